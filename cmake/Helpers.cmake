@@ -1,0 +1,30 @@
+function(game_common_options target)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    # Executables compile with -fPIC like the libraries so that all share one precompiled header.
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE -fPIC)
+  endif()
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+  if(GAME_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                                             -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# A static library from every .cpp below `dir`, headers included as "<layer>/File.h" from src/.
+function(game_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(${name} STATIC ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  game_common_options(${name})
+  if(name STREQUAL "platform")
+    # The two heavy headers almost every unit reads; other targets reuse this precompiled header.
+    target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp> <string> <vector> <functional>
+                              <memory> <map> <unordered_map>)
+  else()
+    target_precompile_headers(${name} REUSE_FROM platform)
+  endif()
+endfunction()
