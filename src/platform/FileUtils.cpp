@@ -94,6 +94,8 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& absPath) {
+    std::error_code ec;
+    if (!fs::is_regular_file(absPath, ec)) return std::nullopt;  // a folder "opens" but reads nothing
     std::ifstream in(absPath, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;

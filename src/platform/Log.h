@@ -40,8 +40,11 @@ private:
 
 }  // namespace plat
 
-#define PLOG_AT(level, tag) \
-    if (static_cast<int>(level) < static_cast<int>(::plat::logLevel())) {} else ::plat::LogLine(level, tag)
+// A one-pass loop rather than if/else, so that `if (x) PLOG_WARN(..) << ..;` has no dangling else.
+#define PLOG_AT(level, tag)                                                                         \
+    for (bool plog_on_ = static_cast<int>(level) >= static_cast<int>(::plat::logLevel()); plog_on_; \
+         plog_on_ = false)                                                                          \
+    ::plat::LogLine(level, tag)
 #define PLOG_DEBUG(tag) PLOG_AT(::plat::LogLevel::Debug, tag)
 #define PLOG_INFO(tag) PLOG_AT(::plat::LogLevel::Info, tag)
 #define PLOG_WARN(tag) PLOG_AT(::plat::LogLevel::Warn, tag)

@@ -1,0 +1,23 @@
+#pragma once
+// JSON that never throws out of the platform: every web answer, layout and data file is untrusted.
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+struct JsonResult {
+    std::optional<nlohmann::json> value;
+    std::string error;  // set when value is empty: what was wrong and where
+    explicit operator bool() const { return value.has_value(); }
+};
+
+// Parses a whole document (comments not allowed; trailing garbage is an error).
+JsonResult parseJson(std::string_view text);
+
+// Writes a value; invalid UTF-8 in strings is replaced (U+FFFD) rather than thrown. indent < 0: compact.
+std::string dumpJson(const nlohmann::json& value, int indent = -1);
+
+}  // namespace plat
