@@ -16,13 +16,13 @@ int mixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MI
 SdlAudio::~SdlAudio() {
     if (device_ != Device::Open) return;
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+    stopMusic();
     for (auto& [path, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();  // the last user: frees SDL's own globals too
 }
 
 bool SdlAudio::ensureDevice() {
@@ -57,8 +57,12 @@ void SdlAudio::playMusic(const std::string& path, bool loop) {
     stopMusic();
     std::string full = resolve(path);
     if (full.empty()) return;
-    music_ = Mix_LoadMUS(full.c_str());
+    // The stream is ours to close (this SDL_mixer leaks it when a load fails with freesrc set).
+    musicStream_ = SDL_RWFromFile(full.c_str(), "rb");
+    music_ = musicStream_ ? Mix_LoadMUS_RW(musicStream_, 0) : nullptr;
     if (!music_) {
+        if (musicStream_) SDL_RWclose(musicStream_);
+        musicStream_ = nullptr;
         if (reported_.insert(path).second) PLOG_WARN("audio") << "cannot play " << path << ": " << Mix_GetError();
         return;
     }
@@ -75,7 +79,9 @@ void SdlAudio::stopMusic() {
     if (device_ != Device::Open) return;
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
+    if (musicStream_) SDL_RWclose(musicStream_);
     music_ = nullptr;
+    musicStream_ = nullptr;
 }
 
 void SdlAudio::setMusicVolume(float volume) {
@@ -88,7 +94,11 @@ int SdlAudio::playEffect(const std::string& path) {
     auto it = chunks_.find(path);
     if (it == chunks_.end()) {
         std::string full = resolve(path);
-        Mix_Chunk* chunk = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* rw = full.empty() ? nullptr : SDL_RWFromFile(full.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(rw, 0);
+            SDL_RWclose(rw);
+        }
         if (!full.empty() && !chunk && reported_.insert(path).second)
             PLOG_WARN("audio") << "cannot play " << path << ": " << Mix_GetError();
         if (!chunk) return 0;  // looked up again next time: an update may bring the file

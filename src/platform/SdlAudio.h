@@ -8,6 +8,7 @@
 #include "platform/Audio.h"
 
 struct Mix_Chunk;
+struct SDL_RWops;
 typedef struct _Mix_Music Mix_Music;
 
 namespace plat {
@@ -38,6 +39,7 @@ private:
 
     enum class Device { Untried, Open, Failed } device_ = Device::Untried;
     Mix_Music* music_ = nullptr;
+    SDL_RWops* musicStream_ = nullptr;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_set<std::string> reported_;
     float musicVolume_ = 1.0f;

@@ -47,6 +47,7 @@ TEST(SdlAudio, MissingFilesPlayNothingAndAreLoggedOnce) {
             EXPECT_EQ(a.playEffect("music/none.mp3"), 0);
             EXPECT_EQ(a.playEffect(broken), 0);
             a.playMusic("music/none.mp3", true);
+            a.playMusic(broken, false);
         }
         EXPECT_EQ(warnings.size(), 2u);
         EXPECT_NE(a.playEffect(wav), 0);
