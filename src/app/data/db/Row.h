@@ -1,0 +1,60 @@
+#pragma once
+// One row of a static table: a flat record of named whole numbers and UTF-8 strings. A field
+// that the row lacks is absent, which is distinct from 0 and "".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/data/db/FieldName.h"
+
+namespace db {
+
+using Value = std::variant<int64_t, std::string>;
+
+class Row {
+public:
+    explicit Row(int64_t key = 0) : key_(key) {}
+
+    int64_t key() const { return key_; }
+
+    const Value* find(FieldName f) const;
+    bool has(FieldName f) const { return find(f) != nullptr; }
+    // Absent, or not a number: nullopt.
+    std::optional<int64_t> getInt(FieldName f) const;
+    int64_t intOr(FieldName f, int64_t fallback = 0) const;
+    // Absent, or not a string: nullopt. The view lives as long as the row.
+    std::optional<std::string_view> getString(FieldName f) const;
+    std::string_view strOr(FieldName f, std::string_view fallback = {}) const;
+
+    size_t fieldCount() const { return fields_.size(); }
+    template <class Fn>
+    void forEachField(Fn&& fn) const {
+        for (const auto& e : fields_) fn(FieldName::fromId(e.field), e.value);
+    }
+
+    // Run-time state that a manager keeps in its own table's rows; every reader of the row sees
+    // it. A design field is never overwritten: false (and a log line) if `f` is one.
+    bool setRuntime(FieldName f, Value v);
+    bool setRuntime(FieldName f, int64_t v) { return setRuntime(f, Value(v)); }
+    bool isRuntime(FieldName f) const;
+
+    // Loading only: fields added in any order, then sealed once.
+    void addDesignField(FieldName f, Value v);
+    void seal();
+
+private:
+    struct Entry {
+        uint32_t field;
+        bool runtime;
+        Value value;
+    };
+    const Entry* entry(uint32_t field) const;
+
+    int64_t key_;
+    std::vector<Entry> fields_;  // sorted by field id
+};
+
+}  // namespace db
