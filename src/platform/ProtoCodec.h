@@ -1,0 +1,49 @@
+#pragma once
+// Protocol Buffers by message name, over a schema loaded at run time (a compiled descriptor set):
+// records in and out are JSON values with the schema's field names. Decoding yields every field of
+// the message: absent scalars at their default, absent records as records of defaults, absent
+// lists empty. Encoding is strict: an unknown field or a value of the wrong kind is an error (the
+// caller drops the message), never a crash. 64-bit integers stay exact.
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+class ProtoCodec {
+public:
+    ProtoCodec();
+    ~ProtoCodec();
+    ProtoCodec(const ProtoCodec&) = delete;
+    ProtoCodec& operator=(const ProtoCodec&) = delete;
+
+    // Replaces the schema. False (with the reason) when the file is missing or does not build;
+    // the previous schema then stays.
+    bool loadDescriptorSetFile(const std::string& path, std::string* error = nullptr);
+    bool loadDescriptorSet(std::string_view bytes, std::string* error = nullptr);
+    bool loaded() const;
+    bool hasMessage(std::string_view name) const;
+
+    // Appends the encoding to `out`. False with the reason on an unknown message or a bad record.
+    bool encode(std::string_view message, const nlohmann::json& record, std::string& out,
+                std::string* error = nullptr);
+    // The record of the bytes; false with the reason when they do not parse as that message.
+    bool decode(std::string_view message, std::string_view bytes, nlohmann::json& out,
+                std::string* error = nullptr);
+
+    // The number of an enum value, by the enum's full name and the value's name.
+    std::optional<int> enumValue(std::string_view enumName, std::string_view valueName) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The process's codec, which the session uses; reset between tests.
+ProtoCodec& protoCodec();
+void resetProtoCodec();
+
+}  // namespace plat

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+#include "app/net/msgManager.h"
+#include "platform/ProtoCodec.h"
+#include "support/Schema.h"
+
+using nlohmann::json;
+
+namespace {
+class ProtoCodecTest : public ::testing::Test {
+protected:
+    void SetUp() override { support::loadSchemaInto(codec); }
+    json roundTrip(const char* name, const json& rec) {
+        std::string bytes, err;
+        EXPECT_TRUE(codec.encode(name, rec, bytes, &err)) << name << ": " << err;
+        json out;
+        EXPECT_TRUE(codec.decode(name, bytes, out, &err)) << name << ": " << err;
+        return out;
+    }
+    plat::ProtoCodec codec;
+};
+}  // namespace
+
+TEST_F(ProtoCodecTest, EveryMessageIdHasItsMessage) {
+    for (const auto& e : allMsgTypes()) EXPECT_TRUE(codec.hasMessage(e.name)) << e.name;
+}
+
+// A template and its schema message carry the same fields, with the same kinds: the decoded copy,
+// which lists every schema field, equals the template field for field.
+TEST_F(ProtoCodecTest, EveryTemplateMatchesItsSchemaMessage) {
+    for (int id : msgTemplateIds()) {
+        json t = *getMsgInfo(id);
+        EXPECT_EQ(roundTrip(MSG_NAME(id), t), t) << MSG_NAME(id);
+    }
+    // The lists too: an element of the kind the senders put there.
+    auto forge = *getMsgInfo(MSG_TYPE::FORGE_REQ);
+    forge["Make"]["Moneys"].push_back({{"Type", 11}, {"Num", 3}});
+    forge["Fuse"]["Arms"].push_back({{"ArmID", 7}, {"WID", 9}, {"Star", 2}});
+    EXPECT_EQ(roundTrip("FORGE_REQ", forge), forge);
+    auto stren = *getMsgInfo(MSG_TYPE::CARD_STREN_REQ);
+    stren["StuffCards"].push_back({{"CardID", 1}, {"CardWID", 2}});
+    EXPECT_EQ(roundTrip("CARD_STREN_REQ", stren), stren);
+    auto evolve = *getMsgInfo(MSG_TYPE::CARD_EVOLVE_REQ);
+    evolve["Costids"] = {5, 6};
+    EXPECT_EQ(roundTrip("CARD_EVOLVE_REQ", evolve), evolve);
+}
+
+TEST_F(ProtoCodecTest, DecodedRecordsHoldEveryFieldAtItsDefault) {
+    json r;
+    ASSERT_TRUE(codec.decode("LOGIN_RES", "", r));
+    EXPECT_EQ(r["Succ"], 0);
+    EXPECT_EQ(r["PlayerData"]["Name"], "");
+    EXPECT_EQ(r["PlayerData"]["ClanInfo"]["Level"], 0);
+    EXPECT_EQ(r["PlayerData"]["BaseInfo"]["DayInfo"]["NextResetTime"], 0);
+    EXPECT_EQ(r["PlayerData"]["BaseInfo"]["CardMatrixIcons"], json::array());
+    ASSERT_TRUE(codec.decode("DIR_RES", "", r));
+    EXPECT_EQ(r, (json{{"World", json::array()}}));
+
+    // A list entry missing fields reads them at defaults too.
+    json world = roundTrip("DIR_RES", {{"World", {{{"WorldID", 3}}}}});
+    EXPECT_EQ(world["World"][0]["Name"], "");
+    EXPECT_EQ(world["World"][0]["WorldID"], 3);
+    EXPECT_EQ(world["World"][0]["AuthPort"], 0);
+}
+
+TEST_F(ProtoCodecTest, SixtyFourBitIntegersStayExact) {
+    const int64_t beyondDouble = (int64_t{1} << 53) + 1;
+    for (int64_t v : {beyondDouble, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+        json r = roundTrip("AUTH_RES", {{"Uin", v}, {"Enc", "x"}});
+        ASSERT_TRUE(r["Uin"].is_number_integer());
+        EXPECT_EQ(r["Uin"].get<int64_t>(), v);
+    }
+    // A whole number held as a double is accepted; json unsigned values within range too.
+    EXPECT_EQ(roundTrip("HEART_REQ", {{"SvrTime", 1.7e9}})["SvrTime"], 1700000000);
+    EXPECT_EQ(roundTrip("HEART_REQ", {{"SvrTime", uint64_t{42}}})["SvrTime"], 42);
+}
+
+TEST_F(ProtoCodecTest, BadRecordsAreRefusedWithAReason) {
+    struct Case {
+        const char* message;
+        json record;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"NO_SUCH_RES", json::object(), "no message"},
+        {"TEAM_REQ", {{"Opp", 1}}, "no field Opp"},
+        {"TEAM_REQ", {{"Op", "1"}}, "expected an integer"},
+        {"TEAM_REQ", {{"Op", 1.5}}, "fraction"},
+        {"TEAM_REQ", {{"Op", true}}, "expected an integer"},
+        {"TEAM_REQ", {{"Op", int64_t{1} << 40}}, "out of range"},
+        {"TEAM_REQ", {{"Op", json::array({1})}}, "expected an integer"},
+        {"CHAT_REQ", {{"Say", 0}}, "expected a text"},
+        {"JJC_REQ", {{"Enter", 3}}, "expected a record"},
+        {"JJC_REQ", {{"Enter", {{"Nope", 1}}}}, "no field Nope"},
+        {"CARD_EVOLVE_REQ", {{"Costids", 5}}, "expected a list"},
+        {"CARD_EVOLVE_REQ", {{"Costids", {1, "2"}}}, "expected an integer"},
+        {"FORGE_REQ", {{"Make", {{"Moneys", {7}}}}}, "expected a record"},
+        {"TEAM_REQ", json::array(), "expected a record"},
+        {"TEAM_REQ", "text", "expected a record"},
+    };
+    for (const auto& c : cases) {
+        std::string out, err;
+        EXPECT_FALSE(codec.encode(c.message, c.record, out, &err)) << c.record.dump();
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.record.dump() << " -> " << err;
+    }
+    // The codec is still usable after refusals, and a null value means the field is absent.
+    EXPECT_EQ(roundTrip("TEAM_REQ", {{"Op", 2}, {"TeamIdx", nullptr}})["Op"], 2);
+}
+
+TEST_F(ProtoCodecTest, BytesThatDoNotParseAreRefused) {
+    json r;
+    std::string err;
+    EXPECT_FALSE(codec.decode("LOGIN_RES", std::string("\x0a\xff\xff\xff\xff\x0f", 6), r, &err));
+    EXPECT_FALSE(codec.decode("LOGIN_RES", std::string("\x12\x05\x01", 3), r, &err));  // truncated record
+    EXPECT_FALSE(codec.decode("NO_SUCH_RES", "", r, &err));
+    EXPECT_FALSE(codec.loadDescriptorSet("garbage", &err));
+    EXPECT_FALSE(codec.loadDescriptorSetFile("/nonexistent/cs.pb", &err));
+    EXPECT_TRUE(codec.hasMessage("LOGIN_RES"));  // the schema in use stays
+}
+
+TEST(ProtoCodec, EnumsBySchemaNameAndSelfContainingRecords) {
+    namespace pb = google::protobuf;
+    pb::FileDescriptorSet set;
+    pb::FileDescriptorProto* f = set.add_file();
+    f->set_name("t.proto");
+    f->set_syntax("proto3");
+    auto* e = f->add_enum_type();
+    e->set_name("SVR_KIND");
+    for (auto [n, v] : {std::pair{"SVR_KIND_NONE", 0}, {"SVR_KIND_ALL", 3}}) {
+        auto* ev = e->add_value();
+        ev->set_name(n);
+        ev->set_number(v);
+    }
+    auto* m = f->add_message_type();
+    m->set_name("Node");
+    auto add = [&](const char* name, int num, pb::FieldDescriptorProto::Type type, const char* typeName) {
+        auto* fd = m->add_field();
+        fd->set_name(name);
+        fd->set_number(num);
+        fd->set_type(type);
+        fd->set_label(pb::FieldDescriptorProto::LABEL_OPTIONAL);
+        if (typeName) fd->set_type_name(typeName);
+    };
+    add("Kind", 1, pb::FieldDescriptorProto::TYPE_ENUM, ".SVR_KIND");
+    add("Next", 2, pb::FieldDescriptorProto::TYPE_MESSAGE, ".Node");
+    std::string bytes;
+    set.SerializeToString(&bytes);
+
+    plat::ProtoCodec codec;
+    ASSERT_TRUE(codec.loadDescriptorSet(bytes));
+    EXPECT_EQ(codec.enumValue("SVR_KIND", "SVR_KIND_ALL"), 3);
+    EXPECT_EQ(codec.enumValue("SVR_KIND", "SVR_KIND_X"), std::nullopt);
+    EXPECT_EQ(codec.enumValue("NO_ENUM", "A"), std::nullopt);
+
+    std::string out;
+    ASSERT_TRUE(codec.encode("Node", {{"Kind", "SVR_KIND_ALL"}, {"Next", {{"Kind", 3}}}}, out));
+    json r;
+    ASSERT_TRUE(codec.decode("Node", out, r));
+    EXPECT_EQ(r, (json{{"Kind", 3}, {"Next", {{"Kind", 3}, {"Next", json::object()}}}}));
+    std::string err;
+    EXPECT_FALSE(codec.encode("Node", {{"Kind", "SVR_KIND_X"}}, out, &err));
+}
