@@ -7,6 +7,8 @@ find_package(OpenSSL REQUIRED)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# Test web servers only. Its pkg-config flags carry the defines that fix the library's ABI.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 add_library(deps::json INTERFACE IMPORTED)
 target_link_libraries(deps::json INTERFACE nlohmann_json::nlohmann_json)
@@ -18,6 +20,8 @@ add_library(deps::crypto INTERFACE IMPORTED)
 target_link_libraries(deps::crypto INTERFACE OpenSSL::Crypto OpenSSL::SSL)
 add_library(deps::zip INTERFACE IMPORTED)
 target_link_libraries(deps::zip INTERFACE PkgConfig::LIBZIP)
+add_library(deps::httplib INTERFACE IMPORTED)
+target_link_libraries(deps::httplib INTERFACE PkgConfig::HTTPLIB)
 add_library(deps::sdl INTERFACE IMPORTED)
 target_link_libraries(deps::sdl INTERFACE PkgConfig::SDL2)
 
