@@ -1,0 +1,230 @@
+#pragma once
+// The retained scene graph's node. A parent owns its children (one reference each); screens keep
+// raw pointers to nodes inside their own tree. Children are kept in draw order: by z, then by the
+// order they were added. Actions and timers bound to a node run only while it is running (in the
+// running scene), pause while its scene is covered, and stop when it is removed with cleanup.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Scheduler.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+class Action;
+class Renderer;
+struct Touch;
+
+enum class Key { Back, Menu };
+
+// What a parent hands down while drawing.
+struct DrawState {
+    Affine transform;       // node space -> design space
+    uint8_t opacity = 255;  // displayed opacity of this node
+    Color3B color;          // displayed colour of this node
+};
+
+class Node : public Ref {
+public:
+    static Ptr<Node> create() { return make<Node>(); }
+    Node();
+
+    // Identity.
+    const std::string& getName() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    static constexpr int kInvalidTag = -1;
+
+    // Tree. addChild takes a reference; removing with cleanup stops the child's actions and
+    // timers (and its subtree's). A child already under another parent is not added (logged).
+    void addChild(Node* child);
+    void addChild(Node* child, int z);
+    void addChild(Node* child, int z, int tag);
+    void addChild(Node* child, int z, const std::string& name);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(std::string_view name, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    Node* getChildByName(std::string_view name) const;
+    Node* getChildByTag(int tag) const;
+    template <class T>
+    T* getChildByName(std::string_view name) const { return dynamic_cast<T*>(getChildByName(name)); }
+    const std::vector<Ptr<Node>>& getChildren() const { return children_; }
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    Node* getScene();  // the top-most ancestor (or this)
+    bool isAncestorOf(const Node* n) const;
+
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return z_; }
+
+    // Geometry.
+    void setPosition(Vec2 p) { position_ = p; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    Vec2 getAnchorPoint() const { return anchor_; }
+    virtual void setContentSize(Size s);
+    Size getContentSize() const { return size_; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    float getScale() const { return scaleX_; }
+    void setRotation(float degrees) { rotation_ = degrees; }  // clockwise
+    float getRotation() const { return rotation_; }
+    // Extra horizontal factor for a card's 3D turn (cosine of the turn angle); 1 normally.
+    void setTurnFactor(float f) { turn_ = f; }
+    float getTurnFactor() const { return turn_; }
+
+    virtual void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    // Visible itself and every ancestor visible.
+    bool isVisibleInTree() const;
+
+    // Opacity and colour. Displayed values multiply the parent's displayed value when cascading
+    // is on (opacity: on by default; colour: off).
+    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    uint8_t getOpacity() const { return opacity_; }
+    uint8_t getDisplayedOpacity() const;
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    virtual void setColor(Color3B c) { color_ = c; }
+    Color3B getColor() const { return color_; }
+    Color3B getDisplayedColor() const;
+    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+
+    // The grey look: textured nodes draw a grey copy of their image (colour and opacity not
+    // applied) until it is turned off.
+    virtual void setGrey(bool on) { grey_ = on; }
+    bool isGrey() const { return grey_; }
+
+    // Transforms. Node space has its origin at the bottom-left of the content box.
+    Affine nodeToParentTransform() const;
+    Affine nodeToWorldTransform() const;
+    Affine worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+    Vec2 convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
+    Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+    Rect getBoundingBox() const;  // in the parent's space
+    // The world point lies inside this node's content box.
+    virtual bool hitTest(Vec2 world) const;
+
+    // Lifecycle. Overrides call the base. The callbacks run after the base work.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    virtual void cleanup();  // stops actions and timers, recursively
+    bool isRunning() const { return running_; }
+    void setOnEnterCallback(std::function<void()> fn) { onEnterCb_ = std::move(fn); }
+    void setOnExitCallback(std::function<void()> fn) { onExitCb_ = std::move(fn); }
+    void setOnEnterTransitionDidFinishCallback(std::function<void()> fn) { onEnterDoneCb_ = std::move(fn); }
+
+    // Actions. A fresh action object per run; the node keeps it until it is done or stopped.
+    Action* runAction(Ptr<Action> action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // Timers on eng::scheduler() bound to this node. The node is kept alive while its callback
+    // runs, so a callback may remove its own node.
+    TimerId schedule(std::function<void(double)> fn, double interval, double delay = -1.0);
+    TimerId scheduleOnce(std::function<void(double)> fn, double delay);
+    TimerId scheduleUpdate(std::function<void(double)> fn);
+    void unschedule(TimerId id) { scheduler().unschedule(id); }
+    void unscheduleAllCallbacks() { scheduler().unscheduleTarget(this); }
+
+    // Pauses this node's actions and timers by hand (on top of the running state).
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_ || !running_; }
+
+    // Touch. A touch-enabled node is offered a touch when it begins, top-most node first; the
+    // node claims it by returning true from onTouchBegan, and a claiming node that swallows hides
+    // it from the nodes below. The default handlers call the callbacks of setTouchCallbacks;
+    // without a began callback a node claims touches that hit its content box.
+    struct TouchCallbacks {
+        std::function<bool(Touch&)> began = {};
+        std::function<void(Touch&)> moved = {}, ended = {}, cancelled = {}, longPress = {};
+    };
+    void setTouchEnabled(bool on) { touchEnabled_ = on; }
+    bool isTouchEnabled() const { return touchEnabled_; }
+    void setSwallowTouches(bool on) { swallowTouches_ = on; }
+    bool isSwallowTouches() const { return swallowTouches_; }
+    void setTouchCallbacks(TouchCallbacks cbs);
+    // Held this long without moving away: onLongPress, once per touch (0: never).
+    void setLongPressTime(double seconds) { longPress_ = seconds; }
+    double getLongPressTime() const { return longPress_; }
+    virtual bool onTouchBegan(Touch& t);
+    virtual void onTouchMoved(Touch& t);
+    virtual void onTouchEnded(Touch& t);
+    virtual void onTouchCancelled(Touch& t);
+    virtual void onLongPress(Touch& t);
+    // False while an ancestor clips away the point (clipping nodes override).
+    virtual bool admitsTouchAt(Vec2 world) const { return true; }
+
+    // The back key (Escape on the desktop) reaches every running node with a handler, top first.
+    void setKeyHandler(std::function<void(Key)> fn) { keyHandler_ = std::move(fn); }
+    const std::function<void(Key)>& keyHandler() const { return keyHandler_; }
+
+    // Drawing: visit draws children with z < 0, itself, then the rest.
+    virtual void visit(Renderer& r, const DrawState& parent);
+    virtual void draw(Renderer& r, const DrawState& self) {}
+
+    uint64_t arrival() const { return arrival_; }
+
+protected:
+    ~Node() override;
+    DrawState childState(const DrawState& parent) const;
+
+private:
+    friend class ActionManager;
+    void insertChild(Node* child, int z);
+    void stepActions(double dt);
+    void updatePauseState();
+
+    std::string name_;
+    int tag_ = kInvalidTag;
+    int z_ = 0;
+    uint64_t arrival_ = 0;
+    Node* parent_ = nullptr;
+    std::vector<Ptr<Node>> children_;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size size_;
+    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0, turn_ = 1;
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    Color3B color_;
+    bool cascadeOpacity_ = true, cascadeColor_ = false;
+    bool grey_ = false;
+
+    bool running_ = false, paused_ = false;
+    std::function<void()> onEnterCb_, onExitCb_, onEnterDoneCb_;
+
+    std::vector<Ptr<Action>> actions_;
+    bool inActionManager_ = false;
+    int steppingActions_ = 0;
+
+    bool touchEnabled_ = false, swallowTouches_ = true;
+    double longPress_ = 0;
+    std::unique_ptr<TouchCallbacks> touchCbs_;
+    std::function<void(Key)> keyHandler_;
+};
+
+}  // namespace eng

@@ -1,0 +1,139 @@
+#include "engine/SpriteFrame.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+#include "engine/Plist.h"
+#include "platform/FileUtils.h"
+#include "platform/Log.h"
+
+namespace eng {
+namespace {
+
+// "{x,y}" or "{{x,y},{w,h}}" -> numbers in order.
+std::vector<float> numbersIn(const std::string& s) {
+    std::vector<float> out;
+    const char* p = s.c_str();
+    while (*p) {
+        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '.') {
+            char* end = nullptr;
+            float v = std::strtof(p, &end);
+            if (end == p) break;
+            out.push_back(v);
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return out;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+SpriteFrame::SpriteFrame(std::string name, Ptr<Texture> tex, Rect rect, bool rotated, Vec2 offset, Size originalSize)
+    : name_(std::move(name)), texture_(std::move(tex)), rect_(rect), rotated_(rotated), offset_(offset),
+      original_(originalSize.width > 0 ? originalSize : rect.size) {}
+
+Ptr<SpriteFrame> SpriteFrame::ofTexture(Ptr<Texture> tex) {
+    if (!tex) return nullptr;
+    Rect r(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
+    std::string name = tex->name();
+    return make<SpriteFrame>(std::move(name), std::move(tex), r);
+}
+
+SpriteFrameCache& spriteFrameCache() {
+    static SpriteFrameCache c;
+    return c;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& image) {
+    auto text = plat::FileUtils::instance().getStringFromFile(plist);
+    if (!text) {
+        PLOG_WARN("engine") << "frame list missing: " << plist;
+        return false;
+    }
+    auto doc = parsePlist(*text);
+    if (!doc || !doc->is_object() || !doc->contains("frames") || !(*doc)["frames"].is_object()) {
+        PLOG_WARN("engine") << "frame list malformed: " << plist;
+        return false;
+    }
+    std::string img = image;
+    if (img.empty()) {
+        const auto& meta = doc->value("metadata", nlohmann::json::object());
+        std::string named = meta.is_object() ? meta.value("textureFileName", meta.value("realTextureFileName", "")) : "";
+        if (!named.empty() && plat::FileUtils::isSafeRelativePath(named)) img = folderOf(plist) + named;
+    }
+    Ptr<Texture> tex = textureCache().addImage(img);
+    auto& names = byFile_[plist];
+    for (auto& [name, f] : (*doc)["frames"].items()) {
+        if (!f.is_object()) continue;
+        auto str = [&](const char* k) { return f.contains(k) && f[k].is_string() ? f[k].get<std::string>() : ""; };
+        auto num = [&](const char* k) { return f.contains(k) && f[k].is_number() ? f[k].get<float>() : 0.0f; };
+        Rect rect;
+        Vec2 offset;
+        Size source;
+        bool rotated = false;
+        if (auto r = numbersIn(str("frame").empty() ? str("textureRect") : str("frame")); r.size() == 4) {
+            rect = Rect(r[0], r[1], r[2], r[3]);
+            rotated = (f.contains("rotated") && f["rotated"].is_boolean() && f["rotated"].get<bool>()) ||
+                      (f.contains("textureRotated") && f["textureRotated"].is_boolean() && f["textureRotated"].get<bool>());
+            if (auto o = numbersIn(str("offset").empty() ? str("spriteOffset") : str("offset")); o.size() == 2)
+                offset = Vec2(o[0], o[1]);
+            if (auto s = numbersIn(str("sourceSize").empty() ? str("spriteSourceSize") : str("sourceSize")); s.size() == 2)
+                source = Size(s[0], s[1]);
+        } else if (f.contains("width")) {  // the oldest format
+            rect = Rect(num("x"), num("y"), num("width"), num("height"));
+            offset = Vec2(num("offsetX"), num("offsetY"));
+            source = Size(num("originalWidth"), num("originalHeight"));
+        } else {
+            continue;
+        }
+        if (rect.size.width < 0 || rect.size.height < 0) continue;
+        frames_[name] = make<SpriteFrame>(name, tex, rect, rotated, offset, source);
+        names.push_back(name);
+    }
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(Ptr<SpriteFrame> frame) {
+    if (frame) frames_[frame->name()] = std::move(frame);
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second.get();
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    auto it = byFile_.find(plist);
+    if (it == byFile_.end()) return;
+    for (auto& n : it->second) frames_.erase(n);
+    byFile_.erase(it);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromTexture(const Texture* tex) {
+    std::erase_if(frames_, [tex](const auto& kv) { return kv.second->texture() == tex; });
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    std::erase_if(frames_, [](const auto& kv) { return kv.second->referenceCount() == 1; });
+}
+
+Ptr<Animation> Animation::fromFrameNames(const std::vector<std::string>& names, double delay, int loops) {
+    std::vector<Ptr<SpriteFrame>> frames;
+    for (auto& n : names) {
+        if (SpriteFrame* f = spriteFrameCache().getSpriteFrameByName(n))
+            frames.emplace_back(f);
+        else
+            PLOG_WARN("engine") << "animation frame missing: " << n;
+    }
+    return make<Animation>(std::move(frames), delay, loops);
+}
+
+}  // namespace eng

@@ -1,0 +1,99 @@
+#include "engine/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/FileUtils.h"
+#include "platform/Log.h"
+
+namespace eng {
+namespace {
+uint64_t nextRevision = 1;
+constexpr int kPlaceholderSide = 64;
+}  // namespace
+
+Texture::Texture(std::string name, int w, int h, std::vector<uint8_t> pixels)
+    : name_(std::move(name)), w_(w), h_(h), pixels_(std::move(pixels)), revision_(nextRevision++) {
+    if (pixels_.size() != static_cast<size_t>(w_) * h_ * 4) pixels_.clear();
+    if (pixels_.empty() && (w_ <= 0 || h_ <= 0)) w_ = h_ = kPlaceholderSide;
+}
+
+Texture::~Texture() = default;
+
+Color4B Texture::pixel(int x, int y) const {
+    if (pixels_.empty() || x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * w_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Texture& Texture::greyCopy() {
+    if (grey_) return *grey_;
+    std::vector<uint8_t> g = pixels_;
+    for (size_t i = 0; i + 3 < g.size(); i += 4) {
+        const int v = std::min(255, (g[i] + g[i + 1] + g[i + 2]) * 2 / 5);
+        g[i] = g[i + 1] = g[i + 2] = static_cast<uint8_t>(v);
+    }
+    grey_ = make<Texture>(name_ + "#grey", w_, h_, std::move(g));
+    return *grey_;
+}
+
+TextureCache& textureCache() {
+    static TextureCache c;
+    return c;
+}
+
+bool TextureCache::decode(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
+    if (bytes.empty()) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (!s) return false;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!c) return false;
+    w = c->w;
+    h = c->h;
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    SDL_LockSurface(c);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(c->pixels) + static_cast<size_t>(y) * c->pitch, w * 4,
+                    rgba.data() + static_cast<size_t>(y) * w * 4);
+    SDL_UnlockSurface(c);
+    SDL_FreeSurface(c);
+    return true;
+}
+
+Ptr<Texture> TextureCache::addImage(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    auto bytes = path.empty() ? std::nullopt : plat::FileUtils::instance().getDataFromFile(path);
+    if (!bytes) {
+        PLOG_WARN("engine") << "image missing: " << path;
+    } else if (!decode(*bytes, w, h, rgba)) {
+        PLOG_WARN("engine") << "image unreadable: " << path;
+        w = h = 0;
+    }
+    auto tex = make<Texture>(path, w, h, std::move(rgba));
+    tex->setPixelFormat(pixelFormatFor(path));
+    textures_[path] = tex;
+    return tex;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+PixelFormat TextureCache::pixelFormatFor(const std::string& path) const {
+    auto it = formats_.find(path);
+    return it == formats_.end() ? PixelFormat::RGBA8888 : it->second;
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_, [](const auto& kv) { return kv.second->referenceCount() == 1; });
+}
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+#pragma once
+// Images in memory (RGBA, 8 bits a channel, rows top-down) and the cache that shares them by
+// file name. A missing or unreadable file gives a placeholder texture, never an error: sprites
+// of it draw a visible neutral frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+// 16-bit formats are recorded per file and are advisory: pixels stay 32-bit here.
+enum class PixelFormat { RGBA8888, RGB565, RGBA4444 };
+
+class Texture : public Ref {
+public:
+    // A texture of the given pixels (w*h*4 bytes), or a placeholder when `pixels` is empty.
+    Texture(std::string name, int w, int h, std::vector<uint8_t> pixels);
+    ~Texture() override;
+
+    const std::string& name() const { return name_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    Size size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
+    bool isPlaceholder() const { return pixels_.empty(); }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    Color4B pixel(int x, int y) const;
+    PixelFormat pixelFormat() const { return format_; }
+    void setPixelFormat(PixelFormat f) { format_ = f; }
+    // Bumped when the pixels change, so renderers re-upload.
+    uint64_t revision() const { return revision_; }
+
+    // The grey look: each pixel becomes min(1, 0.4 * (r + g + b)) in all three channels, alpha
+    // kept. Made once and kept with the texture.
+    Texture& greyCopy();
+
+    // A renderer's uploaded copy, released with the texture.
+    void setNative(std::shared_ptr<void> native, uint64_t revision) {
+        native_ = std::move(native);
+        nativeRevision_ = revision;
+    }
+    void* native(uint64_t revision) const { return nativeRevision_ == revision ? native_.get() : nullptr; }
+
+private:
+    std::string name_;
+    int w_, h_;
+    std::vector<uint8_t> pixels_;
+    PixelFormat format_ = PixelFormat::RGBA8888;
+    uint64_t revision_;
+    Ptr<Texture> grey_;
+    std::shared_ptr<void> native_;
+    uint64_t nativeRevision_ = 0;
+};
+
+class TextureCache {
+public:
+    // The texture of an image file found through the search path; shared while cached.
+    Ptr<Texture> addImage(const std::string& path);
+    Texture* getTextureForKey(const std::string& path) const;
+    void setPixelFormat(const std::string& path, PixelFormat f) { formats_[path] = f; }
+    PixelFormat pixelFormatFor(const std::string& path) const;
+    void removeTexture(const std::string& path) { textures_.erase(path); }
+    // Drops every texture that nothing but the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures() { textures_.clear(); }
+    size_t size() const { return textures_.size(); }
+
+    // Decodes image bytes to RGBA; false when unreadable.
+    static bool decode(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba);
+
+private:
+    std::unordered_map<std::string, Ptr<Texture>> textures_;
+    std::unordered_map<std::string, PixelFormat> formats_;
+};
+
+TextureCache& textureCache();
+
+}  // namespace eng
