@@ -1,5 +1,7 @@
 #include "support/LoopbackTcpPeer.h"
 
+#include "app/net/MessageFrame.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -122,17 +124,6 @@ uint16_t LoopbackTcpPeer::unusedPort() {
     return boundPort(holder);
 }
 
-std::string makeFrame(uint16_t id, const std::string& body) {
-    std::string f;
-    auto word = [&](uint16_t v) {
-        f.push_back(static_cast<char>(v >> 8));
-        f.push_back(static_cast<char>(v & 0xff));
-    };
-    word(id);
-    word(6);
-    word(static_cast<uint16_t>(body.size()));
-    f += body;
-    return f;
-}
+std::string makeFrame(uint16_t id, const std::string& body) { return MessageFrame::pack(id, body); }
 
 }  // namespace support
