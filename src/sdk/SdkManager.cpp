@@ -1,5 +1,7 @@
 #include "sdk/SdkManager.h"
 
+#include "config.h"
+
 #include "platform/Guard.h"
 #include "platform/Log.h"
 #include "sdk/bridges.h"
@@ -9,11 +11,6 @@ namespace sdk {
 SdkHooks& hooks() {
     static SdkHooks h;
     return h;
-}
-
-SdkSettings& settings() {
-    static SdkSettings s;
-    return s;
 }
 
 std::string selectSdkUnit(bool testVersion, plat::HostPlatform platform, int channel) {
@@ -83,7 +80,7 @@ std::string androidSignature(const std::vector<plat::HostValue>& args, const std
 
 plat::HostResult androidCall(const std::string& method, const std::vector<plat::HostValue>& args,
                              const std::string& ret) {
-    auto r = plat::hostBridge().callStaticMethod(settings().activityClass, method, args, androidSignature(args, ret));
+    auto r = plat::hostBridge().callStaticMethod(HOST_ACTIVITY_CLASS, method, args, androidSignature(args, ret));
     if (!r.ok) {
         PLOG_WARN("sdk") << "host method " << method << " failed";
     }

@@ -90,23 +90,8 @@ struct SdkHooks {
 };
 SdkHooks& hooks();
 
-// Settings of the bridges.
-struct SdkSettings {
-    std::string activityClass = "org/game/client/AppActivity";  // Android host activity class
-    std::string payHost = "127.0.0.1";                          // K7 iOS payment web host
-    int payPort = 801;
-};
-SdkSettings& settings();
-
-// Channel ids.
-namespace GAME_SDK_ID {
-inline constexpr int WF = 2999;
-inline constexpr int K7 = 1001;
-namespace QD {
-inline constexpr int ANDROID = 3000;
-inline constexpr int IOS = 3000;
-}  // namespace QD
-}  // namespace GAME_SDK_ID
+// The Android host activity class whose static methods the bridges call.
+inline constexpr const char* HOST_ACTIVITY_CLASS = "org/game/client/AppActivity";
 
 // The unit chosen for a build: test version first, then platform and channel.
 std::string selectSdkUnit(bool testVersion, plat::HostPlatform platform, int channel);

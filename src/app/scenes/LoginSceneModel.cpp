@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "message.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 
@@ -123,33 +125,7 @@ int64_t chooseDefaultWorld(int64_t storedWorldId, const std::map<int64_t, WorldR
 }
 
 std::string worldNameText(const std::string& format, int64_t id, const std::string& name) {
-    if (id > 20) return name;
-    std::string out;
-    bool idDone = false, nameDone = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            const char c = format[i + 1];
-            if (c == 'd' && !idDone) {
-                out += std::to_string(id);
-                idDone = true;
-                ++i;
-                continue;
-            }
-            if (c == 's' && !nameDone) {
-                out += name;
-                nameDone = true;
-                ++i;
-                continue;
-            }
-            if (c == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
+    return id > 20 ? name : formatText(format, {id, name});
 }
 
 double listJumpPercent(int index, double itemHeight, double innerHeight) {
@@ -165,12 +141,12 @@ LoginCheck checkLogin(const WorldRecord* selected, int64_t clickTime, int64_t no
 }
 
 bool applySwitchAnswer(const std::string& body, std::map<std::string, bool>& gameConfig) {
-    auto answer = nlohmann::json::parse(body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("info") || !answer["info"].is_object()) {
+    auto parsed = plat::parseJson(body);
+    if (!parsed || !parsed.value->is_object() || !parsed.value->contains("info") || !(*parsed.value)["info"].is_object()) {
         PLOG_WARN("login") << "switch answer is not usable";
         return false;
     }
-    for (auto& [key, value] : answer["info"].items()) {
+    for (auto& [key, value] : (*parsed.value)["info"].items()) {
         std::string upper = key;
         for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         gameConfig[upper] = readsAsOne(value);
@@ -179,12 +155,12 @@ bool applySwitchAnswer(const std::string& body, std::map<std::string, bool>& gam
 }
 
 std::optional<std::string> noticeText(const std::string& body) {
-    auto answer = nlohmann::json::parse(body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("info") || !answer["info"].is_string()) {
+    auto parsed = plat::parseJson(body);
+    if (!parsed || !parsed.value->is_object() || !parsed.value->contains("info") || !(*parsed.value)["info"].is_string()) {
         PLOG_WARN("login") << "notice answer is not usable";
         return std::nullopt;
     }
-    return answer["info"].get<std::string>();
+    return (*parsed.value)["info"].get<std::string>();
 }
 
 int64_t parseVersionCode(const std::optional<std::string>& text) {

@@ -50,8 +50,7 @@ DirectoryView buildDirectory(const nlohmann::json& dirRes, bool serverHide);
 int64_t chooseDefaultWorld(int64_t storedWorldId, const std::map<int64_t, WorldRecord>& worldInfo,
                            std::vector<int64_t> candidates, int64_t nowSeconds);
 
-// The full name alone for ids over 20, else the format filled with (id, name). The format's
-// first %d takes the id and its first %s the name; nothing else in it is interpreted.
+// The full name alone for ids over 20, else the format filled with (id, name).
 std::string worldNameText(const std::string& format, int64_t id, const std::string& name);
 
 // Share of the list's height to jump to so the selected item shows (per cent).

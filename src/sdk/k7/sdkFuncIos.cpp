@@ -1,5 +1,7 @@
 // K7 (and WF) channel on iOS: global functions of the host app. A payment first asks the payment
 // order web service for an order id, then hands the order to the host.
+#include "config.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "sdk/bridges.h"
 
@@ -14,7 +16,7 @@ std::string userId() {
 }
 
 std::string payUrl(const char* path) {
-    return "http://" + settings().payHost + ":" + std::to_string(settings().payPort) + path;
+    return "http://" + settings().payHost + ":" + std::to_string(PAY_WEB_PORT) + path;
 }
 
 // "state" 1, as a number or a text.
@@ -27,7 +29,7 @@ bool stateIsOne(const nlohmann::json& st) {
 std::string textOf(const nlohmann::json& v) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_number_integer()) return v.dump();
-    if (v.is_object() || v.is_array()) return v.dump();
+    if (v.is_object() || v.is_array()) return plat::dumpJson(v);
     return "";
 }
 
@@ -36,12 +38,13 @@ void onOrderAnswer(const PayValues& v, int64_t amount, long status, const std::s
         PLOG_WARN("sdk") << "payment order request ended with status " << status;
         return;
     }
-    auto answer = nlohmann::json::parse(body, nullptr, false);
+    auto parsed = plat::parseJson(body);
+    const nlohmann::json answer = parsed ? *parsed.value : nlohmann::json();
     if (!answer.is_object() || !answer.contains("state") || !stateIsOne(answer["state"])) {
         PLOG_WARN("sdk") << "payment order refused or unreadable";
         return;
     }
-    const auto data = answer.value("data", nlohmann::json::object());
+    const nlohmann::json data = answer.value("data", nlohmann::json::object());
     if (!data.is_object()) {
         PLOG_WARN("sdk") << "payment order answer without data";
         return;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config.h"
 #include "sdk/SdkManager.h"
 #include "support/FakeHost.h"
 
@@ -61,7 +62,7 @@ TEST(K7IosOrder, OrderThenHostPay) {
     sdk::makeSdkBridge("sdk.k7.sdkFuncIos").pay(pay());
 
     ASSERT_EQ(page.posts.size(), 1u);
-    const std::string base = "http://" + sdk::settings().payHost + ":801/TKcharge/";
+    const std::string base = "http://" + settings().payHost + ":801/TKcharge/";
     EXPECT_EQ(page.posts[0].url, base + "iosgetOrderXR.php");
     std::map<std::string, std::string> want{
         {"userID", "u42"},       {"productID", "101"},    {"productName", "钻石"},

@@ -132,7 +132,7 @@ TEST(SdkBridges, QdAndroidMarshalling) {
     m.pay(samplePay());
     const auto* pay = host->lastCall("pay");
     ASSERT_TRUE(pay);
-    EXPECT_EQ(pay->className, sdk::settings().activityClass);
+    EXPECT_EQ(pay->className, sdk::HOST_ACTIVITY_CLASS);
     // Pay code recomputed from the pending charge, legion read from the role, then "300".
     std::vector<HostValue> want{n(1),       n(50),      n(6),         t("101"),   t("钻石"), t("desc"),
                                 t("9001"),  t("2"),     n(17),        t("勇者"),  t("5"),    t("1区-勇者"),

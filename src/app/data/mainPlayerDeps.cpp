@@ -1,0 +1,43 @@
+#include "app/data/mainPlayerDeps.h"
+
+#include "app/data/db/Dictionaries.h"
+#include "app/net/msgManager.h"
+#include "platform/Log.h"
+
+namespace playerdeps {
+
+namespace {
+Backend makeDefault() {
+    Backend b;
+    b.onAnswer = [](int, std::function<void(const nlohmann::json&)>) { return fw::Subscription(); };
+    b.send = [](int id, const nlohmann::json&) { PLOG_WARN("player") << "no session for message " << id; };
+    b.showErrorTips = [](int64_t) {};
+    b.showMsgTips = [](const std::string&) {};
+    b.startLoginServices = [](int64_t) {};
+    b.startClockTick = [] {};
+    b.isNewRole = [] { return std::string("0"); };
+    return b;
+}
+}  // namespace
+
+Backend& backend() {
+    static Backend b = makeDefault();
+    return b;
+}
+
+fw::Subscription onAnswer(int msgType, std::function<void(const nlohmann::json&)> handler) {
+    return backend().onAnswer(msgType, std::move(handler));
+}
+
+nlohmann::json request(int msgType) { return getMsgInfo(msgType).value_or(nlohmann::json::object()); }
+
+void send(int msgType, const nlohmann::json& body) { backend().send(msgType, body); }
+void showErrorTips(int64_t code) { backend().showErrorTips(code); }
+void showMsgTips(const std::string& text) { backend().showMsgTips(text); }
+void startLoginServices(int64_t svrTime) { backend().startLoginServices(svrTime); }
+void startClockTick() { backend().startClockTick(); }
+std::string isNewRole() { return backend().isNewRole(); }
+
+std::string diamondDesc() { return std::string(db::moneyItemDesc(3).value_or("")); }
+
+}  // namespace playerdeps

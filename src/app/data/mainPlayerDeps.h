@@ -1,0 +1,47 @@
+#pragma once
+// What the role object and its managers need from the rest of the client: the current session
+// (answer handlers owned by the subscriber, requests from the message templates), the toasts, the
+// server clock and reconnect objects, and a few values of the application object and tables.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "framework/EventComponent.h"
+
+namespace playerdeps {
+
+// Registers a handler for an answer id on the current session; it ends with the subscription.
+fw::Subscription onAnswer(int msgType, std::function<void(const nlohmann::json& data)> handler);
+// The request template of an id (an empty record for ids without one).
+nlohmann::json request(int msgType);
+void send(int msgType, const nlohmann::json& body);
+
+// The application object's toasts: the error text of an answer code (none for a code without
+// one) and a plain text.
+void showErrorTips(int64_t code);
+void showMsgTips(const std::string& text);
+
+// Creates the server clock and the reconnect object for this login; the clock takes the login
+// answer's server time and starts its tick.
+void startLoginServices(int64_t svrTime);
+void startClockTick();
+// "1" when the new-role layer was shown in this run, else "0".
+std::string isNewRole();
+// The description of money id 3 (diamonds).
+std::string diamondDesc();
+
+// The implementations behind the functions above; tests replace members and restore them.
+struct Backend {
+    std::function<fw::Subscription(int, std::function<void(const nlohmann::json&)>)> onAnswer;
+    std::function<void(int, const nlohmann::json&)> send;
+    std::function<void(int64_t)> showErrorTips;
+    std::function<void(const std::string&)> showMsgTips;
+    std::function<void(int64_t)> startLoginServices;
+    std::function<void()> startClockTick;
+    std::function<std::string()> isNewRole;
+};
+Backend& backend();
+
+}  // namespace playerdeps
