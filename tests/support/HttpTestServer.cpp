@@ -1,6 +1,8 @@
 #include "support/HttpTestServer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -10,8 +12,35 @@
 
 namespace support {
 
+namespace {
+// A throw-away certificate for 127.0.0.1, signed by its own key.
+std::unique_ptr<httplib::Server> makeTlsServer() {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    if (!key || !cert) throw std::runtime_error("test web server: cannot make a key");
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_set_pubkey(cert, key);
+    X509_sign(cert, key, EVP_sha256());
+    auto server = std::make_unique<httplib::SSLServer>(cert, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (!server->is_valid()) throw std::runtime_error("test web server: TLS setup failed");
+    return server;
+}
+}  // namespace
+
 struct HttpTestServer::Impl {
-    httplib::Server server;
+    explicit Impl(Scheme s)
+        : server(s == Scheme::Http ? std::make_unique<httplib::Server>() : makeTlsServer()),
+          scheme(s == Scheme::Http ? "http" : "https") {}
+    std::unique_ptr<httplib::Server> server;
+    std::string scheme;
     std::thread thread;
     int port = 0;
     mutable std::mutex mutex;
@@ -56,17 +85,17 @@ struct HttpTestServer::Impl {
     }
 };
 
-HttpTestServer::HttpTestServer() : impl_(std::make_unique<Impl>()) {
+HttpTestServer::HttpTestServer(Scheme scheme) : impl_(std::make_unique<Impl>(scheme)) {
     auto* impl = impl_.get();
     auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
-    impl->server.Get(".*", handler);
-    impl->server.Post(".*", handler);
-    impl->server.set_keep_alive_timeout(1);
-    impl->port = impl->server.bind_to_any_port("127.0.0.1");
+    impl->server->Get(".*", handler);
+    impl->server->Post(".*", handler);
+    impl->server->set_keep_alive_timeout(1);
+    impl->port = impl->server->bind_to_any_port("127.0.0.1");
     if (impl->port <= 0) throw std::runtime_error("test web server: cannot bind 127.0.0.1");
-    impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });
     // Bounded wait for the accept loop; connections made before it runs queue in the backlog anyway.
-    for (int i = 0; i < 2000 && !impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && !impl->server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 HttpTestServer::~HttpTestServer() { stop(); }
@@ -77,14 +106,14 @@ void HttpTestServer::stop() {
         impl_->stopping = true;
     }
     impl_->wake.notify_all();
-    impl_->server.stop();
+    impl_->server->stop();
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 int HttpTestServer::port() const { return impl_->port; }
 
 std::string HttpTestServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(impl_->port) + path;
+    return impl_->scheme + "://127.0.0.1:" + std::to_string(impl_->port) + path;
 }
 
 void HttpTestServer::on(const std::string& path, Reply reply) {

@@ -41,13 +41,16 @@ public:
     };
     using Handler = std::function<Reply(const Request&)>;
 
-    HttpTestServer();
+    // HttpsSelfSigned serves TLS with a fresh self-signed certificate, which no verifying client
+    // may accept.
+    enum class Scheme { Http, HttpsSelfSigned };
+    explicit HttpTestServer(Scheme scheme = Scheme::Http);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     int port() const;
-    std::string url(const std::string& path) const;  // "http://127.0.0.1:<port>" + path
+    std::string url(const std::string& path) const;  // "http(s)://127.0.0.1:<port>" + path
 
     void on(const std::string& path, Reply reply);
     void on(const std::string& path, Handler handler);

@@ -6,6 +6,7 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "support/FakeHttpClient.h"
 #include "support/HttpTestServer.h"
 #include "support/ManualLoop.h"
 #include "support/StepUntil.h"
@@ -185,4 +186,42 @@ TEST_F(HttpTest, ReleasedScopedRequestRunsToCompletion) {
     EXPECT_TRUE(plat::http().isActive(id));
     ASSERT_TRUE(waitFor(o));
     EXPECT_EQ(o.last().status, 200);
+}
+
+TEST(FakeHttpClient, ScriptedAnswersAndTimeOutsArriveOnLoopSteps) {
+    support::ManualLoop loop;
+    auto fake = std::make_shared<support::FakeHttpClient>();
+    plat::installHttpClient(fake);
+    fake->on("/index.php/Confset/getSwitch", 200, R"({"info":{}})");
+    Outcome scripted, slow, cancelled;
+    plat::http().send(HttpRequest::postForm("http://web:99/index.php/Confset/getSwitch?x=1", {{"rid", "3"}}),
+                      scripted.recorder());
+    auto slowId = plat::http().send(HttpRequest::get("http://upd/flist.txt", 100), slow.recorder());
+    auto cancelId = plat::http().send(HttpRequest::get("http://upd/a"), cancelled.recorder());
+    EXPECT_TRUE(scripted.events.empty());  // never from inside send
+    fake->complete(cancelId, 200, "x");
+    plat::http().cancel(cancelId);
+    fake->progress(slowId, 10, 100);
+    loop.step(0.1);
+    ASSERT_TRUE(scripted.finished());
+    EXPECT_EQ(scripted.last().status, 200);
+    EXPECT_EQ(fake->sentTo("/index.php/Confset/getSwitch").at(0).request.form, (plat::FormFields{{"rid", "3"}}));
+    ASSERT_EQ(slow.events.size(), 1u);
+    EXPECT_EQ(slow.events[0].downloaded, 10u);
+    loop.step(99.9);
+    ASSERT_TRUE(slow.finished());
+    EXPECT_TRUE(slow.last().timedOut);
+    EXPECT_TRUE(cancelled.events.empty());
+    plat::resetHttpClient();
+}
+
+TEST_F(HttpTest, HttpsRefusesACertificateNobodyVouchesFor) {
+    HttpTestServer tls(HttpTestServer::Scheme::HttpsSelfSigned);
+    tls.on("/secret", HttpTestServer::reply(200, "must not arrive"));
+    Outcome o;
+    plat::http().send(HttpRequest::get(tls.url("/secret")), o.recorder());
+    ASSERT_TRUE(waitFor(o));
+    EXPECT_EQ(o.last().kind, HttpEvent::Kind::Failed);
+    EXPECT_EQ(tls.requestCount("/secret"), 0u);
+    EXPECT_NE(o.last().error.find("certificate"), std::string::npos) << o.last().error;
 }
