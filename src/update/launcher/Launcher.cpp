@@ -1,0 +1,466 @@
+#include "update/launcher/Launcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/FileUtils.h"
+#include "platform/Guard.h"
+#include "platform/Log.h"
+#include "update/launcher/Digest.h"
+
+namespace upd {
+namespace {
+constexpr const char* kTag = "launcher";
+
+std::string updRoot() { return plat::FileUtils::instance().writablePath() + "upd/"; }
+
+// Reads a relative path through the search path (upd/ first) afresh.
+std::optional<std::string> readResolved(const std::string& name) {
+    auto& fu = plat::FileUtils::instance();
+    fu.purgeCachedEntries();
+    return fu.getStringFromFile(name);
+}
+}  // namespace
+
+const char* toString(UpdateRetType t) {
+    switch (t) {
+        case UpdateRetType::SUCCESSED: return "SUCCESSED";
+        case UpdateRetType::NETWORK_ERROR: return "NETWORK_ERROR";
+        case UpdateRetType::MD5_ERROR: return "MD5_ERROR";
+        case UpdateRetType::OTHER_ERROR: return "OTHER_ERROR";
+    }
+    return "?";
+}
+
+std::string encodeUrlPath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : path) {
+        auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~' || c == '/') {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+Launcher::Launcher(LauncherSettings settings, UpdateHttp& http, Delegate& delegate)
+    : settings_(std::move(settings)),
+      http_(http),
+      delegate_(delegate),
+      _path(updRoot()),
+      _curListFile(_path.root() + fListName),
+      _newListFile(_path.root() + fListName + updateFilePostfix) {}
+
+Launcher::~Launcher() {
+    if (request_) http_.cancel(request_);
+}
+
+void Launcher::start() {
+    if (!settings_.needUpdate) {
+        handOver();
+        return;
+    }
+    timer_ = eng::ScopedTimer(eng::scheduler().scheduleOnce(
+        [this](double) { plat::guardCall("launcher check", [this] { _checkUpdate(); }); }, 0.1));
+}
+
+void Launcher::_checkUpdate() {
+    state_ = State::Checking;
+    attempts_ = 0;
+    pendingLauncher_.reset();
+    plat::FileUtils::createDirectories(_path.root() + "lib");
+
+    if (plat::FileUtils::isRegularFile(_curListFile)) {
+        if (auto text = plat::FileUtils::readFile(_curListFile))
+            if (auto list = readList(*text, _curListFile.c_str())) _fileList = std::move(list);
+    }
+    if (_fileList && _fileList->appVersion != settings_.appVersionCode) {
+        PLOG_INFO(kTag) << "downloads belong to app version " << _fileList->appVersion << ", this is "
+                        << settings_.appVersionCode << ": removing upd/ and starting over";
+        plat::FileUtils::removeDirectory(_path.root());
+        state_ = State::HandedOver;
+        delegate_.restartMain();
+        return;
+    }
+    if (!_fileList) {
+        PLOG_INFO(kTag) << "use res/flist.txt";
+        if (auto text = readResolved(fListName)) _fileList = readList(*text, fListName);
+    }
+    if (!_fileList) {
+        PLOG_WARN(kTag) << "don't find any flist.txt";
+        _endUpdate(UpdateRetType::OTHER_ERROR);
+        return;
+    }
+    _requestFromServer(libDir() + lcherZipName, RequestType::LAUNCHER, 30.0);
+}
+
+void Launcher::_requestFromServer(const std::string& path, RequestType requestType, double timeout) {
+    state_ = requestType == RequestType::LAUNCHER ? State::FetchingPackage
+             : requestType == RequestType::FLIST  ? State::FetchingList
+                                                  : State::FetchingFiles;
+    requestPath_ = path;
+    requestType_ = requestType;
+    requestTimeout_ = timeout;
+    if (request_) http_.cancel(request_);
+    request_ = http_.get(settings_.server + encodeUrlPath(path), timeout, [this, requestType](const HttpEvent& e) {
+        plat::guardCall("launcher response", [&] { _onResponse(e, requestType); });
+    });
+    if (!request_) {
+        PLOG_WARN(kTag) << "request of " << path << " cannot be made";
+        _endUpdate(UpdateRetType::NETWORK_ERROR);
+    }
+}
+
+void Launcher::_onResponse(const HttpEvent& event, RequestType requestType) {
+    switch (event.kind) {
+        case HttpEvent::Kind::Progress:
+            if (requestType == RequestType::RES) _onResProgress(event.bytes);
+            return;
+        case HttpEvent::Kind::Failed:
+            request_ = 0;
+            onRequestFailed(requestType);
+            return;
+        case HttpEvent::Kind::Completed:
+            request_ = 0;
+            if (event.status != 200) {
+                PLOG_WARN(kTag) << "status " << event.status << " for " << requestPath_;
+                _endUpdate(UpdateRetType::NETWORK_ERROR);
+                return;
+            }
+            attempts_ = 0;
+            if (requestType == RequestType::LAUNCHER)
+                _onLauncherPackageFinished(event.data);
+            else if (requestType == RequestType::FLIST)
+                _onFileListDownloaded(event.data);
+            else
+                _onResFileDownloaded(event.data);
+            return;
+        case HttpEvent::Kind::Other:
+            request_ = 0;
+            PLOG_WARN(kTag) << "unexpected answer for " << requestPath_;
+            _endUpdate(UpdateRetType::NETWORK_ERROR);
+            return;
+    }
+}
+
+// A failed list or file request is retried a few times with a growing pause, then the player
+// chooses in the retry box; the package request goes to the retry box at once.
+void Launcher::onRequestFailed(RequestType requestType) {
+    if (requestType == RequestType::LAUNCHER || attempts_ >= settings_.maxRetries) {
+        PLOG_WARN(kTag) << "request of " << requestPath_ << " failed";
+        showRetryBox();
+        return;
+    }
+    double pause = settings_.firstRetryPause * std::pow(2.0, attempts_);
+    ++attempts_;
+    PLOG_INFO(kTag) << "request of " << requestPath_ << " failed; attempt " << attempts_ + 1 << " in "
+                    << pause << " s";
+    timer_ = eng::ScopedTimer(eng::scheduler().scheduleOnce(
+        [this, requestType](double) {
+            plat::guardCall("launcher retry", [&] { _requestFromServer(requestPath_, requestType, requestTimeout_); });
+        },
+        pause));
+}
+
+void Launcher::showRetryBox() {
+    state_ = State::RetryBox;
+    changed();
+}
+
+void Launcher::onRetryPressed() {
+    if (state_ != State::RetryBox) return;
+    state_ = State::Checking;
+    changed();
+    timer_ = eng::ScopedTimer(eng::scheduler().scheduleOnce(
+        [this](double) { plat::guardCall("launcher check", [this] { _checkUpdate(); }); }, 0.5));
+}
+
+void Launcher::onCancelPressed() {
+    if (state_ != State::RetryBox) return;
+    // The run does not end: upd/flist.txt stays as it is.
+    handOver();
+}
+
+void Launcher::_onLauncherPackageFinished(std::string data) {
+    plat::FileUtils::createDirectories(_path.root() + libDir());
+    std::string name = libDir() + lcherZipName;
+    auto local = readResolved(name);
+    if (!local || fileDataMd5(*local) != fileDataMd5(data)) {
+        // Kept until the server's list tells whether these bytes may be run.
+        PLOG_INFO(kTag) << "have new Launcher !!!";
+        pendingLauncher_ = std::move(data);
+    }
+    setStatus(STR_LCHER_HAS_UPDATE);
+    _requestFromServer(fListName, RequestType::FLIST, 100.0);
+}
+
+std::optional<FileList> Launcher::readList(const std::string& text, const char* where, bool fromServer) const {
+    std::string why;
+    // Only the server's list needs the signature: local lists were shipped or already verified.
+    auto list = parseFileList(text, fromServer ? std::string_view(settings_.publicKey) : std::string_view(), &why);
+    if (!list) {
+        PLOG_WARN(kTag) << where << " is no file list: " << why;
+    }
+    return list;
+}
+
+void Launcher::_onFileListDownloaded(const std::string& data) {
+    if (!plat::FileUtils::writeFileAtomic(_newListFile, data)) {
+        _endUpdate(UpdateRetType::OTHER_ERROR);
+        return;
+    }
+    _fileListNew = readList(data, "server list", true);
+    if (!_fileListNew) {
+        _endUpdate(UpdateRetType::OTHER_ERROR);
+        return;
+    }
+    newListText_ = data;
+    if (_fileListNew->appVersion != settings_.appVersionCode) {
+        PLOG_WARN(kTag) << "server list is for app version " << _fileListNew->appVersion << ", this is "
+                        << settings_.appVersionCode << ": not installed";
+        plat::FileUtils::removeFile(_newListFile);
+        _endUpdate(UpdateRetType::OTHER_ERROR);
+        return;
+    }
+    if (pendingLauncher_) {
+        std::string name = libDir() + lcherZipName;
+        const FileInfo* entry = _fileListNew->find(name);
+        std::string pkg = std::move(*pendingLauncher_);
+        pendingLauncher_.reset();
+        if (!entry || !entry->code) {
+            PLOG_WARN(kTag) << "new update program refused: the list gives no digest for " << name;
+        } else if (fileDataMd5(pkg) != *entry->code) {
+            PLOG_WARN(kTag) << "new update program refused: digest differs from the list's " << *entry->code;
+        } else if (!_path.write(name, pkg)) {
+            PLOG_WARN(kTag) << "new update program could not be saved";
+        } else {
+            plat::FileUtils::removeFile(_newListFile);
+            state_ = State::HandedOver;
+            delegate_.reloadLauncher(*entry->code);
+            return;
+        }
+    }
+    PLOG_INFO(kTag) << "version " << _fileList->versionText() << " -> " << _fileListNew->versionText();
+    if (_fileList->version == _fileListNew->version) {
+        plat::FileUtils::removeFile(_newListFile);
+        _endUpdate(UpdateRetType::SUCCESSED);
+        return;
+    }
+    for (const auto& dir : _fileListNew->dirPaths)
+        if (!_path.makeDirs(dir)) {
+            PLOG_WARN(kTag) << "cannot create folder " << dir;
+        }
+    _updateNeedDownloadFiles();
+    percentVisible_ = true;
+    _numFileCheck = 0;
+    _reqNextResFile();
+}
+
+void Launcher::_updateNeedDownloadFiles() {
+    _needDownloadFiles.clear();
+    _needRemoveFiles.clear();
+    _downList.clear();
+    _needDownloadSize = _hasDownloadSize = _hasCurFileDownloadSize = 0;
+    std::vector<FileInfo> current = _fileList->fileInfoList;
+    for (const auto& rec : _fileListNew->fileInfoList) {
+        auto it = std::find_if(current.begin(), current.end(), [&](const FileInfo& f) { return f.name == rec.name; });
+        if (it == current.end()) {
+            _needDownloadFiles.push_back(rec);
+            _needDownloadSize += rec.size;
+            continue;
+        }
+        if (it->code != rec.code) {
+            std::string upd = rec.name + updateFilePostfix;
+            auto pending = _path.read(upd);
+            if (pending && checkFileDataWithMd5(*pending, rec.code)) {
+                _downList.push_back(upd);
+            } else {
+                _needDownloadFiles.push_back(rec);
+                _needDownloadSize += rec.size;
+            }
+        }
+        current.erase(it);
+    }
+    _needRemoveFiles = std::move(current);
+    PLOG_INFO(kTag) << "need download file count = " << _needDownloadFiles.size();
+    setStatus(STR_LCHER_UPDATING_TEXT);
+}
+
+void Launcher::_reqNextResFile() {
+    _updateProgressUI();
+    ++_numFileCheck;
+    _curFileInfo = _numFileCheck <= _needDownloadFiles.size() ? &_needDownloadFiles[_numFileCheck - 1] : nullptr;
+    if (!_curFileInfo) {
+        _endAllResFileDownloaded();
+        return;
+    }
+    _requestFromServer(_curFileInfo->name, RequestType::RES, 100.0);
+}
+
+void Launcher::_onResFileDownloaded(const std::string& data) {
+    std::string upd = _curFileInfo->name + updateFilePostfix;
+    if (!_path.write(upd, data)) {
+        PLOG_WARN(kTag) << "cannot write " << upd;
+        _endUpdate(UpdateRetType::OTHER_ERROR);
+        return;
+    }
+    auto written = _path.read(upd);
+    if (!written || !checkFileDataWithMd5(*written, _curFileInfo->code)) {
+        PLOG_WARN(kTag) << "file validation failed " << _path.root() << upd << " "
+                        << _curFileInfo->code.value_or("");
+        _endUpdate(UpdateRetType::MD5_ERROR);
+        return;
+    }
+    _downList.push_back(upd);
+    _hasDownloadSize += _curFileInfo->size;
+    _hasCurFileDownloadSize = 0;
+    _reqNextResFile();
+}
+
+void Launcher::_onResProgress(int64_t bytes) {
+    _hasCurFileDownloadSize = bytes;
+    _updateProgressUI();
+}
+
+double Launcher::percent() const { return barPercent_; }
+
+std::string Launcher::percentText() const {
+    double p = barPercent_;
+    if (p < 0 || p >= 100) return "100%";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d%%", static_cast<int>(p));
+    return buf;
+}
+
+void Launcher::_updateProgressUI() {
+    barPercent_ = _needDownloadSize == 0
+                      ? 100.0
+                      : static_cast<double>(_hasDownloadSize + _hasCurFileDownloadSize) * 100.0 /
+                            static_cast<double>(_needDownloadSize);
+    changed();
+}
+
+// Every file is staged beside its target and verified before anything is replaced, so a failed
+// write leaves the installed content and the ".upd" files as they were; the list goes last.
+bool Launcher::install(std::string& why) {
+    struct Staged {
+        std::string upd, target, temp;
+    };
+    std::vector<Staged> staged;
+    auto dropStaged = [&] {
+        for (auto& s : staged) plat::FileUtils::removeFile(s.temp);
+    };
+    for (const auto& upd : _downList) {
+        std::string name = upd.substr(0, upd.size() - 4);
+        const FileInfo* rec = _fileListNew->find(name);
+        auto data = _path.read(upd);
+        auto target = _path.path(name);
+        if (!rec || !data || !target || !checkFileDataWithMd5(*data, rec->code)) {
+            why = "pending " + upd + " is missing or no longer matches";
+            dropStaged();
+            return false;
+        }
+        Staged s{upd, *target, *target + ".upd-inst"};
+        if (!_path.makeParents(name) ||
+            (plat::FileUtils::exists(s.target) && !plat::FileUtils::isRegularFile(s.target))) {
+            why = "cannot place " + name;
+            dropStaged();
+            return false;
+        }
+        if (!plat::FileUtils::writeFileAtomic(s.temp, *data)) {
+            why = "cannot write " + name;
+            dropStaged();
+            return false;
+        }
+        staged.push_back(s);
+        auto back = plat::FileUtils::readFile(s.temp);
+        if (!back || !checkFileDataWithMd5(*back, rec->code) || back->size() != data->size()) {
+            why = "written " + name + " does not verify";
+            dropStaged();
+            return false;
+        }
+    }
+    for (const auto& s : staged) {
+        if (std::rename(s.temp.c_str(), s.target.c_str()) != 0) {
+            why = "cannot move " + s.target + " into place";
+            dropStaged();
+            return false;
+        }
+        plat::FileUtils::removeFile(_path.root() + s.upd);
+    }
+    for (const auto& rec : _needRemoveFiles) {
+        if (_fileListNew->find(rec.name)) continue;
+        if (_path.isRegularFile(rec.name) && !_path.removeRegularFile(rec.name)) {
+            PLOG_WARN(kTag) << "cannot remove " << rec.name;
+        }
+    }
+    if (!plat::FileUtils::writeFileAtomic(_curListFile, newListText_)) {
+        why = "cannot write the file list";
+        return false;
+    }
+    auto committed = plat::FileUtils::readFile(_curListFile);
+    if (!committed || !readList(*committed, _curListFile.c_str())) {
+        why = "written file list does not read as a list";
+        return false;
+    }
+    plat::FileUtils::removeFile(_newListFile);
+    return true;
+}
+
+void Launcher::_endAllResFileDownloaded() {
+    state_ = State::Installing;
+    setStatus(STR_UPDATE_FINISH);
+    barPercent_ = 100.0;
+    changed();
+    std::string why;
+    if (!install(why)) {
+        PLOG_WARN(kTag) << "install failed: " << why;
+        _endUpdate(UpdateRetType::OTHER_ERROR);
+        return;
+    }
+    installed_ = true;
+    _fileList = _fileListNew;
+    _endUpdate(UpdateRetType::SUCCESSED);
+}
+
+void Launcher::_endUpdate(UpdateRetType result) {
+    _updateRetType = result;
+    state_ = State::Ended;
+    PLOG_INFO(kTag) << "hotfix ended! <[0] -> success ! other fail> result = " << static_cast<int>(result);
+    if (result != UpdateRetType::SUCCESSED) plat::FileUtils::removeFile(_curListFile);
+    changed();
+    handOver();
+}
+
+std::optional<std::string> Launcher::gameCode() const {
+    // The list that describes what upd/ holds now: the one just installed, else the one read at
+    // the check (an upd/ package it does not vouch for is never loaded).
+    const FileList* list = installed_ ? &*_fileListNew : (_fileList ? &*_fileList : nullptr);
+    if (!list) return std::nullopt;
+    const FileInfo* f = list->find(libDir() + gameZipName);
+    return f ? f->code : std::nullopt;
+}
+
+void Launcher::handOver() {
+    timer_.reset();
+    if (request_) http_.cancel(request_);
+    request_ = 0;
+    state_ = State::HandedOver;
+    delegate_.startGame(gameCode());
+}
+
+void Launcher::setStatus(const char* text) {
+    status_ = text;
+    changed();
+}
+
+void Launcher::changed() { delegate_.onDisplayChanged(); }
+
+}  // namespace upd
