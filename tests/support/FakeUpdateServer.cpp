@@ -1,24 +1,18 @@
 #include "FakeUpdateServer.h"
 
 #include <httplib.h>
-#include <stdlib.h>
 
 #include <map>
 #include <thread>
 
 #include "../../tools/testserver/UpdateService.h"
+#include "TempDir.h"
 #include "engine/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "update/launcher/Digest.h"
 
 namespace support {
 namespace {
-
-std::string makeTempDir() {
-    std::string tmpl = "/tmp/fakeupdate.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) return "/tmp/fakeupdate.failed/";
-    return tmpl + "/";
-}
 
 // Answers through the service on the loop: a progress event and the answer one frame later,
 // or a failure when the request's time-out passes on the (manual) clock.
@@ -89,7 +83,8 @@ private:
 }  // namespace
 
 struct FakeUpdateServer::Impl {
-    std::string root = makeTempDir();
+    TempDir dir;
+    std::string root = dir.path() + "/";
     testserver::UpdateService service{root};
     InProcessHttp http{service};
     std::unique_ptr<httplib::Server> server;
@@ -105,7 +100,6 @@ FakeUpdateServer::~FakeUpdateServer() {
         impl_->server->stop();
         if (impl_->thread.joinable()) impl_->thread.join();
     }
-    plat::FileUtils::removeDirectory(impl_->root);
 }
 
 const std::string& FakeUpdateServer::root() const { return impl_->root; }

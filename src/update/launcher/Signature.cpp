@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/Codec.h"
+
 namespace upd {
 namespace {
 using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
@@ -12,31 +14,9 @@ using MdCtx = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 }  // namespace
 
-std::optional<std::string> base64Decode(std::string_view text) {
-    std::string in;
-    for (char c : text)
-        if (c != '\n' && c != '\r' && c != ' ') in += c;
-    if (in.size() % 4 != 0) return std::nullopt;
-    std::string out(in.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes(in), static_cast<int>(in.size()));
-    if (n < 0) return std::nullopt;
-    size_t pad = 0;
-    if (!in.empty() && in.back() == '=') ++pad;
-    if (in.size() > 1 && in[in.size() - 2] == '=') ++pad;
-    out.resize(static_cast<size_t>(n) - pad);
-    return out;
-}
-
-std::string base64Encode(std::string_view data) {
-    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes(data), static_cast<int>(data.size()));
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
 bool verifySignature(std::string_view publicKeyB64, std::string_view message, std::string_view signatureB64) {
-    auto key = base64Decode(publicKeyB64);
-    auto sig = base64Decode(signatureB64);
+    auto key = plat::base64Decode(publicKeyB64);
+    auto sig = plat::base64Decode(signatureB64);
     if (!key || key->size() != 32 || !sig || sig->size() != 64) return false;
     PKey pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes(*key), key->size()), EVP_PKEY_free);
     MdCtx ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
@@ -45,7 +25,7 @@ bool verifySignature(std::string_view publicKeyB64, std::string_view message, st
 }
 
 std::optional<std::string> signMessage(std::string_view privateKeyB64, std::string_view message) {
-    auto seed = base64Decode(privateKeyB64);
+    auto seed = plat::base64Decode(privateKeyB64);
     if (!seed || seed->size() != 32) return std::nullopt;
     PKey pkey(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, bytes(*seed), seed->size()), EVP_PKEY_free);
     MdCtx ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
@@ -57,7 +37,7 @@ std::optional<std::string> signMessage(std::string_view privateKeyB64, std::stri
                        message.size()) != 1)
         return std::nullopt;
     sig.resize(len);
-    return base64Encode(sig);
+    return plat::base64Encode(sig);
 }
 
 std::optional<KeyPair> generateKeyPair() {
@@ -72,7 +52,7 @@ std::optional<KeyPair> generateKeyPair() {
     if (EVP_PKEY_get_raw_public_key(pkey.get(), reinterpret_cast<unsigned char*>(pub.data()), &pl) != 1 ||
         EVP_PKEY_get_raw_private_key(pkey.get(), reinterpret_cast<unsigned char*>(priv.data()), &sl) != 1)
         return std::nullopt;
-    return KeyPair{base64Encode(pub), base64Encode(priv)};
+    return KeyPair{plat::base64Encode(pub), plat::base64Encode(priv)};
 }
 
 }  // namespace upd

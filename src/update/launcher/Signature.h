@@ -17,7 +17,4 @@ bool verifySignature(std::string_view publicKeyB64, std::string_view message, st
 std::optional<std::string> signMessage(std::string_view privateKeyB64, std::string_view message);
 std::optional<KeyPair> generateKeyPair();
 
-std::optional<std::string> base64Decode(std::string_view text);
-std::string base64Encode(std::string_view bytes);
-
 }  // namespace upd

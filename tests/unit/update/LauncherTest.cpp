@@ -1,6 +1,5 @@
 // The update run against the fake update server, on the manual clock.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include "../../../tools/testserver/UpdateService.h"
 #include "support/FakeUpdateServer.h"
 #include "support/ManualLoop.h"
+#include "support/TempDir.h"
 #include "platform/FileUtils.h"
 #include "update/launcher/Digest.h"
 #include "update/launcher/Launcher.h"
@@ -40,8 +40,7 @@ public:
 class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/launcher.XXXXXX";
-        base_ = std::string(::mkdtemp(tmpl)) + "/";
+        base_ = tmp_.path() + "/";
         auto& fu = plat::FileUtils::instance();
         savedWritable_ = fu.writablePath();
         savedRoots_ = fu.searchPaths();
@@ -62,7 +61,6 @@ protected:
         auto& fu = plat::FileUtils::instance();
         fu.setWritablePath(savedWritable_);
         fu.setSearchPaths(savedRoots_);
-        plat::FileUtils::removeDirectory(base_);
     }
 
     using Files = std::vector<std::pair<std::string, std::string>>;
@@ -106,6 +104,7 @@ protected:
         return out;
     }
 
+    support::TempDir tmp_;
     support::ManualLoop loop_;
     support::FakeUpdateServer server_;
     Recorder rec_;

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/FakeUpdateServer.h"
+#include "support/TempDir.h"
 #include "platform/FileUtils.h"
 #include "update/launcher/Digest.h"
 #include "update/launcher/FileList.h"
@@ -107,13 +107,12 @@ TEST(UpdateFileList, ConfiguredKeyRequiresAValidSignature) {
 class UpdFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/updfolder.XXXXXX";
-        base_ = std::string(::mkdtemp(tmpl)) + "/";
+        base_ = tmp_.path() + "/";
         ::mkdir((base_ + "upd").c_str(), 0755);
         ::mkdir((base_ + "outside").c_str(), 0755);
         plat::FileUtils::writeFileAtomic(base_ + "outside/secret", "keep");
     }
-    void TearDown() override { plat::FileUtils::removeDirectory(base_); }
+    support::TempDir tmp_;
     std::string base_;
 };
 
