@@ -7,61 +7,82 @@
 
 #include "../../tools/testserver/UpdateService.h"
 #include "TempDir.h"
-#include "engine/Scheduler.h"
+#include "platform/Clock.h"
+#include "platform/Guard.h"
+#include "platform/Http.h"
 #include "platform/FileUtils.h"
 #include "update/launcher/Digest.h"
 
 namespace support {
 namespace {
 
-// Answers through the service on the loop: a progress event and the answer one frame later,
-// or a failure when the request's time-out passes on the (manual) clock.
-class InProcessHttp final : public upd::UpdateHttp {
+// Answers through the service when the loop polls: a progress event at the first poll, the
+// answer at the next; a request that gets no answer fails when its time-out passes on the clock.
+class InProcessHttp final : public plat::HttpClient {
 public:
     explicit InProcessHttp(testserver::UpdateService& svc) : svc_(svc) {}
-    ~InProcessHttp() override {
-        for (auto& [id, timers] : live_)
-            for (auto t : timers) eng::scheduler().unschedule(t);
-    }
 
-    uint64_t get(const std::string& url, double timeoutSeconds, Handler onEvent) override {
+    plat::HttpRequestId send(plat::HttpRequest request, plat::HttpCallback callback) override {
+        Pending p;
+        p.callback = std::move(callback);
         std::string base = FakeUpdateServer::baseUrl();
-        if (url.compare(0, base.size(), base) != 0) return 0;
-        std::string path = decode(url.substr(base.size()));
-        uint64_t id = next_++;
-        auto reply = svc_.serve(path, /*blockOnHang=*/false);
-        auto& timers = live_[id];
-        auto fire = [this, id, onEvent](upd::HttpEvent e, bool last) {
-            if (last) finish(id);
-            onEvent(e);
-        };
-        using Fault = testserver::UpdateService::Fault;
-        if (reply.fault == Fault::Hang) {
-            timers.push_back(eng::scheduler().scheduleOnce(
-                [fire](double) { fire({upd::HttpEvent::Kind::Failed, 0, {}, 0}, true); }, timeoutSeconds));
-        } else if (reply.fault == Fault::Drop) {
-            timers.push_back(eng::scheduler().scheduleOnce(
-                [fire](double) { fire({upd::HttpEvent::Kind::Failed, 0, {}, 0}, true); }, 0.0));
+        if (request.url.compare(0, base.size(), base) != 0) {
+            p.reply.fault = Fault::Drop;
         } else {
-            auto half = static_cast<int64_t>(reply.body.size() / 2);
-            timers.push_back(eng::scheduler().scheduleOnce(
-                [fire, half](double) { fire({upd::HttpEvent::Kind::Progress, 0, {}, half}, false); }, 0.0));
-            timers.push_back(eng::scheduler().scheduleOnce(
-                [fire, reply](double) { fire({upd::HttpEvent::Kind::Completed, reply.status, reply.body, 0}, true); },
-                0.05));
+            p.reply = svc_.serve(decode(request.url.substr(base.size())), /*blockOnHang=*/false);
         }
+        p.deadline = request.timeout > 0 ? plat::clock().monotonic() + request.timeout : -1;
+        plat::HttpRequestId id = next_++;
+        pending_[id] = std::move(p);
         return id;
     }
+    void cancel(plat::HttpRequestId id) override { pending_.erase(id); }
+    void cancelAll() override { pending_.clear(); }
+    bool isActive(plat::HttpRequestId id) const override { return pending_.count(id) != 0; }
+    size_t activeCount() const override { return pending_.size(); }
+    void waitForActivity(int) override {}
 
-    void cancel(uint64_t id) override {
-        auto it = live_.find(id);
-        if (it == live_.end()) return;
-        for (auto t : it->second) eng::scheduler().unschedule(t);
-        live_.erase(it);
+    void poll() override {
+        std::vector<plat::HttpRequestId> ids;
+        for (auto& [id, p] : pending_) ids.push_back(id);
+        for (auto id : ids) {
+            auto it = pending_.find(id);
+            if (it == pending_.end()) continue;  // cancelled by an earlier callback
+            Pending& p = it->second;
+            plat::HttpEvent e;
+            bool last = true;
+            if (p.reply.fault == Fault::Hang) {
+                if (p.deadline < 0 || plat::clock().monotonic() < p.deadline) continue;
+                e.kind = plat::HttpEvent::Kind::Failed;
+                e.timedOut = true;
+            } else if (p.reply.fault == Fault::Drop) {
+                e.kind = plat::HttpEvent::Kind::Failed;
+            } else if (!p.progressed) {
+                p.progressed = true;
+                last = false;
+                e.kind = plat::HttpEvent::Kind::Progress;
+                e.downloaded = p.reply.body.size() / 2;
+                e.total = p.reply.body.size();
+            } else {
+                e.kind = plat::HttpEvent::Kind::Completed;
+                e.status = p.reply.status;
+                e.body = p.reply.body;
+                e.downloaded = e.total = p.reply.body.size();
+            }
+            auto cb = p.callback;
+            if (last) pending_.erase(it);
+            plat::guardCall("http callback", [&] { cb(e); });
+        }
     }
 
 private:
-    void finish(uint64_t id) { cancel(id); }
+    using Fault = testserver::UpdateService::Fault;
+    struct Pending {
+        plat::HttpCallback callback;
+        testserver::UpdateService::Reply reply;
+        double deadline = -1;
+        bool progressed = false;
+    };
     static std::string decode(const std::string& s) {
         std::string out;
         for (size_t i = 0; i < s.size(); ++i) {
@@ -76,8 +97,8 @@ private:
     }
 
     testserver::UpdateService& svc_;
-    uint64_t next_ = 1;
-    std::map<uint64_t, std::vector<eng::TimerId>> live_;
+    plat::HttpRequestId next_ = 1;
+    std::map<plat::HttpRequestId, Pending> pending_;
 };
 
 }  // namespace
@@ -86,7 +107,7 @@ struct FakeUpdateServer::Impl {
     TempDir dir;
     std::string root = dir.path() + "/";
     testserver::UpdateService service{root};
-    InProcessHttp http{service};
+    std::shared_ptr<InProcessHttp> http = std::make_shared<InProcessHttp>(service);
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
@@ -118,7 +139,7 @@ void FakeUpdateServer::putListText(const std::string& text) { putFile(upd::kFile
 std::vector<std::string> FakeUpdateServer::requests() const { return impl_->service.requests(); }
 void FakeUpdateServer::clearRequests() { impl_->service.clearRequests(); }
 
-upd::UpdateHttp& FakeUpdateServer::http() { return impl_->http; }
+std::shared_ptr<plat::HttpClient> FakeUpdateServer::inProcessClient() { return impl_->http; }
 
 std::string FakeUpdateServer::listen() {
     if (!impl_->server) {

@@ -1,14 +1,17 @@
 #pragma once
 // A fake update server over a temp folder: publish files and a file list, script faults per path
 // (404, dropped connection, no answer, tampered bytes), and read which paths were requested.
-// Two transports: http() answers in-process on the loop (time-outs on the manual clock), and
-// listen() serves real HTTP on loopback.
+// Two transports: inProcessClient() is an HTTP client that answers on the loop's polls without a
+// socket (time-outs on the manual clock); listen() serves real HTTP on loopback.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "update/launcher/FileList.h"
-#include "update/launcher/Launcher.h"
+
+namespace plat {
+class HttpClient;
+}
 
 namespace testserver {
 class UpdateService;
@@ -36,8 +39,8 @@ public:
     std::vector<std::string> requests() const;
     void clearRequests();
 
-    // In-process transport; its base address is baseUrl().
-    upd::UpdateHttp& http();
+    // To install with plat::installHttpClient; it serves the base address baseUrl().
+    std::shared_ptr<plat::HttpClient> inProcessClient();
     static std::string baseUrl() { return "http://update.test/sorvanexr/"; }
 
     // Starts a loopback HTTP server and returns its base address (with kBase).

@@ -50,17 +50,14 @@ std::string encodeUrlPath(std::string_view path) {
     return out;
 }
 
-Launcher::Launcher(LauncherSettings settings, UpdateHttp& http, Delegate& delegate)
+Launcher::Launcher(LauncherSettings settings, Delegate& delegate)
     : settings_(std::move(settings)),
-      http_(http),
       delegate_(delegate),
       _path(updRoot()),
       _curListFile(_path.root() + fListName),
       _newListFile(_path.root() + fListName + updateFilePostfix) {}
 
-Launcher::~Launcher() {
-    if (request_) http_.cancel(request_);
-}
+Launcher::~Launcher() = default;
 
 void Launcher::start() {
     if (!settings_.needUpdate) {
@@ -108,27 +105,27 @@ void Launcher::_requestFromServer(const std::string& path, RequestType requestTy
     requestPath_ = path;
     requestType_ = requestType;
     requestTimeout_ = timeout;
-    if (request_) http_.cancel(request_);
-    request_ = http_.get(settings_.server + encodeUrlPath(path), timeout, [this, requestType](const HttpEvent& e) {
-        plat::guardCall("launcher response", [&] { _onResponse(e, requestType); });
-    });
-    if (!request_) {
+    request_.reset();
+    auto id = plat::http().send(plat::HttpRequest::get(settings_.server + encodeUrlPath(path), timeout),
+                                [this, requestType](const plat::HttpEvent& e) { _onResponse(e, requestType); });
+    request_ = plat::ScopedHttpRequest(id);
+    if (!id) {
         PLOG_WARN(kTag) << "request of " << path << " cannot be made";
         _endUpdate(UpdateRetType::NETWORK_ERROR);
     }
 }
 
-void Launcher::_onResponse(const HttpEvent& event, RequestType requestType) {
+void Launcher::_onResponse(const plat::HttpEvent& event, RequestType requestType) {
     switch (event.kind) {
-        case HttpEvent::Kind::Progress:
-            if (requestType == RequestType::RES) _onResProgress(event.bytes);
+        case plat::HttpEvent::Kind::Progress:
+            if (requestType == RequestType::RES) _onResProgress(static_cast<int64_t>(event.downloaded));
             return;
-        case HttpEvent::Kind::Failed:
-            request_ = 0;
+        case plat::HttpEvent::Kind::Failed:
+            request_.release();
             onRequestFailed(requestType);
             return;
-        case HttpEvent::Kind::Completed:
-            request_ = 0;
+        case plat::HttpEvent::Kind::Completed:
+            request_.release();
             if (event.status != 200) {
                 PLOG_WARN(kTag) << "status " << event.status << " for " << requestPath_;
                 _endUpdate(UpdateRetType::NETWORK_ERROR);
@@ -136,18 +133,15 @@ void Launcher::_onResponse(const HttpEvent& event, RequestType requestType) {
             }
             attempts_ = 0;
             if (requestType == RequestType::LAUNCHER)
-                _onLauncherPackageFinished(event.data);
+                _onLauncherPackageFinished(event.body);
             else if (requestType == RequestType::FLIST)
-                _onFileListDownloaded(event.data);
+                _onFileListDownloaded(event.body);
             else
-                _onResFileDownloaded(event.data);
-            return;
-        case HttpEvent::Kind::Other:
-            request_ = 0;
-            PLOG_WARN(kTag) << "unexpected answer for " << requestPath_;
-            _endUpdate(UpdateRetType::NETWORK_ERROR);
+                _onResFileDownloaded(event.body);
             return;
     }
+    PLOG_WARN(kTag) << "unexpected answer for " << requestPath_;
+    _endUpdate(UpdateRetType::NETWORK_ERROR);
 }
 
 // A failed list or file request is retried a few times with a growing pause, then the player
@@ -450,8 +444,7 @@ std::optional<std::string> Launcher::gameCode() const {
 
 void Launcher::handOver() {
     timer_.reset();
-    if (request_) http_.cancel(request_);
-    request_ = 0;
+    request_.reset();
     state_ = State::HandedOver;
     delegate_.startGame(gameCode());
 }

@@ -2,8 +2,8 @@
 // The update run: compares the local file list with the update server's, brings the update
 // program's own package up to date, downloads every changed file into upd/ as a verified ".upd",
 // installs them together at the end, and hands over to the game whatever the outcome. Pure logic:
-// HTTP comes through UpdateHttp, delays through the loop's scheduler, and the screen and the code
-// loader are reached through Delegate.
+// delays come from the loop's scheduler, and the screen and the code
+// loader are reached through Delegate. Requests go to plat::http(), so tests install their own.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Scheduler.h"
+#include "platform/Http.h"
 #include "update/launcher/FileList.h"
 #include "update/launcher/UpdFolder.h"
 
@@ -25,24 +26,6 @@ inline constexpr const char* STR_LCHER_HAS_UPDATE = "正在检测更新,请耐�
 inline constexpr const char* STR_LCHER_UPDATING_TEXT = "正在更新数据资源,请耐心等待...";
 inline constexpr const char* STR_UPDATE_FINISH = "更新完毕，正在进入游戏...";
 inline constexpr const char* STR_NETWORK_ERROR = "网络状态不佳，是否重试？";
-
-struct HttpEvent {
-    enum class Kind { Completed, Progress, Failed, Other };
-    Kind kind = Kind::Other;
-    int status = 0;      // Completed
-    std::string data;    // Completed: the body
-    int64_t bytes = 0;   // Progress: bytes received so far
-};
-
-// The HTTP client the run uses: a GET whose events arrive later on the loop.
-class UpdateHttp {
-public:
-    using Handler = std::function<void(const HttpEvent&)>;
-    virtual ~UpdateHttp() = default;
-    // 0 when the request cannot be made. After cancel, the handler is never called again.
-    virtual uint64_t get(const std::string& url, double timeoutSeconds, Handler onEvent) = 0;
-    virtual void cancel(uint64_t id) = 0;
-};
 
 struct LauncherSettings {
     std::string server;          // base address of the update server; a relative path is appended
@@ -73,7 +56,7 @@ public:
     enum class State { Opening, Checking, FetchingPackage, RetryBox, FetchingList, FetchingFiles,
                        Installing, Ended, HandedOver };
 
-    Launcher(LauncherSettings settings, UpdateHttp& http, Delegate& delegate);
+    Launcher(LauncherSettings settings, Delegate& delegate);
     ~Launcher();
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;
@@ -106,7 +89,7 @@ public:
 private:
     void _checkUpdate();
     void _requestFromServer(const std::string& path, RequestType requestType, double timeout = 100.0);
-    void _onResponse(const HttpEvent& event, RequestType requestType);
+    void _onResponse(const plat::HttpEvent& event, RequestType requestType);
     void _onLauncherPackageFinished(std::string data);
     void _onFileListDownloaded(const std::string& data);
     void _updateNeedDownloadFiles();
@@ -127,7 +110,6 @@ private:
     void handOver();
 
     LauncherSettings settings_;
-    UpdateHttp& http_;
     Delegate& delegate_;
     UpdFolder _path;
     std::string _curListFile;  // upd/flist.txt
@@ -153,7 +135,7 @@ private:
     std::optional<UpdateRetType> _updateRetType;
     bool installed_ = false;
 
-    uint64_t request_ = 0;
+    plat::ScopedHttpRequest request_;
     RequestType requestType_ = RequestType::LAUNCHER;
     std::string requestPath_;
     double requestTimeout_ = 100.0;

@@ -7,6 +7,7 @@
 #include "../../../tools/testserver/UpdateService.h"
 #include "support/FakeUpdateServer.h"
 #include "support/ManualLoop.h"
+#include "support/StepUntil.h"
 #include "support/TempDir.h"
 #include "platform/FileUtils.h"
 #include "update/launcher/Digest.h"
@@ -47,6 +48,8 @@ protected:
         savedRoots_.erase(savedRoots_.begin());  // upd/ is implied
         fu.setWritablePath(base_ + "home/");
         fu.setSearchPaths({base_ + "shipped/"});
+        savedHttp_ = plat::installHttpClient(loopback() ? nullptr : server_.inProcessClient());
+        base_url_ = loopback() ? server_.listen() : support::FakeUpdateServer::baseUrl();
         ship(kPkg, "launcher-v1");
         ship(kGame, "game-v1");
         ship("res/a.png", "a1");
@@ -58,6 +61,7 @@ protected:
     }
     void TearDown() override {
         launcher_.reset();
+        plat::installHttpClient(savedHttp_);
         auto& fu = plat::FileUtils::instance();
         fu.setWritablePath(savedWritable_);
         fu.setSearchPaths(savedRoots_);
@@ -87,14 +91,18 @@ protected:
     Launcher& run(int steps = 200) {
         server_.clearRequests();
         upd::LauncherSettings s;
-        s.server = support::FakeUpdateServer::baseUrl();
+        s.server = base_url_;
         s.publicKey = publicKey_;
-        launcher_ = std::make_unique<Launcher>(s, server_.http(), rec_);
+        launcher_ = std::make_unique<Launcher>(s, rec_);
         launcher_->start();
-        for (int i = 0; i < steps && launcher_->state() != Launcher::State::HandedOver &&
-                        launcher_->state() != Launcher::State::RetryBox;
-             ++i)
-            loop_.step(0.1);
+        auto settled = [&] {
+            return launcher_->state() == Launcher::State::HandedOver || launcher_->state() == Launcher::State::RetryBox;
+        };
+        if (loopback()) {
+            support::stepUntil(loop_, settled, {0.05, 100000, 5000});
+        } else {
+            for (int i = 0; i < steps && !settled(); ++i) loop_.step(0.1);
+        }
         return *launcher_;
     }
     std::vector<std::string> fetchedFiles() const {
@@ -112,6 +120,10 @@ protected:
     std::string base_, savedWritable_, publicKey_;
     std::vector<std::string> savedRoots_;
     upd::FileList shipped_;
+    std::shared_ptr<plat::HttpClient> savedHttp_;
+    std::string base_url_;
+
+    virtual bool loopback() const { return false; }
 };
 
 TEST_F(LauncherTest, SameVersionSucceedsWithoutWritingAList) {
@@ -400,10 +412,35 @@ TEST_F(LauncherTest, InterruptedInstallLeavesTheOldContentIntact) {
 TEST_F(LauncherTest, WithoutUpdatingTheGameStartsAtOnce) {
     upd::LauncherSettings s;
     s.needUpdate = false;
-    Launcher l(s, server_.http(), rec_);
+    Launcher l(s, rec_);
     l.start();
     EXPECT_EQ(rec_.games, 1);
     EXPECT_TRUE(server_.requests().empty());
+}
+
+// The same run over real HTTP on loopback, through the platform's client.
+class LauncherLoopbackTest : public LauncherTest {
+protected:
+    bool loopback() const override { return true; }
+};
+
+TEST_F(LauncherLoopbackTest, UpdatesOverHttpAndRefusesTamperedOrMissingFiles) {
+    Files v2{{kGame, std::string(200000, 'g')}, {"res/a.png", "a2"}};
+    publish(listOf("2.0", v2), v2);
+    server_.service().script(kGame, Fault::Tamper, 0, 1);
+    EXPECT_EQ(run().result(), UpdateRetType::MD5_ERROR);
+    EXPECT_FALSE(hasUpd(kGame));
+
+    server_.service().script("res/a.png", Fault::Status, 404, 1);
+    EXPECT_EQ(run().result(), UpdateRetType::NETWORK_ERROR);
+    EXPECT_TRUE(hasUpd(std::string(kGame) + ".upd"));
+
+    server_.service().script("flist.txt", Fault::Drop, 0, 1);  // one broken answer, then retried
+    auto& l = run();
+    EXPECT_EQ(l.result(), UpdateRetType::SUCCESSED);
+    EXPECT_EQ(readUpd(kGame), std::string(200000, 'g'));
+    EXPECT_EQ(readUpd("res/a.png"), "a2");
+    EXPECT_EQ(fetchedFiles(), (std::vector<std::string>{"res/a.png"}));  // the game package was kept
 }
 
 }  // namespace
