@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "EngineFiles.h"
+#include "engine/ClippingNode.h"
+#include "engine/Director.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ProgressBar.h"
+#include "engine/Scale9Sprite.h"
+#include "support/ManualLoop.h"
+
+using namespace eng;
+
+namespace {
+struct Stage {
+    EngineFiles files;
+    support::ManualLoop loop;
+    Ptr<Scene> scene = Scene::create();
+    NullRenderer& rec = director().nullRenderer();
+    Stage() {
+        rec.setRecording(true);
+        director().runWithScene(scene);
+    }
+    float width(const DrawRecord& r) const { return r.quad[1].x - r.quad[0].x; }
+    float height(const DrawRecord& r) const { return r.quad[2].y - r.quad[0].y; }
+};
+}  // namespace
+
+TEST(Scale9Sprite, CornersKeepTheirSizeWhileTheCentreStretches) {
+    Stage s;
+    s.files.png("box.png", 30, 30, {255, 255, 255, 255});
+    auto box = Scale9Sprite::create("box.png", Rect(15, 15, 1, 1));
+    box->setAnchorPoint({0, 0});
+    box->setPreferredSize({520, 120});
+    s.scene->addChild(box);
+    s.loop.step(0.1);
+    const auto& r = s.rec.records();
+    ASSERT_EQ(r.size(), 9u);
+    // Rows from the image's top: top-left corner first, bottom-right last.
+    EXPECT_FLOAT_EQ(s.width(r[0]), 15);
+    EXPECT_FLOAT_EQ(s.height(r[0]), 15);
+    EXPECT_FLOAT_EQ(r[0].quad[2].y, 120);
+    EXPECT_FLOAT_EQ(s.width(r[4]), 520 - 15 - 14);  // the right border is 30 - 16
+    EXPECT_FLOAT_EQ(s.height(r[4]), 120 - 15 - 14);
+    EXPECT_FLOAT_EQ(s.height(r[8]), 14);
+    EXPECT_EQ(r[8].quad[1], Vec2(520, 0));
+
+    auto missing = Scale9Sprite::create("gone.png", Rect(1, 1, 1, 1));
+    missing->setPreferredSize({50, 40});
+    s.scene->addChild(missing);
+    s.loop.step(0.1);
+    EXPECT_EQ(s.rec.records().back().kind, DrawRecord::Placeholder);
+}
+
+TEST(ProgressBar, DrawsThePercentageInItsDirection) {
+    Stage s;
+    s.files.png("bar.png", 200, 20, {0, 255, 0, 255});
+    struct Case { ProgressBar::Direction d; float x0, y0, w, h; };
+    const Case cases[] = {
+        {ProgressBar::Direction::LeftToRight, 0, 0, 50, 20},
+        {ProgressBar::Direction::RightToLeft, 150, 0, 50, 20},
+        {ProgressBar::Direction::BottomToTop, 0, 0, 200, 5},
+        {ProgressBar::Direction::TopToBottom, 0, 15, 200, 5},
+    };
+    for (const auto& c : cases) {
+        s.scene->removeAllChildren();
+        auto bar = ProgressBar::create("bar.png", c.d);
+        bar->setAnchorPoint({0, 0});
+        bar->setPercentage(25);
+        s.scene->addChild(bar);
+        s.loop.step(0.1);
+        ASSERT_EQ(s.rec.records().size(), 1u);
+        const auto& r = s.rec.records()[0];
+        EXPECT_FLOAT_EQ(r.quad[0].x, c.x0);
+        EXPECT_FLOAT_EQ(r.quad[0].y, c.y0);
+        EXPECT_FLOAT_EQ(s.width(r), c.w);
+        EXPECT_FLOAT_EQ(s.height(r), c.h);
+    }
+    auto bar = ProgressBar::create("bar.png");
+    s.scene->addChild(bar);
+    bar->runAction(progressTo(1.0, 80));
+    s.loop.run(5);
+    EXPECT_NEAR(bar->getPercentage(), 40, 1e-3);
+    bar->setPercentage(140);
+    EXPECT_EQ(bar->getPercentage(), 100);
+}
+
+TEST(ClippingNode, ClipsDrawingAndTouchesToItsRegion) {
+    Stage s;
+    auto clip = ClippingNode::create();
+    clip->setContentSize({100, 100});
+    auto inner = Node::create();
+    inner->setContentSize({300, 300});
+    int touches = 0;
+    inner->setTouchCallbacks({.began = [&](Touch&) { return ++touches > 0; }});
+    clip->addChild(inner);
+    s.scene->addChild(clip);
+    s.loop.tap({50, 50});
+    s.loop.tap({200, 200});  // inside inner, outside the clip
+    EXPECT_EQ(touches, 1);
+
+    auto hole = LayerColor::create({255, 255, 255, 255}, 40, 40);
+    auto spot = ClippingNode::create(hole);
+    spot->setInverted(true);
+    spot->addChild(LayerColor::create({0, 0, 0, 150}));
+    s.scene->addChild(spot);
+    s.loop.step(0.1);
+    const auto& r = s.rec.records();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].color, Color4B(255, 255, 255, 255));  // the stencil
+    EXPECT_EQ(r[1].color, Color4B(0, 0, 0, 150));        // the cover, drawn inside the stencil pass
+    EXPECT_EQ(r[1].clipDepth, 1);
+}
+
+TEST(ParticleSystem, EmitsFromItsPropertyListAndRemovesItselfWhenDone) {
+    Stage s;
+    s.files.text("particle/star.plist", R"(<plist><dict>
+        <key>maxParticles</key><integer>10</integer><key>duration</key><real>0.5</real>
+        <key>particleLifespan</key><real>1</real><key>speed</key><real>100</real><key>angle</key><real>90</real>
+        <key>gravityy</key><real>0</real><key>textureFileName</key><string>star.png</string>
+        </dict></plist>)");
+    auto p = ParticleSystem::create("particle/star.plist");
+    EXPECT_EQ(p->config().maxParticles, 10);
+    EXPECT_EQ(p->config().texture, "particle/star.png");
+    p->setAutoRemoveOnFinish(true);
+    s.scene->addChild(p);
+    s.loop.run(5);
+    EXPECT_EQ(p->getParticleCount(), 5u);  // 10 per second of life
+    EXPECT_FALSE(p->isActive());
+    s.loop.run(11);
+    EXPECT_EQ(s.scene->getChildrenCount(), 0u);
+
+    auto none = ParticleSystem::create("particle/missing.plist");
+    s.scene->addChild(none);
+    s.loop.run(3);
+    EXPECT_EQ(none->getParticleCount(), 0u);
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "EngineFiles.h"
+#include "engine/Director.h"
+#include "engine/Actions.h"
+#include "engine/Plist.h"
+#include "engine/Sprite.h"
+#include "support/ManualLoop.h"
+
+using namespace eng;
+
+TEST(Textures, MissingImagesArePlaceholdersAndUnusedOnesArePurged) {
+    EngineFiles files;
+    files.png("a.png", 4, 2, {10, 20, 30, 255});
+    auto s = Sprite::create("a.png");
+    EXPECT_FALSE(s->isPlaceholder());
+    EXPECT_EQ(s->getContentSize(), Size(4, 2));
+    auto missing = Sprite::create("nope.png");
+    EXPECT_TRUE(missing->isPlaceholder());
+    EXPECT_EQ(missing->getContentSize(), Size(64, 64));
+    files.text("bad.png", "not an image");
+    EXPECT_TRUE(Sprite::create("bad.png")->isPlaceholder());
+
+    textureCache().setPixelFormat("a.png", PixelFormat::RGB565);
+    textureCache().removeUnusedTextures();  // a.png is held by s
+    EXPECT_NE(textureCache().getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(textureCache().getTextureForKey("bad.png"), nullptr);  // its sprite is gone
+    s.reset();
+    textureCache().removeUnusedTextures();
+    EXPECT_EQ(textureCache().getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(textureCache().addImage("a.png")->pixelFormat(), PixelFormat::RGB565);
+}
+
+TEST(Textures, GreyLookSumsChannelsKeepsAlphaAndTurnsOffAgain) {
+    EngineFiles files;
+    struct Case { Color4B in; Color4B grey; };
+    const Case cases[] = {
+        {{255, 255, 255, 255}, {255, 255, 255, 255}},  // 0.4 * 3 passes 1: white stays white
+        {{255, 0, 0, 200}, {102, 102, 102, 200}},      // red: 40 % grey, alpha kept
+        {{0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Texture t("t", 1, 1, {c.in.r, c.in.g, c.in.b, c.in.a});
+        EXPECT_EQ(t.greyCopy().pixel(0, 0), c.grey);
+    }
+
+    support::ManualLoop loop;
+    files.png("b.png", 2, 2, {200, 10, 10, 255});
+    auto scene = Scene::create();
+    auto s = Sprite::create("b.png");
+    s->setColor({10, 20, 30});
+    s->setOpacity(100);
+    scene->addChild(s);
+    director().runWithScene(scene);
+    auto& rec = director().nullRenderer();
+    rec.setRecording(true);
+    loop.step(0.1);
+    const auto before = rec.records();
+    s->setGrey(true);
+    loop.step(0.1);
+    ASSERT_EQ(rec.records().size(), 1u);
+    EXPECT_TRUE(rec.records()[0].grey);
+    s->setGrey(false);
+    loop.step(0.1);
+    EXPECT_EQ(rec.records(), before);
+}
+
+TEST(Plist, ReadsNestedValuesAndRejectsMalformedInput) {
+    auto v = parsePlist(R"(<?xml version="1.0"?><!DOCTYPE plist><plist version="1.0"><dict>
+        <key>a</key><integer>3</integer><key>b</key><real>-1.5</real><key>c</key><true/>
+        <!-- note --><key>d</key><array><string>x &amp; y</string><dict/></array></dict></plist>)");
+    ASSERT_TRUE(v);
+    EXPECT_EQ((*v)["a"], 3);
+    EXPECT_EQ((*v)["b"], -1.5);
+    EXPECT_EQ((*v)["c"], true);
+    EXPECT_EQ((*v)["d"][0], "x & y");
+    for (const char* bad : {"", "<plist><dict><key>a</key></dict></plist>", "<plist><integer>x</integer></plist>",
+                            "<plist><dict><key>a</key><string>open</dict></plist>", "<plist><array>"})
+        EXPECT_FALSE(parsePlist(bad)) << bad;
+}
+
+TEST(SpriteFrames, SheetFramesAnimateAndMissingFramesArePlaceholders) {
+    EngineFiles files;
+    support::ManualLoop loop;
+    files.png("fx/sheet.png", 8, 4, {255, 255, 255, 255});
+    files.text("fx/sheet.plist", R"(<plist><dict><key>frames</key><dict>
+        <key>f_000.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>rotated</key><false/></dict>
+        <key>f_001.png</key><dict><key>frame</key><string>{{4,0},{4,4}}</string><key>rotated</key><false/></dict>
+        </dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>)");
+    ASSERT_TRUE(spriteFrameCache().addSpriteFramesWithFile("fx/sheet.plist"));
+    EXPECT_FALSE(spriteFrameCache().addSpriteFramesWithFile("fx/none.plist"));
+    auto s = Sprite::createWithSpriteFrameName("f_000.png");
+    EXPECT_FALSE(s->isPlaceholder());
+    EXPECT_EQ(s->getSpriteFrame()->rect(), Rect(0, 0, 4, 4));
+    EXPECT_TRUE(Sprite::createWithSpriteFrameName("f_009.png")->isPlaceholder());
+
+    auto scene = Scene::create();
+    scene->addChild(s);
+    director().runWithScene(scene);
+    auto anim = Animation::fromFrameNames({"f_000.png", "f_001.png", "missing.png"}, 0.1);
+    EXPECT_EQ(anim->frames().size(), 2u);
+    s->runAction(repeatForever(animate(anim)));
+    loop.step(0.05);
+    EXPECT_EQ(s->getSpriteFrame()->name(), "f_000.png");
+    loop.step(0.1);
+    EXPECT_EQ(s->getSpriteFrame()->name(), "f_001.png");
+    loop.step(0.1);
+    EXPECT_EQ(s->getSpriteFrame()->name(), "f_000.png");
+
+    spriteFrameCache().removeSpriteFramesFromFile("fx/sheet.plist");
+    EXPECT_EQ(spriteFrameCache().getSpriteFrameByName("f_001.png"), nullptr);
+}
