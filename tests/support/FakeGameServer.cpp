@@ -29,11 +29,17 @@ struct FakeGameServer::Conn {
 
 FakeGameServer::FakeGameServer() {
     loadSchemaInto(codec_);
+    resume();
+}
+
+void FakeGameServer::resume() {
+    if (listener_ >= 0) return;
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     int one = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    a.sin_port = htons(port_);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || ::listen(listener_, 16) != 0)
         throw std::runtime_error("fake game server: cannot listen");

@@ -32,7 +32,7 @@ public:
     using SendOptions = FakeSendOptions;
     using Handler = std::function<void(FakeGameServer& server, const Request& request)>;
 
-    FakeGameServer();
+    FakeGameServer();  // on a free port
     ~FakeGameServer();
     FakeGameServer(const FakeGameServer&) = delete;
     FakeGameServer& operator=(const FakeGameServer&) = delete;
@@ -59,6 +59,7 @@ public:
     // Closes a connection (default: the newest) once everything queued for it went out.
     void close(int connection = -1);
     void refuse();  // stops listening
+    void resume();  // listens again on the same port
 
     const std::vector<Request>& requests() const { return requests_; }
     std::vector<Request> requestsOf(int id) const;
