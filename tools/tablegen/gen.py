@@ -52,11 +52,11 @@ def main():
     tables = rules.build_all(given)
     missing = [n for n in rules.TABLE_NAMES if n not in tables]
     if missing:
-        print('no rows yet for: ' + ', '.join(missing), file=sys.stderr)
+        sys.exit('no rows for: ' + ', '.join(missing))
     os.makedirs(OUT, exist_ok=True)
     report = {}
     stale = []
-    for name in [n for n in rules.TABLE_NAMES if n in tables]:
+    for name in rules.TABLE_NAMES:
         fields, rows, made = tables[name]
         text = render(fields, rows)
         path = os.path.join(OUT, name + '.json')
