@@ -1,0 +1,47 @@
+#include "app/ScreenRegistry.h"
+
+#include <map>
+
+#include "app/scenes/StandInScenes.h"
+#include "engine/Scene.h"
+#include "platform/Log.h"
+
+namespace screens {
+namespace {
+
+struct Registry {
+    std::map<std::string, SceneFactory, std::less<>> scenes, views;
+    bool filled = false;
+};
+
+Registry& registry() {
+    static Registry r;
+    if (!r.filled) {
+        r.filled = true;
+        registerStandIns([&](std::string_view n, SceneFactory f) { r.scenes[std::string(n)] = std::move(f); },
+                         [&](std::string_view n, SceneFactory f) { r.views[std::string(n)] = std::move(f); });
+    }
+    return r;
+}
+
+eng::Ptr<eng::Scene> make(const std::map<std::string, SceneFactory, std::less<>>& m, std::string_view kind,
+                          std::string_view name, const SceneArgs& args) {
+    const auto it = m.find(name);
+    if (it == m.end() || !it->second) {
+        PLOG_ERROR("app") << "no " << kind << " named " << name;
+        return nullptr;
+    }
+    return it->second(args);
+}
+
+}  // namespace
+
+void registerScene(std::string_view name, SceneFactory factory) { registry().scenes[std::string(name)] = std::move(factory); }
+void registerView(std::string_view name, SceneFactory factory) { registry().views[std::string(name)] = std::move(factory); }
+eng::Ptr<eng::Scene> makeScene(std::string_view name, const SceneArgs& args) { return make(registry().scenes, "scene", name, args); }
+eng::Ptr<eng::Scene> makeView(std::string_view name, const SceneArgs& args) { return make(registry().views, "view", name, args); }
+bool hasScene(std::string_view name) { return registry().scenes.count(name) > 0; }
+bool hasView(std::string_view name) { return registry().views.count(name) > 0; }
+void resetRegistry() { registry() = Registry{}; }
+
+}  // namespace screens

@@ -1,0 +1,40 @@
+#pragma once
+// Scenes and pushed views are made by name, with the constructor arguments of their entry.
+// Each subsystem registers its screens here; until it does, a stand-in holds the name.
+#include <any>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Ref.h"
+
+namespace eng {
+class Scene;
+}
+
+using SceneArgs = std::vector<std::any>;
+using SceneFactory = std::function<eng::Ptr<eng::Scene>(const SceneArgs& args)>;
+
+// The argument at `i` when it holds a T, else the fallback.
+template <class T>
+T sceneArg(const SceneArgs& args, size_t i, T fallback = T{}) {
+    if (i >= args.size()) return fallback;
+    if (const T* v = std::any_cast<T>(&args[i])) return *v;
+    return fallback;
+}
+
+namespace screens {
+
+// Replaces any earlier entry of that name.
+void registerScene(std::string_view name, SceneFactory factory);
+void registerView(std::string_view name, SceneFactory factory);
+// nullptr (logged) for a name nobody registered.
+eng::Ptr<eng::Scene> makeScene(std::string_view name, const SceneArgs& args);
+eng::Ptr<eng::Scene> makeView(std::string_view name, const SceneArgs& args);
+bool hasScene(std::string_view name);
+bool hasView(std::string_view name);
+// Back to the stand-ins.
+void resetRegistry();
+
+}  // namespace screens

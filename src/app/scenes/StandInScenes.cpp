@@ -1,0 +1,79 @@
+#include "app/scenes/StandInScenes.h"
+
+#include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/MessageBoxLayer.h"
+#include "app/scenes/MainScene.h"
+#include "app/views/StandInViews.h"
+#include "config.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "message.h"
+
+StandInScene::StandInScene(std::string title) : title_(std::move(title)) {
+    setName(title_);
+    const auto win = eng::director().getWinSize();
+    setContentSize(win);
+    auto label = eng::Label::create(title_, TTF_FILE::FZY4, 30);
+    label->setName("title");
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setPosition(win.width / 2, win.height - 80);
+    addChild(label);
+}
+
+GiftScene::GiftScene(int index) : StandInScene("GiftScene"), index_(index) {}
+
+LegionScene::LegionScene() : StandInScene("LegionScene") {}
+
+void LegionScene::showContentLayer(const std::string& name) {
+    if (content_) content_->removeFromParent();
+    auto layer = eng::Layer::create();
+    layer->setName(name);
+    content_ = layer.get();
+    layerName_ = name;
+    addChild(layer, 20);
+}
+
+void LegionScene::showLegionScene() {
+    if (content_) {
+        content_->removeFromParent();
+        content_ = nullptr;
+    }
+    layerName_.clear();
+}
+
+StandInLoginScene::StandInLoginScene() : StandInScene("LoginScene") {
+    auto confirm = ConfirmBoxLayer::create();
+    confirmBox = confirm.get();
+    addChild(confirm, 100);
+    confirm->hideConfirmBoxLayer();
+    auto box = MessageBoxLayer::create();
+    msgBox = box.get();
+    addChild(box, 200);
+}
+
+void StandInLoginScene::onEnter() {
+    StandInScene::onEnter();
+    msgBox->showText(MESSAGE_TIPS("LOAD_GAME_DESC"));
+    confirmBox->showConfirmMessageBox(MESSAGE_TIPS("EXIT_GAME_TIPS"), [] {});
+}
+
+namespace {
+
+template <class T, class... A>
+SceneFactory plain(A... a) {
+    return [=](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<T>(a...); };
+}
+
+}  // namespace
+
+void registerStandIns(const std::function<void(std::string_view, SceneFactory)>& scene,
+                      const std::function<void(std::string_view, SceneFactory)>& view) {
+    scene("LoginScene", plain<StandInLoginScene>());
+    scene("MainScene", plain<MainScene>());
+    scene("LegionScene", plain<LegionScene>());
+    scene("GiftScene", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> { return eng::make<GiftScene>(sceneArg<int>(a, 0)); });
+    for (const char* name : {"ForgeScene", "ExploreScene", "PvpScene", "ActivityScene", "RecruitCardScene",
+                             "CardBookScene", "ManorScene", "BattleAmongScene"})
+        scene(name, plain<StandInScene>(std::string(name)));
+    registerStandInViews(view);
+}

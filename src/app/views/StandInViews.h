@@ -1,0 +1,63 @@
+#pragma once
+// Stand-ins for the pushed views (stage map, the four fight views, the arm picker): each keeps its
+// constructor arguments, shows its name and leaves with popView of the application object (the
+// back key, or leave()).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ScreenRegistry.h"
+#include "app/scenes/StandInScenes.h"
+
+class StandInView : public StandInScene {
+public:
+    explicit StandInView(std::string title);
+    void leave();
+};
+
+class LevelSelView : public StandInView {
+public:
+    LevelSelView(int chapter, int section, int team, int kind);
+    int chapter, section, team, kind;
+};
+
+class AttackView : public StandInView {
+public:
+    AttackView(int section, int stage, nlohmann::json spy, int team, int kind);
+    int section, stage;
+    nlohmann::json spy;
+    int team, kind;
+};
+
+class PvpAttackView : public StandInView {
+public:
+    explicit PvpAttackView(nlohmann::json spy);
+    nlohmann::json spy;
+};
+
+class LegionAttackView : public StandInView {
+public:
+    explicit LegionAttackView(nlohmann::json spy);
+    nlohmann::json spy;
+};
+
+class BattleAmongAttackView : public StandInView {
+public:
+    BattleAmongAttackView();
+};
+
+class ArmSelView : public StandInView {
+public:
+    using Callback = std::function<void(int64_t armWid)>;
+    explicit ArmSelView(Callback callback);
+    // Hands the chosen arm to the callback and leaves.
+    void choose(int64_t armWid);
+
+private:
+    Callback callback_;
+};
+
+void registerStandInViews(const std::function<void(std::string_view, SceneFactory)>& view);

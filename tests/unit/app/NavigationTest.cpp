@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AppTestSupport.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/StandInScenes.h"
+#include "app/views/StandInViews.h"
+
+using apptest::AppFixture;
+
+namespace {
+
+struct Navigation : AppFixture {
+    // Starts at the home scene with the first fade done.
+    MainScene* atHome() {
+        app().enterMainScene();
+        loop.run(5);
+        return dynamic_cast<MainScene*>(app().rootScene());
+    }
+};
+
+}  // namespace
+
+TEST_F(Navigation, EnterMainSceneFromAFightViewPopsItAndFades) {
+    auto* home = atHome();
+    ASSERT_NE(home, nullptr);
+    app().enterMainScene();  // already home, nothing pushed: nothing happens
+    loop.step(0.1);
+    EXPECT_EQ(app().rootScene(), home);
+
+    app().pushAttackView(101, 2, {{"Round", 1}}, 1, 0);
+    loop.step(0.1);
+    auto* view = dynamic_cast<AttackView*>(running());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->section, 101);
+    EXPECT_EQ(view->stage, 2);
+    EXPECT_EQ(view->spy["Round"], 1);
+    EXPECT_FALSE(eng::director().isInTransition());  // fight views come without a transition
+
+    app().enterMainScene();
+    EXPECT_TRUE(app().viewName().empty());
+    EXPECT_NE(app().rootScene(), home);
+    EXPECT_EQ(app().rootScene()->getName(), "MainScene");
+    loop.step(0.1);
+    EXPECT_TRUE(eng::director().isInTransition());
+    EXPECT_EQ(eng::director().getSceneCount(), 1u);
+    loop.run(3);
+    EXPECT_FALSE(eng::director().isInTransition());
+    EXPECT_EQ(running(), app().rootScene());
+}
+
+TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {
+    atHome();
+    app().pushAttackView(101, 2, {}, 1, 0);
+    loop.step(0.1);
+    auto* first = running();
+    app().pushAttackView(999, 9, {}, 2, 1);  // other arguments, same name
+    loop.step(0.1);
+    EXPECT_EQ(running(), first);
+    EXPECT_EQ(app().viewName(), std::vector<std::string>{"AttackView"});
+    EXPECT_EQ(eng::director().getSceneCount(), 2u);
+
+    EXPECT_FALSE(app().addView("AttackView"));
+    app().pushPvpAttackView({{"x", 1}});
+    loop.step(0.1);
+    EXPECT_EQ(app().viewName(), (std::vector<std::string>{"AttackView", "PvpAttackView"}));
+    loop.pressBack();  // the view leaves with popView
+    loop.step(0.1);
+    EXPECT_EQ(app().viewName(), std::vector<std::string>{"AttackView"});
+    app().popToRoot();
+    app().popView();  // nothing pushed: nothing happens
+    loop.step(0.1);
+    EXPECT_EQ(running(), app().rootScene());
+    app().enterView("", true);
+    EXPECT_TRUE(app().viewName().empty());
+}
+
+TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft) {
+    app().enterForgeScene();
+    loop.run(19);
+    EXPECT_EQ(app().releaseCacheRuns(), 0);
+    loop.run(2);
+    EXPECT_EQ(app().releaseCacheRuns(), 1);
+
+    app().enterExploreScene();
+    loop.run(10);                  // left after 1 s...
+    app().enterPvpScene();
+    loop.run(15);                  // ...so the explore scene's purge never comes
+    EXPECT_EQ(app().releaseCacheRuns(), 1);
+    loop.run(6);                   // the arena scene's, 2 s after its entry
+    EXPECT_EQ(app().releaseCacheRuns(), 2);
+
+    app().enterManorScene();       // no delayed purge after the manor
+    loop.run(40);
+    EXPECT_EQ(app().releaseCacheRuns(), 2);
+
+    app().pushArmSelView([](int64_t) {});  // a faded push purges as well
+    loop.run(25);
+    EXPECT_EQ(app().releaseCacheRuns(), 3);
+}
+
+TEST_F(Navigation, HomeShortcutsShowTheirLayerOnce) {
+    app().enterLoginScene();
+    loop.step(0.1);
+    app().enterMallLayer();
+    auto* home = dynamic_cast<MainScene*>(app().rootScene());
+    ASSERT_NE(home, nullptr);
+    loop.run(5);
+    EXPECT_EQ(home->currentLayerName(), "MallLayer");
+    const int changes = home->contentChanges();
+    app().enterMallLayer();
+    EXPECT_EQ(app().rootScene(), home);
+    EXPECT_EQ(home->contentChanges(), changes);
+    app().enterRegActivityLayer(2);
+    EXPECT_EQ(home->currentLayerName(), "RegActivityLayer");
+    app().enterMainLayer();
+    EXPECT_EQ(home->currentLayerName(), "MainLayer");
+    EXPECT_EQ(app().getLayerManager().getLayerState(), layerManager::STATE::MAIN);
+    EXPECT_EQ(home->contentLayer()->getName(), "MainLayer");
+}
+
+TEST_F(Navigation, SceneArgumentsAndTheLegionReturn) {
+    app().enterGiftScene(2);
+    auto* gift = dynamic_cast<GiftScene*>(app().rootScene());
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->index(), 2);
+    loop.run(3);
+
+    app().enterLegionScene();
+    auto* legion = dynamic_cast<LegionScene*>(app().rootScene());
+    ASSERT_NE(legion, nullptr);
+    loop.run(5);
+    legion->showContentLayer("LegionHall");
+    app().enterLegionScene();  // already there: back to its base view, no new scene
+    EXPECT_EQ(app().rootScene(), legion);
+    EXPECT_EQ(legion->layerName(), "");
+    EXPECT_EQ(legion->contentLayer(), nullptr);
+
+    app().pushLevelSelScene(3, 12, 1, 2);
+    loop.run(5);
+    auto* map = dynamic_cast<LevelSelView*>(running());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->chapter, 3);
+    EXPECT_EQ(map->section, 12);
+    EXPECT_EQ(map->team, 1);
+    EXPECT_EQ(map->kind, 2);
+}
+
+TEST_F(Navigation, ArmPickerHandsBackTheArmAndLeaves) {
+    atHome();
+    int64_t got = 0;
+    app().pushArmSelView([&](int64_t wid) { got = wid; });
+    loop.run(5);
+    auto* picker = dynamic_cast<ArmSelView*>(running());
+    ASSERT_NE(picker, nullptr);
+    picker->choose(77);
+    EXPECT_EQ(got, 77);
+    EXPECT_TRUE(app().viewName().empty());
+}
