@@ -90,6 +90,18 @@ void InputDispatcher::keyPressed(Key k) {
     }
 }
 
+void InputDispatcher::textInput(const std::string& utf8) {
+    if (!text_ || utf8.empty()) return;
+    auto fn = text_;  // the receiver may detach itself
+    plat::guardCall("text input", [&] { fn(utf8, false); });
+}
+
+void InputDispatcher::textBackspace() {
+    if (!text_) return;
+    auto fn = text_;
+    plat::guardCall("text input", [&] { fn("", true); });
+}
+
 void InputDispatcher::update() {
     if (touches_.empty()) return;
     const double now = plat::clock().monotonic();

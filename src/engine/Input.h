@@ -1,7 +1,9 @@
 #pragma once
 // Touches and keys. The desktop feeds mouse and Escape through the director's queue; tests call
 // the dispatcher directly (or through support::ManualLoop). Locations are in design space.
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/Node.h"
@@ -33,6 +35,14 @@ public:
     // Fires due long presses (the clock decides).
     void update();
 
+    // Text entry goes to one receiver at a time (the focused text field); nullptr detaches it.
+    // The desktop turns the system's text input on while a receiver is attached.
+    using TextReceiver = std::function<void(const std::string& inserted, bool deleteBackward)>;
+    void setTextReceiver(TextReceiver r) { text_ = std::move(r); }
+    bool wantsText() const { return bool(text_); }
+    void textInput(const std::string& utf8);
+    void textBackspace();
+
     // A press that moves farther than this is no longer a long press.
     static constexpr float kLongPressSlop = 10.0f;
     size_t activeTouches() const { return touches_.size(); }
@@ -53,6 +63,7 @@ private:
     Node* root_ = nullptr;
     bool enabled_ = true;
     std::map<int, Active> touches_;
+    TextReceiver text_;
 };
 
 // Nodes of a tree in reverse draw order (top-most first), skipping hidden subtrees and, for

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -90,6 +91,31 @@ Texture* TextureCache::getTextureForKey(const std::string& path) const {
 PixelFormat TextureCache::pixelFormatFor(const std::string& path) const {
     auto it = formats_.find(path);
     return it == formats_.end() ? PixelFormat::RGBA8888 : it->second;
+}
+
+Ptr<Texture> makeRoundedBoxTexture(const std::string& name, int w, int h, int radius, Color4B fill, Color4B border,
+                                   int bw) {
+    w = std::clamp(w, 1, 4096), h = std::clamp(h, 1, 4096);
+    radius = std::clamp(radius, 0, std::min(w, h) / 2);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Distance outside the rounded outline (negative inside), sampled at the pixel centre.
+            const float cx = std::clamp(x + 0.5f, static_cast<float>(radius), static_cast<float>(w - radius));
+            const float cy = std::clamp(y + 0.5f, static_cast<float>(radius), static_cast<float>(h - radius));
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            const float dist = std::sqrt(dx * dx + dy * dy) - radius;
+            const float edge = radius > 0 ? dist : std::max(std::max(-(x + 0.5f), x + 0.5f - w), std::max(-(y + 0.5f), y + 0.5f - h));
+            const float cover = std::clamp(0.5f - edge, 0.0f, 1.0f);
+            const float inner = std::clamp(0.5f - (edge + bw), 0.0f, 1.0f);  // 1 inside the border
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            for (int k = 0; k < 4; ++k) {
+                const uint8_t f = (&fill.r)[k], b = (&border.r)[k];
+                p[k] = static_cast<uint8_t>(std::lround(k == 3 ? (b + (f - b) * inner) * cover : b + (f - b) * inner));
+            }
+        }
+    }
+    return make<Texture>(name, w, h, std::move(px));
 }
 
 void TextureCache::removeUnusedTextures() {

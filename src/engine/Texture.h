@@ -62,6 +62,8 @@ public:
     // The texture of an image file found through the search path; shared while cached.
     Ptr<Texture> addImage(const std::string& path);
     Texture* getTextureForKey(const std::string& path) const;
+    // Registers a texture made in code under a name, as if it were a file (default art).
+    void addTexture(const std::string& key, Ptr<Texture> tex) { textures_[key] = std::move(tex); }
     void setPixelFormat(const std::string& path, PixelFormat f) { formats_[path] = f; }
     PixelFormat pixelFormatFor(const std::string& path) const;
     void removeTexture(const std::string& path) { textures_.erase(path); }
@@ -79,5 +81,9 @@ private:
 };
 
 TextureCache& textureCache();
+
+// A rounded box image for default art: `fill` inside a `border` of `borderWidth` px.
+Ptr<Texture> makeRoundedBoxTexture(const std::string& name, int w, int h, int radius, Color4B fill, Color4B border,
+                                   int borderWidth);
 
 }  // namespace eng

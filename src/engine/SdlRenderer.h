@@ -1,0 +1,79 @@
+#pragma once
+// The SDL renderer: a window (desktop) or an off-screen surface (PNG screenshots). The design
+// is 640 wide and scaled to the target's pixel width; its height follows the target's aspect.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace eng {
+
+class Director;
+
+class SdlRenderer final : public Renderer {
+public:
+    // nullptr (logged) when SDL cannot give one. SDL video must be initialised for a window.
+    static std::unique_ptr<SdlRenderer> createWindow(int pxWidth, int pxHeight, const std::string& title);
+    static std::unique_ptr<SdlRenderer> createOffscreen(int pxWidth, int pxHeight);
+    ~SdlRenderer() override;
+
+    Size designSize() const;
+    Vec2 toDesign(float px, float py) const;
+    // Writes what the last frame drew. Off-screen targets only.
+    bool savePng(const std::string& path);
+    // Feeds the window's events to the director: mouse as touch 0, Escape / AC Back as the back
+    // key, text input to the focused receiver, closing ends the director.
+    void pumpEvents(Director& d);
+
+    void beginFrame(Size design, Color4B clear) override;
+    void endFrame() override;
+    void drawTexture(Texture& tex, const Rect& src, const Quad& q, Color4B tint, bool grey) override;
+    void fillQuad(const Quad& q, Color4B color) override;
+    void drawPlaceholder(const Quad& q, const std::string& name, uint8_t opacity) override;
+    void pushClipRect(const Rect& r) override;
+    void popClipRect() override;
+    void beginStencil(bool inverted, float alphaThreshold) override;
+    void beginStencilContent() override;
+    void endStencil() override;
+    bool drawsText() const override { return true; }
+
+private:
+    SdlRenderer() = default;
+    SDL_Texture* upload(Texture& tex);
+    void applyClip();
+    struct PxRect { int x, y, w, h; };
+    PxRect toPixels(const Rect& r) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* r_ = nullptr;
+    int w_ = 0, h_ = 0;
+    float scale_ = 1;
+    uint64_t serial_ = 0;
+    std::shared_ptr<int> alive_;
+    std::vector<PxRect> clips_;
+    struct StencilLevel {
+        SDL_Texture* mask = nullptr;
+        SDL_Texture* content = nullptr;
+        SDL_Texture* previous = nullptr;
+        bool inverted = false;
+        std::vector<PxRect> clips;
+    };
+    std::vector<StencilLevel> stencils_;
+    std::vector<SDL_Texture*> targetPool_;
+    bool stencilWarned_ = false;
+    bool mouseDown_ = false;
+    bool textOn_ = false;
+};
+
+// The TrueType font service (SDL_ttf). Fonts not found through the search path fall back to
+// the system CJK font. Installs itself with setFontService.
+void installTrueTypeFonts();
+
+}  // namespace eng

@@ -1,0 +1,134 @@
+// The TrueType font service.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/Font.h"
+#include "engine/SdlRenderer.h"
+#include "engine/Texture.h"
+#include "platform/FileUtils.h"
+#include "platform/Log.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+class TtfFonts final : public FontService {
+public:
+    TtfFonts() {
+        if (!TTF_WasInit() && TTF_Init() != 0) PLOG_ERROR("engine") << "TTF_Init: " << TTF_GetError();
+    }
+    ~TtfFonts() override {
+        for (auto& [k, f] : fonts_)
+            if (f) TTF_CloseFont(f);
+    }
+
+    float lineWidth(std::string_view text, const std::string& font, float size) override {
+        TTF_Font* f = open(font, size);
+        if (!f || text.empty()) return 0;
+        int w = 0, h = 0;
+        TTF_SetFontOutline(f, 0);
+        TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h);
+        return static_cast<float>(w);
+    }
+
+    float lineHeight(const std::string& font, float size) override {
+        TTF_Font* f = open(font, size);
+        return f ? static_cast<float>(TTF_FontLineSkip(f)) : std::ceil(size * 1.2f);
+    }
+
+    Ptr<Texture> render(const std::vector<std::string>& lines, const TextStyle& st, Size box) override {
+        TTF_Font* f = open(st.font, st.size);
+        const int W = static_cast<int>(std::ceil(box.width)), H = static_cast<int>(std::ceil(box.height));
+        if (!f || W <= 0 || H <= 0 || W > 8192 || H > 8192) return nullptr;
+        std::vector<uint8_t> px(static_cast<size_t>(W) * H * 4, 0);
+        const int skip = TTF_FontLineSkip(f), pad = st.outline;
+        const int block = static_cast<int>(lines.size()) * skip + 2 * pad;
+        int y = st.vAlign == VAlign::Top ? 0 : st.vAlign == VAlign::Center ? (H - block) / 2 : H - block;
+        for (const auto& line : lines) {
+            if (!line.empty()) {
+                int lw = 0, lh = 0;
+                TTF_SetFontOutline(f, 0);
+                TTF_SizeUTF8(f, line.c_str(), &lw, &lh);
+                const int full = lw + 2 * pad;
+                int x = st.hAlign == HAlign::Left ? 0 : st.hAlign == HAlign::Center ? (W - full) / 2 : W - full;
+                if (st.shadow)
+                    blit(px, W, H, f, line, st.shadowColor, 0, x + pad + static_cast<int>(st.shadowOffset.x),
+                         y + pad - static_cast<int>(st.shadowOffset.y));
+                if (pad > 0) blit(px, W, H, f, line, st.outlineColor, pad, x, y);
+                blit(px, W, H, f, line, Color4B(st.color, 255), 0, x + pad, y + pad);
+            }
+            y += skip;
+        }
+        return make<Texture>("text", W, H, std::move(px));
+    }
+
+private:
+    TTF_Font* open(const std::string& font, float size) {
+        const int pt = std::clamp(static_cast<int>(std::lround(size)), 1, 400);
+        auto key = std::make_pair(font, pt);
+        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+        TTF_Font* f = nullptr;
+        if (!font.empty()) {
+            std::string path = plat::FileUtils::instance().fullPathForFilename(font);
+            if (!path.empty()) f = TTF_OpenFont(path.c_str(), pt);
+        }
+        if (!f) {
+            if (!font.empty() && !warned_.count(font)) {
+                warned_[font] = true;
+                PLOG_INFO("engine") << "font " << font << " not found; using the system CJK font";
+            }
+            f = TTF_OpenFont(kFallbackFont, pt);
+            if (!f && !warned_.count("")) {
+                warned_[""] = true;
+                PLOG_ERROR("engine") << "fallback font missing: " << kFallbackFont;
+            }
+        }
+        fonts_[key] = f;
+        return f;
+    }
+
+    // Draws one line in `c` over the pixels with the "over" operator (straight alpha).
+    static void blit(std::vector<uint8_t>& px, int W, int H, TTF_Font* f, const std::string& text, Color4B c,
+                     int outline, int x0, int y0) {
+        TTF_SetFontOutline(f, outline);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+        TTF_SetFontOutline(f, 0);
+        if (!s) return;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!rgba) return;
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y) {
+            const int ty = y0 + y;
+            if (ty < 0 || ty >= H) continue;
+            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x) {
+                const int tx = x0 + x;
+                if (tx < 0 || tx >= W) continue;
+                const float sa = row[x * 4 + 3] / 255.0f * c.a / 255.0f;
+                if (sa <= 0) continue;
+                uint8_t* d = &px[(static_cast<size_t>(ty) * W + tx) * 4];
+                const float da = d[3] / 255.0f, oa = sa + da * (1 - sa);
+                for (int k = 0; k < 3; ++k)
+                    d[k] = static_cast<uint8_t>(std::lround((row[x * 4 + k] * sa + d[k] * da * (1 - sa)) / oa));
+                d[3] = static_cast<uint8_t>(std::lround(oa * 255));
+            }
+        }
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+    }
+
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, bool> warned_;
+};
+
+}  // namespace
+
+void installTrueTypeFonts() { setFontService(std::make_unique<TtfFonts>()); }
+
+}  // namespace eng
