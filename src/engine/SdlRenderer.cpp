@@ -210,6 +210,14 @@ void SdlRenderer::popClipRect() {
     applyClip();
 }
 
+void SdlRenderer::clearTarget(SDL_Texture* t) {
+    SDL_SetRenderTarget(r_, t);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_RenderClear(r_);
+}
+
 void SdlRenderer::beginStencil(bool inverted, float) {
     StencilLevel lvl;
     lvl.inverted = inverted;
@@ -240,11 +248,7 @@ void SdlRenderer::beginStencil(bool inverted, float) {
         SDL_RenderSetClipRect(r_, &none);  // the stencil itself draws nothing
         return;
     }
-    SDL_SetRenderTarget(r_, lvl.mask);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_RenderSetClipRect(r_, nullptr);
-    SDL_RenderClear(r_);
+    clearTarget(lvl.mask);
     clips_.clear();
     stencils_.push_back(lvl);
 }
@@ -257,11 +261,7 @@ void SdlRenderer::beginStencilContent() {
         applyClip();
         return;
     }
-    SDL_SetRenderTarget(r_, lvl.content);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_RenderSetClipRect(r_, nullptr);
-    SDL_RenderClear(r_);
+    clearTarget(lvl.content);
     clips_ = lvl.clips;
     applyClip();
 }

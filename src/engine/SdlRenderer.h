@@ -47,6 +47,7 @@ private:
     SdlRenderer() = default;
     SDL_Texture* upload(Texture& tex);
     void applyClip();
+    void clearTarget(SDL_Texture* t);
     struct PxRect { int x, y, w, h; };
     PxRect toPixels(const Rect& r) const;
 
