@@ -81,8 +81,7 @@ void netManager::receiveTick() {
         auto r = tcp_.readAll();
         if (!r.bytes.empty()) {
             netOutTenths_ = 0;
-            reader_.append(r.bytes);
-            if (!publishFrames()) return;
+            if (!receiveBytes(r.bytes)) return;
         }
         if (r.status != plat::TcpSocket::ReadStatus::WouldBlock) {
             endSession(r.status);
@@ -95,7 +94,10 @@ void netManager::receiveTick() {
     }
 }
 
-bool netManager::publishFrames() {
+bool netManager::receiveBytes(std::string_view bytes) {
+    auto self = weak_from_this().lock();
+    const unsigned closes = closes_;
+    reader_.append(bytes);
     while (auto frame = reader_.next()) {
         const char* name = MSG_NAME(frame->id);
         if (!name) {
@@ -110,7 +112,7 @@ bool netManager::publishFrames() {
             continue;
         }
         dispatchEvent(event);
-        if (!receiveTick_.active()) return false;  // closed by a listener
+        if (closes_ != closes) return false;  // closed by a listener
     }
     return true;
 }
@@ -183,6 +185,7 @@ void netManager::removeEvent(int msgType) {
 }
 
 void netManager::close() {
+    ++closes_;
     tcp_.close();
     outbox_.clear();
     connectPoll_.reset();

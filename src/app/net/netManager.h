@@ -64,6 +64,10 @@ public:
     // receive tick's next read then ends the session.
     void disconnect();
 
+    // The receive path after the socket: buffers the bytes and publishes every whole frame. False
+    // when a listener closed the session meanwhile.
+    bool receiveBytes(std::string_view bytes);
+
     const std::string& host() const { return host_; }
     int port() const { return port_; }
     size_t bufferedBytes() const { return reader_.buffered(); }
@@ -74,8 +78,6 @@ private:
     void completeConnect();
     void receiveTick();
     void endSession(plat::TcpSocket::ReadStatus status);
-    // Publishes every whole frame in the buffer; false when a listener closed the session.
-    bool publishFrames();
     void flush();
 
     std::string host_;
@@ -89,6 +91,7 @@ private:
     std::unordered_map<int, std::shared_ptr<bool>> eventHandles_;
     int netOutTenths_ = 0;
     int waitTenths_ = 0;
+    unsigned closes_ = 0;
 };
 
 // The session every manager and screen uses; replaced for each server during login.
