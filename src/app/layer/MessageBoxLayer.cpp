@@ -4,15 +4,16 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "engine/Sprite.h"
+#include "engine/Scale9Sprite.h"
 
 namespace {
 constexpr const char* kBoxImage = "Json/MessageBox/messageboxnine.png";
 }
 
 MessageBoxLayer::MessageBoxLayer() {
-    auto bg = eng::Sprite::create(kBoxImage);
-    bg->setContentSize({520, 120});
+    // Stretched around a 1 x 1 centre at (15, 15) of the image.
+    auto bg = eng::Scale9Sprite::create(kBoxImage, {15, 15, 1, 1});
+    bg->setPreferredSize({520, 120});
     bg->setAnchorPoint({0.5f, 0.5f});
     addChild(bg);
     auto label = eng::Label::create("", TTF_FILE::FZY4, 26, {480, 90}, eng::HAlign::Center, eng::VAlign::Center);
