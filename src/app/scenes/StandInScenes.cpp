@@ -53,7 +53,8 @@ StandInLoginScene::StandInLoginScene() : StandInScene("LoginScene") {
 
 void StandInLoginScene::onEnter() {
     StandInScene::onEnter();
-    msgBox->showText(MESSAGE_TIPS("LOAD_GAME_DESC"));
+    // Below the confirm box, so that both can be seen.
+    msgBox->showText(MESSAGE_TIPS("LOAD_GAME_DESC"), getContentSize().width / 2, 200);
     confirmBox->showConfirmMessageBox(MESSAGE_TIPS("EXIT_GAME_TIPS"), [] {});
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// The client's start: the build switches, then either the update program (release build) or the
+// application object at once (debug build), and the desktop frame loop around it.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gamemain {
+
+struct Options {
+    std::string screenshot;  // --screenshot FILE: render off-screen and save the last frame
+    double seconds = 0.5;    // --frames-seconds N
+    int width = 640, height = 960;  // --size WxH
+    bool demo = false;       // --demo: the engine's demo scene instead of the game
+};
+// Consumes the flags it knows; the rest stays in `args`.
+Options parseOptions(std::vector<std::string>& args);
+
+// Creates the application object and runs it (the login scene).
+void startGame();
+
+// The update program's entry, installed by the launcher. It ends by calling startGame(), or
+// bootMain() again when it must start over.
+void setReleaseStart(std::function<void()> start);
+
+// Sets the build switches and hands over: GAME_RELEASE true runs the update program, false starts
+// the game directly. Safe to run again from the start.
+void bootMain();
+
+// The whole desktop run: settings, SDL, renderer, bootMain, the loop. Returns the exit code.
+int runMain(int argc, char** argv);
+
+}  // namespace gamemain
