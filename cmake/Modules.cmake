@@ -1,5 +1,80 @@
-# The update program's pieces outside the globbed layers: the update service shared by the test
-# server and the tests.
+# The release form of the client: a host program that never updates (engine and platform inside,
+# exported to the packages it loads), the update program and the game as modules packed into
+# lib/<GAME_BIT>/launcher.zip and lib/<GAME_BIT>/game.zip, and the shipped file list naming both.
+# Everything lands in <build>/pkg/. The plain gameclient and the tests stay static.
+set(GAME_BIT_DEFAULT 32b)
+set(PKG_DIR ${CMAKE_BINARY_DIR}/pkg)
+set(PKG_LIB ${PKG_DIR}/lib/${GAME_BIT_DEFAULT})
+set(UPD_CORE ${CMAKE_SOURCE_DIR}/src/update/launcher/Digest.cpp
+             ${CMAKE_SOURCE_DIR}/src/update/launcher/FileList.cpp
+             ${CMAKE_SOURCE_DIR}/src/update/launcher/Signature.cpp)
+
+# What a module needs to compile against the layers without taking their code: the layers'
+# headers and the shared libraries they use (which the host has loaded already).
+add_library(module_deps INTERFACE)
+target_include_directories(module_deps INTERFACE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(module_deps INTERFACE deps::json deps::protobuf deps::curl deps::crypto deps::zip deps::sdl)
+
+# Module code binds its own functions to itself, so a newer package never runs an older copy of
+# the same function in the host.
+function(game_module name)
+  add_library(${name} SHARED ${ARGN})
+  target_link_libraries(${name} PRIVATE module_deps)
+  target_link_options(${name} PRIVATE "LINKER:-Bsymbolic-functions")
+  game_common_options(${name})
+  target_precompile_headers(${name} REUSE_FROM platform)
+endfunction()
+
+add_executable(gamehost ${CMAKE_SOURCE_DIR}/src/host/gamehost.cpp ${CMAKE_SOURCE_DIR}/src/host/PackageLoader.cpp ${UPD_CORE})
+# Every object of the two layers goes in, exported, whether the host itself uses it or not.
+target_link_options(gamehost PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:engine> $<TARGET_FILE:platform>
+                    "LINKER:--no-whole-archive")
+target_link_libraries(gamehost PRIVATE engine ${CMAKE_DL_LIBS})
+set_target_properties(gamehost PROPERTIES ENABLE_EXPORTS ON)
+game_common_options(gamehost)
+target_precompile_headers(gamehost REUSE_FROM platform)
+
+add_executable(updtool ${CMAKE_SOURCE_DIR}/src/host/updtool.cpp ${UPD_CORE})
+target_link_libraries(updtool PRIVATE platform)
+game_common_options(updtool)
+target_precompile_headers(updtool REUSE_FROM platform)
+
+file(GLOB_RECURSE LAUNCHER_MODULE_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/src/launcher/*.cpp ${CMAKE_SOURCE_DIR}/src/update/launcher/*.cpp)
+game_module(launcher_module ${LAUNCHER_MODULE_SOURCES})
+target_compile_options(launcher_module PRIVATE -fno-gnu-unique)  # lets a replaced program unload
+
+# The game: the framework and the client, whole.
+game_module(game_module ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+target_link_options(game_module PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:game> $<TARGET_FILE:framework>
+                    "LINKER:--no-whole-archive")
+add_dependencies(game_module game framework)
+
+# The zip tool (scripts/setup installs it): archives it writes carry the sizes in every header.
+find_program(ZIP_PROGRAM zip REQUIRED)
+function(pack_module target zip)
+  set(stage ${CMAKE_BINARY_DIR}/pkgstage/${target})
+  add_custom_command(OUTPUT ${PKG_LIB}/${zip}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage} ${PKG_LIB}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${stage}/module.so
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${PKG_LIB}/${zip}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${ZIP_PROGRAM} -q -X ${PKG_LIB}/${zip} module.so
+    DEPENDS ${target}
+    COMMENT "Packing ${zip}")
+endfunction()
+pack_module(launcher_module launcher.zip)
+pack_module(game_module game.zip)
+add_custom_command(OUTPUT ${PKG_DIR}/flist.txt
+  COMMAND updtool list --root ${PKG_DIR} --out ${PKG_DIR}/flist.txt --app-version 1 --version 1.0
+          lib/${GAME_BIT_DEFAULT}/launcher.zip lib/${GAME_BIT_DEFAULT}/game.zip
+  DEPENDS updtool ${PKG_LIB}/launcher.zip ${PKG_LIB}/game.zip
+  COMMENT "Writing the shipped file list")
+add_custom_target(packages ALL DEPENDS ${PKG_DIR}/flist.txt gamehost)
+
 if(TARGET testsupport)
   target_sources(testsupport PRIVATE ${CMAKE_SOURCE_DIR}/tools/testserver/UpdateService.cpp)
+endif()
+if(TARGET unit_update)
+  add_dependencies(unit_update packages)
+  target_compile_definitions(unit_update PRIVATE GAME_HOST_EXE="$<TARGET_FILE:gamehost>" GAME_PKG_DIR="${PKG_DIR}")
 endif()

@@ -1,0 +1,198 @@
+// The release start-up: a host program that never updates. It holds the engine and platform
+// layers, loads the update program's package, and on its word the game package; every package
+// is verified before it is loaded. Packages live in lib/<GAME_BIT>/ under the install root.
+//
+//   gamehost [--root DIR] [--writable DIR] [--update-server URL] [--update-key BASE64]
+//            [--no-update] [--game-bit BIT] [--exit-at-scene NAME] [--max-seconds N] [game args…]
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "host/PackageLoader.h"
+#include "platform/Clock.h"
+#include "platform/FileUtils.h"
+#include "platform/Http.h"
+#include "platform/Log.h"
+#include "update/ModuleHost.h"
+#include "update/launcher/Launcher.h"
+
+namespace {
+constexpr const char* kTag = "host";
+
+class Host final : public upd::ModuleHost {
+public:
+    std::string gameBit_;
+    upd::LauncherSettings settings_;
+    std::vector<std::string> args_;
+    std::string exitAtScene_;
+
+    const std::string& gameBit() const override { return gameBit_; }
+    const upd::LauncherSettings& launcherSettings() const override { return settings_; }
+    const std::vector<std::string>& arguments() const override { return args_; }
+
+    void reloadLauncher(const std::string& code) override { ask(Pending::Reload, code); }
+    void restartMain() override { ask(Pending::Restart, std::nullopt); }
+    void startGame(const std::optional<std::string>& code) override { ask(Pending::StartGame, code); }
+
+    // Start-up from its first step; false when no update program can be loaded.
+    bool runMain() {
+        const char* hostBit = std::getenv("GAME_BIT");
+        PLOG_INFO(kTag) << "GAME_CHANNEL (host) = " << (std::getenv("GAME_CHANNEL") ? std::getenv("GAME_CHANNEL") : "")
+                        << ", GAME_BIT (host) = " << (hostBit ? hostBit : "");
+        if (gameBitFlag_.empty()) gameBit_ = hostBit && *hostBit ? hostBit : "32b";
+        settings_.gameBit = gameBit_;
+        // Later lookups search afresh: the update program may write new files into upd/.
+        plat::FileUtils::instance().purgeCachedEntries();
+        return loadLauncher(host::listedCode(libDir() + upd::Launcher::lcherZipName, settings_.appVersionCode));
+    }
+
+    // Carries out a hand-over asked for during the frame. False: nothing can run any more.
+    bool between() {
+        if (pending_ == Pending::None) return true;
+        Pending p = pending_;
+        pending_ = Pending::None;
+        switch (p) {
+            case Pending::Reload:
+                dropLauncher();
+                return loadLauncher(pendingCode_);
+            case Pending::Restart:
+                dropLauncher();
+                return runMain();
+            case Pending::StartGame:
+                return loadGame(pendingCode_);
+            case Pending::None:
+                break;
+        }
+        return true;
+    }
+
+    bool reachedExitScene() const {
+        auto* s = eng::director().getRunningScene();
+        return !exitAtScene_.empty() && game_ && s && s->getName() == exitAtScene_ && !eng::director().isInTransition();
+    }
+
+    // Everything the packages made goes before their code does.
+    void shutdown() {
+        eng::director().reset();
+        plat::cancelAllHttp();
+        eng::scheduler().clear();
+        game_.unload();
+        launcher_.unload();
+    }
+
+    std::string gameBitFlag_;
+
+private:
+    enum class Pending { None, Reload, Restart, StartGame };
+    void ask(Pending p, std::optional<std::string> code) {
+        pending_ = p;
+        pendingCode_ = std::move(code);
+    }
+    std::string libDir() const { return "lib/" + gameBit_ + "/"; }
+
+    // The running update program's scene, timers and requests end before its code is unloaded.
+    void dropLauncher() {
+        eng::director().reset();
+        plat::cancelAllHttp();
+        eng::scheduler().clear();
+        launcher_.unload();
+    }
+
+    bool loadLauncher(const std::optional<std::string>& code) {
+        std::string why;
+        launcher_ = host::loadPackage(libDir() + upd::Launcher::lcherZipName, code, &why);
+        auto entry = launcher_ ? reinterpret_cast<GameModuleEntry>(launcher_.symbol("launcher_main")) : nullptr;
+        if (!entry) {
+            PLOG_ERROR(kTag) << "cannot load the update program: " << (launcher_ ? "no entry point" : why);
+            return false;
+        }
+        entry(*this);
+        return true;
+    }
+
+    bool loadGame(const std::optional<std::string>& code) {
+        std::string why;
+        game_ = host::loadPackage(libDir() + upd::Launcher::gameZipName, code, &why);
+        auto entry = game_ ? reinterpret_cast<GameModuleEntry>(game_.symbol("game_main")) : nullptr;
+        if (!entry) {
+            PLOG_ERROR(kTag) << "cannot load the game: " << (game_ ? "no entry point" : why);
+            return false;
+        }
+        entry(*this);
+        return true;
+    }
+
+    Pending pending_ = Pending::None;
+    std::optional<std::string> pendingCode_;
+    host::LoadedModule launcher_;
+    host::LoadedModule game_;
+};
+
+std::string exeFolder() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    std::string p(buf, static_cast<size_t>(n));
+    return p.substr(0, p.rfind('/') + 1);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Host h;
+    std::string root = exeFolder() + "pkg/";
+    double maxSeconds = 0;
+    h.args_.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--root") root = value();
+        else if (a == "--writable") plat::FileUtils::instance().setWritablePath(value());
+        else if (a == "--update-server") h.settings_.server = value();
+        else if (a == "--update-key") h.settings_.publicKey = value();
+        else if (a == "--no-update") h.settings_.needUpdate = false;
+        else if (a == "--game-bit") h.gameBit_ = h.gameBitFlag_ = value();
+        else if (a == "--exit-at-scene") h.exitAtScene_ = value();
+        else if (a == "--max-seconds") maxSeconds = std::atof(value().c_str());
+        else h.args_.push_back(a);
+    }
+    if (!root.empty() && root.back() != '/') root += '/';
+    // The install root holds lib/ and the shipped file list; res/ beside it holds the data.
+    plat::FileUtils::instance().setSearchPaths({root, root + "res/"});
+    if (h.settings_.server.empty()) h.settings_.needUpdate = false;
+    if (!h.settings_.server.empty() && h.settings_.server.back() != '/') h.settings_.server += '/';
+
+    if (!h.runMain()) return 1;
+    const double start = plat::clock().monotonic();
+    double last = start;
+    int rc = 0;
+    while (!eng::director().isEnding()) {
+        double now = plat::clock().monotonic();
+        plat::pollHttp();
+        eng::director().mainLoop(now - last);
+        last = now;
+        if (!h.between()) {
+            rc = 1;
+            break;
+        }
+        if (h.reachedExitScene()) {
+            PLOG_INFO(kTag) << "reached " << h.exitAtScene_;
+            break;
+        }
+        if (maxSeconds > 0 && now - start > maxSeconds) {
+            PLOG_ERROR(kTag) << "gave up after " << maxSeconds << " s";
+            rc = 2;
+            break;
+        }
+        if (plat::activeHttpRequests() > 0)
+            plat::http().waitForActivity(16);
+        else
+            SDL_Delay(16);
+    }
+    h.shutdown();
+    return rc;
+}
