@@ -15,6 +15,19 @@ namespace upd {
 namespace {
 int g_live = 0;
 constexpr const char* kBoxDir = "res/Json/MessageBox/";
+
+// A missing image keeps the size its art would have, so the screen stays laid out and usable.
+eng::Ptr<eng::Sprite> image(const std::string& file, eng::Size fallback) {
+    auto s = eng::Sprite::create(file);
+    if (s->isPlaceholder()) s->setContentSize(fallback);
+    return s;
+}
+
+void showImage(eng::Sprite* s, const std::string& file) {
+    eng::Size size = s->getContentSize();
+    s->setTexture(file);
+    if (s->isPlaceholder()) s->setContentSize(size);
+}
 }  // namespace
 
 int LauncherScene::liveCount() { return g_live; }
@@ -39,23 +52,24 @@ void LauncherScene::initUI() {
     const float s = std::max(1.0f, win.height / 1136.0f);
     const eng::Vec2 centre{win.width / 2, win.height / 2};
 
-    auto bg = eng::Sprite::create("bg/updateBg.png");
+    auto bg = image("bg/updateBg.png", win);
     bg->setPosition(centre);
     bg->setScale(s);
     addChild(bg, -1);
 
     if (withLogo_) {
-        auto logo = eng::Sprite::create("Json/LoginScene/logo.png");
+        auto logo = image("Json/LoginScene/logo.png", {400, 200});
         logo->setPosition(centre.x, win.height * 0.7f);
         logo->setScale(s);
         addChild(logo, 1);
     }
 
-    auto frame = eng::Sprite::create("res/gameloading/loadingtiao.png");
+    auto frame = image("res/gameloading/loadingtiao.png", {560, 36});
     frame->setPosition(centre.x, 170 * s);
     frame->setScale(s);
     addChild(frame, 1);
     auto bar = eng::ProgressBar::create("res/gameloading/loading.png", eng::ProgressBar::Direction::LeftToRight);
+    if (bar->isPlaceholder()) bar->setContentSize({frame->getContentSize().width - 8, frame->getContentSize().height - 8});
     bar->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
     bar->setPercentage(0);
     frame->addChild(bar);
@@ -76,7 +90,7 @@ void LauncherScene::initUI() {
     addChild(percent, 1);
     _progressLabel = percent;
 
-    auto box = eng::Sprite::create(std::string(kBoxDir) + "changguikuang.png");
+    auto box = image(std::string(kBoxDir) + "changguikuang.png", {520, 300});
     box->setPosition(centre);
     box->setVisible(false);
     box->setTouchEnabled(true);  // swallows touches meant for what lies below
@@ -99,21 +113,21 @@ void LauncherScene::initUI() {
 // A button that shows its pressed image while held and acts when released over it.
 eng::Sprite* LauncherScene::makeButton(eng::Node* parent, const std::string& normal, const std::string& pressed,
                                        void (LauncherScene::*action)()) {
-    auto b = eng::Sprite::create(kBoxDir + normal);
+    auto b = image(kBoxDir + normal, {180, 70});
     eng::Sprite* raw = b.get();
     std::string n = kBoxDir + normal, p = kBoxDir + pressed;
     b->setTouchEnabled(true);
     b->setTouchCallbacks({
         .began = [raw, p](eng::Touch& t) {
             if (!raw->isVisibleInTree() || !raw->hitTest(t.getLocation())) return false;
-            raw->setTexture(p);
+            showImage(raw, p);
             return true;
         },
         .ended = [this, raw, n, action](eng::Touch& t) {
-            raw->setTexture(n);
+            showImage(raw, n);
             if (raw->hitTest(t.getLocation())) (this->*action)();
         },
-        .cancelled = [raw, n](eng::Touch&) { raw->setTexture(n); },
+        .cancelled = [raw, n](eng::Touch&) { showImage(raw, n); },
     });
     parent->addChild(b);
     return raw;
