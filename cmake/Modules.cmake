@@ -31,6 +31,8 @@ target_link_options(gamehost PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:engi
                     "LINKER:--no-whole-archive")
 target_link_libraries(gamehost PRIVATE engine ${CMAKE_DL_LIBS})
 set_target_properties(gamehost PROPERTIES ENABLE_EXPORTS ON)
+target_compile_definitions(gamehost PRIVATE GAME_BUILD_RES_DIR="${CMAKE_BINARY_DIR}/res/"
+  GAME_SOURCE_RES_DIR="${CMAKE_SOURCE_DIR}/res/" GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}/")
 game_common_options(gamehost)
 target_precompile_headers(gamehost REUSE_FROM platform)
 
@@ -49,6 +51,7 @@ game_module(game_module ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_link_options(game_module PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:game> $<TARGET_FILE:framework>
                     "LINKER:--no-whole-archive")
 add_dependencies(game_module game framework)
+set_target_properties(game_module PROPERTIES LINK_DEPENDS "$<TARGET_FILE:game>;$<TARGET_FILE:framework>")
 
 # The zip tool (scripts/setup installs it): archives it writes carry the sizes in every header.
 find_program(ZIP_PROGRAM zip REQUIRED)

@@ -17,8 +17,10 @@ namespace host {
 namespace {
 constexpr const char* kTag = "package";
 
+std::string fdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // Writes the module into an anonymous in-memory file and loads it from there.
-void* openModule(const std::string& bytes, const std::string& label, std::string* why) {
+void* openModule(const std::string& bytes, const std::string& label, int& fdOut, std::string* why) {
     int fd = ::memfd_create(label.c_str(), MFD_CLOEXEC);
     if (fd < 0) {
         *why = std::string("memfd_create: ") + std::strerror(errno);
@@ -35,10 +37,13 @@ void* openModule(const std::string& bytes, const std::string& label, std::string
         }
         off += static_cast<size_t>(n);
     }
-    std::string path = "/proc/self/fd/" + std::to_string(fd);
-    void* h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) *why = std::string("dlopen: ") + ::dlerror();
-    ::close(fd);  // the loader keeps its own mapping
+    void* h = ::dlopen(fdPath(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        *why = std::string("dlopen: ") + ::dlerror();
+        ::close(fd);
+        return nullptr;
+    }
+    fdOut = fd;
     return h;
 }
 
@@ -54,9 +59,10 @@ LoadedModule fromBytes(std::string bytes, const std::string& relPath, const std:
         *why = "no module in the package: " + err;
         return {};
     }
-    void* h = openModule(*so, relPath, why);
+    int fd = -1;
+    void* h = openModule(*so, relPath, fd, why);
     if (!h) return {};
-    return LoadedModule(h, origin);
+    return LoadedModule(h, fd, origin);
 }
 }  // namespace
 
@@ -64,8 +70,10 @@ LoadedModule& LoadedModule::operator=(LoadedModule&& o) noexcept {
     if (this != &o) {
         unload();
         handle_ = o.handle_;
+        fd_ = o.fd_;
         origin_ = std::move(o.origin_);
         o.handle_ = nullptr;
+        o.fd_ = -1;
     }
     return *this;
 }
@@ -73,8 +81,17 @@ LoadedModule& LoadedModule::operator=(LoadedModule&& o) noexcept {
 void* LoadedModule::symbol(const char* name) const { return handle_ ? ::dlsym(handle_, name) : nullptr; }
 
 void LoadedModule::unload() {
-    if (handle_) ::dlclose(handle_);
+    if (!handle_) return;
+    ::dlclose(handle_);
     handle_ = nullptr;
+    // A module that stays mapped (the loader may keep one) keeps its descriptor, and so its name.
+    if (void* still = ::dlopen(fdPath(fd_).c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        ::dlclose(still);
+        PLOG_INFO(kTag) << origin_ << " module stays mapped after unloading";
+    } else {
+        ::close(fd_);
+    }
+    fd_ = -1;
 }
 
 LoadedModule loadPackage(const std::string& relPath, const std::optional<std::string>& code, std::string* why) {

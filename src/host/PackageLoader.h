@@ -13,8 +13,11 @@ namespace host {
 class LoadedModule {
 public:
     LoadedModule() = default;
-    LoadedModule(void* handle, std::string origin) : handle_(handle), origin_(std::move(origin)) {}
-    LoadedModule(LoadedModule&& o) noexcept : handle_(o.handle_), origin_(std::move(o.origin_)) { o.handle_ = nullptr; }
+    LoadedModule(void* handle, int fd, std::string origin) : handle_(handle), fd_(fd), origin_(std::move(origin)) {}
+    LoadedModule(LoadedModule&& o) noexcept : handle_(o.handle_), fd_(o.fd_), origin_(std::move(o.origin_)) {
+        o.handle_ = nullptr;
+        o.fd_ = -1;
+    }
     LoadedModule& operator=(LoadedModule&& o) noexcept;
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
@@ -28,6 +31,9 @@ public:
 
 private:
     void* handle_ = nullptr;
+    // The in-memory file stays open while the module is mapped: the loader knows a module by its
+    // path, and a reused descriptor number would make it hand back the old module.
+    int fd_ = -1;
     std::string origin_;
 };
 

@@ -161,8 +161,9 @@ int main(int argc, char** argv) {
         else h.args_.push_back(a);
     }
     if (!root.empty() && root.back() != '/') root += '/';
-    // The install root holds lib/ and the shipped file list; res/ beside it holds the data.
-    plat::FileUtils::instance().setSearchPaths({root, root + "res/"});
+    // The install root holds lib/ and the shipped file list; the data is the build's and the
+    // source tree's res/ (the game adds "res/" and "res/Json/" itself).
+    plat::FileUtils::instance().setSearchPaths({root, GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, GAME_SOURCE_DIR});
     if (h.settings_.server.empty()) h.settings_.needUpdate = false;
     if (!h.settings_.server.empty() && h.settings_.server.back() != '/') h.settings_.server += '/';
 

@@ -1,0 +1,15 @@
+// Entry point of the game package: sets the build switches as the release start-up does and
+// starts the application object, which enters the login scene.
+#include "app/MyApp.h"
+#include "config.h"
+#include "platform/Log.h"
+#include "update/ModuleHost.h"
+
+extern "C" void game_main(upd::ModuleHost& host) {
+    GAME_BIT() = host.gameBit();
+    GAME_RELEASE() = true;
+    GAME_CHANNEL() = 3000;
+    LAUNCHERPKG() = "";
+    applySettingsArgs(host.arguments(), settings());
+    app().run();
+}

@@ -1,0 +1,117 @@
+// The real host program against the update server on loopback: it installs an updated file and
+// a rebuilt game package, loads the game from upd/ and reaches the login scene; a second start
+// fetches nothing; a new update program is loaded once; a damaged package in upd/ is refused.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "../../../tools/testserver/UpdateService.h"
+#include "platform/FileUtils.h"
+#include "platform/ZipArchive.h"
+#include "support/FakeUpdateServer.h"
+#include "support/TempDir.h"
+#include "update/launcher/Digest.h"
+#include "update/launcher/FileList.h"
+
+#if defined(GAME_HOST_EXE) && defined(GAME_PKG_DIR)
+namespace {
+
+const std::string kPkgDir = GAME_PKG_DIR;
+constexpr const char* kLauncher = "lib/32b/launcher.zip";
+constexpr const char* kGame = "lib/32b/game.zip";
+
+// The same module packed again with one more entry: other bytes, same code.
+std::string repack(const std::string& zipPath, const std::string& tmpFile) {
+    auto shipped = plat::ZipArchive::openFile(zipPath);
+    auto so = shipped ? shipped->read("module.so") : std::nullopt;
+    if (!so) return {};
+    int err = 0;
+    zip_t* z = zip_open(tmpFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    static const char kNote[] = "rebuilt";
+    zip_source_t* a = zip_source_buffer(z, so->data(), so->size(), 0);
+    zip_source_t* b = zip_source_buffer(z, kNote, sizeof kNote - 1, 0);
+    zip_file_add(z, "module.so", a, ZIP_FL_OVERWRITE);
+    zip_file_add(z, "build.txt", b, ZIP_FL_OVERWRITE);
+    zip_close(z);
+    return plat::FileUtils::readFile(tmpFile).value_or("");
+}
+
+class GameHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { url_ = server_.listen(); }
+
+    struct Run {
+        int rc;
+        std::string log;
+        std::vector<std::string> requests;
+    };
+    Run start() {
+        server_.clearRequests();
+        std::string log = tmp_.file("host.log");
+        std::string cmd = std::string(GAME_HOST_EXE) + " --root " + kPkgDir + " --writable " + tmp_.file("home") +
+                          " --update-server " + url_ + " --exit-at-scene LoginScene --max-seconds 60 > " + log +
+                          " 2>&1";
+        int status = std::system(cmd.c_str());
+        Run r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, plat::FileUtils::readFile(log).value_or(""),
+              server_.requests()};
+        return r;
+    }
+    std::string upd(const std::string& name) { return tmp_.file("home/upd/" + name); }
+    void publish(const std::string& version, const std::vector<std::pair<std::string, std::string>>& files) {
+        upd::FileList list;
+        list.appVersion = 1;
+        list.version = version;
+        for (auto& [name, bytes] : files) {
+            server_.putFile(name, bytes);
+            list.fileInfoList.push_back(support::fileEntry(name, bytes));
+        }
+        server_.putList(list);
+    }
+
+    support::TempDir tmp_;
+    support::FakeUpdateServer server_;
+    std::string url_;
+};
+
+TEST_F(GameHostTest, UpdatesThenStartsTheGameFromTheVerifiedPackage) {
+    const std::string launcher = *plat::FileUtils::readFile(kPkgDir + "/" + kLauncher);
+    const std::string game = repack(kPkgDir + "/" + kGame, tmp_.file("game.zip"));
+    ASSERT_FALSE(game.empty());
+    publish("1.1", {{kLauncher, launcher}, {kGame, game}, {"res/update-note.txt", "hello"}});
+
+    auto first = start();
+    ASSERT_EQ(first.rc, 0) << first.log;
+    EXPECT_EQ(first.requests, (std::vector<std::string>{kLauncher, "flist.txt", kGame, "res/update-note.txt"}));
+    EXPECT_EQ(plat::FileUtils::readFile(upd(kGame)), game);
+    EXPECT_EQ(plat::FileUtils::readFile(upd("res/update-note.txt")), "hello");
+    EXPECT_NE(first.log.find(std::string("loaded upd/") + kGame), std::string::npos) << first.log;
+    EXPECT_NE(first.log.find("reached LoginScene"), std::string::npos);
+
+    auto second = start();
+    ASSERT_EQ(second.rc, 0) << second.log;
+    EXPECT_EQ(second.requests, (std::vector<std::string>{kLauncher, "flist.txt"}));
+    EXPECT_NE(second.log.find(std::string("loaded upd/") + kGame), std::string::npos);
+
+    // A new update program: saved, loaded from upd/ once, and its own check goes on.
+    const std::string newLauncher = repack(kPkgDir + "/" + kLauncher, tmp_.file("launcher.zip"));
+    publish("1.1", {{kLauncher, newLauncher}, {kGame, game}, {"res/update-note.txt", "hello"}});
+    auto third = start();
+    ASSERT_EQ(third.rc, 0) << third.log;
+    EXPECT_EQ(third.requests, (std::vector<std::string>{kLauncher, "flist.txt", kLauncher, "flist.txt"}));
+    EXPECT_NE(third.log.find(std::string("loaded upd/") + kLauncher), std::string::npos) << third.log;
+
+    // Bytes changed in upd/ after the install: not loaded, the shipped game starts instead.
+    std::string damaged = game;
+    damaged[damaged.size() / 2] ^= 0x01;
+    plat::FileUtils::writeFileAtomic(upd(kGame), damaged);
+    auto fourth = start();
+    ASSERT_EQ(fourth.rc, 0) << fourth.log;
+    EXPECT_NE(fourth.log.find("is not loaded: its digest differs"), std::string::npos) << fourth.log;
+    EXPECT_NE(fourth.log.find("loaded " + kPkgDir + "/" + kGame), std::string::npos) << fourth.log;
+}
+
+}  // namespace
+#endif
