@@ -1,0 +1,61 @@
+#include "framework/ui/Layout.h"
+
+#include <algorithm>
+
+namespace fw::ui {
+
+Layout::Layout() { setAnchorPoint({0, 0}); }
+
+void Layout::setBackGroundColor(eng::Color3B c) {
+    bgColor_ = c;
+    bgType_ = BackGroundColorType::Solid;
+}
+
+void Layout::draw(eng::Renderer& r, const eng::DrawState& s) {
+    const eng::Size size = getContentSize();
+    const eng::Rect box(0, 0, size.width, size.height);
+    if (bgType_ == BackGroundColorType::Solid) fillRect(r, s, box, eng::Color4B(bgColor_, bgOpacity_));
+    if (bgImage_.isMissing()) {
+        fillRect(r, s, box, {0, 0, 0, 96});
+        strokeRect(r, s, box, 2, {255, 255, 255, 96});
+    } else {
+        bgImage_.draw(r, s, box, isGrey());
+    }
+}
+
+eng::Rect Layout::worldBox(const eng::DrawState& parent) const {
+    const eng::Affine t = parent.transform * nodeToParentTransform();
+    const eng::Size size = getContentSize();
+    const eng::Quad q = eng::quadOf(t, eng::Rect(0, 0, size.width, size.height));
+    float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+    for (const auto& p : q) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Layout::visit(eng::Renderer& r, const eng::DrawState& parent) {
+    if (!clip_ || !isVisible()) {
+        Widget::visit(r, parent);
+        return;
+    }
+    r.pushClipRect(worldBox(parent));
+    Widget::visit(r, parent);
+    r.popClipRect();
+}
+
+bool Layout::admitsTouchAt(eng::Vec2 world) const { return !clip_ || hitTest(world); }
+
+void Layout::copyProperties(const Widget& from) {
+    Widget::copyProperties(from);
+    if (const auto* l = dynamic_cast<const Layout*>(&from)) {
+        bgType_ = l->bgType_;
+        bgColor_ = l->bgColor_;
+        bgOpacity_ = l->bgOpacity_;
+        bgImage_.copyFrom(l->bgImage_);
+        clip_ = l->clip_;
+    }
+}
+
+}  // namespace fw::ui
