@@ -8,7 +8,13 @@ namespace fw::ui {
 
 Widget::Widget() { setAnchorPoint({0.5f, 0.5f}); }
 
-Widget::~Widget() = default;
+namespace detail {
+void forgetLayoutRoot(Widget* root);
+}
+
+Widget::~Widget() {
+    if (timelines_) detail::forgetLayoutRoot(this);
+}
 
 void Widget::setEnabled(bool on) {
     if (enabled_ == on) return;

@@ -39,3 +39,26 @@ inline std::string readFixture(const std::string& name) {
 }
 
 }  // namespace uitest
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "support/ManualLoop.h"
+
+namespace uitest {
+
+// A running scene on the manual loop.
+struct Stage {
+    support::ManualLoop loop;
+    eng::Ptr<eng::Scene> scene = eng::Scene::create();
+    Stage() {
+        eng::director().runWithScene(scene);
+        loop.step(0);
+    }
+    template <class T>
+    T* add(eng::Ptr<T> node, int z = 0) {
+        scene->addChild(node.get(), z);
+        return node.get();
+    }
+};
+
+}  // namespace uitest
