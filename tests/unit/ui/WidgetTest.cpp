@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "framework/ui/RichText.h"
+#include "framework/ui/TableView.h"
+#include "framework/ui/Text.h"
+#include "framework/ui/TextField.h"
+
+namespace {
+
+using namespace fw::ui;
+
+TEST(TableView, BuildsOnlyVisibleRowsAndReusesCellsThatScrollOut) {
+    uitest::Stage stage;
+    int created = 0, reused = 0;
+    std::vector<size_t> touched;
+    TableViewSource src;
+    src.numberOfCells = [](TableView&) { return size_t{1000}; };
+    src.cellSize = [](TableView&, size_t) { return eng::Size{300, 100}; };
+    src.cellAtIndex = [&](TableView& t, size_t idx) {
+        eng::Ptr<TableViewCell> cell = t.dequeueCell();
+        if (cell) {
+            ++reused;
+            cell->removeAllChildren();  // emptied and refilled
+        } else {
+            ++created;
+            cell = TableViewCell::create();
+        }
+        auto label = Text::create(std::to_string(idx));
+        label->setName("Label");
+        cell->addChild(label.get());
+        return cell;
+    };
+    src.cellTouched = [&](TableView&, TableViewCell* c) { touched.push_back(c->getIdx()); };
+    auto table = TableView::create(src, {300, 350});
+    stage.add(table);
+    table->reloadData();
+
+    // 350 high over rows of 100, top shown: rows 0..3.
+    EXPECT_EQ(table->visibleRange(), (IndexRange{0, 4}));
+    EXPECT_EQ(created, 4);
+    EXPECT_EQ(table->visibleCellCount(), 4u);
+    EXPECT_EQ(static_cast<Text*>(seekWidget(table->cellAtIndex(3), "Label"))->getString(), "3");
+    // Row 0's cell sits at the top of the content.
+    EXPECT_FLOAT_EQ(table->cellAtIndex(0)->getPositionY(), 100000 - 100);
+
+    table->jumpToPercentVertical(50);
+    for (int i = 0; i < 20; ++i) table->setInnerContainerPosition(table->getInnerContainerPosition() + eng::Vec2{0, 37});
+    EXPECT_LE(created, 5);  // never more cells than rows in sight (+1 while straddling)
+    EXPECT_GT(reused, 0);
+    EXPECT_LE(table->visibleCellCount(), 5u);
+    const IndexRange r = table->visibleRange();
+    for (size_t i = r.first; i < r.last; ++i) {
+        ASSERT_TRUE(table->cellAtIndex(i)) << i;
+        EXPECT_EQ(static_cast<Text*>(seekWidget(table->cellAtIndex(i), "Label"))->getString(), std::to_string(i));
+    }
+
+    // A tap on a row names it; a drag does not.
+    table->jumpToTop();
+    stage.loop.tap({150, 325});
+    stage.loop.touchDown({150, 325});
+    stage.loop.touchMove({150, 300});
+    stage.loop.touchUp({150, 300});
+    EXPECT_EQ(touched, std::vector<size_t>{0});
+
+    // Fewer rows after a reload: cells are handed back, not rebuilt.
+    src.numberOfCells = [](TableView&) { return size_t{2}; };
+    table->setDataSource(src);
+    const int before = created;
+    table->reloadData();
+    EXPECT_EQ(table->visibleCellCount(), 2u);
+    EXPECT_EQ(created, before);
+}
+
+TEST(TableView, RowsInSpanCoversPartlyVisibleRows) {
+    const std::vector<float> offsets = {0, 10, 30, 60, 100};
+    struct Case {
+        float start, length;
+        IndexRange expect;
+    };
+    const Case cases[] = {{0, 10, {0, 1}}, {5, 10, {0, 2}}, {10, 20, {1, 2}}, {95, 50, {3, 4}},
+                          {100, 10, {4, 4}}, {-20, 15, {0, 0}}, {0, 0, {0, 0}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TableView::rowsInSpan(offsets, c.start, c.length), c.expect) << c.start << "+" << c.length;
+}
+
+TEST(TextField, KeepsToItsLimitAndRefusesBadText) {
+    uitest::Stage stage;
+    auto field = TextField::create("名字");
+    field->setMaxLengthEnabled(true);
+    field->setMaxLength(4);
+    std::vector<TextField::EventType> events;
+    field->addEventListener([&](TextField*, TextField::EventType e) { events.push_back(e); });
+    field->setContentSize({300, 45});
+    field->setPosition(320, 480);
+    stage.add(field);
+    EXPECT_EQ(field->getDisplayedText(), "名字");
+
+    auto& input = TextInput::instance();
+    EXPECT_FALSE(input.insertText("x"));  // nobody has the focus
+    stage.loop.tap({320, 480});
+    ASSERT_EQ(input.focused(), field.get());
+
+    struct Case {
+        const char* in;
+        bool accepted;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"ab", true, "ab"},
+        {"\xE4\xB8", false, "ab"},                   // cut sequence
+        {"c\xFF", false, "ab"},                      // bad byte: nothing of it is taken
+        {"中文字", true, "ab中文"},                   // only what fits
+        {"d", false, "ab中文"},                      // full
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(input.insertText(c.in), c.accepted) << c.in;
+        EXPECT_EQ(field->getString(), c.after);
+    }
+    input.deleteBackward();  // a whole character, not a byte
+    EXPECT_EQ(field->getString(), "ab中");
+    EXPECT_FALSE(field->setString("\xC0\xAF"));
+    EXPECT_EQ(field->getString(), "ab中");
+    EXPECT_TRUE(field->setString("一二三四五六"));
+    EXPECT_EQ(field->getString(), "一二三四");
+    field->setPasswordEnabled(true);
+    EXPECT_EQ(field->getDisplayedText(), "****");
+
+    EXPECT_TRUE(input.insertText("\n"));  // return ends the input
+    EXPECT_EQ(input.focused(), nullptr);
+    EXPECT_EQ(events.front(), TextField::EventType::AttachWithIME);
+    EXPECT_EQ(events.back(), TextField::EventType::DetachWithIME);
+
+    // A field that goes away while focused leaves no focus behind.
+    stage.loop.tap({320, 480});
+    field->removeFromParent();
+    field.reset();
+    EXPECT_EQ(input.focused(), nullptr);
+}
+
+TEST(RichText, WrapsInItsBoxAndPlacesCustomNodes) {
+    auto rich = RichText::create();
+    rich->ignoreContentAdaptWithSize(false);
+    rich->setContentSize({100, 50});
+    // The headless font service: CJK characters are as wide as the size.
+    rich->pushBackElement(RichElementText::create(1, {255, 0, 0}, 255, "红色文字很长", "", 20));
+    auto icon = eng::Node::create();
+    icon->setContentSize({30, 30});
+    rich->pushBackElement(RichElementCustomNode::create(2, {}, 255, icon.get()));
+    EXPECT_EQ(rich->getContentSize(), (eng::Size{100, 50}));  // the box
+    ASSERT_EQ(rich->textRenderers().size(), 2u);
+    EXPECT_EQ(rich->textRenderers()[0]->getString(), "红色文字很");
+    EXPECT_EQ(rich->textRenderers()[1]->getString(), "长");
+    EXPECT_EQ(rich->textRenderers()[0]->getTextColor(), (eng::Color3B{255, 0, 0}));
+    EXPECT_EQ(icon->getParent(), rich.get());
+    EXPECT_FLOAT_EQ(icon->getPositionX(), 20);  // after "长" on the second line
+    EXPECT_EQ(rich->getRenderedSize().width, 100);
+
+    rich->ignoreContentAdaptWithSize(true);  // one line, as large as the content
+    EXPECT_FLOAT_EQ(rich->getContentSize().width, 6 * 20 + 30);
+    EXPECT_EQ(rich->textRenderers().size(), 1u);
+}
+
+}  // namespace
