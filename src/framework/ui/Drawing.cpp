@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/SpriteFrame.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/Texture.h"
 
 namespace fw::ui {
@@ -34,9 +35,8 @@ eng::Size ImageSlot::naturalSize() const {
 
 void ImageSlot::draw(eng::Renderer& r, const eng::DrawState& s, const eng::Rect& dst, bool grey) const {
     if (!isSet()) return;
-    const eng::SpriteFrame* f = sprite_->getSpriteFrame();
-    const bool nine = scale9_ && f && !f->isRotated() && !sprite_->isPlaceholder() &&
-                      (insets_[0] > 0 || insets_[1] > 0 || insets_[2] > 0 || insets_[3] > 0);
+    const eng::Size n = naturalSize();
+    const bool nine = scale9_ && n.width > 0 && (insets_[0] > 0 || insets_[1] > 0 || insets_[2] > 0 || insets_[3] > 0);
     if (!nine) {
         sprite_->setPosition(dst.origin);
         sprite_->setContentSize(dst.size);
@@ -44,24 +44,17 @@ void ImageSlot::draw(eng::Renderer& r, const eng::DrawState& s, const eng::Rect&
         sprite_->visit(r, s);
         return;
     }
-    const eng::Rect& fr = f->rect();
-    float l = std::min(insets_[0], fr.size.width), t = std::min(insets_[1], fr.size.height);
-    float rt = std::min(insets_[2], fr.size.width - l), b = std::min(insets_[3], fr.size.height - t);
-    // Caps shrink together when the box is smaller than they are.
-    const float kx = l + rt > dst.size.width && l + rt > 0 ? dst.size.width / (l + rt) : 1;
-    const float ky = t + b > dst.size.height && t + b > 0 ? dst.size.height / (t + b) : 1;
-    const float sx[4] = {fr.minX(), fr.minX() + l, fr.maxX() - rt, fr.maxX()};
-    const float sy[4] = {fr.minY(), fr.minY() + t, fr.maxY() - b, fr.maxY()};  // texture rows, top first
-    const float dx[4] = {dst.minX(), dst.minX() + l * kx, dst.maxX() - rt * kx, dst.maxX()};
-    const float dy[4] = {dst.maxY(), dst.maxY() - t * ky, dst.minY() + b * ky, dst.minY()};  // top first
-    for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-            const eng::Rect src(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
-            const eng::Rect d(dx[i], dy[j + 1], dx[i + 1] - dx[i], dy[j] - dy[j + 1]);
-            if (src.size.width <= 0 || src.size.height <= 0 || d.size.width <= 0 || d.size.height <= 0) continue;
-            eng::drawImageRect(r, s, *f->texture(), src, d, grey);
-        }
+    if (!nine_ || nine_->getImageName() != path_) {
+        nine_ = eng::spriteFrameCache().getSpriteFrameByName(path_) ? eng::Scale9Sprite::createWithSpriteFrameName(path_)
+                                                                     : eng::Scale9Sprite::create(path_);
+        nine_->setAnchorPoint({0, 0});
     }
+    const float l = std::min(insets_[0], n.width), t = std::min(insets_[1], n.height);
+    nine_->setCapInsets(eng::Rect(l, t, std::max(0.0f, n.width - l - insets_[2]), std::max(0.0f, n.height - t - insets_[3])));
+    nine_->setPosition(dst.origin);
+    nine_->setContentSize(dst.size);
+    nine_->setGrey(grey);
+    nine_->visit(r, s);
 }
 
 void ImageSlot::drawPart(eng::Renderer& r, const eng::DrawState& s, const eng::Rect& dst, float fraction,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Renderer.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 
 namespace fw::ui {
@@ -46,6 +47,7 @@ public:
 private:
     std::string path_;
     eng::Ptr<eng::Sprite> sprite_;
+    mutable eng::Ptr<eng::Scale9Sprite> nine_;  // made on first sliced draw
     std::array<float, 4> insets_{};
     bool scale9_ = false;
 };
