@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/ProgressBar.h"
+#include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "platform/FileUtils.h"
 #include "support/FakeUpdateServer.h"
@@ -104,6 +105,26 @@ TEST_F(LauncherSceneTest, ShowsStatusBarAndPercentageWhileDownloading) {
     EXPECT_EQ(host_.games, 1);
     EXPECT_EQ(s->_textLabel->getString(), upd::STR_UPDATE_FINISH);
     EXPECT_EQ(s->_progressLabel->getString(), "100%");
+}
+
+// Renders the scene mid-download off-screen: <build>/screenshots/launcher-mid-download.png.
+TEST_F(LauncherSceneTest, RendersMidDownloadOffScreen) {
+    std::string big(400, 'x');
+    server_.putFile("res/big.bin", big);
+    server_.putList(list("2.0", {support::fileEntry("lib/32b/launcher.zip", "pkg"), support::fileEntry("res/big.bin", big)}));
+    eng::installTrueTypeFonts();
+    auto r = eng::SdlRenderer::createOffscreen(640, 960);
+    ASSERT_TRUE(r);
+    eng::director().setDesignSize(r->designSize());
+    eng::director().setRenderer(r.get());
+    auto* s = open();
+    for (int i = 0; i < 20 && s->_progressLabel->getString() != "50%"; ++i) frame();
+    ASSERT_EQ(s->_progressLabel->getString(), "50%");
+    std::string out = std::string(GAME_BUILD_RES_DIR) + "/../screenshots/launcher-mid-download.png";
+    plat::FileUtils::createDirectories(std::string(GAME_BUILD_RES_DIR) + "/../screenshots");
+    EXPECT_TRUE(r->savePng(out));
+    eng::director().reset();
+    eng::director().setRenderer(nullptr);
 }
 
 TEST_F(LauncherSceneTest, RetryBoxGrowsOpenAndItsButtonsActOnRelease) {
