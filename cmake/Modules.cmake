@@ -72,7 +72,18 @@ add_custom_command(OUTPUT ${PKG_DIR}/flist.txt
           lib/${GAME_BIT_DEFAULT}/launcher.zip lib/${GAME_BIT_DEFAULT}/game.zip
   DEPENDS updtool ${PKG_LIB}/launcher.zip ${PKG_LIB}/game.zip
   COMMENT "Writing the shipped file list")
-add_custom_target(packages ALL DEPENDS ${PKG_DIR}/flist.txt gamehost)
+# Content for the local test host's update service: the shipped packages and one new file
+# under a newer version, so a release start shows a real update before the login scene.
+set(UPDSRV ${CMAKE_BINARY_DIR}/updsrv)
+add_custom_command(OUTPUT ${UPDSRV}/flist.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${UPDSRV}/lib/${GAME_BIT_DEFAULT} ${UPDSRV}/res
+  COMMAND ${CMAKE_COMMAND} -E copy ${PKG_LIB}/launcher.zip ${PKG_LIB}/game.zip ${UPDSRV}/lib/${GAME_BIT_DEFAULT}/
+  COMMAND ${CMAKE_COMMAND} -E echo "update 1.1" > ${UPDSRV}/res/update-note.txt
+  COMMAND updtool list --root ${UPDSRV} --out ${UPDSRV}/flist.txt --app-version 1 --version 1.1
+          lib/${GAME_BIT_DEFAULT}/launcher.zip lib/${GAME_BIT_DEFAULT}/game.zip res/update-note.txt
+  DEPENDS updtool ${PKG_LIB}/launcher.zip ${PKG_LIB}/game.zip
+  COMMENT "Writing the test host's update content")
+add_custom_target(packages ALL DEPENDS ${PKG_DIR}/flist.txt ${UPDSRV}/flist.txt gamehost)
 
 if(TARGET testsupport)
   target_sources(testsupport PRIVATE ${CMAKE_SOURCE_DIR}/tools/testserver/UpdateService.cpp)

@@ -3,9 +3,13 @@
 // is verified before it is loaded. Packages live in lib/<GAME_BIT>/ under the install root.
 //
 //   gamehost [--root DIR] [--writable DIR] [--update-server URL] [--update-key BASE64]
-//            [--no-update] [--game-bit BIT] [--exit-at-scene NAME] [--max-seconds N] [game args…]
+//            [--no-update] [--game-bit BIT] [--headless] [--exit-at-scene NAME] [--max-seconds N]
+//            [game args…]
 #include <SDL.h>
 
+#include <memory>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +17,7 @@
 
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
+#include "engine/SdlRenderer.h"
 #include "host/PackageLoader.h"
 #include "platform/Clock.h"
 #include "platform/FileUtils.h"
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
     Host h;
     std::string root = exeFolder() + "pkg/";
     double maxSeconds = 0;
+    bool headless = false;
     h.args_.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -158,6 +164,7 @@ int main(int argc, char** argv) {
         else if (a == "--game-bit") h.gameBit_ = h.gameBitFlag_ = value();
         else if (a == "--exit-at-scene") h.exitAtScene_ = value();
         else if (a == "--max-seconds") maxSeconds = std::atof(value().c_str());
+        else if (a == "--headless") headless = true;
         else h.args_.push_back(a);
     }
     if (!root.empty() && root.back() != '/') root += '/';
@@ -167,6 +174,20 @@ int main(int argc, char** argv) {
     if (h.settings_.server.empty()) h.settings_.needUpdate = false;
     if (!h.settings_.server.empty() && h.settings_.server.back() != '/') h.settings_.server += '/';
 
+    std::unique_ptr<eng::SdlRenderer> window;
+    if (!headless) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            PLOG_ERROR(kTag) << "SDL_Init: " << SDL_GetError();
+            return 1;
+        }
+        eng::installTrueTypeFonts();
+        window = eng::SdlRenderer::createWindow(480, 720, "gameclient");
+        if (!window) return 1;
+        eng::director().setDesignSize(window->designSize());
+        eng::director().setRenderer(window.get());
+        eng::director().setInputPoll([&] { window->pumpEvents(eng::director()); });
+    }
+
     if (!h.runMain()) return 1;
     const double start = plat::clock().monotonic();
     double last = start;
@@ -174,7 +195,7 @@ int main(int argc, char** argv) {
     while (!eng::director().isEnding()) {
         double now = plat::clock().monotonic();
         plat::pollHttp();
-        eng::director().mainLoop(now - last);
+        eng::director().mainLoop(std::min(now - last, 0.1));
         last = now;
         if (!h.between()) {
             rc = 1;
@@ -195,5 +216,9 @@ int main(int argc, char** argv) {
             SDL_Delay(16);
     }
     h.shutdown();
+    eng::director().setInputPoll(nullptr);
+    eng::director().setRenderer(nullptr);
+    window.reset();
+    if (!headless) SDL_Quit();
     return rc;
 }

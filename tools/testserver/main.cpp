@@ -8,6 +8,7 @@
 
 #include "Roles.h"
 #include "ScriptedServer.h"
+#include "UpdateServer.h"
 #include "platform/Log.h"
 #include "platform/ProtoCodec.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     if (!directory.listen(host, port("directory", 6721)) || !auth.listen(host, port("auth", 6722)) ||
         !zone.listen(host, port("zone", 6723)))
         return 1;
+
+    auto update = testserver::UpdateServer::start(config);
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -52,7 +52,7 @@ protected:
         server_.clearRequests();
         std::string log = tmp_.file("host.log");
         std::string cmd = std::string(GAME_HOST_EXE) + " --root " + kPkgDir + " --writable " + tmp_.file("home") +
-                          " --update-server " + url_ + " --exit-at-scene LoginScene --max-seconds 60 > " + log +
+                          " --update-server " + url_ + " --headless --exit-at-scene LoginScene --max-seconds 60 > " + log +
                           " 2>&1";
         int status = std::system(cmd.c_str());
         Run r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, plat::FileUtils::readFile(log).value_or(""),
