@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Texture.h"
+#include "framework/ui/LayoutDemo.h"
 #include "platform/Clock.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -59,6 +60,7 @@ Options parseOptions(std::vector<std::string>& args) {
         else if (a == "--frames-seconds" && hasValue) o.seconds = std::atof(args[++i].c_str());
         else if (a == "--size" && hasValue) std::sscanf(args[++i].c_str(), "%dx%d", &o.width, &o.height);
         else if (a == "--demo") o.demo = true;
+        else if (a == "--demo-layout" && hasValue) o.demoLayout = args[++i];
         else rest.push_back(a);
     }
     if (o.width < 64 || o.height < 64 || o.width > 4096 || o.height > 4096) o.width = 640, o.height = 960;
@@ -112,7 +114,9 @@ int runMain(int argc, char** argv) {
     addResourceRoots();
     auto& director = eng::director();
     auto boot = [&] {
-        if (opt.demo)
+        if (!opt.demoLayout.empty())
+            director.runWithScene(fw::ui::makeLayoutDemoScene(opt.demoLayout));
+        else if (opt.demo)
             director.runWithScene(eng::makeDemoScene());
         else
             bootMain();

@@ -12,6 +12,7 @@ struct Options {
     double seconds = 0.5;    // --frames-seconds N
     int width = 640, height = 960;  // --size WxH
     bool demo = false;       // --demo: the engine's demo scene instead of the game
+    std::string demoLayout;  // --demo-layout PATH: one layout file instead of the game
 };
 // Consumes the flags it knows; the rest stays in `args`.
 Options parseOptions(std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 // Desktop entry point. Flags: --settings FILE and --dir-host/--test-host/--web-host/--pay-host/
 // --activity-host HOST (where the servers are), --screenshot FILE [--frames-seconds N]
-// [--size WxH] (render off-screen and save the last frame as PNG), --demo (the engine's demo).
+// [--size WxH] (render off-screen and save the last frame as PNG), --demo (the engine's demo),
+// --demo-layout PATH (one layout file, e.g. Json/demo/Demo.json).
 #include "GameMain.h"
 
 int main(int argc, char** argv) { return gamemain::runMain(argc, argv); }

@@ -1,5 +1,6 @@
 #include "framework/ui/TextField.h"
 
+#include "engine/Director.h"
 #include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/Utf8.h"
@@ -143,25 +144,36 @@ TextInput& TextInput::instance() {
     return input;
 }
 
+void TextInput::receive(bool on) {
+    if (!on) {
+        eng::director().input().setTextReceiver(nullptr);
+        return;
+    }
+    eng::director().input().setTextReceiver([this](const std::string& text, bool backspace) {
+        if (backspace) deleteBackward();
+        else insertText(text);
+    });
+}
+
 void TextInput::attach(TextField* f) {
     if (focused_ == f) return;
     if (focused_) detach(focused_);
     focused_ = f;
-    if (backend_) backend_(true);
+    receive(true);
     f->notify(TextField::EventType::AttachWithIME);
 }
 
 void TextInput::detach(TextField* f) {
     if (!f || focused_ != f) return;
     focused_ = nullptr;
-    if (backend_) backend_(false);
+    receive(false);
     f->notify(TextField::EventType::DetachWithIME);
 }
 
 void TextInput::forget(TextField* f) {
     if (focused_ != f) return;
     focused_ = nullptr;
-    if (backend_) backend_(false);
+    receive(false);
 }
 
 bool TextInput::insertText(std::string_view utf8) {

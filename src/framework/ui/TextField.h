@@ -72,12 +72,11 @@ private:
     Listener listener_;
 };
 
-// The one text-input focus. The desktop installs a backend that starts and stops SDL text
-// input; its key and text events come back through insertText/deleteBackward.
+// The one text-input focus. While a field has it, the director's input takes text for it (the
+// desktop turns SDL text input on meanwhile); tests may also call insertText/deleteBackward.
 class TextInput {
 public:
     static TextInput& instance();
-    void setBackend(std::function<void(bool active)> fn) { backend_ = std::move(fn); }
     TextField* focused() const { return focused_; }
     // To the focused field; false when no field has the focus or it refused the text.
     bool insertText(std::string_view utf8);
@@ -88,8 +87,8 @@ private:
     void attach(TextField* f);
     void detach(TextField* f);
     void forget(TextField* f);  // a field going away: no listener runs
+    void receive(bool on);
     TextField* focused_ = nullptr;
-    std::function<void(bool)> backend_;
 };
 
 }  // namespace fw::ui

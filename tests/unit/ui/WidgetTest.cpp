@@ -117,7 +117,9 @@ TEST(TextField, KeepsToItsLimitAndRefusesBadText) {
         EXPECT_EQ(input.insertText(c.in), c.accepted) << c.in;
         EXPECT_EQ(field->getString(), c.after);
     }
-    input.deleteBackward();  // a whole character, not a byte
+    // The desktop's text events arrive through the director's input while the field has focus.
+    EXPECT_TRUE(eng::director().input().wantsText());
+    eng::director().input().textBackspace();  // a whole character, not a byte
     EXPECT_EQ(field->getString(), "ab中");
     EXPECT_FALSE(field->setString("\xC0\xAF"));
     EXPECT_EQ(field->getString(), "ab中");
@@ -128,6 +130,7 @@ TEST(TextField, KeepsToItsLimitAndRefusesBadText) {
 
     EXPECT_TRUE(input.insertText("\n"));  // return ends the input
     EXPECT_EQ(input.focused(), nullptr);
+    EXPECT_FALSE(eng::director().input().wantsText());
     EXPECT_EQ(events.front(), TextField::EventType::AttachWithIME);
     EXPECT_EQ(events.back(), TextField::EventType::DetachWithIME);
 
