@@ -3,13 +3,29 @@
 #include "config.h"
 
 #include "platform/Guard.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 #include "sdk/bridges.h"
 
 namespace sdk {
 
+namespace {
+// The order request needs nothing of the client but the platform's HTTP client.
+void postFormOverHttp(const std::string& url, const std::map<std::string, std::string>& fields, SdkHooks::Done done) {
+    plat::FormFields form(fields.begin(), fields.end());
+    plat::http().send(plat::HttpRequest::postForm(url, std::move(form)), [done](const plat::HttpEvent& e) {
+        if (e.kind == plat::HttpEvent::Kind::Completed) done(e.status, e.body);
+        else if (e.kind == plat::HttpEvent::Kind::Failed) done(0, "");
+    });
+}
+}  // namespace
+
 SdkHooks& hooks() {
-    static SdkHooks h;
+    static SdkHooks h = [] {
+        SdkHooks d;
+        d.postForm = postFormOverHttp;
+        return d;
+    }();
     return h;
 }
 

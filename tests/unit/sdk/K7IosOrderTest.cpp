@@ -3,33 +3,37 @@
 #include <nlohmann/json.hpp>
 
 #include "config.h"
+#include "platform/Http.h"
 #include "sdk/SdkManager.h"
 #include "support/FakeHost.h"
+#include "support/HttpTestServer.h"
+#include "support/StepUntil.h"
 
 using plat::HostPlatform;
 using support::FakeHost;
+using support::HttpTestServer;
 
 namespace {
 
-struct Posted {
-    std::string url;
-    std::map<std::string, std::string> fields;
-};
-
-// The order page: answers every POST with the given status and body.
-struct OrderPage {
-    long status = 200;
-    std::string body;
-    std::vector<Posted> posts;
+// The payment order pages on a loopback web server. The bridge's requests go out through the
+// platform's HTTP client; only the port is moved from 801 to the test server's.
+struct OrderPages {
+    HttpTestServer web;
+    std::vector<std::string> urls;
     sdk::SdkHooks saved = sdk::hooks();
-    OrderPage() {
-        sdk::hooks().postForm = [this](const std::string& url, const std::map<std::string, std::string>& f,
-                                       sdk::SdkHooks::Done done) {
-            posts.push_back({url, f});
-            done(status, body);
+    OrderPages() {
+        auto real = sdk::hooks().postForm;
+        sdk::hooks().postForm = [this, real](const std::string& url, const std::map<std::string, std::string>& f,
+                                             sdk::SdkHooks::Done done) {
+            urls.push_back(url);
+            const std::string prefix = "http://" + settings().payHost + ":801";
+            real(web.url(url.substr(prefix.size())), f, std::move(done));
         };
     }
-    ~OrderPage() { sdk::hooks() = saved; }
+    ~OrderPages() {
+        sdk::hooks() = saved;
+        plat::cancelAllHttp();
+    }
 };
 
 sdk::PayValues pay() {
@@ -50,53 +54,63 @@ sdk::PayValues pay() {
     return v;
 }
 
+const char* ORDER = "/TKcharge/iosgetOrderXR.php";
+
 }  // namespace
 
 TEST(K7IosOrder, OrderThenHostPay) {
+    support::ManualLoop loop;
     FakeHost::Installed host(HostPlatform::Ios);
     host->provide(sdk::ios::USER_ID);
     host->provide(sdk::ios::PAY);
     host->answer(sdk::ios::USER_ID, std::string("u42"));
-    OrderPage page;
-    page.body = R"({"state":1,"data":{"orderID":"OX1","extension":{"a":1}}})";
-    sdk::makeSdkBridge("sdk.k7.sdkFuncIos").pay(pay());
+    OrderPages pages;
+    pages.web.on(ORDER, HttpTestServer::reply(200, R"({"state":1,"data":{"orderID":"OX1","extension":{"a":1}}})"));
 
-    ASSERT_EQ(page.posts.size(), 1u);
+    sdk::makeSdkBridge("sdk.k7.sdkFuncIos").pay(pay());
+    ASSERT_TRUE(support::stepUntil(loop, [&] {
+        plat::pollHttp();
+        return host->lastCall(sdk::ios::PAY) != nullptr;
+    }));
+
     const std::string base = "http://" + settings().payHost + ":801/TKcharge/";
-    EXPECT_EQ(page.posts[0].url, base + "iosgetOrderXR.php");
+    EXPECT_EQ(pages.urls, std::vector<std::string>{base + "iosgetOrderXR.php"});
+    auto reqs = pages.web.requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].method, "POST");
     std::map<std::string, std::string> want{
         {"userID", "u42"},       {"productID", "101"},    {"productName", "钻石"},
         {"productDesc", "desc"}, {"money", "600"},        {"roleID", "9001"},
         {"roleName", "勇者"},    {"serverID", "5"},       {"serverName", "1区-勇者"},
         {"extension", "9001,3,5,T77"}, {"notifyUrl", base + "iosk7ChargeXR.php"}};
-    EXPECT_EQ(page.posts[0].fields, want);
+    EXPECT_EQ(reqs[0].form, want);
 
-    const auto* p = host->lastCall(sdk::ios::PAY);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->record, nlohmann::json::array({"1", "OX1", "600", "101", "钻石", "desc", "9001", "2", "17", "勇者",
-                                                "5", "1区-勇者", R"({"a":1})"}));
+    EXPECT_EQ(host->lastCall(sdk::ios::PAY)->record,
+              nlohmann::json::array({"1", "OX1", "600", "101", "钻石", "desc", "9001", "2", "17", "勇者", "5",
+                                     "1区-勇者", R"({"a":1})"}));
 }
 
 TEST(K7IosOrder, RefusedOrUnreadableAnswersEndSilently) {
-    struct Case {
-        long status;
-        const char* body;
-    } cases[] = {
-        {500, R"({"state":1,"data":{"orderID":"OX1"}})"},
-        {200, R"({"state":0,"data":{"orderID":"OX1"}})"},
-        {200, "not json"},
-        {200, R"([1,2])"},
-        {200, R"({"state":1,"data":"x"})"},
-        {0, ""},
+    HttpTestServer::Reply cases[] = {
+        HttpTestServer::reply(500, R"({"state":1,"data":{"orderID":"OX1"}})"),
+        HttpTestServer::reply(200, R"({"state":0,"data":{"orderID":"OX1"}})"),
+        HttpTestServer::reply(200, "not json"),
+        HttpTestServer::reply(200, "[1,2]"),
+        HttpTestServer::reply(200, R"({"state":1,"data":"x"})"),
+        HttpTestServer::reply(200, R"({"state":1,"data":{"orderID":"OX1"}})").dropped(),
     };
-    for (const auto& c : cases) {
+    for (const auto& reply : cases) {
+        support::ManualLoop loop;
         FakeHost::Installed host(HostPlatform::Ios);
         host->provide(sdk::ios::PAY);
-        OrderPage page;
-        page.status = c.status;
-        page.body = c.body;
+        OrderPages pages;
+        pages.web.on(ORDER, reply);
         sdk::makeSdkBridge("sdk.k7.sdkFuncIos").pay(pay());
-        EXPECT_EQ(page.posts.size(), 1u);
-        EXPECT_EQ(host->lastCall(sdk::ios::PAY), nullptr) << c.status << " " << c.body;
+        EXPECT_TRUE(support::stepUntil(loop, [&] {
+            plat::pollHttp();
+            return plat::activeHttpRequests() == 0;
+        }));
+        EXPECT_EQ(pages.web.requestCount(ORDER), 1u);
+        EXPECT_EQ(host->lastCall(sdk::ios::PAY), nullptr) << reply.status << " " << reply.body;
     }
 }
