@@ -85,8 +85,10 @@ add_custom_command(OUTPUT ${UPDSRV}/flist.txt
   COMMENT "Writing the test host's update content")
 add_custom_target(packages ALL DEPENDS ${PKG_DIR}/flist.txt ${UPDSRV}/flist.txt gamehost)
 
+# The test server's services shared with the tests.
 if(TARGET testsupport)
-  target_sources(testsupport PRIVATE ${CMAKE_SOURCE_DIR}/tools/testserver/UpdateService.cpp)
+  target_sources(testsupport PRIVATE ${CMAKE_SOURCE_DIR}/tools/testserver/UpdateService.cpp
+                                     ${CMAKE_SOURCE_DIR}/tools/testserver/LoginService.cpp)
 endif()
 if(TARGET unit_update)
   add_dependencies(unit_update packages)

@@ -1,7 +1,10 @@
 #include "app/data/mainPlayerDeps.h"
 
 #include "app/data/db/Dictionaries.h"
+#include "app/data/reconnectManager.h"
+#include "app/data/timeManager.h"
 #include "app/net/msgManager.h"
+#include "app/net/netManager.h"
 #include "platform/Log.h"
 
 namespace playerdeps {
@@ -9,12 +12,25 @@ namespace playerdeps {
 namespace {
 Backend makeDefault() {
     Backend b;
-    b.onAnswer = [](int, std::function<void(const nlohmann::json&)>) { return fw::Subscription(); };
-    b.send = [](int id, const nlohmann::json&) { PLOG_WARN("player") << "no session for message " << id; };
+    b.onAnswer = [](int id, std::function<void(const nlohmann::json&)> fn) {
+        return net().addEvent(id, [fn = std::move(fn)](const fw::EventRecord& e) {
+            static const nlohmann::json none = nlohmann::json::object();
+            auto it = e.find("data");
+            fn(it != e.end() ? *it : none);
+        });
+    };
+    b.send = [](int id, const nlohmann::json& body) { net().send(id, body); };
     b.showErrorTips = [](int64_t) {};
     b.showMsgTips = [](const std::string&) {};
-    b.startLoginServices = [](int64_t) {};
-    b.startClockTick = [] {};
+    b.startLoginServices = [](int64_t svrTime) {
+        auto& clock = createTimeManager();
+        clock.update(svrTime);
+        clock.startTick();
+        createReconnectManager();
+    };
+    b.startClockTick = [] {
+        if (auto* clock = currentTimeManager()) clock->startTick();
+    };
     b.isNewRole = [] { return std::string("0"); };
     return b;
 }

@@ -140,18 +140,19 @@ LoginCheck checkLogin(const WorldRecord* selected, int64_t clickTime, int64_t no
     return LoginCheck::Proceed;
 }
 
-bool applySwitchAnswer(const std::string& body, std::map<std::string, bool>& gameConfig) {
+std::optional<std::map<std::string, bool>> switchAnswer(const std::string& body) {
     auto parsed = plat::parseJson(body);
     if (!parsed || !parsed.value->is_object() || !parsed.value->contains("info") || !(*parsed.value)["info"].is_object()) {
         PLOG_WARN("login") << "switch answer is not usable";
-        return false;
+        return std::nullopt;
     }
+    std::map<std::string, bool> switches;
     for (auto& [key, value] : (*parsed.value)["info"].items()) {
         std::string upper = key;
         for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        gameConfig[upper] = readsAsOne(value);
+        switches[upper] = readsAsOne(value);
     }
-    return true;
+    return switches;
 }
 
 std::optional<std::string> noticeText(const std::string& body) {

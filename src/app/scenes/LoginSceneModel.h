@@ -60,9 +60,9 @@ enum class LoginCheck { NoWorld, Guarded, Maintenance, Proceed };
 // Steps 1 to 3 of login(): a world, the 3 s guard on whole seconds, the status.
 LoginCheck checkLogin(const WorldRecord* selected, int64_t clickTime, int64_t nowSeconds, bool serverHide);
 
-// The switch answer's "info" applied to the feature switches: each member, upper-cased, true
-// exactly when its value reads as the number 1. False (nothing changed) for an unusable answer.
-bool applySwitchAnswer(const std::string& body, std::map<std::string, bool>& gameConfig);
+// The switch answer's "info" as feature switches: each member, upper-cased, true exactly when
+// its value reads as the number 1. Nothing for an unusable answer.
+std::optional<std::map<std::string, bool>> switchAnswer(const std::string& body);
 // The notice answer's "info" text; nothing for an unusable answer.
 std::optional<std::string> noticeText(const std::string& body);
 

@@ -80,13 +80,12 @@ TEST(LoginModel, LoginChecksInOrder) {
 }
 
 TEST(LoginModel, SwitchAndNoticeAnswers) {
-    std::map<std::string, bool> cfg{{"NOTICE", true}, {"CDKEY", true}, {"FILTER", false}};
-    EXPECT_TRUE(login::applySwitchAnswer(
-        R"({"info":{"notice":0,"cdkey":"1","filter":1,"newKey":" 1.0 ","barrage":true,"x":"abc"}})", cfg));
+    auto cfg = login::switchAnswer(
+        R"({"info":{"notice":0,"cdkey":"1","filter":1,"newKey":" 1.0 ","barrage":true,"x":"abc"}})");
     EXPECT_EQ(cfg, (std::map<std::string, bool>{{"NOTICE", false}, {"CDKEY", true}, {"FILTER", true},
                                                 {"NEWKEY", true}, {"BARRAGE", false}, {"X", false}}));
     for (const char* bad : {"", "[]", R"({"info":3})", "{\"info\":{\"a\":1}", "\xff"})
-        EXPECT_FALSE(login::applySwitchAnswer(bad, cfg)) << bad;
+        EXPECT_FALSE(login::switchAnswer(bad)) << bad;
     EXPECT_EQ(login::noticeText(R"({"info":"公告"})"), "公告");
     EXPECT_EQ(login::noticeText(R"({"info":{}})"), std::nullopt);
     EXPECT_EQ(login::noticeText("oops"), std::nullopt);

@@ -1,0 +1,103 @@
+#include "LoginWorld.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AppConfig.h"
+#include "app/data/mainPlayer.h"
+#include "app/data/reconnectManager.h"
+#include "app/data/timeManager.h"
+#include "app/net/msgManager.h"
+#include "app/net/netManager.h"
+#include "app/scenes/LoginSceneFlow.h"
+#include "config.h"
+#include "message.h"
+#include "platform/Http.h"
+#include "platform/UserDefault.h"
+#include "sdk/SdkManager.h"
+#include "support/Schema.h"
+
+namespace e2e {
+
+namespace {
+void clientReset() {
+    plat::cancelAllHttp();
+    resetNet();
+    currentMainPlayer().reset();
+    resetTimeManager();
+    resetReconnectManager();
+    resetConfig();
+    GAME_CONFIG().reset();
+    resetMessageTables();
+    plat::UserDefault::instance().openInMemory();
+    sdk::chooseSdkManager(CONFIG_TEST_VERSION, GAME_CHANNEL());
+}
+
+void serve(support::FakeGameServer& server, const std::vector<testserver::LoginService::Answer>& answers, int conn) {
+    for (const auto& a : answers) server.send(a.id, a.body, {}, conn);
+}
+}  // namespace
+
+LoginWorld::LoginWorld() {
+    clientReset();
+    support::loadSchema();
+    service = testserver::LoginService::fromFile(std::string(GAME_SOURCE_RES_DIR) +
+                                                 "/../tools/testserver/fixtures/login.json");
+    EXPECT_TRUE(service);
+    service->setEndpoints("127.0.0.1", auth.port(), zone.port());
+    service->setClock([] { return plat::clock().unixTime(); });
+
+    dir.on(MSG_TYPE::DIR_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+        serve(s, service->directory(r.id, r.body), r.connection);
+    });
+    auth.on(MSG_TYPE::AUTH_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+        serve(s, service->auth(r.id, r.body), r.connection);
+    });
+    using namespace MSG_TYPE;
+    for (int id : {LOGIN_REQ, HEART_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ, SIGNIN_REQ, LEVELUP_REWARD_REQ,
+                   MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ, MAIL_REQ, ROLE_DETAIL_INFO_REQ, JJC_REQ})
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            serve(s, service->zone(r.connection, r.id, r.body), r.connection);
+        });
+    web.on(SWITCH_PATH, [this](const support::HttpTestServer::Request&) {
+        auto [status, body] = service->switchAnswer();
+        return support::HttpTestServer::reply(status, body);
+    });
+    web.on(NOTICE_PATH, [this](const support::HttpTestServer::Request&) {
+        auto [status, body] = service->noticeAnswer();
+        return support::HttpTestServer::reply(status, body);
+    });
+    dir.attach();
+    auth.attach();
+    zone.attach();
+    login::flowOptions() = {false, false, "127.0.0.1", dir.port(), web.url(SWITCH_PATH), web.url(NOTICE_PATH)};
+}
+
+LoginWorld::~LoginWorld() {
+    clientReset();
+    login::flowOptions() = login::FlowOptions::fromConfig();
+}
+
+bool LoginWorld::runUntil(const std::function<bool()>& pred, int maxSteps) {
+    return support::stepUntil(loop,
+                              [&] {
+                                  plat::pollHttp();
+                                  return pred();
+                              },
+                              {0.1, maxSteps, 10000});
+}
+
+void LoginWorld::run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i) {
+        plat::pollHttp();
+        loop.step(0.1);
+    }
+}
+
+std::vector<int> LoginWorld::zoneRequestIds() const {
+    std::vector<int> ids;
+    for (const auto& r : zone.requests())
+        if (r.id != MSG_TYPE::HEART_REQ) ids.push_back(r.id);
+    return ids;
+}
+
+}  // namespace e2e

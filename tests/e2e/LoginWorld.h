@@ -1,0 +1,38 @@
+#pragma once
+// The login's outside world on loopback: a directory, an auth and a zone server (fake game
+// servers pumped by the manual loop, answering from the test server's login service and its
+// fixture), and the switch and notice web services. Fresh client state for each test.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../tools/testserver/LoginService.h"
+#include "support/FakeGameServer.h"
+#include "support/HttpTestServer.h"
+#include "support/ManualLoop.h"
+#include "support/StepUntil.h"
+
+namespace e2e {
+
+inline constexpr const char* SWITCH_PATH = "/index.php/Confset/getSwitch";
+inline constexpr const char* NOTICE_PATH = "/index.php/Announce/getNotice";
+
+class LoginWorld {
+public:
+    LoginWorld();
+    ~LoginWorld();
+
+    // Steps the loop (0.1 s each, polling HTTP) until pred holds; false after the limit.
+    bool runUntil(const std::function<bool()>& pred, int maxSteps = 2000);
+    void run(double seconds);  // steps of 0.1 s
+
+    // The zone's requests, by id, in arrival order (heartbeats left out).
+    std::vector<int> zoneRequestIds() const;
+
+    support::ManualLoop loop;
+    std::unique_ptr<testserver::LoginService> service;
+    support::FakeGameServer dir, auth, zone;
+    support::HttpTestServer web;
+};
+
+}  // namespace e2e

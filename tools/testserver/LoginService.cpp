@@ -1,0 +1,205 @@
+#include "LoginService.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "app/net/msgManager.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+namespace testserver {
+
+namespace {
+int64_t num(const nlohmann::json& r, const char* key) {
+    if (!r.is_object()) return 0;
+    auto it = r.find(key);
+    return it != r.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+std::string text(const nlohmann::json& r, const char* key) {
+    if (!r.is_object()) return "";
+    auto it = r.find(key);
+    return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+const nlohmann::json& part(const nlohmann::json& fx, const char* key, const nlohmann::json& fallback) {
+    auto it = fx.find(key);
+    return it != fx.end() && it->type() == fallback.type() ? *it : fallback;
+}
+bool listed(const nlohmann::json& list, const std::string& name) {
+    if (!list.is_array()) return false;
+    for (const auto& n : list)
+        if (n.is_string() && n.get<std::string>() == name) return true;
+    return false;
+}
+}  // namespace
+
+LoginService::LoginService(nlohmann::json fixture) : fx_(std::move(fixture)) {
+    if (!fx_.is_object()) {
+        PLOG_WARN("testserver") << "login fixture is not an object; serving nothing";
+        fx_ = nlohmann::json::object();
+    }
+    now_ = [] {
+        return static_cast<int64_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    };
+}
+
+std::unique_ptr<LoginService> LoginService::fromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        PLOG_ERROR("testserver") << "cannot read " << path;
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto parsed = plat::parseJson(ss.str());
+    if (!parsed) {
+        PLOG_ERROR("testserver") << path << ": " << parsed.error;
+        return nullptr;
+    }
+    return std::make_unique<LoginService>(*parsed.value);
+}
+
+void LoginService::setEndpoints(const std::string& host, int authPort, int zonePort) {
+    host_ = host;
+    authPort_ = authPort;
+    zonePort_ = zonePort;
+}
+
+std::vector<LoginService::Answer> LoginService::directory(int id, const nlohmann::json&) const {
+    if (id != MSG_TYPE::DIR_REQ) return {};
+    nlohmann::json worlds = nlohmann::json::array();
+    for (const auto& w : part(fx_, "worlds", nlohmann::json::array())) {
+        if (!w.is_object()) continue;
+        nlohmann::json world = w;
+        world["IP"] = host_;
+        world["Port"] = zonePort_;
+        world["AuthIP"] = host_;
+        world["AuthPort"] = authPort_;
+        worlds.push_back(world);
+    }
+    return {{MSG_TYPE::DIR_RES, {{"World", worlds}}}};
+}
+
+std::vector<LoginService::Answer> LoginService::auth(int id, const nlohmann::json& body) {
+    if (id != MSG_TYPE::AUTH_REQ) return {};
+    int64_t uin = num(body, "Uin");
+    if (num(body, "Type") == 4) {  // partner: one account per channel user id
+        const std::string partner = text(body, "partner_id");
+        if (partner.empty()) return {{MSG_TYPE::AUTH_RES, {{"Uin", 0}, {"Enc", ""}}}};
+        auto [it, fresh] = partners_.emplace(partner, nextUin_);
+        if (fresh) ++nextUin_;
+        uin = it->second;
+    } else if (uin <= 0 || !roles_.count(uin)) {
+        uin = uin > 0 ? uin : nextUin_++;
+    }
+    roles_.try_emplace(uin, Role{uin, "", 0});
+    return {{MSG_TYPE::AUTH_RES, {{"Uin", uin}, {"Enc", "enc-" + std::to_string(uin * 7919 % 100003)}}}};
+}
+
+LoginService::Role* LoginService::roleOf(int connection) {
+    auto c = connectionUin_.find(connection);
+    if (c == connectionUin_.end()) return nullptr;
+    auto r = roles_.find(c->second);
+    return r == roles_.end() ? nullptr : &r->second;
+}
+
+nlohmann::json LoginService::loginRes(const Role& role) const {
+    nlohmann::json base = part(fx_, "baseInfo", nlohmann::json::object());
+    return {{"Succ", 1},
+            {"PlayerData", {{"Uin", role.uin}, {"Name", role.name}, {"BaseInfo", base}}},
+            {"RenameFree", role.name.empty() ? 1 : 0},
+            {"SvrTime", now_()},
+            {"IsSelectCamp", role.camp != 0 ? 1 : 0},
+            {"CreateTime", now_()},
+            {"LoginSeq", 0}};
+}
+
+nlohmann::json LoginService::roleDetail(const Role& role) const {
+    nlohmann::json cards = role.camp != 0 ? part(fx_, "startCards", nlohmann::json::array()) : nlohmann::json::array();
+    nlohmann::json team = nlohmann::json::array();
+    for (const auto& c : cards)
+        if (c.is_object()) team.push_back({{"WID", num(c, "WID")}});
+    return {{"Card", {{"Maxnum", 60}, {"Cards", cards}}},
+            {"Team", {{"Teams", nlohmann::json::array({{{"TeamCards", team}}})}}},
+            {"Arm", {{"Maxnum", 60}}}};
+}
+
+std::vector<LoginService::Answer> LoginService::zone(int connection, int id, const nlohmann::json& body) {
+    using namespace MSG_TYPE;
+    if (id == LOGIN_REQ) {
+        const int64_t uin = num(body, "Uin");
+        auto it = roles_.find(uin);
+        if (it == roles_.end()) return {{LOGIN_RES, {{"Succ", 0}}}};
+        connectionUin_[connection] = uin;
+        return {{LOGIN_RES, loginRes(it->second)}};
+    }
+    if (id == HEART_REQ) return {{HEART_RES, {{"SvrTime", now_()}}}};
+    Role* role = roleOf(connection);
+    if (!role) return {};  // nothing before a login
+    const int64_t msgType = num(body, "MsgType");
+    switch (id) {
+        case NAME_CHG_REQ: {
+            const std::string name = text(body, "Name");
+            const auto& names = part(fx_, "names", nlohmann::json::object());
+            int succ = 0;
+            if (name.empty() || listed(part(names, "taken", nlohmann::json::array()), name)) succ = -1;
+            else if (listed(part(names, "dirty", nlohmann::json::array()), name)) succ = -2;
+            else if (listed(part(names, "busy", nlohmann::json::array()), name)) succ = -3;
+            else if (listed(part(names, "paid", nlohmann::json::array()), name)) succ = -4;
+            for (const auto& [uin, other] : roles_)
+                if (uin != role->uin && other.name == name) succ = -1;
+            if (succ == 0) role->name = name;
+            return {{NAME_CHG_RES, {{"Succ", succ}, {"Name", succ == 0 ? name : std::string()}}}};
+        }
+        case SELECT_CAMP_REQ: {
+            const int64_t camp = num(body, "Campidx");
+            bool known = false;
+            for (const auto& c : part(fx_, "camps", nlohmann::json::array()))
+                if (c.is_number_integer() && c.get<int64_t>() == camp) known = true;
+            if (!known || role->name.empty()) return {{SELECT_CAMP_RES, {{"Succ", 1}}}};
+            role->camp = static_cast<int>(camp);
+            return {{SELECT_CAMP_RES, {{"Succ", 0}}}};
+        }
+        case TUJIAN_REQ: return {{TUJIAN_RES, {{"Succ", 0}, {"CardID", part(fx_, "cardBook", nlohmann::json::array())}}}};
+        case SIGNIN_REQ: return {{SIGNIN_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
+        case LEVELUP_REWARD_REQ: return {{LEVELUP_REWARD_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
+        case MONTH_CARD_REQ: return {{MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
+        case ACTIVITY_REQ: return {{ACTIVITY_RSP, {{"Succ", 0}, {"MsgType", msgType}}}};
+        case TASK_REQ: return {{TASK_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
+        case SHOP_REQ: return {{SHOP_RES, {{"Succ", 0}, {"Type", num(body, "Type")}}}};
+        case MAIL_REQ: return {{MAIL_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
+        case ROLE_DETAIL_INFO_REQ: return {{ROLE_DETAIL_INFO_RES, roleDetail(*role)}};
+        case JJC_REQ: return {{JJC_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
+        default: return {};
+    }
+}
+
+std::pair<int, std::string> LoginService::switchAnswer() const {
+    std::lock_guard<std::mutex> lock(webMutex_);
+    const auto& sw = part(fx_, "switch", nlohmann::json::object());
+    const int status = static_cast<int>(num(sw, "status") ? num(sw, "status") : 200);
+    return {status, plat::dumpJson({{"info", part(sw, "info", nlohmann::json::object())}})};
+}
+
+std::pair<int, std::string> LoginService::noticeAnswer() const {
+    std::lock_guard<std::mutex> lock(webMutex_);
+    const auto& no = part(fx_, "notice", nlohmann::json::object());
+    const int status = static_cast<int>(num(no, "status") ? num(no, "status") : 200);
+    return {status, plat::dumpJson({{"info", text(no, "info")}})};
+}
+
+void LoginService::mountWeb(httplib::Server& server) {
+    auto serve = [](std::pair<int, std::string> a, httplib::Response& res) {
+        res.status = a.first;
+        res.set_content(a.second, "application/json");
+    };
+    server.Post("/index.php/Confset/getSwitch",
+                [this, serve](const httplib::Request&, httplib::Response& res) { serve(switchAnswer(), res); });
+    server.Post("/index.php/Announce/getNotice",
+                [this, serve](const httplib::Request&, httplib::Response& res) { serve(noticeAnswer(), res); });
+}
+
+}  // namespace testserver
