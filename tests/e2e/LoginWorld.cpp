@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/AppConfig.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
@@ -38,6 +41,7 @@ void serve(support::FakeGameServer& server, const std::vector<testserver::LoginS
 }  // namespace
 
 LoginWorld::LoginWorld() {
+    step = [this](double dt) { loop.step(dt); };
     clientReset();
     support::loadSchema();
     service = testserver::LoginService::fromFile(std::string(GAME_SOURCE_RES_DIR) +
@@ -78,18 +82,24 @@ LoginWorld::~LoginWorld() {
 }
 
 bool LoginWorld::runUntil(const std::function<bool()>& pred, int maxSteps) {
-    return support::stepUntil(loop,
-                              [&] {
-                                  plat::pollHttp();
-                                  return pred();
-                              },
-                              {0.1, maxSteps, 10000});
+    using Clock = std::chrono::steady_clock;
+    const auto giveUp = Clock::now() + std::chrono::seconds(10);
+    for (int i = 0; i < maxSteps && Clock::now() < giveUp; ++i) {
+        plat::pollHttp();
+        if (pred()) return true;
+        // A peer thread's turn (the web server); the result never depends on this wait.
+        if (plat::activeHttpRequests()) plat::http().waitForActivity(2);
+        else std::this_thread::sleep_for(std::chrono::microseconds(200));
+        step(0.1);
+    }
+    plat::pollHttp();
+    return pred();
 }
 
 void LoginWorld::run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i) {
         plat::pollHttp();
-        loop.step(0.1);
+        step(0.1);
     }
 }
 

@@ -22,6 +22,9 @@ public:
     LoginWorld();
     ~LoginWorld();
 
+    // One step of 0.1 s: the manual loop's timers by default; the scene tests run the director.
+    std::function<void(double)> step;
+
     // Steps the loop (0.1 s each, polling HTTP) until pred holds; false after the limit.
     bool runUntil(const std::function<bool()>& pred, int maxSteps = 2000);
     void run(double seconds);  // steps of 0.1 s

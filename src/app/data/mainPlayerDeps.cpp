@@ -1,5 +1,6 @@
 #include "app/data/mainPlayerDeps.h"
 
+#include "app/MyApp.h"
 #include "app/data/db/Dictionaries.h"
 #include "app/data/reconnectManager.h"
 #include "app/data/timeManager.h"
@@ -20,8 +21,8 @@ Backend makeDefault() {
         });
     };
     b.send = [](int id, const nlohmann::json& body) { net().send(id, body); };
-    b.showErrorTips = [](int64_t) {};
-    b.showMsgTips = [](const std::string&) {};
+    b.showErrorTips = [](int64_t code) { app().showErrorTips(code); };
+    b.showMsgTips = [](const std::string& text) { app().showMsgTips(text); };
     b.startLoginServices = [](int64_t svrTime) {
         auto& clock = createTimeManager();
         clock.update(svrTime);
@@ -31,7 +32,7 @@ Backend makeDefault() {
     b.startClockTick = [] {
         if (auto* clock = currentTimeManager()) clock->startTick();
     };
-    b.isNewRole = [] { return std::string("0"); };
+    b.isNewRole = [] { return app().isNewRole; };
     return b;
 }
 }  // namespace
