@@ -1,0 +1,33 @@
+#pragma once
+// The game notice: the notice text (GAME_NOTICE INFO) in a scroll view with an "OKBtn" that
+// removes the layer. With options the box starts at scale 0 and pops in after the delay.
+// A stand-in of the home subsystem's notice layer, holding what the login scene relies on.
+#include <optional>
+
+#include "engine/Scene.h"
+
+namespace fw::ui {
+class Widget;
+class Text;
+}  // namespace fw::ui
+
+class GameNoticeLayer : public eng::LayerColor {
+public:
+    struct Options {
+        double delay = 0;
+    };
+    static eng::Ptr<GameNoticeLayer> create(std::optional<Options> options = std::nullopt) {
+        return eng::make<GameNoticeLayer>(options);
+    }
+    explicit GameNoticeLayer(std::optional<Options> options);
+
+    fw::ui::Widget* box() const { return box_; }
+    fw::ui::Text* text() const { return text_; }
+    fw::ui::Widget* okButton() const { return ok_; }
+
+private:
+    fw::ui::Widget* box_ = nullptr;
+    fw::ui::Text* text_ = nullptr;
+    fw::ui::Widget* ok_ = nullptr;
+};
+using gameNoticeLayer = GameNoticeLayer;

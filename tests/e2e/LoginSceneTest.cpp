@@ -1,0 +1,306 @@
+// The login scene end to end: the real scene on the headless director and the manual clock,
+// driven by widget name, against the loopback directory, auth and zone servers and the web
+// services, from a cold start to the home scene.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "LoginWorld.h"
+#include "app/AppConfig.h"
+#include "app/MyApp.h"
+#include "app/ScreenRegistry.h"
+#include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/GameNoticeLayer.h"
+#include "app/layer/MessageBoxLayer.h"
+#include "app/layer/selectBeginCardLayer.h"
+#include "app/net/msgManager.h"
+#include "app/scenes/LoginScene.h"
+#include "app/scenes/MainScene.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/SdlRenderer.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/CheckBox.h"
+#include "framework/ui/ImageView.h"
+#include "framework/ui/ListView.h"
+#include "framework/ui/PageView.h"
+#include "framework/ui/Text.h"
+#include "framework/ui/TextField.h"
+#include "message.h"
+#include "platform/Audio.h"
+#include "platform/FileUtils.h"
+#include "platform/UserDefault.h"
+#include "support/TempDir.h"
+
+using fw::ui::seekWidget;
+using namespace MSG_TYPE;
+
+namespace {
+
+struct LoginScreen : ::testing::Test {
+    e2e::LoginWorld world;
+    support::TempDir writable;
+    std::shared_ptr<plat::RecordingAudio> audio = std::make_shared<plat::RecordingAudio>();
+    std::vector<std::string> savedPaths = plat::FileUtils::instance().searchPaths();
+
+    void SetUp() override {
+        auto& fu = plat::FileUtils::instance();
+        fu.setWritablePath(writable.path());
+        fu.setSearchPaths({GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
+        eng::director().reset();
+        eng::director().setDesignSize({640, 960});
+        plat::installAudio(audio);
+        screens::resetRegistry();
+        resetApp();
+        installLoginSubsystem();
+        world.step = [this](double dt) {
+            world.loop.clock().advance(dt);
+            eng::director().mainLoop(dt);
+        };
+    }
+    void TearDown() override {
+        eng::director().reset();
+        resetApp();
+        screens::resetRegistry();
+        plat::resetAudio();
+        plat::FileUtils::instance().setSearchPaths({});
+    }
+
+    void enter() {
+        app().enterLoginScene();
+        world.step(0.1);
+        ASSERT_NE(scene(), nullptr);
+    }
+    loginScene* scene() const { return dynamic_cast<loginScene*>(eng::director().getRunningScene()); }
+    fw::ui::Widget* w(const std::string& name, eng::Node* root = nullptr) const {
+        return seekWidget(root ? root : eng::director().getRunningScene(), name);
+    }
+    template <class T>
+    T* w(const std::string& name, eng::Node* root = nullptr) const {
+        return dynamic_cast<T*>(w(name, root));
+    }
+    // A real touch on the widget's centre.
+    void tap(eng::Node* n) {
+        ASSERT_NE(n, nullptr);
+        const auto s = n->getContentSize();
+        const auto p = n->convertToWorldSpace({s.width / 2, s.height / 2});
+        eng::director().input().touchBegan(1, p);
+        eng::director().input().touchEnded(1, p);
+        world.step(0.1);
+    }
+    std::vector<int64_t> listIds() const {
+        std::vector<int64_t> ids;
+        for (auto* item : scene()->worldList()->getItems()) ids.push_back(item->getTag());
+        return ids;
+    }
+    fw::ui::Widget* item(int64_t id) const {
+        for (auto* it : scene()->worldList()->getItems())
+            if (it->getTag() == id) return it;
+        return nullptr;
+    }
+    std::string svrName() const { return w<fw::ui::Text>("SvrName", w("CurrentSvr"))->getString(); }
+    std::string toast() const { return scene()->msgBox->text(); }
+    selectBeginCardLayer* newRole() const { return dynamic_cast<selectBeginCardLayer*>(scene()->newRoleLayer()); }
+    void toWorldList() {
+        enter();
+        ASSERT_TRUE(world.runUntil([&] { return scene()->flow().listBuilt() && scene()->layout()->isVisible(); }));
+    }
+
+    // Screenshots for the issue, only when asked for: LOGIN_SHOTS_DIR=/some/dir.
+    void screenshot(const std::string& name) {
+        const char* dir = std::getenv("LOGIN_SHOTS_DIR");
+        if (!dir) return;
+        eng::installTrueTypeFonts();
+        auto r = eng::SdlRenderer::createOffscreen(640, 960);
+        ASSERT_TRUE(r);
+        eng::director().setRenderer(r.get());
+        eng::director().drawScene();
+        EXPECT_TRUE(r->savePng(std::string(dir) + "/" + name));
+        eng::director().setRenderer(nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(LoginScreen, ColdStartToHomeThroughNewRole) {
+    enter();
+    // Before the directory answers: the warning, the stored (empty) world, a grey light.
+    EXPECT_TRUE(scene()->warnImage()->isVisible());
+    EXPECT_FALSE(scene()->layout()->isVisible());
+    EXPECT_EQ(svrName(), "0区 ");
+    EXPECT_TRUE(w("StatusLight", w("CurrentSvr"))->isGrey());
+    EXPECT_EQ(plat::UserDefault::instance().getStringForKey("musicvol"), "1");
+    EXPECT_EQ(audio->calls().front().op, "setMusicVolume");
+
+    ASSERT_TRUE(world.runUntil([&] { return scene()->flow().listBuilt() && scene()->layout()->isVisible(); }));
+    EXPECT_FALSE(scene()->warnImage()->isVisible());
+
+    // Reverse order, the hidden world left out, new badges, names by the id rule.
+    EXPECT_EQ(listIds(), (std::vector<int64_t>{21, 3, 2, 1}));
+    EXPECT_EQ(w<fw::ui::Text>("SvrName", item(21))->getString(), "新服-星辰大海");
+    EXPECT_EQ(w<fw::ui::Text>("SvrName", item(1))->getString(), "1区 1区-烈焰之城");
+    EXPECT_TRUE(item(21)->getChildByName("NewBadge")->isVisible());
+    EXPECT_FALSE(item(1)->getChildByName("NewBadge")->isVisible());
+    EXPECT_EQ(w<fw::ui::ImageView>("StatusIcon", item(3))->getImage(), "Json/LoginScene/maintain.png");
+    // The default world: the only new one.
+    EXPECT_EQ(svrName(), "新服-星辰大海");
+    EXPECT_FALSE(w("StatusLight", w("CurrentSvr"))->isGrey());
+    EXPECT_EQ(w<fw::ui::ImageView>("StatusLight", w("CurrentSvr"))->getImage(), "Json/LoginScene/blue.png");
+
+    // Switches, then the notice, popping in after 2.5 s.
+    ASSERT_TRUE(world.runUntil([&] {
+        for (const auto& c : scene()->getChildren())
+            if (dynamic_cast<GameNoticeLayer*>(c.get())) return true;
+        return false;
+    }));
+
+    // The notice covers the screen until its OK button.
+    auto* notice = [&]() -> GameNoticeLayer* {
+        for (const auto& c : scene()->getChildren())
+            if (auto* n = dynamic_cast<GameNoticeLayer*>(c.get())) return n;
+        return nullptr;
+    }();
+    EXPECT_EQ(notice->getLocalZOrder(), 90);
+    EXPECT_EQ(notice->text()->getString(), "欢迎来到测试服务器！\n本服务器仅用于本机测试。");
+    ASSERT_TRUE(world.runUntil([&] { return notice->box()->getScale() == 1.0f; }));
+    tap(notice->okButton());
+    EXPECT_EQ(w("OKBtn"), nullptr);
+
+    // Open the list, pick world 1.
+    tap(w("CurrentSvr"));
+    EXPECT_TRUE(w("Panel_DirList")->isVisible());
+    EXPECT_FALSE(w("LoginLayer")->isVisible());
+    EXPECT_EQ(w<fw::ui::Button>("SvrItemBtn", item(21))->getNormalImage(), "Json/LoginScene/dangqianqu.png");
+    EXPECT_EQ(w<fw::ui::Button>("SvrItemBtn", item(1))->getNormalImage(), "Json/LoginScene/xuanqukuang.png");
+    screenshot("login-world-list.png");
+    tap(w("SvrItemBtn", item(1)));
+    EXPECT_FALSE(w("Panel_DirList")->isVisible());
+    EXPECT_EQ(svrName(), "1区 1区-烈焰之城");
+
+    // Log in: auth, zone, a new role.
+    tap(w("LoginBtn"));
+    EXPECT_TRUE(scene()->loadingBox()->isVisible());
+    EXPECT_EQ(scene()->loadingLabel()->getString(), MESSAGE_TIPS("LOAD_GAME_DESC"));
+    ASSERT_TRUE(world.runUntil([&] { return newRole() != nullptr; }));
+    EXPECT_FALSE(scene()->loadingBox()->isVisible());
+    EXPECT_EQ(app().isNewRole, "1");
+    auto* field = w<fw::ui::TextField>("NameField", newRole());
+    EXPECT_FALSE(field->getString().empty());  // a random name to start with
+    EXPECT_TRUE(w<fw::ui::CheckBox>("CheckBox_1", newRole())->isSelected());
+    screenshot("login-new-role.png");
+
+    // A taken name is refused with its toast; then a free one, on the second camp page.
+    field->setString("张三");
+    tap(w("SelectedButton", newRole()));
+    ASSERT_TRUE(world.runUntil([&] { return newRole()->msgBox()->text() == MESSAGE_TIPS("NANE_ERR_DUMP"); }));
+    EXPECT_EQ(newRole()->state(), selectBeginCardLayer::State::Naming);
+    tap(w("NextPageButton", newRole()));
+    EXPECT_EQ(newRole()->currentPage(), 2);
+    // The marks follow the page event at the end of the turn.
+    ASSERT_TRUE(world.runUntil([&] { return w<fw::ui::CheckBox>("CheckBox_2", newRole())->isSelected(); }));
+    EXPECT_FALSE(w<fw::ui::CheckBox>("CheckBox_1", newRole())->isSelected());
+    EXPECT_FALSE(w("CheckBox_2", newRole())->isTouchEnabled());
+    world.run(1.0);  // the confirm button's own lock has long passed
+    field->setString("李四");
+    tap(w("SelectedButton", newRole()));
+
+    // The chain, then the home scene.
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()) != nullptr; }));
+    world.run(0.5);
+    auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->currentLayerName(), "MainLayer");
+    EXPECT_EQ(world.service->roles().at(10001).name, "李四");
+    EXPECT_EQ(world.service->roles().at(10001).camp, 3);
+    EXPECT_EQ(world.zoneRequestIds(),
+              (std::vector<int>{LOGIN_REQ, MAIL_REQ, NAME_CHG_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ,
+                                SIGNIN_REQ, LEVELUP_REWARD_REQ, MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ,
+                                ROLE_DETAIL_INFO_REQ, JJC_REQ}));
+    EXPECT_EQ(world.zone.requestsOf(SELECT_CAMP_REQ).at(0).body["Campidx"], 3);
+}
+
+TEST_F(LoginScreen, ExistingRoleEntersWithLoadingTexts) {
+    // The role exists already: named, camp chosen.
+    world.service->auth(AUTH_REQ, {{"Type", 1}, {"Uin", 0}});
+    world.service->zone(99, LOGIN_REQ, {{"Uin", 10001}});
+    world.service->zone(99, NAME_CHG_REQ, {{"Name", "王五"}});
+    world.service->zone(99, SELECT_CAMP_REQ, {{"Campidx", 2}});
+    plat::UserDefault::instance().setIntegerForKey("uin", 10001);
+    plat::UserDefault::instance().setIntegerForKey("worldId", 2);
+    plat::UserDefault::instance().setStringForKey("worldName", "2区-冰封王座");
+    toWorldList();
+    EXPECT_EQ(svrName(), "2区 2区-冰封王座");  // the stored world is preselected
+
+    std::vector<std::string> texts;
+    tap(w("LoginBtn"));
+    ASSERT_TRUE(world.runUntil([&] {
+        if (auto* s = scene()) {
+            const auto& t = s->loadingLabel()->getString();
+            if (texts.empty() || texts.back() != t) texts.push_back(t);
+        }
+        return dynamic_cast<MainScene*>(eng::director().getRunningScene()) != nullptr;
+    }));
+    EXPECT_EQ(texts, (std::vector<std::string>{MESSAGE_TIPS("LOAD_GAME_DESC"), MESSAGE_TIPS("LOAD_DATA_DESC1"),
+                                               MESSAGE_TIPS("LOAD_DATA_DESC2")}));
+    EXPECT_EQ(world.auth.requestsOf(AUTH_REQ).at(0).body["Uin"], 10001);
+}
+
+TEST_F(LoginScreen, MaintenanceToastAndLoginGuard) {
+    toWorldList();
+    tap(w("CurrentSvr"));
+    tap(w("SvrItemBtn", item(3)));  // forbidden
+    tap(w("LoginBtn"));
+    EXPECT_EQ(toast(), MESSAGE_TIPS("GAME_MAINTENACE"));
+    EXPECT_TRUE(world.auth.requests().empty());
+
+    tap(w("CurrentSvr"));
+    tap(w("SvrItemBtn", item(2)));
+    tap(w("LoginBtn"));
+    tap(w("LoginBtn"));  // within the 3 s guard
+    ASSERT_TRUE(world.runUntil([&] { return !world.auth.requestsOf(AUTH_REQ).empty(); }));
+    world.run(1.0);
+    EXPECT_EQ(world.auth.requestsOf(AUTH_REQ).size(), 1u);
+}
+
+TEST_F(LoginScreen, HiddenWorldOnlyWithServerHide) {
+    login::flowOptions().serverHide = true;
+    toWorldList();
+    EXPECT_EQ(listIds(), (std::vector<int64_t>{21, 4, 3, 2, 1}));
+    EXPECT_TRUE(item(4)->getChildByName("NewBadge")->isVisible());
+}
+
+TEST_F(LoginScreen, BackKeyTogglesTheExitConfirm) {
+    toWorldList();
+    eng::director().input().keyPressed(eng::Key::Back);
+    EXPECT_TRUE(scene()->confirmBox->isShown());
+    EXPECT_EQ(scene()->confirmBox->text(), MESSAGE_TIPS("EXIT_GAME_TIPS"));
+    eng::director().input().keyPressed(eng::Key::Back);
+    EXPECT_FALSE(scene()->confirmBox->isShown());
+    eng::director().input().keyPressed(eng::Key::Back);
+    EXPECT_TRUE(scene()->confirmBox->isShown());
+}
+
+TEST_F(LoginScreen, RefusedCampLetsThePlayerChooseAgain) {
+    int refusals = 0;
+    world.zone.on(SELECT_CAMP_REQ, [&](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+        if (refusals++ == 0) s.send(SELECT_CAMP_RES, {{"Succ", 1}}, {}, r.connection);
+        else for (auto& a : world.service->zone(r.connection, r.id, r.body)) s.send(a.id, a.body, {}, r.connection);
+    });
+    toWorldList();
+    tap(w("LoginBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return newRole() != nullptr; }));
+    w<fw::ui::TextField>("NameField", newRole())->setString("赵六");
+    tap(w("SelectedButton", newRole()));
+    ASSERT_TRUE(world.runUntil([&] { return newRole()->state() == selectBeginCardLayer::State::ChoosingCamp; }));
+    tap(w("NextPageButton", newRole()));
+    ASSERT_TRUE(world.runUntil([&] { return newRole()->currentPage() == 2; }));
+    world.run(1.0);
+    tap(w("NextPageButton", newRole()));
+    ASSERT_TRUE(world.runUntil([&] { return newRole()->currentPage() == 3; }));
+    world.run(1.0);
+    tap(w("SelectedButton", newRole()));
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()) != nullptr; }));
+    EXPECT_EQ(world.zone.requestsOf(NAME_CHG_REQ).size(), 1u);
+    EXPECT_EQ(world.zone.requestsOf(SELECT_CAMP_REQ).back().body["Campidx"], 4);
+}
