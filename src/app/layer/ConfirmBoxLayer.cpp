@@ -1,4 +1,5 @@
 #include "app/layer/ConfirmBoxLayer.h"
+#include "framework/ui/Widget.h"
 
 #include "app/MyApp.h"
 #include "config.h"

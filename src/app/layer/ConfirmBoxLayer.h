@@ -10,7 +10,7 @@ namespace eng {
 class Label;
 }
 namespace fw::ui {
-using Widget = eng::Node;
+class Widget;
 }
 
 class ConfirmBoxLayer : public eng::LayerColor {
