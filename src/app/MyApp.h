@@ -27,6 +27,10 @@ class Scene;
 }  // namespace eng
 
 
+namespace fw::ui {
+class Widget;
+}
+
 class MainScene;
 
 // What the application object asks of the login scene: the login scene implements it.
@@ -120,7 +124,13 @@ public:
     // Ends the engine's loop (and the desktop process's main loop with it).
     void exit();
 
-    // Layouts and widgets.
+    // Layouts and widgets. A missing or bad layout gives nullptr (logged).
+    eng::Ptr<fw::ui::Widget> loadCCSJsonFile(const std::string& path);
+    eng::Ptr<fw::ui::Widget> loadCSBFile(const std::string& path);
+    // The widget of that name below root, nullptr when absent.
+    fw::ui::Widget* seekWidget(eng::Node* root, std::string_view name);
+    // The same, logging the name and the layout when the widget is absent.
+    fw::ui::Widget* findWidget(eng::Node* root, std::string_view name, std::string_view layout);
     void setLowQuality(const std::string& path);
     void setMidQuality(const std::string& path);
     void setWidgetScale(eng::Node* widget);

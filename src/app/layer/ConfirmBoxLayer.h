@@ -13,7 +13,7 @@ namespace fw::ui {
 class Widget;
 }
 
-class ConfirmBoxLayer : public eng::LayerColor {
+class ConfirmBoxLayer : public eng::Layer {
 public:
     static constexpr const char* kLayout = "Json/MessageBox/ConfirmMessageBox.json";
 
