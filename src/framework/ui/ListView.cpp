@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Guard.h"
+#include "platform/Log.h"
 
 namespace fw::ui {
 
@@ -11,7 +12,11 @@ ListView::ListView() = default;
 void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, items_.size()); }
 
 void ListView::insertCustomItem(Widget* item, size_t index) {
-    if (!item || item->getParent()) return;
+    if (!item) return;
+    if (item->getParent()) {
+        PLOG_WARN("ui") << "list view " << getName() << ": item " << item->getName() << " already has a parent";
+        return;
+    }
     getInnerContainer()->addChild(item);
     items_.insert(items_.begin() + static_cast<long>(std::min(index, items_.size())), item);
     doLayout();

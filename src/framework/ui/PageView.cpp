@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Guard.h"
+#include "platform/Log.h"
 
 namespace fw::ui {
 
@@ -11,7 +12,11 @@ PageView::PageView() { setDirection(Direction::Horizontal); }
 void PageView::addPage(Widget* page) { insertPage(page, pages_.size()); }
 
 void PageView::insertPage(Widget* page, size_t index) {
-    if (!page || page->getParent()) return;
+    if (!page) return;
+    if (page->getParent()) {
+        PLOG_WARN("ui") << "page view " << getName() << ": page " << page->getName() << " already has a parent";
+        return;
+    }
     getInnerContainer()->addChild(page);
     pages_.insert(pages_.begin() + static_cast<long>(std::min(index, pages_.size())), page);
     layoutPages();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "UiTestSupport.h"
 #include "framework/ui/RichText.h"
 #include "framework/ui/TableView.h"
@@ -162,6 +164,56 @@ TEST(RichText, WrapsInItsBoxAndPlacesCustomNodes) {
     rich->ignoreContentAdaptWithSize(true);  // one line, as large as the content
     EXPECT_FLOAT_EQ(rich->getContentSize().width, 6 * 20 + 30);
     EXPECT_EQ(rich->textRenderers().size(), 1u);
+}
+
+}  // namespace
+
+#include "framework/ui/Button.h"
+#include "framework/ui/ImageView.h"
+#include "framework/ui/Layout.h"
+
+namespace {
+
+// What one headless frame draws for a single widget.
+std::vector<eng::DrawRecord> drawOf(uitest::Stage& stage, eng::Ptr<Widget> w) {
+    stage.scene->removeAllChildren();
+    stage.add(w);
+    auto& r = eng::director().nullRenderer();
+    r.setRecording(true);
+    eng::director().drawScene();
+    r.setRecording(false);
+    return r.records();
+}
+
+TEST(DefaultLook, MissingArtStillDrawsSomethingVisible) {
+    uitest::Stage stage;
+    using K = eng::DrawRecord::Kind;
+    const auto kinds = [](const std::vector<eng::DrawRecord>& recs) {
+        std::set<K> k;
+        for (const auto& r : recs) k.insert(r.kind);
+        return k;
+    };
+    // An image whose file is missing: the engine's placeholder, named after the file.
+    auto img = ImageView::create("photo/none.png");
+    const auto imgDraw = drawOf(stage, img);
+    ASSERT_EQ(imgDraw.size(), 1u);
+    EXPECT_EQ(imgDraw[0].kind, K::Placeholder);
+    EXPECT_EQ(imgDraw[0].name, "photo/none.png");
+    // A button without art: a face of filled shapes (and its title, drawn by the label).
+    auto btn = Button::create("Json/none.png");
+    btn->setTitleText("确定");
+    EXPECT_EQ(kinds(drawOf(stage, btn)), std::set<K>{K::Fill});
+    // A panel whose background is missing: a translucent box, not the placeholder.
+    auto panel = Layout::create();
+    panel->setContentSize({100, 100});
+    panel->setBackGroundImage("Json/none.png");
+    const auto panelDraw = drawOf(stage, panel);
+    EXPECT_EQ(kinds(panelDraw), std::set<K>{K::Fill});
+    EXPECT_LT(panelDraw.front().color.a, 255);
+    // A panel with no background draws nothing at all.
+    auto empty = Layout::create();
+    empty->setContentSize({100, 100});
+    EXPECT_TRUE(drawOf(stage, empty).empty());
 }
 
 }  // namespace
