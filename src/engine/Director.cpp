@@ -153,10 +153,14 @@ void Director::drawScene() {
     r.endFrame();
 }
 
-void Director::reset() {
-    if (transition_.active) finishTransition();
-    input_.cancelAll();
-    if (running_ && running_->isRunning()) leave(running_, true);
+void Director::reset(bool runExitHooks) {
+    if (runExitHooks && transition_.active) finishTransition();
+    transition_ = {};
+    input_.setEnabled(true);
+    if (runExitHooks) input_.cancelAll();
+    input_.clear();
+    if (running_ && running_->isRunning() && runExitHooks) leave(running_, true);
+    else if (running_) running_->cleanup();
     for (auto& s : stack_)
         if (s != running_) s->cleanup();
     stack_.clear();

@@ -54,8 +54,10 @@ public:
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
     bool isRunning() const { return !stack_.empty() || running_; }
-    // Exits and drops every scene, stops any transition; for tests and shutdown.
-    void reset();
+    // Drops every scene and stops any transition; for shutdown and tests. With runExitHooks the
+    // running scene gets its exit hooks first; test harnesses skip them, since a test's hook may
+    // capture locals that are already gone.
+    void reset(bool runExitHooks = true);
 
 private:
     struct Transition {

@@ -31,6 +31,11 @@ public:
     void touchEnded(int id, Vec2 p);
     void touchCancelled(int id);
     void cancelAll();
+    // Forgets live touches and the text receiver without calling anyone.
+    void clear() {
+        touches_.clear();
+        text_ = nullptr;
+    }
     void keyPressed(Key k);
     // Fires due long presses (the clock decides).
     void update();

@@ -18,7 +18,7 @@ public:
         : clock_(std::make_shared<plat::ManualClock>(wallStart)), previous_(plat::setClock(clock_)) {}
     ~ManualLoop() {
         plat::cancelAllHttp();  // no callback of this test reaches the next one
-        eng::director().reset();
+        eng::director().reset(false);
         eng::director().setRenderer(nullptr);
         eng::scheduler().clear();
         plat::setClock(previous_);
