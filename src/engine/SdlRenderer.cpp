@@ -84,6 +84,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
 SdlRenderer::~SdlRenderer() {
     alive_.reset();  // uploaded textures go with the renderer
     for (auto* t : targetPool_) SDL_DestroyTexture(t);
+    if (composed_) SDL_DestroyTexture(composed_);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -233,21 +234,21 @@ void SdlRenderer::beginStencil(bool inverted, float) {
     };
     lvl.mask = take();
     lvl.content = take();
-    const bool ok = lvl.mask && lvl.content && SDL_SetTextureBlendMode(lvl.mask, maskKeep(inverted)) == 0 &&
-                    SDL_SetTextureBlendMode(lvl.content, premultiplied()) == 0;
-    if (!ok) {
-        // No masking here: the stencil is skipped and the content drawn as it is.
-        if (!stencilWarned_) PLOG_WARN("engine") << "stencil clipping unsupported by this renderer; drawing unclipped";
+    if (!lvl.mask || !lvl.content) {
+        // No targets: the stencil is skipped and the content drawn as it is.
+        if (!stencilWarned_) PLOG_WARN("engine") << "stencil clipping unavailable; drawing unclipped";
         stencilWarned_ = true;
         if (lvl.mask) targetPool_.push_back(lvl.mask);
         if (lvl.content) targetPool_.push_back(lvl.content);
         lvl.mask = lvl.content = nullptr;
         stencils_.push_back(lvl);
-        SDL_RenderSetClipRect(r_, nullptr);
         SDL_Rect none{0, 0, 0, 0};
         SDL_RenderSetClipRect(r_, &none);  // the stencil itself draws nothing
         return;
     }
+    // Blending on the GPU when the renderer has custom blend modes; else composed on the CPU.
+    lvl.cpu = SDL_SetTextureBlendMode(lvl.mask, maskKeep(inverted)) != 0 ||
+              SDL_SetTextureBlendMode(lvl.content, premultiplied()) != 0;
     clearTarget(lvl.mask);
     clips_.clear();
     stencils_.push_back(lvl);
@@ -277,12 +278,44 @@ void SdlRenderer::endStencil() {
     }
     // Keep the content where the mask says, then lay it over what was below.
     SDL_RenderSetClipRect(r_, nullptr);
-    SDL_RenderCopy(r_, lvl.mask, nullptr, nullptr);
-    SDL_SetRenderTarget(r_, lvl.previous);
-    applyClip();
-    SDL_RenderCopy(r_, lvl.content, nullptr, nullptr);
+    if (lvl.cpu) {
+        composeOnCpu(lvl);
+    } else {
+        SDL_RenderCopy(r_, lvl.mask, nullptr, nullptr);
+        SDL_SetRenderTarget(r_, lvl.previous);
+        applyClip();
+        SDL_RenderCopy(r_, lvl.content, nullptr, nullptr);
+    }
     targetPool_.push_back(lvl.mask);
     targetPool_.push_back(lvl.content);
+}
+
+void SdlRenderer::composeOnCpu(const StencilLevel& lvl) {
+    const size_t n = static_cast<size_t>(w_) * h_ * 4;
+    std::vector<uint8_t> content(n), mask(n);
+    SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, content.data(), w_ * 4);
+    SDL_SetRenderTarget(r_, lvl.mask);
+    SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, mask.data(), w_ * 4);
+    // Content drawn over transparent black holds colour times alpha: back to straight alpha.
+    for (size_t i = 0; i < n; i += 4) {
+        const int m = lvl.inverted ? 255 - mask[i + 3] : mask[i + 3];
+        const int a = content[i + 3];
+        if (a == 0 || m == 0) {
+            content[i + 3] = 0;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) content[i + k] = static_cast<uint8_t>(std::min(255, content[i + k] * 255 / a));
+        content[i + 3] = static_cast<uint8_t>(a * m / 255);
+    }
+    if (!composed_) {
+        composed_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w_, h_);
+        if (composed_) SDL_SetTextureBlendMode(composed_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderTarget(r_, lvl.previous);
+    applyClip();
+    if (!composed_) return;
+    SDL_UpdateTexture(composed_, nullptr, content.data(), w_ * 4);
+    SDL_RenderCopy(r_, composed_, nullptr, nullptr);
 }
 
 bool SdlRenderer::savePng(const std::string& path) {

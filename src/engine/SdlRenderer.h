@@ -63,9 +63,11 @@ private:
         SDL_Texture* mask = nullptr;
         SDL_Texture* content = nullptr;
         SDL_Texture* previous = nullptr;
-        bool inverted = false;
+        bool inverted = false, cpu = false;
         std::vector<PxRect> clips;
     };
+    void composeOnCpu(const StencilLevel& lvl);
+    SDL_Texture* composed_ = nullptr;
     std::vector<StencilLevel> stencils_;
     std::vector<SDL_Texture*> targetPool_;
     bool stencilWarned_ = false;

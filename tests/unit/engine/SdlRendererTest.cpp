@@ -90,3 +90,25 @@ TEST(SdlRenderer, DrawsTintedGreyAndMissingImagesAndCjkText) {
         for (int x = 450; x < 550; ++x) inked += s.image->pixel(x, y).r > 128;
     EXPECT_GT(inked, 100);
 }
+
+TEST(SdlRenderer, StencilsShowContentInsideOrOutsideTheStencil) {
+    Shot s(320, 240);  // design 640 x 480, half scale
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create({255, 255, 255, 255}));
+    auto hole = LayerColor::create({255, 255, 255, 255}, 100, 100);
+    hole->setPosition(100, 100);
+    auto spotlight = ClippingNode::create(hole);
+    spotlight->setInverted(true);
+    spotlight->addChild(LayerColor::create({0, 0, 0, 255}));
+    scene->addChild(spotlight);
+    auto window = LayerColor::create({255, 255, 255, 255}, 100, 100);
+    window->setPosition(400, 100);
+    auto shown = ClippingNode::create(window);
+    shown->addChild(LayerColor::create({255, 0, 0, 255}));
+    scene->addChild(shown);
+    s.take(scene);
+    EXPECT_EQ(s.image->pixel(75, 165), Color4B(255, 255, 255, 255));  // in the hole
+    EXPECT_EQ(s.image->pixel(20, 20), Color4B(0, 0, 0, 255));         // under the cover
+    EXPECT_EQ(s.image->pixel(225, 165), Color4B(255, 0, 0, 255));     // inside the window
+    EXPECT_EQ(s.image->pixel(300, 165), Color4B(0, 0, 0, 255));       // outside it: the cover only
+}
