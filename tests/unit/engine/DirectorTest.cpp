@@ -78,3 +78,24 @@ TEST(Director, PopOfTheLastSceneIsRefusedAndDesignHeightFollowsTheScreen) {
     EXPECT_EQ(Director::designSizeForScreen(1080, 1920), Size(640, 1138));
     EXPECT_EQ(Director::designSizeForScreen(320, 480), Size(640, 960));
 }
+
+TEST(Director, AFadedPushCoversTheSceneAtTheEndAndIgnoresTouchesMeanwhile) {
+    support::ManualLoop loop;
+    auto home = Scene::create();
+    int exits = 0, taps = 0;
+    home->setOnExitCallback([&] { ++exits; });
+    director().runWithScene(home);
+    auto view = Scene::create();
+    view->setTouchCallbacks({.began = [&](Touch&) { return ++taps > 0; }});
+    director().pushScene(view, 0.3);
+    loop.step(0.1);
+    loop.tap({10, 10});
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(exits, 0);  // still on screen for the first half
+    loop.run(2);
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(director().isInTransition());
+    loop.tap({10, 10});
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(home->isPaused());
+}
