@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/MyApp.h"
+#include "app/scenes/LoginScene.h"
 #include "config.h"
 #include "engine/DemoScene.h"
 #include "engine/Director.h"
@@ -17,6 +18,7 @@
 #include "framework/ui/LayoutDemo.h"
 #include "platform/Clock.h"
 #include "platform/FileUtils.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 
 namespace gamemain {
@@ -69,7 +71,10 @@ Options parseOptions(std::vector<std::string>& args) {
     return o;
 }
 
-void startGame() { app().run(); }
+void startGame() {
+    installLoginSubsystem();
+    app().run();
+}
 
 void setReleaseStart(std::function<void()> start) { releaseStart() = std::move(start); }
 
@@ -134,6 +139,7 @@ int runMain(int argc, char** argv) {
         for (int i = 0; i < frames && !director.isEnding(); ++i) {
             clock->advance(1.0 / 60);
             director.mainLoop(1.0 / 60);
+            plat::pollHttp();
         }
         rc = r->savePng(opt.screenshot) ? 0 : 1;
         director.reset();
@@ -149,6 +155,7 @@ int runMain(int argc, char** argv) {
         while (!director.isEnding()) {
             const double now = plat::clock().monotonic();
             director.mainLoop(std::min(now - last, 0.1));
+            plat::pollHttp();
             last = now;
             SDL_Delay(1);
         }

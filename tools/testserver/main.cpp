@@ -4,8 +4,11 @@
 
 #include <csignal>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
+#include "LoginServer.h"
 #include "Roles.h"
 #include "ScriptedServer.h"
 #include "UpdateServer.h"
@@ -18,8 +21,11 @@ void onSignal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string configPath = argc > 1 ? argv[1] : TESTSERVER_DEFAULT_CONFIG;
-    const std::string schemaPath = argc > 2 ? argv[2] : TESTSERVER_DEFAULT_SCHEMA;
+    // "--config FILE" is the same as FILE as the first argument.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--config") args.erase(args.begin());
+    const std::string configPath = !args.empty() ? args[0] : TESTSERVER_DEFAULT_CONFIG;
+    const std::string schemaPath = args.size() > 1 ? args[1] : TESTSERVER_DEFAULT_SCHEMA;
     std::ifstream in(configPath);
     nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
     if (!config.is_object()) {
@@ -34,9 +40,13 @@ int main(int argc, char** argv) {
     }
     const std::string host = config.value("host", "127.0.0.1");
     testserver::ZoneState zoneState;
-    testserver::ScriptedServer directory("directory", codec, testserver::directoryHandlers(config));
-    testserver::ScriptedServer auth("auth", codec, testserver::authHandlers(config));
-    testserver::ScriptedServer zone("zone", codec, testserver::zoneHandlers(config, zoneState));
+    auto directoryTable = testserver::directoryHandlers(config);
+    auto authTable = testserver::authHandlers(config);
+    auto zoneTable = testserver::zoneHandlers(config, zoneState);
+    auto login = testserver::LoginServer::start(config, configPath, directoryTable, authTable, zoneTable);
+    testserver::ScriptedServer directory("directory", codec, directoryTable);
+    testserver::ScriptedServer auth("auth", codec, authTable);
+    testserver::ScriptedServer zone("zone", codec, zoneTable);
     auto port = [&](const char* role, int fallback) {
         return static_cast<uint16_t>(config.contains(role) ? config[role].value("port", fallback) : fallback);
     };

@@ -23,7 +23,7 @@ GameNoticeLayer::GameNoticeLayer(std::optional<Options> options) : eng::LayerCol
     box->setAnchorPoint({0.5f, 0.5f});
     box->setPosition(win.width / 2, win.height / 2);
     box->setBackGroundColor({40, 30, 30});
-    box->setBackGroundColorOpacity(230);
+    box->setBackGroundColorOpacity(255);
     box_ = box.get();
     addChild(box);
 

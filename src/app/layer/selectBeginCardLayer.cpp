@@ -62,8 +62,10 @@ selectBeginCardLayer::selectBeginCardLayer() {
         holder->addChild(bg);
         auto field = fw::ui::TextField::create("", TTF_FILE::FZY4, 26);
         field->setName("NameField");
-        field->setContentSize({300, 45});
+        field->setContentSize({284, 45});
         field->setAnchorPoint({0, 0});
+        field->setPosition(8, 0);
+        field->setTextColor({80, 40, 20});
         // The text goes to the server as typed; the field keeps it to valid UTF-8 of bounded length.
         field->setMaxLengthEnabled(true);
         field->setMaxLength(static_cast<int>(newrole::NAME_MAX_CHARS));

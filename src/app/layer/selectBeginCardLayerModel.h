@@ -1,6 +1,6 @@
 #pragma once
 // The new-role layer's rules that need no screen: the random-name seed and draw, the camp of a
-// page, the toast of a refused name and the bounds of the name sent.
+// page, and the toast of a refused name.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,9 +22,7 @@ std::string drawName(uint64_t seed, int64_t rowCount, const std::function<std::s
 // The MESSAGE_TIPS key of a refused name's toast; nullptr for codes without one.
 const char* nameErrorKey(int64_t succ);
 
-// What the name field may send: valid UTF-8 only (other bytes dropped) and at most maxChars
-// characters.
+// The most characters the name field takes (it holds valid UTF-8 only).
 inline constexpr size_t NAME_MAX_CHARS = 16;
-std::string boundedName(const std::string& text, size_t maxChars = NAME_MAX_CHARS);
 
 }  // namespace newrole

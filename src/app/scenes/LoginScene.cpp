@@ -60,7 +60,7 @@ eng::Node* newBadge(eng::Node* parent, eng::Node*& badge) {
         img->setName("NewBadge");
         img->setTouchEnabled(false);
         const auto size = parent->getContentSize();
-        img->setPosition(size.width - 20, size.height - 10);
+        img->setPosition(size.width - 26, size.height - 12);
         badge = img.get();
         parent->addChild(img, 5);
     }

@@ -34,7 +34,6 @@ WorldRecord worldFromJson(const nlohmann::json& entry);
 // Status light and icon images under "Json/LoginScene/".
 const char* statusLight(int64_t stat);
 const char* statusIcon(int64_t stat);
-inline constexpr const char* GREY_LIGHT = "Json/LoginScene/grey.png";
 
 // The directory answer walked from last to first: every record (for worldInfo), and the ones
 // listed, in list order. New-world candidates are the listed worlds flagged new.

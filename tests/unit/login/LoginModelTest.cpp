@@ -104,14 +104,3 @@ TEST(NewRoleModel, SeedIsTheReversedLastSevenDigits) {
     EXPECT_NE(newrole::nameSeed(1712345678, 1), newrole::nameSeed(1712345678, 2));
     EXPECT_EQ(newrole::nameSeed(42, 0), 24u);
 }
-
-TEST(NewRoleModel, NamesAreValidUtf8OfBoundedLength) {
-    EXPECT_EQ(newrole::boundedName("张三"), "张三");
-    EXPECT_EQ(newrole::boundedName(""), "");
-    EXPECT_EQ(newrole::boundedName("a\xff\xfe" "b\xe5\xbc"), "ab");        // stray and cut-off bytes
-    EXPECT_EQ(newrole::boundedName("\xc0\xaf" "x\xed\xa0\x80"), "x");      // overlong, surrogate
-    EXPECT_EQ(newrole::boundedName(std::string("a\0b", 3)), "ab");
-    std::string longName;
-    for (int i = 0; i < 40; ++i) longName += "龙";
-    EXPECT_EQ(newrole::boundedName(longName).size(), newrole::NAME_MAX_CHARS * 3);
-}

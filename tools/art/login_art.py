@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Draws the login screens' simple art (lights, badges, frames, backgrounds) as PNG files.
+
+Run from the repository root: python3 tools/art/login_art.py. Only the standard library is used.
+"""
+import math
+import os
+import struct
+import zlib
+
+
+def png(path, w, h, pixel):
+    rows = bytearray()
+    for y in range(h):
+        rows.append(0)
+        for x in range(w):
+            rows.extend(bytes(pixel(x, y)))
+    def chunk(tag, data):
+        c = tag + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def clamp(v):
+    return max(0, min(255, int(round(v))))
+
+
+def rounded(w, h, r, fill, border=None, bw=0):
+    """A rounded box with an optional border; soft edges."""
+    def px(x, y):
+        cx = min(max(x + 0.5, r), w - r)
+        cy = min(max(y + 0.5, r), h - r)
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+        a = clamp((r - d + 0.5) * 255) if d > r - 1 else 255
+        if a == 0:
+            return (0, 0, 0, 0)
+        col = fill
+        if border and d > r - bw - 0.5 or border and (x < bw or y < bw or x >= w - bw or y >= h - bw):
+            col = border
+        if len(col) == 4:
+            a = a * col[3] // 255
+        return (col[0], col[1], col[2], a)
+    return px
+
+
+def disc(size, rgb):
+    r = size / 2
+    def px(x, y):
+        d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+        a = clamp((r - 1 - d + 0.5) * 255)
+        shade = 1.0 - 0.35 * (d / r)
+        hl = max(0.0, 1.0 - math.hypot(x - r * 0.7, y - r * 0.6) / (r * 0.6))
+        return (clamp(rgb[0] * shade + 120 * hl), clamp(rgb[1] * shade + 120 * hl), clamp(rgb[2] * shade + 120 * hl), a)
+    return px
+
+
+def gradient(w, h, top, bottom):
+    def px(x, y):
+        t = y / (h - 1)
+        glow = max(0.0, 1.0 - math.hypot(x - w / 2, y - h * 0.32) / (w * 0.7)) * 40
+        return tuple(clamp(top[i] * (1 - t) + bottom[i] * t + glow) for i in range(3)) + (255,)
+    return px
+
+
+def emblem(w, h, rgb):
+    """A camp picture: a glowing disc on a dark field with a ring."""
+    cx, cy, r = w / 2, h / 2, min(w, h) * 0.36
+    def px(x, y):
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+        glow = max(0.0, 1.0 - d / (r * 1.6))
+        ring = max(0.0, 1.0 - abs(d - r) / 6.0)
+        core = max(0.0, 1.0 - d / r) ** 0.6
+        base = (20, 16, 30)
+        out = [base[i] + rgb[i] * (0.35 * glow + 0.9 * core) + 255 * 0.8 * ring for i in range(3)]
+        return (clamp(out[0]), clamp(out[1]), clamp(out[2]), 255)
+    return px
+
+
+def main():
+    j = "res/Json/LoginScene/"
+    lights = {"green": (40, 200, 70), "blue": (50, 120, 230), "red": (220, 50, 40), "yellow": (230, 190, 40)}
+    for name, rgb in lights.items():
+        png(j + name + ".png", 26, 26, disc(26, rgb))
+    icons = {"good": (40, 170, 70), "normal": (50, 110, 210), "busy": (210, 120, 30), "over": (200, 40, 40),
+             "maintain": (150, 150, 150)}
+    for name, rgb in icons.items():
+        png(j + name + ".png", 64, 32, rounded(64, 32, 14, rgb + (255,), (255, 255, 255, 200), 2))
+    png(j + "newWorld.png", 44, 24, rounded(44, 24, 11, (230, 40, 40, 255), (255, 230, 120, 255), 2))
+    png(j + "xuanqukuang.png", 440, 66, rounded(440, 66, 14, (36, 32, 56, 235), (120, 110, 170, 255), 2))
+    png(j + "xuanqukuang_click.png", 440, 66, rounded(440, 66, 14, (56, 50, 86, 235), (160, 150, 210, 255), 2))
+    png(j + "dangqianqu.png", 440, 66, rounded(440, 66, 14, (70, 50, 30, 240), (250, 200, 90, 255), 3))
+    png(j + "dangqianqu_click.png", 440, 66, rounded(440, 66, 14, (90, 66, 40, 240), (255, 220, 120, 255), 3))
+    png(j + "loginBtn.png", 260, 84, rounded(260, 84, 24, (220, 120, 40, 255), (255, 220, 140, 255), 3))
+    png(j + "loginBtn_click.png", 260, 84, rounded(260, 84, 24, (190, 95, 25, 255), (255, 220, 140, 255), 3))
+    png("res/Json/MainFrame/gonggaodi.png", 420, 64, rounded(420, 64, 18, (10, 10, 20, 200), (200, 170, 110, 255), 2))
+    png("res/Json/GameBaseLayer/default.png", 300, 45, rounded(300, 45, 8, (250, 245, 230, 255), (160, 120, 80, 255), 2))
+    for camp, rgb in ((2, (230, 180, 60)), (3, (60, 200, 110)), (4, (150, 90, 230))):
+        png("res/Json/SelectBeginCard/camp_%d.png" % camp, 360, 380, emblem(360, 380, rgb))
+    png("res/bg/loginBg.png", 640, 960, gradient(640, 960, (30, 24, 70), (8, 6, 20)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,70 @@
+#include "LoginServer.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "LoginService.h"
+#include "app/net/msgManager.h"
+#include "platform/Log.h"
+
+namespace testserver {
+
+struct LoginServer::Impl {
+    std::unique_ptr<LoginService> service;
+    httplib::Server web;
+    std::thread thread;
+    ~Impl() {
+        web.stop();
+        if (thread.joinable()) thread.join();
+    }
+};
+
+LoginServer::LoginServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+LoginServer::~LoginServer() = default;
+
+namespace {
+std::vector<Outgoing> outgoing(const std::vector<LoginService::Answer>& answers) {
+    std::vector<Outgoing> out;
+    for (const auto& a : answers) out.push_back({a.id, a.body});
+    return out;
+}
+}  // namespace
+
+std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, const std::string& configPath,
+                                                HandlerTable& directory, HandlerTable& auth, HandlerTable& zone) {
+    if (!config.contains("login") || !config["login"].is_object()) return nullptr;
+    const auto& login = config["login"];
+    std::filesystem::path fixture = login.value("fixture", "fixtures/login.json");
+    if (fixture.is_relative()) fixture = std::filesystem::path(configPath).parent_path() / fixture;
+    auto impl = std::make_unique<Impl>();
+    impl->service = LoginService::fromFile(fixture.string());
+    if (!impl->service) return nullptr;
+
+    const std::string host = config.value("host", "127.0.0.1");
+    auto port = [&](const char* role, int fallback) {
+        return config.contains(role) && config[role].is_object() ? config[role].value("port", fallback) : fallback;
+    };
+    auto* svc = impl->service.get();
+    svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
+    directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
+    auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
+    using namespace MSG_TYPE;
+    // One player at a time: every zone request counts as that player's connection.
+    for (int id : {LOGIN_REQ, HEART_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ, SIGNIN_REQ, LEVELUP_REWARD_REQ,
+                   MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ, MAIL_REQ, ROLE_DETAIL_INFO_REQ, JJC_REQ})
+        zone[id] = [svc, id](const nlohmann::json& r) { return outgoing(svc->zone(0, id, r)); };
+
+    svc->mountWeb(impl->web);
+    const int webPort = login.value("webPort", 99);
+    if (!impl->web.bind_to_port(host, webPort)) {
+        PLOG_ERROR("testserver") << "web services cannot listen on " << host << ":" << webPort;
+    } else {
+        impl->thread = std::thread([w = &impl->web] { w->listen_after_bind(); });
+        PLOG_INFO("testserver") << "switch and notice web services on " << host << ":" << webPort;
+    }
+    return std::unique_ptr<LoginServer>(new LoginServer(std::move(impl)));
+}
+
+}  // namespace testserver

@@ -1,0 +1,30 @@
+#pragma once
+// The login side of the test server, when the configuration has a "login" record:
+// {"fixture": "fixtures/login.json" (relative to the configuration's folder), "webPort": 99}.
+// It takes over the directory, auth and zone answers of the login with the login service's
+// (stateful: a new role first, then naming, camp and the loading chain) and serves the switch and
+// notice web services on the web port, on the configuration's host.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ScriptedServer.h"
+
+namespace testserver {
+
+class LoginServer {
+public:
+    // Nothing when the configuration has no "login" record or its fixture does not read.
+    static std::unique_ptr<LoginServer> start(const nlohmann::json& config, const std::string& configPath,
+                                              HandlerTable& directory, HandlerTable& auth, HandlerTable& zone);
+    ~LoginServer();
+
+    struct Impl;
+
+private:
+    explicit LoginServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace testserver
