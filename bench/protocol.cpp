@@ -1,10 +1,12 @@
 // The message codec on the hot path: decode and dispatch of a 2 KB answer, and encode of a filled
 // request, through the run-time schema (what the client uses) and through protoc-generated classes
 // of the same schema (the baseline). Each benchmark reports `x_generated`: its time per message
-// over the generated code's, measured in the same run.
+// over the generated code's. The two are timed in alternating rounds and each keeps its best
+// round, so that load from other processes on the machine weighs on both alike.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -64,10 +66,31 @@ json filledJjcReq() {
 }
 
 template <class Fn>
-double nsPerOp(Fn&& fn, int n = 20000) {
+double nsPerOp(Fn&& fn, int n) {
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) fn();
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
+}
+
+struct Best {
+    double generated = 1e300, dynamic = 1e300;
+};
+
+// Alternating rounds of the generated and the dynamic path, about the same time each.
+template <class Gen, class Dyn>
+Best bestRounds(Gen&& gen, Dyn&& dyn, int genPerRound, int dynPerRound, int rounds = 25) {
+    Best b;
+    for (int r = 0; r < rounds; ++r) {
+        b.generated = std::min(b.generated, nsPerOp(gen, genPerRound));
+        b.dynamic = std::min(b.dynamic, nsPerOp(dyn, dynPerRound));
+    }
+    return b;
+}
+
+void report(benchmark::State& state, const Best& b) {
+    state.counters["generated_ns"] = b.generated;
+    state.counters["dynamic_ns"] = b.dynamic;
+    state.counters["x_generated"] = b.dynamic / b.generated;
 }
 
 void generatedDecodeDispatch(const std::string& bytes, gen::ROLE_DETAIL_INFO_RES& msg,
@@ -83,7 +106,7 @@ void BM_DecodeDispatch2KB(benchmark::State& state) {
     std::function<void(const gen::ROLE_DETAIL_INFO_RES&)> gh = [&](const gen::ROLE_DETAIL_INFO_RES& m) {
         sink += m.card().cards_size();
     };
-    const double generated = nsPerOp([&] { generatedDecodeDispatch(bytes, g, gh); });
+    auto generated = [&] { generatedDecodeDispatch(bytes, g, gh); };
 
     fw::EventComponent events;
     auto sub = events.addEventListener("EVENT_DATA_37", [&](const json& ev) { sink += static_cast<int64_t>(ev["data"]["Card"]["Cards"].size()); });
@@ -92,21 +115,18 @@ void BM_DecodeDispatch2KB(benchmark::State& state) {
         codec().decode("ROLE_DETAIL_INFO_RES", bytes, ev["data"]);
         events.dispatchEvent(ev);
     };
-    auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) dynamic();
-    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
-                static_cast<double>(state.iterations());
+    const Best b = bestRounds(generated, dynamic, 400, 100);
     benchmark::DoNotOptimize(sink);
     state.counters["bytes"] = static_cast<double>(bytes.size());
-    state.counters["generated_ns"] = generated;
-    state.counters["x_generated"] = ns / generated;
+    report(state, b);
 }
 BENCHMARK(BM_DecodeDispatch2KB);
 
 void BM_EncodeJjcReq(benchmark::State& state) {
     const json req = filledJjcReq();
     std::string out;
-    const double generated = nsPerOp([&] {
+    auto generated = [&] {
         gen::JJC_REQ m;
         m.set_msgtype(3);
         auto* chg = m.mutable_chg();
@@ -128,17 +148,14 @@ void BM_EncodeJjcReq(benchmark::State& state) {
         out.clear();
         m.AppendToString(&out);
         benchmark::DoNotOptimize(out.data());
-    });
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    };
+    auto dynamic = [&] {
         out.clear();
         codec().encode("JJC_REQ", req, out);
         benchmark::DoNotOptimize(out.data());
-    }
-    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
-                static_cast<double>(state.iterations());
-    state.counters["generated_ns"] = generated;
-    state.counters["x_generated"] = ns / generated;
+    };
+    for (auto _ : state) dynamic();
+    report(state, bestRounds(generated, dynamic, 4000, 2000));
 }
 BENCHMARK(BM_EncodeJjcReq);
 

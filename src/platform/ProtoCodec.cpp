@@ -6,21 +6,566 @@
 #include <google/protobuf/message.h>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/ProtoCodecReflect.h"
+#include "platform/ProtoCodecValues.h"
+
+// The schema is only read through the descriptor pool at load time: each message gets a table of
+// its fields and a record of its defaults, and the wire format is then read and written directly
+// from those tables. The library's reflection stays as the path for what the tables do not take on
+// (proto2 presence and defaults, required fields, groups, maps, extensions).
 
 namespace plat {
 
 namespace pb = google::protobuf;
 using nlohmann::json;
+using protocodec::bad;
+using protocodec::BadRecord;
+using protocodec::kindName;
+using protocodec::toInteger;
+
+static_assert(std::endian::native == std::endian::little, "fixed-width values are copied as they lie");
 
 namespace {
+
+using FD = pb::FieldDescriptor;
+
+enum Wire : uint32_t { kVarint = 0, kFixed64 = 1, kLen = 2, kStartGroup = 3, kEndGroup = 4, kFixed32 = 5 };
+
+constexpr int kDecodeDepth = 100;  // the library parser's default recursion limit
+constexpr int kEncodeDepth = 64;
+constexpr size_t kInlineSlots = 32;
+
+struct Table;
+using Chain = std::vector<const Table*>;
+
+struct Field {
+    const FD* fd = nullptr;
+    std::string_view name;  // owned by the pool
+    uint32_t number = 0;
+    FD::Type type = FD::TYPE_INT32;
+    uint32_t wire = kVarint;  // the wire type of one value
+    bool repeated = false;
+    bool packed = false;    // written packed
+    bool packable = false;  // read packed or not
+    bool presence = false;  // a zero value is still written
+    bool utf8 = false;
+    int oneof = -1;  // index in Table::oneofs
+    Table* sub = nullptr;
+    json dflt;  // the default of a single scalar
+    char tag[5] = {};
+    uint8_t tagLen = 0;
+};
+
+struct Table {
+    const pb::Descriptor* d = nullptr;
+    std::vector<Field> fields;  // by number
+    std::vector<std::pair<std::string_view, int>> byName;
+    std::vector<int> keyOrder;  // the field of each entry of a record of defaults, in its order
+    std::vector<int16_t> dense;  // field number -> index, for small numbers
+    std::vector<std::vector<int>> oneofs;
+    json tmpl;  // the record of defaults, at the top of a decode
+    bool cyclic = false;  // a type that contains itself is reachable from here
+    bool slow = false;    // goes through reflection
+    std::unique_ptr<pb::Message> scratch;
+
+    int indexOf(uint32_t number) const {
+        if (number < dense.size()) return dense[number];
+        auto it = std::lower_bound(fields.begin(), fields.end(), number,
+                                   [](const Field& f, uint32_t n) { return f.number < n; });
+        return it != fields.end() && it->number == number ? static_cast<int>(it - fields.begin()) : -1;
+    }
+    // Record keys arrive in name order, so the next name is tried first.
+    int nameIndex(std::string_view key, size_t& cursor) const {
+        if (cursor < byName.size() && byName[cursor].first == key) return byName[cursor++].second;
+        auto it = std::lower_bound(byName.begin(), byName.end(), key,
+                                   [](const auto& e, std::string_view k) { return e.first < k; });
+        if (it == byName.end() || it->first != key) return -1;
+        cursor = static_cast<size_t>(it - byName.begin()) + 1;
+        return it->second;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Records of defaults. A record type met again inside itself stops at {} unless present.
+
+json buildDefaults(const Table& t, Chain& chain);
+
+json fieldDefault(const Field& f, Chain& chain) {
+    if (f.repeated) return json::array();
+    if (!f.sub) return f.dflt;
+    if (std::find(chain.begin(), chain.end(), f.sub) != chain.end()) return json::object();
+    if (!f.sub->cyclic && !f.sub->tmpl.is_null()) return f.sub->tmpl;
+    return buildDefaults(*f.sub, chain);
+}
+
+json buildDefaults(const Table& t, Chain& chain) {
+    json out = json::object();
+    chain.push_back(&t);
+    for (const Field& f : t.fields) out.emplace(std::string(f.name), fieldDefault(f, chain));
+    chain.pop_back();
+    return out;
+}
+
+json scalarDefault(const FD* fd) {
+    switch (fd->cpp_type()) {
+        case FD::CPPTYPE_INT32: return fd->default_value_int32();
+        case FD::CPPTYPE_INT64: return fd->default_value_int64();
+        case FD::CPPTYPE_UINT32: return fd->default_value_uint32();
+        case FD::CPPTYPE_UINT64: return fd->default_value_uint64();
+        case FD::CPPTYPE_DOUBLE: return fd->default_value_double();
+        case FD::CPPTYPE_FLOAT: return fd->default_value_float();
+        case FD::CPPTYPE_BOOL: return fd->default_value_bool();
+        case FD::CPPTYPE_ENUM: return fd->default_value_enum()->number();
+        case FD::CPPTYPE_STRING: return fd->default_value_string();
+        case FD::CPPTYPE_MESSAGE: break;
+    }
+    return nullptr;
+}
+
+uint32_t wireOf(FD::Type t) {
+    switch (t) {
+        case FD::TYPE_DOUBLE:
+        case FD::TYPE_FIXED64:
+        case FD::TYPE_SFIXED64: return kFixed64;
+        case FD::TYPE_FLOAT:
+        case FD::TYPE_FIXED32:
+        case FD::TYPE_SFIXED32: return kFixed32;
+        case FD::TYPE_STRING:
+        case FD::TYPE_BYTES:
+        case FD::TYPE_MESSAGE: return kLen;
+        case FD::TYPE_GROUP: return kStartGroup;
+        default: return kVarint;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wire reading. Every read is bounded by `end`; a short or malformed input is a failed decode.
+
+bool readVarint(const uint8_t*& p, const uint8_t* end, uint64_t& out, int maxBytes = 10) {
+    if (p < end && *p < 0x80) {
+        out = *p++;
+        return true;
+    }
+    uint64_t r = 0;
+    for (int i = 0; i < maxBytes; ++i) {
+        if (p >= end) return false;
+        uint64_t b = *p++;
+        r |= (b & 0x7f) << (7 * i);
+        if (b < 0x80) {
+            out = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+// At most five bytes, cut to 32 bits, as the library reads a tag.
+bool readTag(const uint8_t*& p, const uint8_t* end, uint32_t& tag) {
+    uint64_t v;
+    if (!readVarint(p, end, v, 5)) return false;
+    tag = static_cast<uint32_t>(v);
+    return true;
+}
+
+// The length of a length-delimited value; it must lie within the input.
+bool readLength(const uint8_t*& p, const uint8_t* end, size_t& len) {
+    uint64_t v;
+    if (!readVarint(p, end, v, 5) || v > static_cast<uint64_t>(end - p)) return false;
+    len = static_cast<size_t>(v);
+    return true;
+}
+
+bool skipField(uint32_t tag, const uint8_t*& p, const uint8_t* end, int depth) {
+    switch (tag & 7) {
+        case kVarint: {
+            uint64_t v;
+            return readVarint(p, end, v);
+        }
+        case kFixed64:
+            if (end - p < 8) return false;
+            p += 8;
+            return true;
+        case kFixed32:
+            if (end - p < 4) return false;
+            p += 4;
+            return true;
+        case kLen: {
+            size_t len;
+            if (!readLength(p, end, len)) return false;
+            p += len;
+            return true;
+        }
+        case kStartGroup: {
+            if (depth + 1 > kDecodeDepth) return false;
+            for (;;) {
+                uint32_t t;
+                if (p >= end || !readTag(p, end, t) || (t >> 3) == 0) return false;
+                if ((t & 7) == kEndGroup) return (t >> 3) == (tag >> 3);
+                if (!skipField(t, p, end, depth + 1)) return false;
+            }
+        }
+        default: return false;
+    }
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool validUtf8(const uint8_t* s, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            if (!(w & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+        }
+        uint8_t c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        uint8_t lo = 0x80, hi = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) len = 2;
+        else if (c >= 0xe0 && c <= 0xef) {
+            len = 3;
+            if (c == 0xe0) lo = 0xa0;
+            if (c == 0xed) hi = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            len = 4;
+            if (c == 0xf0) lo = 0x90;
+            if (c == 0xf4) hi = 0x8f;
+        } else
+            return false;
+        if (n - i < len || s[i + 1] < lo || s[i + 1] > hi) return false;
+        for (size_t k = 2; k < len; ++k)
+            if ((s[i + k] & 0xc0) != 0x80) return false;
+        i += len;
+    }
+    return true;
+}
+
+template <class T>
+T loadFixed(const uint8_t*& p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+    return v;
+}
+
+// One scalar value in the record's kind for the field.
+bool readScalar(const Field& f, const uint8_t*& p, const uint8_t* end, json& out) {
+    if (f.wire == kVarint) {
+        uint64_t v;
+        if (!readVarint(p, end, v)) return false;
+        switch (f.type) {
+            case FD::TYPE_INT32:
+            case FD::TYPE_ENUM: out = static_cast<int32_t>(v); break;
+            case FD::TYPE_INT64: out = static_cast<int64_t>(v); break;
+            case FD::TYPE_UINT32: out = static_cast<uint32_t>(v); break;
+            case FD::TYPE_UINT64: out = v; break;
+            case FD::TYPE_SINT32: {
+                auto u = static_cast<uint32_t>(v);
+                out = static_cast<int32_t>((u >> 1) ^ (~(u & 1) + 1));
+                break;
+            }
+            case FD::TYPE_SINT64: out = static_cast<int64_t>((v >> 1) ^ (~(v & 1) + 1)); break;
+            case FD::TYPE_BOOL: out = v != 0; break;
+            default: return false;
+        }
+        return true;
+    }
+    if (f.wire == kFixed32) {
+        if (end - p < 4) return false;
+        switch (f.type) {
+            case FD::TYPE_FIXED32: out = loadFixed<uint32_t>(p); break;
+            case FD::TYPE_SFIXED32: out = loadFixed<int32_t>(p); break;
+            default: out = loadFixed<float>(p); break;
+        }
+        return true;
+    }
+    if (end - p < 8) return false;
+    switch (f.type) {
+        case FD::TYPE_FIXED64: out = loadFixed<uint64_t>(p); break;
+        case FD::TYPE_SFIXED64: out = loadFixed<int64_t>(p); break;
+        default: out = loadFixed<double>(p); break;
+    }
+    return true;
+}
+
+bool decodeMessage(const Table& t, const uint8_t*& p, const uint8_t* end, json& target, int depth, Chain& chain);
+
+bool readField(const Field& f, uint32_t wire, const uint8_t*& p, const uint8_t* end, json& slot, int depth,
+               Chain& chain) {
+    if (f.type == FD::TYPE_MESSAGE) {
+        size_t len;
+        if (!readLength(p, end, len) || depth + 1 > kDecodeDepth) return false;
+        json* target = &slot;
+        if (f.repeated) {
+            auto& list = slot.get_ref<json::array_t&>();
+            list.push_back(f.sub->cyclic ? buildDefaults(*f.sub, chain) : f.sub->tmpl);
+            target = &list.back();
+        } else if (f.sub->cyclic && slot.empty() && !f.sub->fields.empty()) {
+            slot = buildDefaults(*f.sub, chain);  // it stood at {} as a repeat of an enclosing type
+        }
+        return decodeMessage(*f.sub, p, p + len, *target, depth + 1, chain);
+    }
+    if (f.type == FD::TYPE_STRING || f.type == FD::TYPE_BYTES) {
+        size_t len;
+        if (!readLength(p, end, len)) return false;
+        if (f.utf8 && !validUtf8(p, len)) return false;
+        const char* s = reinterpret_cast<const char*>(p);
+        p += len;
+        if (f.repeated) slot.get_ref<json::array_t&>().emplace_back(std::string(s, len));
+        else slot.get_ref<std::string&>().assign(s, len);
+        return true;
+    }
+    if (wire == kLen) {  // a packed run
+        size_t len;
+        if (!readLength(p, end, len)) return false;
+        const uint8_t* runEnd = p + len;
+        size_t width = f.wire == kFixed32 ? 4 : f.wire == kFixed64 ? 8 : 0;
+        if (width && len % width) return false;
+        auto& list = slot.get_ref<json::array_t&>();
+        if (width) list.reserve(list.size() + len / width);
+        while (p < runEnd) {
+            json v;
+            if (!readScalar(f, p, runEnd, v)) return false;
+            list.push_back(std::move(v));
+        }
+        return true;
+    }
+    json v;
+    if (!readScalar(f, p, end, v)) return false;
+    if (f.repeated) slot.get_ref<json::array_t&>().push_back(std::move(v));
+    else slot = std::move(v);
+    return true;
+}
+
+// Reads the fields of `t` into `target`, which holds the record of defaults for this place.
+bool decodeMessage(const Table& t, const uint8_t*& p, const uint8_t* end, json& target, int depth, Chain& chain) {
+    chain.push_back(&t);
+    struct Pop {
+        Chain& c;
+        ~Pop() { c.pop_back(); }
+    } pop{chain};
+    json* inlineSlots[kInlineSlots];
+    std::vector<json*> heapSlots;
+    json** slots = nullptr;  // filled on the first known field
+    std::vector<int> oneofSet;
+    while (p < end) {
+        uint32_t tag;
+        if (!readTag(p, end, tag)) return false;
+        const uint32_t number = tag >> 3, wire = tag & 7;
+        if (number == 0) return false;
+        const int i = t.indexOf(number);
+        if (i < 0 || (wire != t.fields[i].wire && !(wire == kLen && t.fields[i].packable))) {
+            // an unknown field, or a known number with another wire type, is skipped as the library does
+            if (!skipField(tag, p, end, depth)) return false;
+            continue;
+        }
+        const Field& f = t.fields[i];
+        if (!slots) {
+            auto& obj = target.get_ref<json::object_t&>();
+            if (obj.size() != t.keyOrder.size()) return false;
+            slots = t.fields.size() <= kInlineSlots ? inlineSlots : (heapSlots.resize(t.fields.size()), heapSlots.data());
+            size_t k = 0;
+            for (auto& kv : obj) slots[t.keyOrder[k++]] = &kv.second;
+        }
+        if (f.oneof >= 0) {  // setting one member of a oneof clears the one set before
+            if (oneofSet.empty()) oneofSet.assign(t.oneofs.size(), -1);
+            int& cur = oneofSet[static_cast<size_t>(f.oneof)];
+            if (cur >= 0 && cur != i) *slots[cur] = fieldDefault(t.fields[static_cast<size_t>(cur)], chain);
+            cur = i;
+        }
+        if (!readField(f, wire, p, end, *slots[i], depth, chain)) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wire writing, into `s` from `pos` on; `s` is cut to `pos` at the end.
+
+struct Writer {
+    std::string& s;
+    size_t pos;
+
+    char* room(size_t n) {
+        if (s.size() - pos < n) s.resize(std::max(s.size() * 2, pos + n + 64));
+        return s.data() + pos;
+    }
+    void varint(uint64_t v) {
+        char* p = room(10);
+        char* q = p;
+        while (v >= 0x80) {
+            *q++ = static_cast<char>(v | 0x80);
+            v >>= 7;
+        }
+        *q++ = static_cast<char>(v);
+        pos += static_cast<size_t>(q - p);
+    }
+    void raw(const void* d, size_t n) {
+        std::memcpy(room(n), d, n);
+        pos += n;
+    }
+    void tag(const Field& f) { raw(f.tag, f.tagLen); }
+    // A length-delimited value of unknown length: one byte is kept for the length, and the value
+    // moves up if its length needs more.
+    size_t openLength() {
+        room(1);
+        return pos++;
+    }
+    void closeLength(size_t at) {
+        size_t len = pos - at - 1;
+        if (len < 0x80) {
+            s[at] = static_cast<char>(len);
+            return;
+        }
+        size_t extra = 0;
+        for (size_t v = len >> 7; v; v >>= 7) ++extra;
+        room(extra);
+        std::memmove(s.data() + at + 1 + extra, s.data() + at + 1, len);
+        size_t saved = pos;
+        pos = at;
+        varint(len);
+        pos = saved + extra;
+    }
+};
+
+uint64_t zigzag32(int32_t x) { return (static_cast<uint32_t>(x) << 1) ^ static_cast<uint32_t>(x >> 31); }
+uint64_t zigzag64(int64_t x) { return (static_cast<uint64_t>(x) << 1) ^ static_cast<uint64_t>(x >> 63); }
+
+// The value as it goes on the wire: the varint's number, or the fixed-width bits.
+uint64_t scalarBits(const Field& f, const json& v) {
+    const FD* fd = f.fd;
+    switch (f.type) {
+        case FD::TYPE_INT32: return static_cast<uint64_t>(static_cast<int64_t>(toInteger<int32_t>(fd, v)));
+        case FD::TYPE_INT64:
+        case FD::TYPE_SFIXED64: return static_cast<uint64_t>(toInteger<int64_t>(fd, v));
+        case FD::TYPE_UINT32:
+        case FD::TYPE_FIXED32: return toInteger<uint32_t>(fd, v);
+        case FD::TYPE_UINT64:
+        case FD::TYPE_FIXED64: return toInteger<uint64_t>(fd, v);
+        case FD::TYPE_SINT32: return zigzag32(toInteger<int32_t>(fd, v));
+        case FD::TYPE_SINT64: return zigzag64(toInteger<int64_t>(fd, v));
+        case FD::TYPE_SFIXED32: return static_cast<uint32_t>(toInteger<int32_t>(fd, v));
+        case FD::TYPE_FLOAT: return std::bit_cast<uint32_t>(static_cast<float>(protocodec::toDouble(fd, v)));
+        case FD::TYPE_DOUBLE: return std::bit_cast<uint64_t>(protocodec::toDouble(fd, v));
+        case FD::TYPE_BOOL: return protocodec::toBool(fd, v) ? 1 : 0;
+        case FD::TYPE_ENUM: return static_cast<uint64_t>(static_cast<int64_t>(protocodec::enumNumber(fd, v)));
+        default: break;
+    }
+    bad(fd, "unsupported field type");
+}
+
+void writeScalar(const Field& f, uint64_t bits, Writer& w) {
+    if (f.wire == kVarint) {
+        w.varint(bits);
+    } else if (f.wire == kFixed32) {
+        auto b = static_cast<uint32_t>(bits);
+        w.raw(&b, 4);
+    } else {
+        w.raw(&bits, 8);
+    }
+}
+
+void encodeMessage(const Table& t, const json& record, Writer& w, int depth);
+
+// One value of the field, tag included. Without presence a zero value is left out.
+void emitOne(const Field& f, const json& v, Writer& w, int depth, bool keepZero) {
+    if (f.type == FD::TYPE_MESSAGE) {
+        if (!v.is_object()) bad(f.fd, std::string("expected a record, got ") + kindName(v));
+        w.tag(f);
+        size_t at = w.openLength();
+        encodeMessage(*f.sub, v, w, depth + 1);
+        w.closeLength(at);
+        return;
+    }
+    if (f.type == FD::TYPE_STRING || f.type == FD::TYPE_BYTES) {
+        const std::string& s = protocodec::toText(f.fd, v);
+        if (f.utf8 && !validUtf8(reinterpret_cast<const uint8_t*>(s.data()), s.size()))
+            bad(f.fd, "not valid UTF-8 text");
+        if (!keepZero && s.empty()) return;
+        w.tag(f);
+        w.varint(s.size());
+        w.raw(s.data(), s.size());
+        return;
+    }
+    uint64_t bits = scalarBits(f, v);
+    if (!keepZero && bits == 0) return;
+    w.tag(f);
+    writeScalar(f, bits, w);
+}
+
+void emitField(const Field& f, const json& v, Writer& w, int depth) {
+    if (!f.repeated) return emitOne(f, v, w, depth, f.presence);
+    if (!v.is_array()) bad(f.fd, std::string("expected a list, got ") + kindName(v));
+    const auto& list = v.get_ref<const json::array_t&>();
+    if (list.empty()) return;
+    if (!f.packed) {
+        for (const json& e : list) emitOne(f, e, w, depth, true);
+        return;
+    }
+    w.tag(f);
+    if (f.wire == kVarint) {
+        size_t at = w.openLength();
+        for (const json& e : list) w.varint(scalarBits(f, e));
+        w.closeLength(at);
+    } else {
+        w.varint(list.size() * (f.wire == kFixed32 ? 4 : 8));
+        for (const json& e : list) writeScalar(f, scalarBits(f, e), w);
+    }
+}
+
+void encodeMessage(const Table& t, const json& record, Writer& w, int depth) {
+    if (depth > kEncodeDepth) throw BadRecord{t.d->full_name() + ": nested too deeply"};
+    if (!record.is_object()) throw BadRecord{t.d->full_name() + ": expected a record, got " + kindName(record)};
+    const auto& obj = record.get_ref<const json::object_t&>();
+    const size_t n = t.fields.size();
+    const json* inlineSlots[kInlineSlots];
+    std::vector<const json*> heapSlots;
+    const json** slots = inlineSlots;
+    if (n <= kInlineSlots) std::fill_n(inlineSlots, n, nullptr);
+    else slots = (heapSlots.assign(n, nullptr), heapSlots.data());
+    // Of a oneof's members the last given in the record's order wins, as with the library.
+    std::vector<int> oneofWinner;
+    size_t cursor = 0;
+    for (const auto& [key, v] : obj) {
+        int i = t.nameIndex(key, cursor);
+        if (i < 0) throw BadRecord{t.d->full_name() + ": no field " + key};
+        slots[i] = &v;
+        int o = t.fields[static_cast<size_t>(i)].oneof;
+        if (o >= 0 && !v.is_null()) {
+            if (oneofWinner.empty()) oneofWinner.assign(t.oneofs.size(), -1);
+            oneofWinner[static_cast<size_t>(o)] = i;
+        }
+    }
+    // Written in field-number order, as the library writes.
+    for (size_t i = 0; i < n; ++i) {
+        const json* v = slots[i];
+        if (!v || v->is_null()) continue;
+        const Field& f = t.fields[i];
+        if (f.oneof >= 0 && oneofWinner[static_cast<size_t>(f.oneof)] != static_cast<int>(i)) {
+            size_t mark = w.pos;  // checked like the winner, then dropped
+            emitField(f, *v, w, depth);
+            w.pos = mark;
+            continue;
+        }
+        emitField(f, *v, w, depth);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables for a whole pool.
 
 class CollectErrors : public pb::DescriptorPool::ErrorCollector {
 public:
@@ -31,226 +576,137 @@ public:
     }
 };
 
-// Thrown inside encode only, caught at its top; carries the path of the offending field.
-struct BadRecord {
-    std::string what;
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-const char* kindName(const json& v) { return v.type_name(); }
-
-[[noreturn]] void bad(const pb::FieldDescriptor* f, const std::string& why) {
-    throw BadRecord{f->full_name() + ": " + why};
+void collectMessages(const pb::Descriptor* d, std::vector<const pb::Descriptor*>& out) {
+    out.push_back(d);
+    for (int i = 0; i < d->nested_type_count(); ++i) collectMessages(d->nested_type(i), out);
 }
 
-template <class Int>
-Int toInteger(const pb::FieldDescriptor* f, const json& v) {
-    using L = std::numeric_limits<Int>;
-    if (v.is_number_unsigned()) {
-        auto u = v.get<uint64_t>();
-        if (u > static_cast<uint64_t>(L::max())) bad(f, "value out of range");
-        return static_cast<Int>(u);
+bool reachesCycle(const Table* t, std::unordered_map<const Table*, int>& mark) {
+    mark[t] = 1;  // on the path
+    for (const Field& f : t->fields) {
+        if (!f.sub) continue;
+        int m = mark[f.sub];
+        if (m == 1 || (m == 0 && reachesCycle(f.sub, mark))) return true;
     }
-    if (v.is_number_integer()) {
-        auto i = v.get<int64_t>();
-        if constexpr (L::is_signed) {
-            if (i < static_cast<int64_t>(L::min()) || i > static_cast<int64_t>(L::max())) bad(f, "value out of range");
-        } else {
-            if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(L::max())) bad(f, "value out of range");
-        }
-        return static_cast<Int>(i);
-    }
-    if (v.is_number_float()) {
-        // A whole number that arrived as a double is still that number.
-        double d = v.get<double>();
-        if (!std::isfinite(d) || d != std::trunc(d)) bad(f, "expected an integer, got a fraction");
-        if (d < static_cast<double>(L::min()) || d >= std::ldexp(1.0, L::digits)) bad(f, "value out of range");
-        return static_cast<Int>(d);
-    }
-    bad(f, std::string("expected an integer, got ") + kindName(v));
+    mark[t] = 2;
+    return false;
 }
 
-int enumNumber(const pb::FieldDescriptor* f, const json& v) {
-    if (v.is_string()) {
-        const auto* e = f->enum_type()->FindValueByName(v.get<std::string>());
-        if (!e) bad(f, "no enum value " + v.get<std::string>());
-        return e->number();
-    }
-    return toInteger<int32_t>(f, v);
-}
-
-void fillMessage(pb::Message& msg, const json& record, int depth);
-
-void setScalar(pb::Message& msg, const pb::FieldDescriptor* f, const json& v, int depth) {
-    const pb::Reflection* r = msg.GetReflection();
-    const bool rep = f->is_repeated();
-    switch (f->cpp_type()) {
-        case pb::FieldDescriptor::CPPTYPE_INT32: {
-            auto x = toInteger<int32_t>(f, v);
-            rep ? r->AddInt32(&msg, f, x) : r->SetInt32(&msg, f, x);
-            break;
-        }
-        case pb::FieldDescriptor::CPPTYPE_INT64: {
-            auto x = toInteger<int64_t>(f, v);
-            rep ? r->AddInt64(&msg, f, x) : r->SetInt64(&msg, f, x);
-            break;
-        }
-        case pb::FieldDescriptor::CPPTYPE_UINT32: {
-            auto x = toInteger<uint32_t>(f, v);
-            rep ? r->AddUInt32(&msg, f, x) : r->SetUInt32(&msg, f, x);
-            break;
-        }
-        case pb::FieldDescriptor::CPPTYPE_UINT64: {
-            auto x = toInteger<uint64_t>(f, v);
-            rep ? r->AddUInt64(&msg, f, x) : r->SetUInt64(&msg, f, x);
-            break;
-        }
-        case pb::FieldDescriptor::CPPTYPE_DOUBLE:
-        case pb::FieldDescriptor::CPPTYPE_FLOAT: {
-            if (!v.is_number()) bad(f, std::string("expected a number, got ") + kindName(v));
-            double d = v.get<double>();
-            if (f->cpp_type() == pb::FieldDescriptor::CPPTYPE_DOUBLE)
-                rep ? r->AddDouble(&msg, f, d) : r->SetDouble(&msg, f, d);
-            else
-                rep ? r->AddFloat(&msg, f, static_cast<float>(d)) : r->SetFloat(&msg, f, static_cast<float>(d));
-            break;
-        }
-        case pb::FieldDescriptor::CPPTYPE_BOOL: {
-            bool b;
-            if (v.is_boolean()) b = v.get<bool>();
-            else {
-                auto i = toInteger<int64_t>(f, v);
-                if (i != 0 && i != 1) bad(f, "expected a boolean");
-                b = i == 1;
-            }
-            rep ? r->AddBool(&msg, f, b) : r->SetBool(&msg, f, b);
-            break;
-        }
-        case pb::FieldDescriptor::CPPTYPE_STRING: {
-            if (!v.is_string()) bad(f, std::string("expected a text, got ") + kindName(v));
-            const auto& s = v.get_ref<const std::string&>();
-            rep ? r->AddString(&msg, f, s) : r->SetString(&msg, f, s);
-            break;
-        }
-        case pb::FieldDescriptor::CPPTYPE_ENUM: {
-            int n = enumNumber(f, v);
-            rep ? r->AddEnumValue(&msg, f, n) : r->SetEnumValue(&msg, f, n);
-            break;
-        }
-        case pb::FieldDescriptor::CPPTYPE_MESSAGE: {
-            if (!v.is_object()) bad(f, std::string("expected a record, got ") + kindName(v));
-            pb::Message* sub = rep ? r->AddMessage(&msg, f) : r->MutableMessage(&msg, f);
-            fillMessage(*sub, v, depth + 1);
-            break;
-        }
-    }
-}
-
-void fillMessage(pb::Message& msg, const json& record, int depth) {
-    if (depth > 64) throw BadRecord{msg.GetDescriptor()->full_name() + ": nested too deeply"};
-    if (!record.is_object())
-        throw BadRecord{msg.GetDescriptor()->full_name() + ": expected a record, got " + kindName(record)};
-    const pb::Descriptor* d = msg.GetDescriptor();
-    for (auto it = record.begin(); it != record.end(); ++it) {
-        const pb::FieldDescriptor* f = d->FindFieldByName(it.key());
-        if (!f) throw BadRecord{d->full_name() + ": no field " + it.key()};
-        const json& v = it.value();
-        if (v.is_null()) continue;  // absent
-        if (f->is_repeated()) {
-            if (!v.is_array()) bad(f, std::string("expected a list, got ") + kindName(v));
-            for (const auto& e : v) setScalar(msg, f, e, depth);
-        } else {
-            setScalar(msg, f, v, depth);
-        }
-    }
-}
-
-json scalarToJson(const pb::Message& msg, const pb::FieldDescriptor* f, int index);
-
-// `chain` holds the message types being expanded, so a self-containing type stops at {}.
-json messageToJson(const pb::Message& msg, std::vector<const pb::Descriptor*>& chain) {
-    const pb::Descriptor* d = msg.GetDescriptor();
-    const pb::Reflection* r = msg.GetReflection();
-    json out = json::object();
-    chain.push_back(d);
+void fillTable(Table& t, const std::unordered_map<const pb::Descriptor*, Table*>& byDesc) {
+    const pb::Descriptor* d = t.d;
+    t.slow = d->file()->syntax() != pb::FileDescriptor::SYNTAX_PROTO3 || d->extension_range_count() > 0;
+    for (int i = 0; i < d->real_oneof_decl_count(); ++i) t.oneofs.emplace_back();
     for (int i = 0; i < d->field_count(); ++i) {
-        const pb::FieldDescriptor* f = d->field(i);
-        if (f->is_repeated()) {
-            json list = json::array();
-            int n = r->FieldSize(msg, f);
-            for (int k = 0; k < n; ++k) {
-                if (f->cpp_type() == pb::FieldDescriptor::CPPTYPE_MESSAGE)
-                    list.push_back(messageToJson(r->GetRepeatedMessage(msg, f, k), chain));
-                else
-                    list.push_back(scalarToJson(msg, f, k));
-            }
-            out.emplace(f->name(), std::move(list));
-        } else if (f->cpp_type() == pb::FieldDescriptor::CPPTYPE_MESSAGE) {
-            bool present = r->HasField(msg, f);
-            bool recursive = false;
-            for (auto* c : chain) recursive |= c == f->message_type();
-            if (!present && recursive)
-                out.emplace(f->name(), json::object());
-            else
-                out.emplace(f->name(), messageToJson(r->GetMessage(msg, f), chain));
-        } else {
-            out.emplace(f->name(), scalarToJson(msg, f, -1));
+        const FD* fd = d->field(i);
+        Field f;
+        f.fd = fd;
+        f.name = fd->name();
+        f.number = static_cast<uint32_t>(fd->number());
+        f.type = fd->type();
+        f.wire = wireOf(f.type);
+        f.repeated = fd->is_repeated();
+        f.packed = fd->is_packed();
+        f.packable = fd->is_packable();
+        f.presence = fd->has_presence();
+        f.utf8 = f.type == FD::TYPE_STRING && fd->file()->syntax() == pb::FileDescriptor::SYNTAX_PROTO3;
+        if (fd->is_map() || f.type == FD::TYPE_GROUP) t.slow = true;
+        if (fd->message_type()) f.sub = byDesc.at(fd->message_type());
+        else f.dflt = scalarDefault(fd);
+        uint32_t tag = (f.number << 3) | (f.packed ? kLen : f.wire);
+        while (tag >= 0x80) {
+            f.tag[f.tagLen++] = static_cast<char>(tag | 0x80);
+            tag >>= 7;
+        }
+        f.tag[f.tagLen++] = static_cast<char>(tag);
+        t.fields.push_back(std::move(f));
+    }
+    std::sort(t.fields.begin(), t.fields.end(), [](const Field& a, const Field& b) { return a.number < b.number; });
+    for (size_t i = 0; i < t.fields.size(); ++i) {
+        const Field& f = t.fields[i];
+        t.byName.emplace_back(f.name, static_cast<int>(i));
+        if (const pb::OneofDescriptor* o = f.fd->real_containing_oneof())
+            t.oneofs[static_cast<size_t>(o->index())].push_back(static_cast<int>(i));
+        if (f.number < 1024) {
+            if (t.dense.size() <= f.number) t.dense.resize(f.number + 1, -1);
+            t.dense[f.number] = static_cast<int16_t>(i);
         }
     }
-    chain.pop_back();
-    return out;
-}
-
-json scalarToJson(const pb::Message& msg, const pb::FieldDescriptor* f, int k) {
-    const pb::Reflection* r = msg.GetReflection();
-    const bool rep = k >= 0;
-    switch (f->cpp_type()) {
-        case pb::FieldDescriptor::CPPTYPE_INT32: return rep ? r->GetRepeatedInt32(msg, f, k) : r->GetInt32(msg, f);
-        case pb::FieldDescriptor::CPPTYPE_INT64: return rep ? r->GetRepeatedInt64(msg, f, k) : r->GetInt64(msg, f);
-        case pb::FieldDescriptor::CPPTYPE_UINT32: return rep ? r->GetRepeatedUInt32(msg, f, k) : r->GetUInt32(msg, f);
-        case pb::FieldDescriptor::CPPTYPE_UINT64: return rep ? r->GetRepeatedUInt64(msg, f, k) : r->GetUInt64(msg, f);
-        case pb::FieldDescriptor::CPPTYPE_DOUBLE: return rep ? r->GetRepeatedDouble(msg, f, k) : r->GetDouble(msg, f);
-        case pb::FieldDescriptor::CPPTYPE_FLOAT: return rep ? r->GetRepeatedFloat(msg, f, k) : r->GetFloat(msg, f);
-        case pb::FieldDescriptor::CPPTYPE_BOOL: return rep ? r->GetRepeatedBool(msg, f, k) : r->GetBool(msg, f);
-        case pb::FieldDescriptor::CPPTYPE_ENUM:
-            return rep ? r->GetRepeatedEnumValue(msg, f, k) : r->GetEnumValue(msg, f);
-        case pb::FieldDescriptor::CPPTYPE_STRING: {
-            // bytes fields travel as texts of raw bytes, the same both ways
-            return rep ? r->GetRepeatedString(msg, f, k) : r->GetString(msg, f);
-        }
-        case pb::FieldDescriptor::CPPTYPE_MESSAGE: break;
-    }
-    return nullptr;
+    for (size_t i = 0; i < t.fields.size(); ++i)
+        if (const pb::OneofDescriptor* o = t.fields[i].fd->real_containing_oneof()) t.fields[i].oneof = o->index();
+    std::sort(t.byName.begin(), t.byName.end());
 }
 
 }  // namespace
 
 struct ProtoCodec::Impl {
-    struct Entry {
-        const pb::Descriptor* descriptor = nullptr;
-        std::unique_ptr<pb::Message> scratch;  // reused for every encode and decode of this type
-    };
-    // Declared in this order so that messages go before the factory and the factory before the pool.
+    // Declared in this order so that tables (holding messages) go before the factory and the
+    // factory before the pool.
     std::unique_ptr<pb::DescriptorPool> pool;
     std::unique_ptr<pb::DynamicMessageFactory> factory;
-    std::unordered_map<std::string, Entry> byName;
+    std::vector<std::unique_ptr<Table>> tables;
+    std::unordered_map<std::string, Table*, NameHash, std::equal_to<>> byName;
+    Chain chain;
 
     ~Impl() {
         byName.clear();
+        tables.clear();
         factory.reset();
         pool.reset();
     }
 
-    Entry* find(std::string_view name) {
-        if (!pool) return nullptr;
-        std::string key(name);
-        auto it = byName.find(key);
-        if (it != byName.end()) return &it->second;
-        const pb::Descriptor* d = pool->FindMessageTypeByName(key);
-        if (!d) return nullptr;
-        Entry e;
-        e.descriptor = d;
-        e.scratch.reset(factory->GetPrototype(d)->New());
-        return &byName.emplace(std::move(key), std::move(e)).first->second;
+    Table* find(std::string_view name) const {
+        auto it = byName.find(name);
+        return it == byName.end() ? nullptr : it->second;
+    }
+
+    pb::Message& scratch(Table& t) {
+        if (!t.scratch) t.scratch.reset(factory->GetPrototype(t.d)->New());
+        return *t.scratch;
+    }
+
+    void buildTables(const pb::FileDescriptorSet& set) {
+        std::vector<const pb::Descriptor*> all;
+        for (const auto& file : set.file()) {
+            const pb::FileDescriptor* fd = pool->FindFileByName(file.name());
+            if (!fd) continue;
+            for (int i = 0; i < fd->message_type_count(); ++i) collectMessages(fd->message_type(i), all);
+        }
+        std::unordered_map<const pb::Descriptor*, Table*> byDesc;
+        for (const pb::Descriptor* d : all) {
+            tables.push_back(std::make_unique<Table>());
+            tables.back()->d = d;
+            byDesc[d] = tables.back().get();
+            byName.emplace(d->full_name(), tables.back().get());
+        }
+        for (auto& t : tables) fillTable(*t, byDesc);
+        // A record that holds a slow one is slow too.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (auto& t : tables) {
+                if (t->slow) continue;
+                for (const Field& f : t->fields)
+                    if (f.sub && f.sub->slow) {
+                        t->slow = changed = true;
+                        break;
+                    }
+            }
+        }
+        for (auto& t : tables) {
+            std::unordered_map<const Table*, int> mark;
+            t->cyclic = reachesCycle(t.get(), mark);
+        }
+        for (auto& t : tables) {
+            if (t->slow) continue;
+            Chain none;
+            t->tmpl = buildDefaults(*t, none);
+            size_t cursor = 0;
+            for (const auto& kv : t->tmpl.items()) t->keyOrder.push_back(t->nameIndex(kv.key(), cursor));
+        }
     }
 };
 
@@ -282,10 +738,11 @@ bool ProtoCodec::loadDescriptorSet(std::string_view bytes, std::string* error) {
             return false;
         }
     }
-    impl_->byName.clear();
-    impl_->factory.reset();
-    impl_->pool = std::move(pool);
-    impl_->factory = std::make_unique<pb::DynamicMessageFactory>(impl_->pool.get());
+    auto next = std::make_unique<Impl>();
+    next->pool = std::move(pool);
+    next->factory = std::make_unique<pb::DynamicMessageFactory>(next->pool.get());
+    next->buildTables(set);
+    impl_ = std::move(next);
     return true;
 }
 
@@ -294,41 +751,41 @@ bool ProtoCodec::loaded() const { return impl_->pool != nullptr; }
 bool ProtoCodec::hasMessage(std::string_view name) const { return impl_->find(name) != nullptr; }
 
 bool ProtoCodec::encode(std::string_view message, const json& record, std::string& out, std::string* error) {
-    Impl::Entry* e = impl_->find(message);
-    if (!e) {
+    Table* t = impl_->find(message);
+    if (!t) {
         if (error) *error = "no message " + std::string(message) + " in the schema";
         return false;
     }
-    pb::Message& msg = *e->scratch;
-    msg.Clear();
+    if (t->slow) return protocodec::reflectEncode(impl_->scratch(*t), record, out, error);
+    const size_t start = out.size();
+    Writer w{out, start};
     try {
-        fillMessage(msg, record, 0);
+        encodeMessage(*t, record, w, 0);
     } catch (const BadRecord& b) {
+        out.resize(start);
         if (error) *error = b.what;
         return false;
     }
-    if (!msg.AppendToString(&out)) {
-        if (error) *error = "cannot serialise " + std::string(message);
-        return false;
-    }
+    out.resize(w.pos);
     return true;
 }
 
 bool ProtoCodec::decode(std::string_view message, std::string_view bytes, json& out, std::string* error) {
-    Impl::Entry* e = impl_->find(message);
-    if (!e) {
+    Table* t = impl_->find(message);
+    if (!t) {
         if (error) *error = "no message " + std::string(message) + " in the schema";
         return false;
     }
-    pb::Message& msg = *e->scratch;
-    msg.Clear();
+    if (t->slow) return protocodec::reflectDecode(impl_->scratch(*t), bytes, out, error);
+    json record = t->tmpl;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    impl_->chain.clear();
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
-        !msg.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+        !decodeMessage(*t, p, p + bytes.size(), record, 0, impl_->chain)) {
         if (error) *error = "body does not decode as " + std::string(message);
         return false;
     }
-    std::vector<const pb::Descriptor*> chain;
-    out = messageToJson(msg, chain);
+    out = std::move(record);
     return true;
 }
 

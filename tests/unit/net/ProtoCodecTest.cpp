@@ -94,6 +94,7 @@ TEST_F(ProtoCodecTest, BadRecordsAreRefusedWithAReason) {
         {"TEAM_REQ", {{"Op", int64_t{1} << 40}}, "out of range"},
         {"TEAM_REQ", {{"Op", json::array({1})}}, "expected an integer"},
         {"CHAT_REQ", {{"Say", 0}}, "expected a text"},
+        {"CHAT_REQ", {{"Say", "\xe4\xb8"}}, "not valid UTF-8"},  // a cut character: the peer would refuse it
         {"JJC_REQ", {{"Enter", 3}}, "expected a record"},
         {"JJC_REQ", {{"Enter", {{"Nope", 1}}}}, "no field Nope"},
         {"CARD_EVOLVE_REQ", {{"Costids", 5}}, "expected a list"},
