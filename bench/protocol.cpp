@@ -120,6 +120,14 @@ void BM_DecodeDispatch2KB(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
     state.counters["bytes"] = static_cast<double>(bytes.size());
     report(state, b);
+    // The floor a record of every field sets: copying and freeing the decoded record alone.
+    json decoded;
+    codec().decode("ROLE_DETAIL_INFO_RES", bytes, decoded);
+    auto copy = [&] {
+        json c = decoded;
+        benchmark::DoNotOptimize(c);
+    };
+    state.counters["record_copy_ns"] = bestRounds(generated, copy, 400, 100, 10).dynamic;
 }
 BENCHMARK(BM_DecodeDispatch2KB);
 

@@ -312,6 +312,7 @@ bool readField(const Field& f, uint32_t wire, const uint8_t*& p, const uint8_t* 
         json* target = &slot;
         if (f.repeated) {
             auto& list = slot.get_ref<json::array_t&>();
+            if (list.capacity() == 0) list.reserve(4);  // lists of records are seldom of one
             list.push_back(f.sub->cyclic ? buildDefaults(*f.sub, chain) : f.sub->tmpl);
             target = &list.back();
         } else if (f.sub->cyclic && slot.empty() && !f.sub->fields.empty()) {
