@@ -4,6 +4,7 @@
 
 #include "LoginWorld.h"
 #include "app/AppConfig.h"
+#include "app/MyApp.h"
 #include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
 #include "app/net/msgManager.h"
@@ -83,6 +84,7 @@ TEST_F(Login, ColdStartToWorldListWithWebServices) {
     EXPECT_EQ(screen.current, 21);
     EXPECT_EQ(flow->worldInfo().size(), 5u);  // hidden ones kept
     EXPECT_EQ(flow->getWorldName(4), "4区-隐秘之境");
+    EXPECT_EQ(app().getWorldName(4), "隐秘之境");  // short names kept for other screens, hidden ones too
 
     ASSERT_TRUE(world.runUntil([&] { return screen.notice == 1; }));
     auto reqs = world.web.requests();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/AppConfig.h"
+#include "app/MyApp.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
 #include "app/data/timeManager.h"
@@ -24,6 +25,7 @@ namespace e2e {
 namespace {
 void clientReset() {
     plat::cancelAllHttp();
+    resetApp();
     resetNet();
     currentMainPlayer().reset();
     resetTimeManager();

@@ -1,6 +1,7 @@
 #include "app/scenes/LoginSceneFlow.h"
 
 #include "app/AppConfig.h"
+#include "app/MyApp.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
 #include "app/net/msgManager.h"
@@ -147,7 +148,10 @@ void LoginFlow::onDirRes(const nlohmann::json& res) {
     }
     DirectoryView dir = buildDirectory(res, options_.serverHide);
     worldInfo_.clear();
-    for (const auto& w : dir.all) worldInfo_[w.WorldID] = w;
+    for (const auto& w : dir.all) {
+        app().saveWorldName(w.WorldID, w.Name);  // the short names other screens show
+        worldInfo_[w.WorldID] = w;
+    }
     listBuilt_ = !dir.listed.empty();
     if (view_.buildWorldList) view_.buildWorldList(dir.listed);
 
