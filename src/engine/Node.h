@@ -43,13 +43,14 @@ public:
     // Tree. addChild takes a reference; removing with cleanup stops the child's actions and
     // timers (and its subtree's). A child already under another parent is not added (logged).
     void addChild(Node* child);
-    void addChild(Node* child, int z);
+    // Every addChild form ends here; containers with an inner area (scroll views) override it.
+    virtual void addChild(Node* child, int z);
     void addChild(Node* child, int z, int tag);
     void addChild(Node* child, int z, const std::string& name);
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(std::string_view name, bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
     Node* getChildByName(std::string_view name) const;
     Node* getChildByTag(int tag) const;

@@ -22,6 +22,15 @@ void ListView::insertCustomItem(Widget* item, size_t index) {
     doLayout();
 }
 
+void ListView::addChild(eng::Node* child, int z) {
+    if (auto* w = dynamic_cast<Widget*>(child)) {
+        child->setLocalZOrder(z);
+        pushBackCustomItem(w);
+    } else {
+        ScrollView::addChild(child, z);
+    }
+}
+
 void ListView::pushBackDefaultItem() { insertDefaultItem(items_.size()); }
 
 void ListView::insertDefaultItem(size_t index) {

@@ -37,6 +37,11 @@ public:
     void addEventListener(Listener fn) { listListener_ = std::move(fn); }
     using ScrollView::addEventListener;
 
+    // A widget added to the list becomes its last item.
+    using ScrollView::addChild;
+    void addChild(eng::Node* child, int z) override;
+    void removeAllChildren(bool cleanup = true) override { removeAllItems(); }
+
     // Lays the items out again (done after every change; call after resizing an item).
     void doLayout();
     void setContentSize(eng::Size s) override;

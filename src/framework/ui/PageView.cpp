@@ -22,6 +22,15 @@ void PageView::insertPage(Widget* page, size_t index) {
     layoutPages();
 }
 
+void PageView::addChild(eng::Node* child, int z) {
+    if (auto* w = dynamic_cast<Widget*>(child)) {
+        child->setLocalZOrder(z);
+        addPage(w);
+    } else {
+        ScrollView::addChild(child, z);
+    }
+}
+
 void PageView::removePage(Widget* page) {
     const auto it = std::find(pages_.begin(), pages_.end(), page);
     if (it != pages_.end()) removePageAtIndex(static_cast<size_t>(it - pages_.begin()));

@@ -27,6 +27,11 @@ public:
     const std::vector<Widget*>& getPages() const { return pages_; }
     Widget* getPage(size_t index) const { return index < pages_.size() ? pages_[index] : nullptr; }
 
+    // A widget added to the view becomes its last page.
+    using ScrollView::addChild;
+    void addChild(eng::Node* child, int z) override;
+    void removeAllChildren(bool cleanup = true) override { removeAllPages(); }
+
     size_t getCurrentPageIndex() const { return current_; }
     // Shows the page at once; no event.
     void setCurrentPageIndex(size_t index);

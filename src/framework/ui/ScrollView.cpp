@@ -11,7 +11,7 @@ ScrollView::ScrollView() : inner_(Layout::create()) {
     setTouchEnabled(true);
     setClippingEnabled(true);
     inner_->setPropagateTouchEvents(true);
-    eng::Node::addChild(inner_.get());
+    eng::Node::addChild(inner_.get(), 0);
     setContentSize({200, 200});
     setCustomSize(false);
 }

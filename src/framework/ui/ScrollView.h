@@ -33,12 +33,10 @@ public:
     bool isBounceEnabled() const { return bounce_; }
     void addEventListener(Listener fn) { listener_ = std::move(fn); }
 
-    // Children go to the inner container.
-    void addChild(eng::Node* child) { inner_->addChild(child); }
-    void addChild(eng::Node* child, int z) { inner_->addChild(child, z); }
-    void addChild(eng::Node* child, int z, int tag) { inner_->addChild(child, z, tag); }
-    void addChild(eng::Node* child, int z, const std::string& name) { inner_->addChild(child, z, name); }
-    void removeAllChildren() { inner_->removeAllChildren(); }
+    // Children go to the inner container, by whatever pointer they are added.
+    using Layout::addChild;
+    void addChild(eng::Node* child, int z) override { inner_->addChild(child, z); }
+    void removeAllChildren(bool cleanup = true) override { inner_->removeAllChildren(cleanup); }
 
     void jumpToTop();
     void jumpToBottom();

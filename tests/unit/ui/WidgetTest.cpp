@@ -217,3 +217,35 @@ TEST(DefaultLook, MissingArtStillDrawsSomethingVisible) {
 }
 
 }  // namespace
+
+#include "framework/ui/ListView.h"
+#include "framework/ui/PageView.h"
+
+namespace {
+
+TEST(Containers, ChildrenAddedThroughAnyPointerLandInTheInnerArea) {
+    auto scroll = ScrollView::create();
+    eng::Node* asNode = scroll.get();
+    auto cell = Layout::create();
+    asNode->addChild(cell.get(), 100);  // as a screen does with a widget found by name
+    EXPECT_EQ(cell->getParent(), scroll->getInnerContainer());
+    EXPECT_EQ(cell->getLocalZOrder(), 100);
+    asNode->removeAllChildren();
+    EXPECT_EQ(scroll->getInnerContainer()->getParent(), scroll.get());  // the inner area stays
+    EXPECT_EQ(scroll->getInnerContainer()->getChildrenCount(), 0u);
+
+    auto list = ListView::create();
+    eng::Node* listNode = list.get();
+    for (int i = 0; i < 3; ++i) {
+        auto item = Layout::create();
+        item->setContentSize({100, 40});
+        listNode->addChild(item.get());
+    }
+    EXPECT_EQ(list->getItems().size(), 3u);
+
+    auto pages = PageView::create();
+    static_cast<eng::Node*>(pages.get())->addChild(Layout::create().get());
+    EXPECT_EQ(pages->getPages().size(), 1u);
+}
+
+}  // namespace
