@@ -13,6 +13,8 @@
 #include "config.h"
 #include "message.h"
 #include "platform/UserDefault.h"
+#include "sdk/SdkManager.h"
+#include "support/FakeHost.h"
 
 using namespace MSG_TYPE;
 
@@ -223,4 +225,28 @@ TEST_F(Login, RefusedAuthAnswerShowsAToast) {
     ASSERT_TRUE(world.runUntil([&] { return screen.backToList == 1; }));
     EXPECT_TRUE(world.zone.requests().empty());
     EXPECT_EQ(screen.toasts.size(), 1u);
+}
+
+// A phone build with a channel: the SDK's login first, then a partner authentication with the
+// channel user id.
+TEST_F(Login, ChannelLoginThenPartnerAuth) {
+    support::FakeHost::Installed host(plat::HostPlatform::Android);
+    sdk::chooseSdkManager(false, GAME_SDK_ID::K7);
+    host->answer("isLoginSucc", false);
+    toWorldList();
+    flow->login();
+    ASSERT_NE(host->lastCall("login"), nullptr);  // the channel's login screen, nothing else
+    world.run(0.5);
+    EXPECT_TRUE(world.auth.requests().empty());
+    EXPECT_FALSE(screen.loadingShown);
+
+    host->answer("isLoginSucc", true);
+    host->answer("getSDKUserId", int64_t{4242});
+    flow->login();
+    ASSERT_TRUE(world.runUntil([&] { return !world.auth.requestsOf(AUTH_REQ).empty(); }));
+    auto req = world.auth.requestsOf(AUTH_REQ).at(0).body;
+    EXPECT_EQ(req["Type"], login::PARTNER);
+    EXPECT_EQ(req["partner_id"], "4242");
+    EXPECT_EQ(req["partner_channel"], GAME_CHANNEL());
+    sdk::chooseSdkManager(CONFIG_TEST_VERSION, GAME_CHANNEL());
 }

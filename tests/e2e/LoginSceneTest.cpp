@@ -304,3 +304,27 @@ TEST_F(LoginScreen, RefusedCampLetsThePlayerChooseAgain) {
     EXPECT_EQ(world.zone.requestsOf(NAME_CHG_REQ).size(), 1u);
     EXPECT_EQ(world.zone.requestsOf(SELECT_CAMP_REQ).back().body["Campidx"], 4);
 }
+
+// After entering: a silent server brings the hold-on layer; the next login answer takes it away
+// and the role stays as it was.
+TEST_F(LoginScreen, ReconnectShowsTheHoldOnLayerUntilTheLoginAnswer) {
+    world.service->auth(AUTH_REQ, {{"Type", 1}, {"Uin", 0}});
+    world.service->zone(99, LOGIN_REQ, {{"Uin", 10001}});
+    world.service->zone(99, NAME_CHG_REQ, {{"Name", "王五"}});
+    world.service->zone(99, SELECT_CAMP_REQ, {{"Campidx", 2}});
+    plat::UserDefault::instance().setIntegerForKey("uin", 10001);
+    toWorldList();
+    tap(w("LoginBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()) != nullptr; }));
+    world.run(0.5);
+    auto* home = eng::director().getRunningScene();
+
+    world.zone.setSilent(true);
+    ASSERT_TRUE(world.runUntil([&] { return w("HoldOn", home) != nullptr; }, 200));
+    EXPECT_TRUE(w("HoldOn", home)->isVisibleInTree());
+    world.zone.setSilent(false);
+    ASSERT_TRUE(world.runUntil([&] { return w("HoldOn", home) == nullptr; }, 200));
+    EXPECT_EQ(eng::director().getRunningScene(), home);
+    EXPECT_GE(world.zone.requestsOf(LOGIN_REQ).size(), 2u);
+    EXPECT_EQ(world.zone.requestsOf(TUJIAN_REQ).size(), 1u);  // the chain did not run again
+}

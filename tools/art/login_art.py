@@ -80,6 +80,18 @@ def emblem(w, h, rgb):
     return px
 
 
+def spinner(size):
+    """A ring that fades along its length: turned by the hold-on animation."""
+    r = size / 2
+    def px(x, y):
+        dx, dy = x + 0.5 - r, y + 0.5 - r
+        d = math.hypot(dx, dy)
+        edge = clamp((1.0 - abs(d - r * 0.72) / (r * 0.16)) * 255)
+        t = (math.atan2(dy, dx) + math.pi) / (2 * math.pi)
+        return (250, 210, 120, clamp(edge * t))
+    return px
+
+
 def main():
     j = "res/Json/LoginScene/"
     lights = {"green": (40, 200, 70), "blue": (50, 120, 230), "red": (220, 50, 40), "yellow": (230, 190, 40)}
@@ -100,6 +112,7 @@ def main():
     png("res/Json/GameBaseLayer/default.png", 300, 45, rounded(300, 45, 8, (250, 245, 230, 255), (160, 120, 80, 255), 2))
     for camp, rgb in ((2, (230, 180, 60)), (3, (60, 200, 110)), (4, (150, 90, 230))):
         png("res/Json/SelectBeginCard/camp_%d.png" % camp, 360, 380, emblem(360, 380, rgb))
+    png("res/Json/Reconnect/holdOn.png", 96, 96, spinner(96))
     png("res/bg/loginBg.png", 640, 960, gradient(640, 960, (30, 24, 70), (8, 6, 20)))
 
 
