@@ -78,14 +78,14 @@ std::optional<std::string> base64Decode(std::string_view text) {
     return out;
 }
 
-std::string percentEncode(std::string_view bytes) {
+std::string percentEncode(std::string_view bytes, std::string_view keep) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
     for (char ch : bytes) {
         auto c = static_cast<unsigned char>(ch);
         bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~';
+                     c == '.' || c == '_' || c == '~' || keep.find(ch) != std::string_view::npos;
         if (plain) {
             out.push_back(ch);
         } else {

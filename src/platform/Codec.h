@@ -16,7 +16,8 @@ std::string base64Encode(std::string_view bytes);
 // cannot come from an encoder) is rejected: nullopt.
 std::optional<std::string> base64Decode(std::string_view text);
 
-// RFC 3986 percent-encoding: every byte but A-Z a-z 0-9 - . _ ~ becomes %XX (upper case).
-std::string percentEncode(std::string_view bytes);
+// RFC 3986 percent-encoding: every byte but A-Z a-z 0-9 - . _ ~ and those in `keep` becomes %XX
+// (upper case). A URL path keeps "/".
+std::string percentEncode(std::string_view bytes, std::string_view keep = {});
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Codec.h"
 #include "platform/FileUtils.h"
 #include "platform/Guard.h"
 #include "platform/Log.h"
@@ -31,23 +32,6 @@ const char* toString(UpdateRetType t) {
         case UpdateRetType::OTHER_ERROR: return "OTHER_ERROR";
     }
     return "?";
-}
-
-std::string encodeUrlPath(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : path) {
-        auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~' || c == '/') {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
 }
 
 Launcher::Launcher(LauncherSettings settings, Delegate& delegate)
@@ -106,7 +90,7 @@ void Launcher::_requestFromServer(const std::string& path, RequestType requestTy
     requestType_ = requestType;
     requestTimeout_ = timeout;
     request_.reset();
-    auto id = plat::http().send(plat::HttpRequest::get(settings_.server + encodeUrlPath(path), timeout),
+    auto id = plat::http().send(plat::HttpRequest::get(settings_.server + plat::percentEncode(path, "/"), timeout),
                                 [this, requestType](const plat::HttpEvent& e) { _onResponse(e, requestType); });
     request_ = plat::ScopedHttpRequest(id);
     if (!id) {

@@ -144,7 +144,5 @@ private:
 };
 
 const char* toString(UpdateRetType t);
-// A relative path as a URL path: every byte outside the unreserved set and '/' percent-encoded.
-std::string encodeUrlPath(std::string_view path);
 
 }  // namespace upd

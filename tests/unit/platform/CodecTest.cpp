@@ -39,6 +39,7 @@ TEST(PercentEncode, KeepsOnlyUnreservedBytes) {
     EXPECT_EQ(plat::percentEncode("a b&c=d+e/f?%"), "a%20b%26c%3Dd%2Be%2Ff%3F%25");
     EXPECT_EQ(plat::percentEncode("你"), "%E4%BD%A0");
     EXPECT_EQ(plat::percentEncode(std::string("\0", 1)), "%00");
+    EXPECT_EQ(plat::percentEncode("lib/a b/%.zip", "/"), "lib/a%20b/%25.zip");
 }
 
 TEST(ByteOrder, BigEndianWordsBothWays) {
