@@ -7,14 +7,21 @@
 
 namespace plat {
 
-std::string md5Hex(std::string_view bytes) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+void Md5::Free::operator()(evp_md_ctx_st* ctx) const { EVP_MD_CTX_free(ctx); }
+
+Md5::Md5() : ctx_(EVP_MD_CTX_new()) { ok_ = ctx_ && EVP_DigestInit_ex(ctx_.get(), EVP_md5(), nullptr) == 1; }
+
+Md5::~Md5() = default;
+
+void Md5::update(std::string_view bytes) {
+    if (ok_) ok_ = EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size()) == 1;
+}
+
+std::string Md5::finalHex() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &len) != 1)
-        return {};  // only on allocation failure inside libcrypto
+    if (!ok_ || EVP_DigestFinal_ex(ctx_.get(), digest, &len) != 1) return {};  // allocation failure inside libcrypto
+    ok_ = false;
     static const char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(len * 2);
@@ -23,6 +30,12 @@ std::string md5Hex(std::string_view bytes) {
         out.push_back(kHex[digest[i] & 0xF]);
     }
     return out;
+}
+
+std::string md5Hex(std::string_view bytes) {
+    Md5 md5;
+    md5.update(bytes);
+    return md5.finalHex();
 }
 
 std::string base64Encode(std::string_view bytes) {

@@ -1,14 +1,10 @@
 #include "update/launcher/Digest.h"
 
-#include <openssl/evp.h>
-
-#include <array>
-#include <memory>
+#include "platform/Codec.h"
 
 namespace upd {
 namespace {
 constexpr char kUpper[] = "0123456789ABCDEF";
-constexpr char kLower[] = "0123456789abcdef";
 }  // namespace
 
 std::string hex(std::string_view data) {
@@ -24,22 +20,10 @@ std::string hex(std::string_view data) {
 
 std::string fileDataMd5(std::string_view data) {
     // Hashes the hexadecimal text in slices so a large package never needs a copy twice its size.
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return {};
+    plat::Md5 md5;
     constexpr size_t kSlice = 32 * 1024;
-    for (size_t off = 0; off < data.size(); off += kSlice) {
-        std::string part = hex(data.substr(off, kSlice));
-        if (EVP_DigestUpdate(ctx.get(), part.data(), part.size()) != 1) return {};
-    }
-    std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
-    unsigned int len = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), md.data(), &len) != 1) return {};
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += kLower[md[i] >> 4];
-        out += kLower[md[i] & 0xF];
-    }
-    return out;
+    for (size_t off = 0; off < data.size(); off += kSlice) md5.update(hex(data.substr(off, kSlice)));
+    return md5.finalHex();
 }
 
 bool checkFileDataWithMd5(std::string_view data, const std::optional<std::string>& code) {
