@@ -15,12 +15,13 @@ reconnectManager::reconnectManager() {
     loginRes_ = net().addEvent(MSG_TYPE::LOGIN_RES, [this](const fw::EventRecord&) { stopReconnect(); });
 }
 
-reconnectManager::~reconnectManager() {
-    if (layer_) {
-        eng::Ptr<reconnectLayer> keep(layer_);
-        layer_ = nullptr;
-        keep->removeFromParent();
-    }
+reconnectManager::~reconnectManager() { dropLayer(); }
+
+void reconnectManager::dropLayer() {
+    if (!layer_) return;
+    eng::Ptr<reconnectLayer> keep(layer_);  // alive until it has left its parent
+    layer_ = nullptr;
+    keep->removeFromParent();
 }
 
 void reconnectManager::reconnect() {
@@ -62,20 +63,15 @@ void reconnectManager::offerConfirm() {
             reconnect();
         },
         [] {
-            if (auto* t = currentTimeManager()) t->stopTick();
             net().close();
-            returnToLoginScene();
+            returnToLoginScene();  // also stops the clock's tick
         });
 }
 
 void reconnectManager::stopReconnect() {
     loop_.reset();
     outageStart_ = -1;
-    if (layer_) {
-        eng::Ptr<reconnectLayer> keep(layer_);
-        layer_ = nullptr;
-        keep->removeFromParent();
-    }
+    dropLayer();
 }
 
 void reconnectManager::addCustomReconnect(double seconds, std::function<void()> resend) {

@@ -38,6 +38,7 @@ public:
 private:
     void onConnected();
     void offerConfirm();
+    void dropLayer();  // takes the hold-on layer off the screen
 
     reconnectLayer* layer_ = nullptr;  // owned by its scene
     eng::ScopedTimer loop_;
