@@ -83,9 +83,7 @@ public:
 
     // Everything the packages made goes before their code does.
     void shutdown() {
-        eng::director().reset();
-        plat::cancelAllHttp();
-        eng::scheduler().clear();
+        endRun();
         game_.unload();
         launcher_.unload();
     }
@@ -100,11 +98,16 @@ private:
     }
     std::string libDir() const { return "lib/" + gameBit_ + "/"; }
 
-    // The running update program's scene, timers and requests end before its code is unloaded.
-    void dropLauncher() {
+    // Ends the running scene, its timers and its requests.
+    void endRun() {
         eng::director().reset();
         plat::cancelAllHttp();
         eng::scheduler().clear();
+    }
+
+    // The running update program's scene, timers and requests end before its code is unloaded.
+    void dropLauncher() {
+        endRun();
         launcher_.unload();
     }
 
