@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -18,6 +19,13 @@ namespace {
 constexpr const char* kTag = "package";
 
 std::string fdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The search path without upd/: where the shipped files are.
+std::vector<std::string> shippedRoots() {
+    auto roots = plat::FileUtils::instance().searchPaths();
+    std::erase(roots, plat::FileUtils::instance().updatePath());
+    return roots;
+}
 
 // Writes the module into an anonymous in-memory file and loads it from there.
 void* openModule(const std::string& bytes, const std::string& label, int& fdOut, std::string* why) {
@@ -98,7 +106,7 @@ LoadedModule loadPackage(const std::string& relPath, const std::optional<std::st
     auto& fu = plat::FileUtils::instance();
     fu.purgeCachedEntries();
     std::string reason;
-    const std::string updCopy = fu.writablePath() + "upd/" + relPath;
+    const std::string updCopy = fu.updatePath() + relPath;
     if (plat::FileUtils::isSafeRelativePath(relPath) && plat::FileUtils::isRegularFile(updCopy)) {
         auto bytes = plat::FileUtils::readFile(updCopy);
         if (!code) {
@@ -114,8 +122,7 @@ LoadedModule loadPackage(const std::string& relPath, const std::optional<std::st
             PLOG_WARN(kTag) << "upd/" << relPath << " is not loaded: " << reason;
         }
     }
-    for (const auto& root : fu.searchPaths()) {
-        if (root == fu.writablePath() + "upd/") continue;
+    for (const auto& root : shippedRoots()) {
         if (!plat::FileUtils::isRegularFile(root + relPath)) continue;
         auto bytes = plat::FileUtils::readFile(root + relPath);
         if (!bytes) continue;
@@ -132,14 +139,12 @@ LoadedModule loadPackage(const std::string& relPath, const std::optional<std::st
 }
 
 std::optional<std::string> listedCode(const std::string& name, int64_t appVersion) {
-    auto& fu = plat::FileUtils::instance();
     std::optional<upd::FileList> list;
-    if (auto text = plat::FileUtils::readFile(fu.writablePath() + "upd/" + upd::kFileListName))
+    if (auto text = plat::FileUtils::readFile(plat::FileUtils::instance().updatePath() + upd::kFileListName))
         list = upd::parseFileList(*text);
     if (list && list->appVersion != appVersion) list.reset();
     if (!list) {
-        for (const auto& root : fu.searchPaths()) {
-            if (root == fu.writablePath() + "upd/") continue;
+        for (const auto& root : shippedRoots()) {
             if (auto text = plat::FileUtils::readFile(root + upd::kFileListName)) {
                 list = upd::parseFileList(*text);
                 break;

@@ -61,7 +61,7 @@ void FileUtils::addSearchPath(const std::string& root, bool front) {
 }
 
 std::vector<std::string> FileUtils::searchPaths() const {
-    std::vector<std::string> all{writable_ + "upd/"};
+    std::vector<std::string> all{updatePath()};
     all.insert(all.end(), roots_.begin(), roots_.end());
     return all;
 }

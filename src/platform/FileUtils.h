@@ -18,6 +18,8 @@ public:
     // The writable folder (ends in '/'); created on demand. Default: the user's data folder.
     void setWritablePath(const std::string& dir);
     const std::string& writablePath() const { return writable_; }
+    // Where updates are installed: <writable>/upd/, searched before every root.
+    std::string updatePath() const { return writable_ + "upd/"; }
 
     // Roots searched after <writable>/upd/, in order. Each ends in '/'.
     void setSearchPaths(const std::vector<std::string>& roots);

@@ -14,8 +14,6 @@ namespace upd {
 namespace {
 constexpr const char* kTag = "launcher";
 
-std::string updRoot() { return plat::FileUtils::instance().writablePath() + "upd/"; }
-
 // Reads a relative path through the search path (upd/ first) afresh.
 std::optional<std::string> readResolved(const std::string& name) {
     auto& fu = plat::FileUtils::instance();
@@ -37,7 +35,7 @@ const char* toString(UpdateRetType t) {
 Launcher::Launcher(LauncherSettings settings, Delegate& delegate)
     : settings_(std::move(settings)),
       delegate_(delegate),
-      _path(updRoot()),
+      _path(plat::FileUtils::instance().updatePath()),
       _curListFile(_path.root() + fListName),
       _newListFile(_path.root() + fListName + updateFilePostfix) {}
 
