@@ -25,7 +25,14 @@ function(game_module name)
   target_precompile_headers(${name} REUSE_FROM platform)
 endfunction()
 
-add_executable(gamehost ${CMAKE_SOURCE_DIR}/src/host/gamehost.cpp ${CMAKE_SOURCE_DIR}/src/host/PackageLoader.cpp ${UPD_CORE})
+# The host and the list tool share one build of the list, digest and signature code.
+add_library(update_core OBJECT ${UPD_CORE})
+target_link_libraries(update_core PRIVATE platform)
+game_common_options(update_core)
+target_precompile_headers(update_core REUSE_FROM platform)
+
+add_executable(gamehost ${CMAKE_SOURCE_DIR}/src/host/gamehost.cpp ${CMAKE_SOURCE_DIR}/src/host/PackageLoader.cpp
+               $<TARGET_OBJECTS:update_core>)
 # Every object of the two layers goes in, exported, whether the host itself uses it or not.
 target_link_options(gamehost PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:engine> $<TARGET_FILE:platform>
                     "LINKER:--no-whole-archive")
@@ -36,7 +43,7 @@ target_compile_definitions(gamehost PRIVATE GAME_BUILD_RES_DIR="${CMAKE_BINARY_D
 game_common_options(gamehost)
 target_precompile_headers(gamehost REUSE_FROM platform)
 
-add_executable(updtool ${CMAKE_SOURCE_DIR}/src/host/updtool.cpp ${UPD_CORE})
+add_executable(updtool ${CMAKE_SOURCE_DIR}/src/host/updtool.cpp $<TARGET_OBJECTS:update_core>)
 target_link_libraries(updtool PRIVATE platform)
 game_common_options(updtool)
 target_precompile_headers(updtool REUSE_FROM platform)
@@ -87,8 +94,7 @@ add_custom_target(packages ALL DEPENDS ${PKG_DIR}/flist.txt ${UPDSRV}/flist.txt 
 
 # The test server's services shared with the tests.
 if(TARGET testsupport)
-  target_sources(testsupport PRIVATE ${CMAKE_SOURCE_DIR}/tools/testserver/UpdateService.cpp
-                                     ${CMAKE_SOURCE_DIR}/tools/testserver/LoginService.cpp)
+  target_link_libraries(testsupport PRIVATE testserver_services)
 endif()
 if(TARGET unit_update)
   add_dependencies(unit_update packages)
