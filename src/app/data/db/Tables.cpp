@@ -26,25 +26,15 @@ Table load(std::string_view name) {
         PLOG_ERROR("db") << "table name refused: " << n;
         return Table(n);
     }
-    const std::string file = "data/" + n + ".json";
-    std::optional<std::string> text;
-    std::string where;
-    if (!store().folder.empty()) {
-        where = store().folder + "/" + n + ".json";
-        if (!plat::FileUtils::exists(where)) {
-            PLOG_ERROR("db") << "table " << n << ": missing (" << where << "); it reads as empty";
-            return Table(n);
-        }
-        text = plat::FileUtils::readFile(where);
-    } else {
-        auto& fu = plat::FileUtils::instance();
-        where = fu.fullPathForFilename(file);
-        if (where.empty()) {
-            PLOG_ERROR("db") << "table " << n << ": missing (" << file << "); it reads as empty";
-            return Table(n);
-        }
-        text = plat::FileUtils::readFile(where);
+    // A table folder set for tests replaces the search path.
+    const std::string file = store().folder.empty() ? "data/" + n + ".json" : store().folder + "/" + n + ".json";
+    const std::string where =
+        store().folder.empty() ? plat::FileUtils::instance().fullPathForFilename(file) : file;
+    if (where.empty() || !plat::FileUtils::exists(where)) {
+        PLOG_ERROR("db") << "table " << n << ": missing (" << file << "); it reads as empty";
+        return Table(n);
     }
+    auto text = plat::FileUtils::readFile(where);
     if (!text) {
         PLOG_ERROR("db") << "table " << n << ": unreadable (" << where << "); it reads as empty";
         return Table(n);
