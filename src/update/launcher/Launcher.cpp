@@ -334,7 +334,7 @@ bool Launcher::install(std::string& why) {
         for (auto& s : staged) plat::FileUtils::removeFile(s.temp);
     };
     for (const auto& upd : _downList) {
-        std::string name = upd.substr(0, upd.size() - 4);
+        std::string name = upd.substr(0, upd.size() - std::string_view(updateFilePostfix).size());
         const FileInfo* rec = _fileListNew->find(name);
         auto data = _path.read(upd);
         auto target = _path.path(name);
