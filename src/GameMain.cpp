@@ -71,6 +71,13 @@ Options parseOptions(std::vector<std::string>& args) {
     return o;
 }
 
+void installFramePoll(std::function<void()> pumpEvents) {
+    eng::director().setInputPoll([pump = std::move(pumpEvents)] {
+        plat::pollHttp();
+        if (pump) pump();
+    });
+}
+
 void startGame() {
     installLoginSubsystem();
     app().run();
@@ -118,6 +125,13 @@ int runMain(int argc, char** argv) {
     eng::installTrueTypeFonts();
     addResourceRoots();
     auto& director = eng::director();
+    std::function<void()> pumpWindow;  // set once there is a window
+    installFramePoll([&pumpWindow] {
+        if (pumpWindow) pumpWindow();
+    });
+    struct PollReset {  // the poll refers to this function's locals
+        ~PollReset() { eng::director().setInputPoll(nullptr); }
+    } pollReset;
     auto boot = [&] {
         if (!opt.demoLayout.empty())
             director.runWithScene(fw::ui::makeLayoutDemoScene(opt.demoLayout));
@@ -139,7 +153,6 @@ int runMain(int argc, char** argv) {
         for (int i = 0; i < frames && !director.isEnding(); ++i) {
             clock->advance(1.0 / 60);
             director.mainLoop(1.0 / 60);
-            plat::pollHttp();
         }
         rc = r->savePng(opt.screenshot) ? 0 : 1;
         director.reset();
@@ -149,16 +162,16 @@ int runMain(int argc, char** argv) {
         if (!r) return 1;
         director.setDesignSize(r->designSize());
         director.setRenderer(r.get());
-        director.setInputPoll([&] { r->pumpEvents(director); });
+        pumpWindow = [&] { r->pumpEvents(director); };
         boot();
         double last = plat::clock().monotonic();
         while (!director.isEnding()) {
             const double now = plat::clock().monotonic();
             director.mainLoop(std::min(now - last, 0.1));
-            plat::pollHttp();
             last = now;
             SDL_Delay(1);
         }
+        pumpWindow = nullptr;
         director.reset();
         director.setRenderer(nullptr);
     }

@@ -17,6 +17,11 @@ struct Options {
 // Consumes the flags it knows; the rest stays in `args`.
 Options parseOptions(std::vector<std::string>& args);
 
+// Every frame of the director first takes what arrived from outside, before any timer runs: the
+// HTTP events (plat::pollHttp), then the window's input events when `pumpEvents` is given. Both
+// desktop loops run through it, so every HTTP callback reaches the running client.
+void installFramePoll(std::function<void()> pumpEvents = {});
+
 // Creates the application object and runs it (the login scene).
 void startGame();
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppHooks.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/net/msgManager.h"
 #include "app/scenes/MainScene.h"
@@ -51,6 +52,7 @@ void MyApp::run() {
     auto& fu = plat::FileUtils::instance();
     fu.addSearchPath("res/");
     fu.addSearchPath("res/Json/");
+    installAppHooks();
     enterLoginScene();
 }
 

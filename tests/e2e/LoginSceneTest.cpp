@@ -7,6 +7,7 @@
 
 #include "LoginWorld.h"
 #include "app/AppConfig.h"
+#include "app/AppHooks.h"
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/layer/ConfirmBoxLayer.h"
@@ -54,6 +55,7 @@ struct LoginScreen : ::testing::Test {
         screens::resetRegistry();
         resetApp();
         installLoginSubsystem();
+        installAppHooks();  // as the application's start-up does
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
             eng::director().mainLoop(dt);

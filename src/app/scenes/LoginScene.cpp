@@ -10,7 +10,6 @@
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/MessageBoxLayer.h"
-#include "app/layer/reconnectLayer.h"
 #include "app/layer/selectBeginCardLayer.h"
 #include "app/net/netManager.h"
 #include "config.h"
@@ -348,31 +347,5 @@ void installLoginSubsystem() {
     };
     setEnterLoginSceneHook([] { app().enterLoginScene(); });
 
-    // The reconnect's hold-on layer: its layout with the animation running round, and a confirm
-    // box of its own.
-    auto& rh = reconnectLayer::hooks();
-    rh.buildLayout = [](reconnectLayer& layer) {
-        auto root = fw::ui::loadLayout(reconnectLayer::kLayout);
-        if (!root) return;
-        layer.addChild(root);
-        auto* tree = root.get();
-        // The one-second turn, again every second for as long as the layer lives.
-        fw::ui::playTimeline(tree, reconnectLayer::kAnimation);
-        layer.schedule([tree](double) { fw::ui::playTimeline(tree, reconnectLayer::kAnimation); }, 1.0);
-    };
-    rh.showConfirm = [](reconnectLayer& layer, const std::string& text, std::function<void()> ok,
-                        std::function<void()> cancel) {
-        auto* box = layer.getChildByName<ConfirmBoxLayer>("ReconnectConfirm");
-        if (!box) {
-            auto made = ConfirmBoxLayer::create();
-            made->setName("ReconnectConfirm");
-            box = made.get();
-            layer.addChild(made, 10);
-        }
-        box->showConfirmMessageBox(text, std::move(ok), std::move(cancel));
-    };
-    rh.hideConfirm = [](reconnectLayer& layer) {
-        if (auto* box = layer.getChildByName<ConfirmBoxLayer>("ReconnectConfirm")) box->hideConfirmBoxLayer();
-    };
     sdk::chooseSdkManager(CONFIG_TEST_VERSION, GAME_CHANNEL());
 }
