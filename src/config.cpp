@@ -57,6 +57,11 @@ std::string& LAUNCHERPKG() { return state().launcherPkg; }
 Settings& settings() { return state().settings; }
 CustomerData& CONFIG_CUSTOMER_DATA() { return state().customer; }
 
+nlohmann::json customerLoginRequest() {
+    const auto& c = state().customer;
+    return {{"AccName", "test"}, {"Uin", c.uin}, {"Enc", c.enc.reveal()}, {"OldWorldId", c.worldId}};
+}
+
 void resetConfig() { state() = ConfigState{}; }
 
 double fittedDesignHeight(int pixelWidth, int pixelHeight) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/Secret.h"
 
 // ---- Build switches (set by main; may be set again, to the same values, when main reruns) ----
@@ -90,6 +92,8 @@ struct CustomerData {
     std::string worldName;
 };
 CustomerData& CONFIG_CUSTOMER_DATA();
+// The zone login request of the current identity; the login scene and every reconnect send it.
+nlohmann::json customerLoginRequest();
 
 // ---- Battle sides ----
 inline constexpr int PLAYER_SIDE = 0;

@@ -50,9 +50,7 @@ void reconnectManager::onConnected() {
     // The new connection starts the silence count afresh, so the watchdog does not start another
     // attempt before the first answer had time to arrive.
     net().resetNetOutTime();
-    const auto& who = CONFIG_CUSTOMER_DATA();
-    net().send(MSG_TYPE::LOGIN_REQ,
-               {{"AccName", "test"}, {"Uin", who.uin}, {"Enc", who.enc.reveal()}, {"OldWorldId", who.worldId}});
+    net().send(MSG_TYPE::LOGIN_REQ, customerLoginRequest());
 }
 
 void reconnectManager::offerConfirm() {

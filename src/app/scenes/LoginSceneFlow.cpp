@@ -290,8 +290,7 @@ void LoginFlow::onZoneConnected() {
     }));
     step_.add(net().addEvent(MSG_TYPE::LOGIN_RES, [this](const fw::EventRecord& e) { onLoginRes(dataOf(e)); }));
 
-    const auto& c = CONFIG_CUSTOMER_DATA();
-    net().send(MSG_TYPE::LOGIN_REQ, {{"AccName", "test"}, {"Uin", c.uin}, {"Enc", c.enc.reveal()}, {"OldWorldId", c.worldId}});
+    net().send(MSG_TYPE::LOGIN_REQ, customerLoginRequest());
 }
 
 void LoginFlow::onLoginRes(const nlohmann::json& res) {
