@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "framework/ui/Widget.h"
 #include "platform/Audio.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -225,13 +226,7 @@ void MyApp::exit() { eng::director().end(); }
 void MyApp::setLowQuality(const std::string& path) { eng::textureCache().setPixelFormat(path, eng::PixelFormat::RGB565); }
 void MyApp::setMidQuality(const std::string& path) { eng::textureCache().setPixelFormat(path, eng::PixelFormat::RGBA4444); }
 
-void MyApp::setWidgetScale(eng::Node* widget) {
-    if (!widget) return;
-    const auto win = eng::director().getWinSize();
-    widget->setAnchorPoint({0.5f, 0.5f});
-    widget->setPosition(win.width / 2, win.height / 2);
-    widget->setScale(win.height / 1136.0f);
-}
+void MyApp::setWidgetScale(eng::Node* widget) { fw::ui::Widget::setWidgetScale(widget); }
 
 void MyApp::playMusic(const std::string& path, bool loop) {
     auto& audio = plat::audio();

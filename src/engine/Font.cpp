@@ -51,12 +51,6 @@ std::unique_ptr<FontService> setFontService(std::unique_ptr<FontService> s) {
     return prev;
 }
 
-size_t utf8Length(std::string_view s) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size(); i += nextLen(s, i)) ++n;
-    return n;
-}
-
 std::vector<std::string> wrapText(std::string_view text, const std::string& font, float size, float maxWidth) {
     std::vector<std::string> lines;
     FontService& f = fonts();

@@ -47,7 +47,5 @@ std::unique_ptr<FontService> setFontService(std::unique_ptr<FontService> s);
 // Splits UTF-8 text into lines: at '\n', and where a line would pass `maxWidth` (> 0): after the
 // last space when the line has one, else between characters.
 std::vector<std::string> wrapText(std::string_view text, const std::string& font, float size, float maxWidth);
-// Code points of a UTF-8 text; malformed bytes count as one each.
-size_t utf8Length(std::string_view s);
 
 }  // namespace eng
