@@ -1,6 +1,6 @@
 // Entry point of the game package: sets the build switches as the release start-up does and
 // starts the application object, which enters the login scene.
-#include "app/MyApp.h"
+#include "GameMain.h"
 #include "config.h"
 #include "platform/Log.h"
 #include "update/ModuleHost.h"
@@ -11,5 +11,5 @@ extern "C" void game_main(upd::ModuleHost& host) {
     GAME_CHANNEL() = 3000;
     LAUNCHERPKG() = "";
     applySettingsArgs(host.arguments(), settings());
-    app().run();
+    gamemain::startGame();  // the same start as the debug path: login subsystem, then the app
 }
