@@ -22,4 +22,16 @@ std::string dumpJson(const nlohmann::json& value, int indent) {
     }
 }
 
+int64_t jsonInt(const nlohmann::json& r, const char* key) {
+    if (!r.is_object()) return 0;
+    auto it = r.find(key);
+    return it != r.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+
+std::string jsonText(const nlohmann::json& r, const char* key) {
+    if (!r.is_object()) return "";
+    auto it = r.find(key);
+    return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace plat

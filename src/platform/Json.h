@@ -2,6 +2,7 @@
 // JSON that never throws out of the platform: every web answer, layout and data file is untrusted.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,5 +20,10 @@ JsonResult parseJson(std::string_view text);
 
 // Writes a value; invalid UTF-8 in strings is replaced (U+FFFD) rather than thrown. indent < 0: compact.
 std::string dumpJson(const nlohmann::json& value, int indent = -1);
+
+// Fields of an untrusted record: a missing field, a non-object record or a field of another kind
+// reads as 0 / "".
+int64_t jsonInt(const nlohmann::json& record, const char* key);
+std::string jsonText(const nlohmann::json& record, const char* key);
 
 }  // namespace plat

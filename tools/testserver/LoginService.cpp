@@ -13,16 +13,6 @@
 namespace testserver {
 
 namespace {
-int64_t num(const nlohmann::json& r, const char* key) {
-    if (!r.is_object()) return 0;
-    auto it = r.find(key);
-    return it != r.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-std::string text(const nlohmann::json& r, const char* key) {
-    if (!r.is_object()) return "";
-    auto it = r.find(key);
-    return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 const nlohmann::json& part(const nlohmann::json& fx, const char* key, const nlohmann::json& fallback) {
     auto it = fx.find(key);
     return it != fx.end() && it->type() == fallback.type() ? *it : fallback;
@@ -85,9 +75,9 @@ std::vector<LoginService::Answer> LoginService::directory(int id, const nlohmann
 
 std::vector<LoginService::Answer> LoginService::auth(int id, const nlohmann::json& body) {
     if (id != MSG_TYPE::AUTH_REQ) return {};
-    int64_t uin = num(body, "Uin");
-    if (num(body, "Type") == 4) {  // partner: one account per channel user id
-        const std::string partner = text(body, "partner_id");
+    int64_t uin = plat::jsonInt(body, "Uin");
+    if (plat::jsonInt(body, "Type") == 4) {  // partner: one account per channel user id
+        const std::string partner = plat::jsonText(body, "partner_id");
         if (partner.empty()) return {{MSG_TYPE::AUTH_RES, {{"Uin", 0}, {"Enc", ""}}}};
         auto [it, fresh] = partners_.emplace(partner, nextUin_);
         if (fresh) ++nextUin_;
@@ -121,7 +111,7 @@ nlohmann::json LoginService::roleDetail(const Role& role) const {
     nlohmann::json cards = role.camp != 0 ? part(fx_, "startCards", nlohmann::json::array()) : nlohmann::json::array();
     nlohmann::json team = nlohmann::json::array();
     for (const auto& c : cards)
-        if (c.is_object()) team.push_back({{"WID", num(c, "WID")}});
+        if (c.is_object()) team.push_back({{"WID", plat::jsonInt(c, "WID")}});
     return {{"Card", {{"Maxnum", 60}, {"Cards", cards}}},
             {"Team", {{"Teams", nlohmann::json::array({{{"TeamCards", team}}})}}},
             {"Arm", {{"Maxnum", 60}}}};
@@ -130,7 +120,7 @@ nlohmann::json LoginService::roleDetail(const Role& role) const {
 std::vector<LoginService::Answer> LoginService::zone(int connection, int id, const nlohmann::json& body) {
     using namespace MSG_TYPE;
     if (id == LOGIN_REQ) {
-        const int64_t uin = num(body, "Uin");
+        const int64_t uin = plat::jsonInt(body, "Uin");
         auto it = roles_.find(uin);
         if (it == roles_.end()) return {{LOGIN_RES, {{"Succ", 0}}}};
         connectionUin_[connection] = uin;
@@ -139,10 +129,10 @@ std::vector<LoginService::Answer> LoginService::zone(int connection, int id, con
     if (id == HEART_REQ) return {{HEART_RES, {{"SvrTime", now_()}}}};
     Role* role = roleOf(connection);
     if (!role) return {};  // nothing before a login
-    const int64_t msgType = num(body, "MsgType");
+    const int64_t msgType = plat::jsonInt(body, "MsgType");
     switch (id) {
         case NAME_CHG_REQ: {
-            const std::string name = text(body, "Name");
+            const std::string name = plat::jsonText(body, "Name");
             const auto& names = part(fx_, "names", nlohmann::json::object());
             int succ = 0;
             if (name.empty() || listed(part(names, "taken", nlohmann::json::array()), name)) succ = -1;
@@ -155,7 +145,7 @@ std::vector<LoginService::Answer> LoginService::zone(int connection, int id, con
             return {{NAME_CHG_RES, {{"Succ", succ}, {"Name", succ == 0 ? name : std::string()}}}};
         }
         case SELECT_CAMP_REQ: {
-            const int64_t camp = num(body, "Campidx");
+            const int64_t camp = plat::jsonInt(body, "Campidx");
             bool known = false;
             for (const auto& c : part(fx_, "camps", nlohmann::json::array()))
                 if (c.is_number_integer() && c.get<int64_t>() == camp) known = true;
@@ -169,7 +159,7 @@ std::vector<LoginService::Answer> LoginService::zone(int connection, int id, con
         case MONTH_CARD_REQ: return {{MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
         case ACTIVITY_REQ: return {{ACTIVITY_RSP, {{"Succ", 0}, {"MsgType", msgType}}}};
         case TASK_REQ: return {{TASK_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
-        case SHOP_REQ: return {{SHOP_RES, {{"Succ", 0}, {"Type", num(body, "Type")}}}};
+        case SHOP_REQ: return {{SHOP_RES, {{"Succ", 0}, {"Type", plat::jsonInt(body, "Type")}}}};
         case MAIL_REQ: return {{MAIL_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
         case ROLE_DETAIL_INFO_REQ: return {{ROLE_DETAIL_INFO_RES, roleDetail(*role)}};
         case JJC_REQ: return {{JJC_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
@@ -180,15 +170,15 @@ std::vector<LoginService::Answer> LoginService::zone(int connection, int id, con
 std::pair<int, std::string> LoginService::switchAnswer() const {
     std::lock_guard<std::mutex> lock(webMutex_);
     const auto& sw = part(fx_, "switch", nlohmann::json::object());
-    const int status = static_cast<int>(num(sw, "status") ? num(sw, "status") : 200);
+    const int status = static_cast<int>(plat::jsonInt(sw, "status") ? plat::jsonInt(sw, "status") : 200);
     return {status, plat::dumpJson({{"info", part(sw, "info", nlohmann::json::object())}})};
 }
 
 std::pair<int, std::string> LoginService::noticeAnswer() const {
     std::lock_guard<std::mutex> lock(webMutex_);
     const auto& no = part(fx_, "notice", nlohmann::json::object());
-    const int status = static_cast<int>(num(no, "status") ? num(no, "status") : 200);
-    return {status, plat::dumpJson({{"info", text(no, "info")}})};
+    const int status = static_cast<int>(plat::jsonInt(no, "status") ? plat::jsonInt(no, "status") : 200);
+    return {status, plat::dumpJson({{"info", plat::jsonText(no, "info")}})};
 }
 
 void LoginService::mountWeb(httplib::Server& server) {

@@ -3,13 +3,10 @@
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/net/msgManager.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 
 namespace {
-int64_t num(const nlohmann::json& r, const char* key) {
-    auto it = r.find(key);
-    return it != r.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
 void showError(int64_t code) { playerdeps::showErrorTips(code); }
 }  // namespace
 
@@ -38,7 +35,7 @@ void cardManager::onBookInfoRes(const nlohmann::json& res) {
 
 void cardManager::resetFromRoleDetail(const nlohmann::json& card, const nlohmann::json&) {
     cards_.clear();
-    maxGrid_ = static_cast<int>(num(card, "Maxnum"));
+    maxGrid_ = static_cast<int>(plat::jsonInt(card, "Maxnum"));
     if (auto it = card.find("Cards"); it != card.end() && it->is_array())
         for (const auto& c : *it) cards_.push_back(c);
 }
@@ -55,8 +52,8 @@ void signInData::onReqSignInfo() {
 }
 
 void signInData::onSignInRes(const nlohmann::json& res) {
-    if (num(res, "Succ") == 0) owner_.dispatchProgressEvent(MSG_TYPE::SIGNIN_RES);
-    else showError(num(res, "Succ"));
+    if (plat::jsonInt(res, "Succ") == 0) owner_.dispatchProgressEvent(MSG_TYPE::SIGNIN_RES);
+    else showError(plat::jsonInt(res, "Succ"));
 }
 
 // ---- level gifts ----
@@ -71,7 +68,7 @@ void lvGiftData::reqGiftInfo() {
 }
 
 void lvGiftData::onGiftRes(const nlohmann::json& res) {
-    if (num(res, "Succ") == 0 && num(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::LEVELUP_REWARD_RES);
+    if (plat::jsonInt(res, "Succ") == 0 && plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::LEVELUP_REWARD_RES);
 }
 
 // ---- month card ----
@@ -86,8 +83,8 @@ void monthCardData::onInfoReq() {
 }
 
 void monthCardData::onInfoRes(const nlohmann::json& res) {
-    if (num(res, "Succ") == 0) owner_.dispatchProgressEvent(MSG_TYPE::MONTH_CARD_RES);
-    else showError(num(res, "Succ"));
+    if (plat::jsonInt(res, "Succ") == 0) owner_.dispatchProgressEvent(MSG_TYPE::MONTH_CARD_RES);
+    else showError(plat::jsonInt(res, "Succ"));
 }
 
 // ---- gift centre ----
@@ -104,7 +101,7 @@ void giftDataManager::reqGiftInfo() {
 }
 
 void giftDataManager::onGiftRes(const nlohmann::json& res) {
-    if (num(res, "Succ") == 0 && num(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::ACTIVITY_RSP);
+    if (plat::jsonInt(res, "Succ") == 0 && plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::ACTIVITY_RSP);
 }
 
 // ---- tasks ----
@@ -119,7 +116,7 @@ void missionManager::requireAllMission() {
 }
 
 void missionManager::onTaskRes(const nlohmann::json& res) {
-    if (num(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::TASK_RES);
+    if (plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::TASK_RES);
 }
 
 // ---- shop ----
@@ -142,7 +139,7 @@ void pvpManager::reqAllPvpInfo() {
 }
 
 void pvpManager::onPvpRes(const nlohmann::json& res) {
-    if (num(res, "MsgType") != 1) return;
+    if (plat::jsonInt(res, "MsgType") != 1) return;
     state_ = res;
     owner_.dispatchProgressEvent(MSG_TYPE::JJC_RES);
 }

@@ -4,21 +4,12 @@
 #include "app/data/mainPlayerManagers.h"
 #include "app/net/msgManager.h"
 #include "config.h"
+#include "platform/Json.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "sdk/SdkManager.h"
 
 namespace {
-int64_t num(const nlohmann::json& r, const char* key) {
-    if (!r.is_object()) return 0;
-    auto it = r.find(key);
-    return it != r.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-std::string text(const nlohmann::json& r, const char* key) {
-    if (!r.is_object()) return "";
-    auto it = r.find(key);
-    return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 const nlohmann::json& sub(const nlohmann::json& r, const char* key) {
     static const nlohmann::json empty = nlohmann::json::object();
     if (!r.is_object()) return empty;
@@ -75,40 +66,40 @@ legionMgr* mainPlayer::getLegionMgr() const { return managers_ ? managers_->legi
 
 void mainPlayer::onEnterWorld(const nlohmann::json& res) {
     // Only the first accepted answer of this object counts; a reconnect's answer changes nothing.
-    if (num(res, "Succ") != 1 || loginSeq_ != 0) return;
+    if (plat::jsonInt(res, "Succ") != 1 || loginSeq_ != 0) return;
     managers_ = std::make_unique<mainPlayerManagers>(*this);
 
     const auto& pd = sub(res, "PlayerData");
     auto& rv = roleValues();
-    rv.uin = num(pd, "Uin");
-    rv.name = text(pd, "Name");
-    rv.title = num(pd, "Title");
-    rv.extend = text(pd, "extend");
+    rv.uin = plat::jsonInt(pd, "Uin");
+    rv.name = plat::jsonText(pd, "Name");
+    rv.title = plat::jsonInt(pd, "Title");
+    rv.extend = plat::jsonText(pd, "extend");
     const auto& clan = sub(pd, "ClanInfo");
-    managers_->legionMgr->initLegionIdAndLevel(num(clan, "Id"), num(clan, "Level"));
+    managers_->legionMgr->initLegionIdAndLevel(plat::jsonInt(clan, "Id"), plat::jsonInt(clan, "Level"));
     updatePlayerBaseData(sub(pd, "BaseInfo"));
-    rv.renameFree = num(res, "RenameFree");
+    rv.renameFree = plat::jsonInt(res, "RenameFree");
 
     managers_->MailMgr->onMailQuery();
-    playerdeps::startLoginServices(num(res, "SvrTime"));
+    playerdeps::startLoginServices(plat::jsonInt(res, "SvrTime"));
     // The tutorial guide is created here once it exists.
 
-    if (num(res, "IsSelectCamp") == 0) dispatch(EVENT_CODE::CAMPSELECT);
+    if (plat::jsonInt(res, "IsSelectCamp") == 0) dispatch(EVENT_CODE::CAMPSELECT);
     else managers_->cardManager->onBookInfoReq();
 
-    rv.createTime = num(res, "CreateTime");
-    loginSeq_ = num(res, "LoginSeq") + 1;
+    rv.createTime = plat::jsonInt(res, "CreateTime");
+    loginSeq_ = plat::jsonInt(res, "LoginSeq") + 1;
 }
 
 void mainPlayer::updatePlayerBaseData(const nlohmann::json& baseInfo) {
     auto& rv = roleValues();
-    const int64_t newLv = num(baseInfo, "Lvl");
+    const int64_t newLv = plat::jsonInt(baseInfo, "Lvl");
     const bool levelChanged = rv.lv != 0 && rv.lv != newLv;
     rv.baseInfo = baseInfo;
     rv.lv = newLv;
-    rv.exp = num(baseInfo, "Exp");
-    rv.rmb = num(baseInfo, "RMB");
-    rv.vip = num(baseInfo, "VipLvl");
+    rv.exp = plat::jsonInt(baseInfo, "Exp");
+    rv.rmb = plat::jsonInt(baseInfo, "RMB");
+    rv.vip = plat::jsonInt(baseInfo, "VipLvl");
     if (levelChanged) {
         submitUserData(4);
         if (auto& up = sdk::sdkManager().onRoleLevelUpgrade) up(newLv);
@@ -125,7 +116,7 @@ void mainPlayer::onRoleDetailRes(const nlohmann::json& res) {
     dispatchProgressEvent(MSG_TYPE::ROLE_DETAIL_INFO_RES);
 }
 
-void mainPlayer::onSysTips(const nlohmann::json& res) { playerdeps::showMsgTips(text(res, "Tip")); }
+void mainPlayer::onSysTips(const nlohmann::json& res) { playerdeps::showMsgTips(plat::jsonText(res, "Tip")); }
 
 void mainPlayer::onTiliRes(const nlohmann::json& res) {
     dispatchEvent({{"name", EVENT_CODE::TILIOPTIONRES}, {"data", res}});
@@ -208,12 +199,12 @@ void mainPlayer::onPayReq(int64_t type, int64_t value, int64_t rmb, const std::s
 }
 
 void mainPlayer::onPayRes(const nlohmann::json& res) {
-    const int64_t succ = num(res, "Succ");
+    const int64_t succ = plat::jsonInt(res, "Succ");
     if (succ != 0) {
         playerdeps::showErrorTips(succ);
         return;
     }
-    sdkPay(text(res, "Transaction"), res.is_object() && res.contains("param") ? res["param"] : nlohmann::json());
+    sdkPay(plat::jsonText(res, "Transaction"), res.is_object() && res.contains("param") ? res["param"] : nlohmann::json());
 }
 
 void mainPlayer::sdkPay(const std::string& transaction, const nlohmann::json&) {

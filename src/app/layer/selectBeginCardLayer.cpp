@@ -17,17 +17,13 @@
 #include "framework/ui/PageView.h"
 #include "framework/ui/TextField.h"
 #include "message.h"
+#include "platform/Json.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
 using fw::ui::seekWidget;
 
 namespace {
-int64_t num(const nlohmann::json& r, const char* key) {
-    if (!r.is_object()) return 0;
-    auto it = r.find(key);
-    return it != r.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
 const nlohmann::json& dataOf(const fw::EventRecord& e) {
     static const nlohmann::json none = nlohmann::json::object();
     auto it = e.find("data");
@@ -163,7 +159,7 @@ void selectBeginCardLayer::sendCamp() {
 
 void selectBeginCardLayer::onNameRes(const nlohmann::json& res) {
     if (state_ != State::Naming) return;
-    const int64_t succ = num(res, "Succ");
+    const int64_t succ = plat::jsonInt(res, "Succ");
     if (succ != 0) {
         if (const char* key = newrole::nameErrorKey(succ)) msgBox_->showText(MESSAGE_TIPS(key));
         return;
@@ -180,7 +176,7 @@ void selectBeginCardLayer::onNameRes(const nlohmann::json& res) {
 
 void selectBeginCardLayer::onCampRes(const nlohmann::json& res) {
     if (state_ != State::CampSent) return;
-    const int64_t succ = num(res, "Succ");
+    const int64_t succ = plat::jsonInt(res, "Succ");
     if (succ != 0) {
         app().showErrorTips(succ);
         state_ = State::ChoosingCamp;  // the confirm button sends the camp of the page shown again

@@ -8,6 +8,7 @@
 #include "app/net/netManager.h"
 #include "config.h"
 #include "message.h"
+#include "platform/Json.h"
 #include "platform/Clock.h"
 #include "platform/HostBridge.h"
 #include "platform/Log.h"
@@ -26,16 +27,6 @@ FlowOptions& flowOptions() {
 }
 
 namespace {
-int64_t num(const nlohmann::json& r, const char* key) {
-    if (!r.is_object()) return 0;
-    auto it = r.find(key);
-    return it != r.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-std::string text(const nlohmann::json& r, const char* key) {
-    if (!r.is_object()) return "";
-    auto it = r.find(key);
-    return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 const nlohmann::json& dataOf(const fw::EventRecord& e) {
     static const nlohmann::json none = nlohmann::json::object();
     auto it = e.find("data");
@@ -238,7 +229,7 @@ void LoginFlow::onAuthConnected() {
 }
 
 void LoginFlow::onAuthRes(const nlohmann::json& res) {
-    const int64_t uin = num(res, "Uin");
+    const int64_t uin = plat::jsonInt(res, "Uin");
     if (uin <= 0) {
         failStep("auth refused");
         return;
@@ -246,7 +237,7 @@ void LoginFlow::onAuthRes(const nlohmann::json& res) {
     stepDone_ = true;
     auto& c = CONFIG_CUSTOMER_DATA();
     c.uin = uin;
-    c.enc = plat::Secret(text(res, "Enc"));
+    c.enc = plat::Secret(plat::jsonText(res, "Enc"));
     c.worldId = selected_->WorldID;
     c.regionId = selected_->RegionID;
     c.worldName = selected_->Name;
@@ -270,7 +261,7 @@ void LoginFlow::onZoneConnected() {
     progressSub_ = player->addEventListener(EVENT_CODE::LOGINPROESS, [this](const fw::EventRecord& e) {
         auto p = currentMainPlayer();
         if (!p) return;
-        const int id = static_cast<int>(num(e, "eventId"));
+        const int id = static_cast<int>(plat::jsonInt(e, "eventId"));
         p->progress(id);
         if (id == MSG_TYPE::TUJIAN_RES) loadingText_ = MESSAGE_TIPS("LOAD_DATA_DESC1");
         else if (id == MSG_TYPE::ROLE_DETAIL_INFO_RES) loadingText_ = MESSAGE_TIPS("LOAD_DATA_DESC2");
@@ -295,7 +286,7 @@ void LoginFlow::onZoneConnected() {
 
 void LoginFlow::onLoginRes(const nlohmann::json& res) {
     if (stepDone_) return;
-    if (num(res, "Succ") == 1) {
+    if (plat::jsonInt(res, "Succ") == 1) {
         // From here the clock's watchdog and the reconnect own the session.
         stepDone_ = true;
         return;
