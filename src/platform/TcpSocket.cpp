@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -20,7 +21,8 @@ TcpSocket::~TcpSocket() { close(); }
 
 TcpSocket::TcpSocket(TcpSocket&& o) noexcept
     : fd_(o.fd_), ipv6_(o.ipv6_), state_(o.state_), addresses_(std::move(o.addresses_)), next_(o.next_),
-      lastError_(o.lastError_) {
+      lastError_(o.lastError_), lookup_(o.lookup_) {
+    o.lookup_ = nullptr;
     o.fd_ = -1;
     o.state_ = State::Idle;
 }
@@ -34,31 +36,122 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& o) noexcept {
         addresses_ = std::move(o.addresses_);
         next_ = o.next_;
         lastError_ = o.lastError_;
+        lookup_ = o.lookup_;
+        o.lookup_ = nullptr;
         o.fd_ = -1;
         o.state_ = State::Idle;
     }
     return *this;
 }
 
-bool TcpSocket::open(const std::string& host, uint16_t port) {
-    close();
-    addresses_.clear();
-    next_ = 0;
+// A lookup glibc runs on its own thread. The request and the strings it points at live in one heap
+// block that must outlive glibc's use of it, so a socket that drops a lookup glibc cannot cancel
+// hands the block to the reaper below, which frees it once the lookup is over.
+struct TcpSocket::Lookup {
+    std::string host;
+    std::string service;
+    addrinfo hints{};
+    gaicb request{};
+
+    // True when glibc no longer touches the block, which may then be deleted.
+    bool over() const { return ::gai_error(const_cast<gaicb*>(&request)) != EAI_INPROGRESS; }
+    ~Lookup() {
+        if (request.ar_result) ::freeaddrinfo(request.ar_result);
+    }
+};
+
+namespace {
+
+// Never destroyed: a block glibc still works on at exit stays reachable rather than freed under it.
+std::vector<TcpSocket::Lookup*>& abandoned() {
+    static auto* list = new std::vector<TcpSocket::Lookup*>;
+    return *list;
+}
+
+void reapAbandoned() {
+    auto& list = abandoned();
+    for (size_t i = 0; i < list.size();) {
+        if (list[i]->over()) {
+            delete list[i];
+            list[i] = list.back();
+            list.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+// Frees at exit what finished since the last socket call.
+struct ReapAtExit {
+    ~ReapAtExit() { reapAbandoned(); }
+} reapAtExit;
+
+addrinfo streamHints(int flags) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* list = nullptr;
+    hints.ai_flags = flags;
+    return hints;
+}
+
+// Letters, digits, '-', '_' and '.': anything else cannot be looked up, so it is refused at once.
+bool isHostNameShaped(const std::string& host) {
+    if (host.empty() || host.size() > 253) return false;
+    for (unsigned char c : host)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.') return false;
+    return true;
+}
+
+void logUnresolved(const std::string& host, int rc) {
+    PLOG_WARN("tcp") << "cannot resolve " << host << ": " << ::gai_strerror(rc);
+}
+
+}  // namespace
+
+bool TcpSocket::open(const std::string& host, uint16_t port) {
+    close();
+    reapAbandoned();
+    addresses_.clear();
+    next_ = 0;
+    ipv6_ = false;
     const std::string service = std::to_string(port);
-    int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
-    if (rc != 0 || !list) {
-        PLOG_WARN("tcp") << "cannot resolve " << host << ": " << ::gai_strerror(rc);
+    const addrinfo numeric = streamHints(AI_NUMERICHOST | AI_NUMERICSERV);
+    addrinfo* list = nullptr;
+    int rc = ::getaddrinfo(host.c_str(), service.c_str(), &numeric, &list);
+    if (rc == 0) {
+        takeAddresses(list);
+        ::freeaddrinfo(list);
+        return !addresses_.empty();
+    }
+    if (rc != EAI_NONAME || !isHostNameShaped(host)) {
+        logUnresolved(host, rc);
         return false;
     }
+    auto* l = new Lookup;
+    l->host = host;
+    l->service = service;
+    l->hints = streamHints(AI_NUMERICSERV);
+    l->request.ar_name = l->host.c_str();
+    l->request.ar_service = l->service.c_str();
+    l->request.ar_request = &l->hints;
+    gaicb* batch[1] = {&l->request};
+    rc = ::getaddrinfo_a(GAI_NOWAIT, batch, 1, nullptr);
+    if (rc != 0) {
+        // Not queued, so glibc holds no reference to the block.
+        logUnresolved(host, rc);
+        delete l;
+        return false;
+    }
+    lookup_ = l;
+    return true;
+}
+
+void TcpSocket::takeAddresses(const addrinfo* list) {
     ipv6_ = false;
-    for (addrinfo* a = list; a; a = a->ai_next)
+    for (const addrinfo* a = list; a; a = a->ai_next)
         if (a->ai_family == AF_INET6) ipv6_ = true;
-    for (addrinfo* a = list; a; a = a->ai_next) {
+    for (const addrinfo* a = list; a; a = a->ai_next) {
         Address addr;
         if (a->ai_family == AF_INET6) {
             auto* p = reinterpret_cast<const unsigned char*>(a->ai_addr);
@@ -83,8 +176,17 @@ bool TcpSocket::open(const std::string& host, uint16_t port) {
         }
         addresses_.push_back(std::move(addr));
     }
-    ::freeaddrinfo(list);
-    return !addresses_.empty();
+}
+
+void TcpSocket::dropLookup() {
+    Lookup* l = lookup_;
+    if (!l) return;
+    lookup_ = nullptr;
+    // EAI_NOTCANCELED: glibc is running it right now and will still write into the block.
+    if (!l->over() && ::gai_cancel(&l->request) == EAI_NOTCANCELED)
+        abandoned().push_back(l);
+    else
+        delete l;
 }
 
 TcpSocket::ConnectStatus TcpSocket::startAttempt() {
@@ -119,6 +221,18 @@ TcpSocket::ConnectStatus TcpSocket::startAttempt() {
 
 TcpSocket::ConnectStatus TcpSocket::connect() {
     if (state_ == State::Connected) return ConnectStatus::AlreadyConnected;
+    reapAbandoned();
+    if (lookup_) {
+        const int rc = ::gai_error(&lookup_->request);
+        if (rc == EAI_INPROGRESS) return ConnectStatus::InProgress;
+        if (rc == 0) {
+            takeAddresses(lookup_->request.ar_result);
+            if (addresses_.empty()) logUnresolved(lookup_->host, EAI_NONAME);
+        } else {
+            logUnresolved(lookup_->host, rc);
+        }
+        dropLookup();
+    }
     if (fd_ < 0) return startAttempt();
     pollfd p{fd_, POLLOUT, 0};
     int rc = ::poll(&p, 1, 0);
@@ -187,7 +301,10 @@ void TcpSocket::closeFd() {
     state_ = State::Idle;
 }
 
-void TcpSocket::close() { closeFd(); }
+void TcpSocket::close() {
+    dropLookup();
+    closeFd();
+}
 
 const char* toString(TcpSocket::ConnectStatus s) {
     switch (s) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct addrinfo;
+
 namespace plat {
 
 class TcpSocket {
@@ -21,6 +23,8 @@ public:
         int error = 0;      // errno for Error
     };
 
+    struct Lookup;  // a name lookup in flight; only the socket's own code sees inside
+
     TcpSocket() = default;
     ~TcpSocket();
     TcpSocket(TcpSocket&& o) noexcept;
@@ -30,11 +34,14 @@ public:
 
     // Resolves the peer. When any address is IPv6 the socket is an IPv6 one, and IPv4 addresses are
     // reached through their mapped form, so a name with both kinds still reaches an IPv4-only peer.
-    // False when the name does not resolve.
+    // A numeric address resolves at once: false when it is no address. A host name only starts its
+    // lookup: true means "started" (false only for a string that cannot be a host name); connect()
+    // reports InProgress while the lookup runs and Failed, with the log line, when it found nothing.
     bool open(const std::string& host, uint16_t port);
     bool isIpv6() const { return ipv6_; }
+    bool isResolving() const { return lookup_ != nullptr; }
 
-    // Starts or continues the attempt without waiting. A failed attempt closes its descriptor; the
+    // Starts or continues the attempt without waiting (first finishing a lookup open() started). A failed attempt closes its descriptor; the
     // next call tries the next resolved address (round robin), so polling connect() retries.
     ConnectStatus connect();
     bool isConnected() const { return state_ == State::Connected; }
@@ -44,7 +51,7 @@ public:
     // Writes what the kernel takes now; returns the count (0 when it would block), -1 on error.
     long write(const void* data, size_t size);
     void shutdown();  // both directions; the socket stays open until close()
-    void close();
+    void close();  // also drops a lookup still running
     bool isOpen() const { return fd_ >= 0; }
     int lastError() const { return lastError_; }
 
@@ -55,6 +62,8 @@ private:
     };
     ConnectStatus startAttempt();
     void closeFd();
+    void takeAddresses(const addrinfo* list);
+    void dropLookup();
 
     int fd_ = -1;
     bool ipv6_ = false;
@@ -62,6 +71,7 @@ private:
     std::vector<Address> addresses_;
     size_t next_ = 0;
     int lastError_ = 0;
+    Lookup* lookup_ = nullptr;  // owned; handed to a reaper if glibc still works on it when dropped
 };
 
 const char* toString(TcpSocket::ConnectStatus s);
