@@ -5,6 +5,7 @@
 #include "config.h"
 #include "platform/Http.h"
 #include "sdk/SdkManager.h"
+#include "SdkSamples.h"
 #include "support/FakeHost.h"
 #include "support/HttpTestServer.h"
 #include "support/StepUntil.h"
@@ -36,24 +37,6 @@ struct OrderPages {
     }
 };
 
-sdk::PayValues pay() {
-    sdk::PayValues v;
-    v.diamonds = 50;
-    v.rmb = 6;
-    v.productId = 101;
-    v.itemName = "钻石";
-    v.diamondDesc = "desc";
-    v.uin = 9001;
-    v.vip = 2;
-    v.level = 17;
-    v.roleName = "勇者";
-    v.worldId = 5;
-    v.worldName = "1区-勇者";
-    v.extension = "9001,3,5,T77";
-    v.transaction = "T77";
-    return v;
-}
-
 const char* ORDER = "/TKcharge/iosgetOrderXR.php";
 
 }  // namespace
@@ -67,7 +50,7 @@ TEST(K7IosOrder, OrderThenHostPay) {
     OrderPages pages;
     pages.web.on(ORDER, HttpTestServer::reply(200, R"({"state":1,"data":{"orderID":"OX1","extension":{"a":1}}})"));
 
-    sdk::makeSdkBridge("sdk.k7.sdkFuncIos").pay(pay());
+    sdk::makeSdkBridge("sdk.k7.sdkFuncIos").pay(sdktest::samplePay());
     ASSERT_TRUE(support::stepUntil(loop, [&] {
         plat::pollHttp();
         return host->lastCall(sdk::ios::PAY) != nullptr;
@@ -105,7 +88,7 @@ TEST(K7IosOrder, RefusedOrUnreadableAnswersEndSilently) {
         host->provide(sdk::ios::PAY);
         OrderPages pages;
         pages.web.on(ORDER, reply);
-        sdk::makeSdkBridge("sdk.k7.sdkFuncIos").pay(pay());
+        sdk::makeSdkBridge("sdk.k7.sdkFuncIos").pay(sdktest::samplePay());
         EXPECT_TRUE(support::stepUntil(loop, [&] {
             plat::pollHttp();
             return plat::activeHttpRequests() == 0;

@@ -3,36 +3,18 @@
 #include <nlohmann/json.hpp>
 
 #include "sdk/SdkManager.h"
+#include "SdkSamples.h"
 #include "support/FakeHost.h"
 
 using plat::HostPlatform;
 using plat::HostValue;
+using sdktest::samplePay;
 using support::FakeHost;
 
 namespace {
 
 HostValue t(const char* s) { return HostValue{std::string(s)}; }
 HostValue n(int64_t v) { return HostValue{v}; }
-
-sdk::PayValues samplePay() {
-    sdk::PayValues v;
-    v.diamonds = 50;
-    v.rmb = 6;
-    v.productId = 101;
-    v.itemName = "钻石";
-    v.diamondDesc = "desc";
-    v.uin = 9001;
-    v.vip = 2;
-    v.level = 17;
-    v.roleName = "勇者";
-    v.worldId = 5;
-    v.worldName = "1区-勇者";
-    v.extension = "9001,3,5,T77";
-    v.transaction = "T77";
-    v.payCode = "4";
-    v.legionName = "联盟";
-    return v;
-}
 
 sdk::RoleInfo sampleRole() { return {"50", "9001", "5", "17", "1区-勇者", "勇者", "联盟", "2", "1"}; }
 
