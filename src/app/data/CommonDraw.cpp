@@ -27,6 +27,14 @@ std::string strField(const db::Row* row, const char* f) { return row ? std::stri
 int64_t intField(const db::Row* row, const char* f) { return row ? row->intOr(f) : 0; }
 std::string moneyName(int64_t id) { return std::string(db::moneyName(id).value_or("")); }
 
+// Appends rather than writing `"x" + formatNum(n)`: GCC 12's optimiser reports a false
+// stringop-overflow on inserting a literal at the front of a temporary string.
+std::string countText(std::string_view prefix, int64_t n) {
+    std::string text(prefix);
+    text += formatNum(n);
+    return text;
+}
+
 }  // namespace
 
 void Common::setGoodItem(eng::Node* widget, const db::RewardItem& reward) {
@@ -113,7 +121,7 @@ eng::Ptr<eng::Node> Common::createIconByType(int kind, int64_t id, std::string_v
         icon->setScale(otherScale);
         if (num > 1) {
             const auto s = icon->getContentSize();
-            auto label = eng::Label::create("x" + formatNum(num), TTF_FILE::FZDH, 20);
+            auto label = eng::Label::create(countText("x", num), TTF_FILE::FZDH, 20);
             label->setName("numLabel");
             label->setAnchorPoint({0.5f, 0.5f});
             label->setTextColor(eng::Color3B::white());
@@ -150,13 +158,13 @@ void Common::showReward(const db::RewardItem& reward, double delay) {
     case CONFIG_ITEM_TYPE::MONEY:
         imagePath = getMoneyIconByType(reward.rewardId);
         imageScale = 0.5f;
-        text = "x " + formatNum(reward.rewardNum);
+        text = countText("x ", reward.rewardNum);
         break;
     case CONFIG_ITEM_TYPE::TILI:
         text = msgText("MESSAGE_MONEYTYPE", "TILI") + "X" + formatNum(reward.rewardNum);
         break;
     default:
-        text = "X" + formatNum(reward.rewardNum);
+        text = countText("X", reward.rewardNum);
     }
     auto image = eng::Sprite::create(imagePath);
     image->setName("image");

@@ -33,7 +33,7 @@ const nlohmann::json& dataOf(const fw::EventRecord& e) {
 
 selectBeginCardLayer::selectBeginCardLayer() {
     setName("selectBeginCardLayer");
-    app().isNewRole = "1";
+    app().isNewRole = std::string("1");  // a literal assignment trips GCC 12's stringop-overflow
     campRes_ = net().addEvent(MSG_TYPE::SELECT_CAMP_RES, [this](const fw::EventRecord& e) { onCampRes(dataOf(e)); });
     nameRes_ = net().addEvent(MSG_TYPE::NAME_CHG_RES, [this](const fw::EventRecord& e) { onNameRes(dataOf(e)); });
 

@@ -75,6 +75,13 @@ float volumeOf(const std::string& text) {
     return static_cast<float>(v);
 }
 
+// An empty stored volume means full volume. Built as a new string, not assigned from a literal:
+// GCC 12's optimiser reports a false stringop-overflow on the literal assignment.
+std::string storedVolume(const char* key) {
+    std::string text = plat::UserDefault::instance().getStringForKey(key);
+    return text.empty() ? std::string("1") : text;
+}
+
 }  // namespace
 
 loginScene::loginScene() {
@@ -191,10 +198,8 @@ void loginScene::onEnter() {
     flow_->enter();
 
     auto& store = plat::UserDefault::instance();
-    std::string music = store.getStringForKey("musicvol");
-    std::string sound = store.getStringForKey("soundvol");
-    if (music.empty()) music = "1";
-    if (sound.empty()) sound = "1";
+    const std::string music = storedVolume("musicvol");
+    const std::string sound = storedVolume("soundvol");
     store.setStringForKey("musicvol", music);
     store.setStringForKey("soundvol", sound);
     auto& audio = plat::audio();
