@@ -148,6 +148,8 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
 }
 
 void SdlRenderer::fillQuad(const Quad& q, Color4B color) {
+    // Untextured geometry takes the draw blend mode, which a clear leaves at "none".
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     const SDL_Color c = sdlColor(color);
     const float H = designSize().height;
     auto px = [&](Vec2 p) { return SDL_FPoint{p.x * scale_, (H - p.y) * scale_}; };

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "EngineFiles.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
@@ -13,13 +18,45 @@
 using namespace eng;
 
 namespace {
-// Renders one frame of `scene` off-screen at w x h pixels and reads it back through a PNG.
+// SDL video without a display: the offscreen driver's windows get the renderer a desktop window
+// gets (OpenGL where the machine has it), unlike the software target of screenshots. What the GL
+// driver keeps allocated for the process is not ours to report: leak checking pauses meanwhile.
+struct WindowVideo {
+    WindowVideo() {
+#ifdef __SANITIZE_ADDRESS__
+        __lsan_disable();
+#endif
+        setenv("LP_NUM_THREADS", "0", 1);  // the software GL draws on this thread
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    ~WindowVideo() {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+#ifdef __SANITIZE_ADDRESS__
+        __lsan_enable();
+#endif
+    }
+};
+
+enum class Target { Offscreen, Window };
+
+// Renders one frame of `scene` at w x h pixels (off-screen, or in a window as the desktop does)
+// and reads it back through a PNG.
 struct Shot {
+    std::unique_ptr<WindowVideo> video;
     EngineFiles files;
     support::ManualLoop loop;
     std::unique_ptr<SdlRenderer> r;
     Ptr<Texture> image;
-    Shot(int w, int h) : r(SdlRenderer::createOffscreen(w, h)) {
+    Shot(int w, int h, Target t = Target::Offscreen) {
+        if (t == Target::Window) {
+            video = std::make_unique<WindowVideo>();
+            r = SdlRenderer::createWindow(w, h, "test");
+        } else {
+            r = SdlRenderer::createOffscreen(w, h);
+        }
+        if (!r) return;
         director().setDesignSize(r->designSize());
         director().setRenderer(r.get());
     }
@@ -29,6 +66,7 @@ struct Shot {
         director().setDesignSize({640, 960});
     }
     void take(Scene* scene) {
+        ASSERT_TRUE(r);
         director().runWithScene(scene);
         loop.step(0.1);
         ASSERT_TRUE(r->savePng(files.dir.file("res/shot.png")));
@@ -58,6 +96,32 @@ TEST(SdlRenderer, ScalesTheDesignToTheTargetWidthWithYUp) {
     Vec2 d = s.r->toDesign(10, 230);
     EXPECT_FLOAT_EQ(d.x, 20);
     EXPECT_FLOAT_EQ(d.y, 20);
+}
+
+// A dim layer over a picture lets the picture through, in the window as in a screenshot.
+TEST(SdlRenderer, TranslucentFillsBlendOverWhatIsBelow) {
+    for (Target t : {Target::Window, Target::Offscreen}) {
+        SCOPED_TRACE(t == Target::Window ? "window" : "off-screen");
+        Shot s(320, 240, t);  // design 640 x 480
+        s.files.png("pic.png", 200, 200, {200, 100, 40, 255});
+        auto scene = Scene::create();
+        auto pic = Sprite::create("pic.png");
+        pic->setPosition(320, 240);
+        scene->addChild(pic);
+        scene->addChild(LayerColor::create({0, 0, 0, 128}));
+        auto glow = LayerColor::create({255, 255, 255, 64}, 100, 100);
+        glow->setPosition(0, 380);
+        scene->addChild(glow);
+        s.take(scene);
+        if (!s.image) continue;
+        const auto near = [](Color4B got, Color4B want) {
+            return std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 && std::abs(got.b - want.b) <= 2 &&
+                   got.a == 255;
+        };
+        EXPECT_PRED2(near, s.image->pixel(160, 120), Color4B(100, 50, 20, 255));  // the picture, dimmed
+        EXPECT_PRED2(near, s.image->pixel(20, 20), Color4B(64, 64, 64, 255));     // the glow over the dim
+        EXPECT_PRED2(near, s.image->pixel(300, 220), Color4B(0, 0, 0, 255));      // the dim over the clear
+    }
 }
 
 TEST(SdlRenderer, DrawsTintedGreyAndMissingImagesAndCjkText) {
