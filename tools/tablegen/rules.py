@@ -312,6 +312,7 @@ def card_skill_pair(cid):
     return pool[(cid * 7) % 60], pool[(cid * 7 + 13) % 60]
 
 
+CAREER_WORDS = ['侦查', '白刃', '追击', '守护', '计谋']
 CARD_FIELDS = (
     [('id', 'i'), ('name', 's'), ('icon', 'i'), ('groupid', 'i'), ('showId', 'i'), ('bookIndex', 'i'), ('dialog', 's'),
      ('hitVoice', 's'), ('typeIcon', 'i'), ('type', 'i'), ('quality', 'i'), ('grade', 'i'), ('career', 'i'), ('star', 'i'),
@@ -337,10 +338,18 @@ def card_lv_max(quality):
     return 100 if quality <= 2 else 120 if quality == 3 else 150
 
 
+def card_career(cid):
+    """The career of a card kind: the one its given detail label names, else ours."""
+    for row in given_rows(_GIVEN.get('cardDetailDef')):
+        if row['id'] == cid and 'career' in row:
+            return CAREER_WORDS.index(row['career'].split(' ')[0][:-1]) + 1
+    return 1 + cid % 5
+
+
 def card_row(cid):
     r = random.Random(f'card:{cid}')
     quality, grade = card_class(cid)
-    career = 1 + cid % 5
+    career = card_career(cid)
     star = min(5, max(1, quality))
     a, b = card_skill_pair(cid)
     species = card_species(cid)
@@ -382,9 +391,6 @@ def _card_def(doc):
     return t
 
 
-CAREER_WORDS = ['侦查', '白刃', '追击', '守护', '计谋']
-
-
 @rule('cardDetailDef')
 def _card_detail(doc):
     fields = [('id', 'i'), ('career', 's'), ('grade', 's'), ('plot', 'i'), ('actExpend', 'i'), ('scout', 'i'), ('blade', 'i'),
@@ -396,8 +402,6 @@ def _card_detail(doc):
             card = card_row(cid)
             r = random.Random(f'detail:{cid}')
             label = CAREER_WORDS[card['career'] - 1] + '系'
-            if cid == 4:
-                label += ' 暗杀者'
             yield cid, {'id': cid, 'career': label, 'grade': grades[card['grade'] - 1], 'plot': r.randint(8, 70),
                         'actExpend': r.randint(8, 70), 'scout': r.randint(8, 70), 'blade': r.randint(8, 70), 'raider': r.randint(8, 70),
                         'round1': '无' if cid % 3 == 0 else '对敌方1人造成100%计谋伤害',
@@ -449,10 +453,13 @@ def _card_sp_award(doc):
 def _card_relation(doc):
     ranges = [(15, 15), (324, 328), (353, 359), (504, 506), (530, 533), (700, 757), (3251, 3287), (3531, 3597)]
     keys = [k for a, b in ranges for k in range(a, b + 1)]
-    # Gaps within each range, keeping 112 keys.
-    drop = len(keys) - 112
-    step = len(keys) / drop
-    dropped = {keys[int(i * step) + 1] for i in range(drop)}
+    # Gaps within each range, keeping 112 keys and both ends of every range: first one gap in the
+    # middle of each range, then evenly spaced ones among the remaining inner keys.
+    dropped = {(a + b) // 2 for a, b in ranges if b - a >= 2}
+    inner = [k for a, b in ranges for k in range(a + 1, b) if k not in dropped]
+    more = len(keys) - 112 - len(dropped)
+    step = len(inner) / more
+    dropped |= {inner[int(i * step)] for i in range(more)}
     t = T([('id', 'i')])
     for k in keys:
         if k not in dropped:
@@ -717,7 +724,7 @@ def _section_def(doc):
     t = T(SECTION_FIELDS)
     base = {r['id']: r for r in doc['rows']}
     # Rows 12 and 13 differ from row 11 only where printed: their texts and pictures follow it.
-    rows11 = base[11]
+    rows11 = {**section_row(11), **base[11]}
     for k in (12, 13):
         merged = dict(rows11)
         merged.update({f: v.replace('11', str(k)).replace('第1节', f'第{k - 10}节') for f, v in rows11.items() if isinstance(v, str)})
@@ -1013,9 +1020,10 @@ def _building_lineup(doc):
     return t
 
 
-RANK_TITLES = ['亭长', '县尉', '县丞', '县令', '郡丞', '都尉', '太守', '刺史', '州牧', '校尉', '中郎将', '偏将军', '裨将军', '杂号将军',
-               '四平将军', '四安将军', '四镇将军', '四征将军', '前将军', '后将军', '左将军', '右将军', '卫将军', '车骑将军', '骠骑将军',
-               '大将军', '太尉', '丞相']
+# Ranks 41 to 68; the given rows' own titles take their places.
+RANK_TITLES = ['破贼校尉', '偏将军', '裨将军', '平南将军', '平西将军', '平北将军', '平东将军', '安南将军', '安西将军', '安北将军',
+               '安东将军', '镇南将军', '镇西将军', '镇北将军', '镇东将军', '征南将军', '征西将军', '征北将军', '征东将军', '前将军',
+               '后将军', '左将军', '右将军', '卫将军', '车骑将军', '骠骑将军', '大将军', '大司马']
 
 
 @rule('buildingPositionDef')
@@ -1029,7 +1037,7 @@ def _building_position(doc):
             row = {'lv': k, 'minExploit': 2800 + 800 * (k - 47) + 50 * (k - 47) ** 2, 'hp': i + 1, 'defend': i, 'atkAdd': (i - 6) // 2,
                    'shanbi': (i - 8) // 3 if i > 8 else 0, 'num1': 100 + 50 * i, 'num2': 32000 + 5000 * (k - 47), 'num3': 5 + 3 * i,
                    'rewardType1': 3, 'rewardType2': 3, 'rewardType3': 3, 'reward1': 3, 'reward2': 2, 'reward3': 19}
-        row['title'] = RANK_TITLES[i]
+        row.setdefault('title', RANK_TITLES[i])
         t.put(k, row, k not in given)
     return t
 
@@ -1223,6 +1231,10 @@ def _robots(doc):
         else:
             grade = 4 if k <= 8 else min(15, 1 + k // 4)
             cards = r.sample(pool, 6)
+            # The given robots' cards run from 103 to 323 and include 10000.
+            for robot, card in ((2, 103), (3, 10000)):
+                if k == robot and card not in cards:
+                    cards[0] = card
             row = {'id': k, 'jjcLv': grade, 'roleLv': r.choice((29, 30)) if k <= 8 else 20 + k,
                    **{f'cardId{j}': c for j, c in enumerate(cards, 1)}, **{f'cardLv{j}': r.randint(71, 81) for j in range(1, 7)}}
         row['name'] = ROBOT_NAMES[(k - 1) % len(ROBOT_NAMES)] + (str(k) if k > len(ROBOT_NAMES) else '')
@@ -1264,25 +1276,13 @@ def _jjc_top(doc):
     return t
 
 
-RESCUE_TITLES = ['桃园结义', '五虎上将', '江东才俊', '乱世枭雄', '卧龙凤雏', '虎痴恶来', '西凉铁骑', '河北四庭柱', '江东二乔', '忠义无双',
-                 '魏武之强', '白马义从', '八健将', '东吴大都督', '蜀汉栋梁']
-
-
-@rule('rescuetxt')
-def _rescuetxt(doc):
-    t = from_given(doc)
-    for k, row in t.rows.items():
-        row['name'] = RESCUE_TITLES[k - 1]
-    return t
-
-
 @rule('wheelWarRankAwardDef')
 def _wheel_rank(doc):
     t = T(doc['fields'])
     for r in doc['rows']:
         k = r['id']
         if r['ended'] <= 25:
-            n = max(1, 4 - k // 2)
+            n = 3 if k <= 3 else 2 if k <= 5 else 1
             items = [(3, 3, 3500), (3, 62, n), (3, 63, n), (3, 64, n)]
         else:
             i = k - 8
@@ -1322,7 +1322,7 @@ def _reborn(doc):
     return t
 
 
-BOND_TITLES = ['生死之交', '同袍之义', '知遇之恩', '君臣相得', '并肩作战', '志同道合']
+BOND_TITLES = ['爱才如命', '生死之交', '同袍之义', '知遇之恩', '君臣相得', '并肩作战', '志同道合']
 
 
 @rule('cardGuardRelationDef')
@@ -1337,7 +1337,7 @@ def _guard_relation(doc):
     for i, r in enumerate(rows, 1):
         given = i <= len(doc['rows'])
         row = dict(r, id=i)
-        row.update(Inspiration='未解锁羁绊：' + BOND_TITLES[i % len(BOND_TITLES)], SpecialType=1 + i % 4,
+        row.update(Inspiration='未解锁缘分：' + BOND_TITLES[i % len(BOND_TITLES)], SpecialType=1 + i % 4,
                    SpecialValue=[90, 200, 100][i % 3], Attr1Type=1 + i % 2, Attr2Type=3, Attr3Type=4,
                    Attr1Value=1050, Attr2Value=1050, Attr3Value=1050)
         t.put(i, row, not given)

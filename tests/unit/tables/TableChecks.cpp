@@ -209,7 +209,16 @@ void Checker::run() {
         for (int k = 1; k <= 5; ++k)
             if (int64_t id = r.intOr(FieldName::numbered("skillid", k)))
                 ref("cardDef", r, "skill", db::skillKey(id, r.intOr(FieldName::numbered("skilllv", k))), db::skillDef());
-        if (!db::cardDetailDef().has(r.key())) fail("cardDetailDef", "no row for card ", r.key());
+        if (const Row* detail = db::cardDetailDef().row(r.key())) {
+            // The detail label starts with the card's own career word and "系".
+            static const char* const careers[] = {"侦查", "白刃", "追击", "守护", "计谋"};
+            const int64_t career = r.intOr("career");
+            const std::string word = career >= 1 && career <= 5 ? std::string(careers[career - 1]) + "系" : "?";
+            if (detail->strOr("career").substr(0, word.size()) != word)
+                fail("cardDetailDef", "row ", r.key(), " career \"", detail->strOr("career"), "\" is not career ", career);
+        } else {
+            fail("cardDetailDef", "no row for card ", r.key());
+        }
     }
     for (int64_t lv = 1; lv <= topLevel; ++lv)
         if (!db::cardlvlDef().has(lv)) fail("cardlvlDef", "no row for level ", lv);
