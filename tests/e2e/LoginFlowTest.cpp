@@ -89,12 +89,13 @@ TEST_F(Login, ColdStartToWorldListWithWebServices) {
     EXPECT_EQ(app().getWorldName(4), "隐秘之境");  // short names kept for other screens, hidden ones too
 
     ASSERT_TRUE(world.runUntil([&] { return screen.notice == 1; }));
-    auto reqs = world.web.requests();
+    const auto& reqs = world.web->sent();
     ASSERT_EQ(reqs.size(), 2u);
-    EXPECT_EQ(reqs[0].path, e2e::SWITCH_PATH);
-    EXPECT_EQ(reqs[0].form, (std::map<std::string, std::string>{{"rid", "3"}, {"version", "1203"}}));
-    EXPECT_EQ(reqs[1].path, e2e::NOTICE_PATH);
-    EXPECT_EQ(reqs[1].form, (std::map<std::string, std::string>{{"rid", "3"}, {"wid", "1"}, {"os", "2"}}));
+    EXPECT_EQ(support::FakeHttpClient::pathOf(reqs[0].request.url), e2e::SWITCH_PATH);
+    EXPECT_EQ(reqs[0].request.method, plat::HttpRequest::Method::Post);
+    EXPECT_EQ(reqs[0].request.form, (plat::FormFields{{"rid", "3"}, {"version", "1203"}}));
+    EXPECT_EQ(support::FakeHttpClient::pathOf(reqs[1].request.url), e2e::NOTICE_PATH);
+    EXPECT_EQ(reqs[1].request.form, (plat::FormFields{{"rid", "3"}, {"wid", "1"}, {"os", "2"}}));
     EXPECT_TRUE(GAME_CONFIG()["NOTICE"]);
     EXPECT_EQ(msgText("GAME_NOTICE", "INFO"), "欢迎来到测试服务器！\n本服务器仅用于本机测试。");
 

@@ -104,9 +104,20 @@ struct LoginScreen : ::testing::Test {
     std::string svrName() const { return w<fw::ui::Text>("SvrName", w("CurrentSvr"))->getString(); }
     std::string toast() const { return scene()->msgBox->text(); }
     selectBeginCardLayer* newRole() const { return dynamic_cast<selectBeginCardLayer*>(scene()->newRoleLayer()); }
+    GameNoticeLayer* notice() const {
+        for (const auto& c : scene()->getChildren())
+            if (auto* n = dynamic_cast<GameNoticeLayer*>(c.get())) return n;
+        return nullptr;
+    }
+    // The world list shown, and the notice that covers it closed as a player would.
     void toWorldList() {
         enter();
-        ASSERT_TRUE(world.runUntil([&] { return scene()->flow().listBuilt() && scene()->layout()->isVisible(); }));
+        ASSERT_TRUE(world.runUntil([&] {
+            return scene()->flow().listBuilt() && scene()->layout()->isVisible() && notice() &&
+                   notice()->box()->getScale() == 1.0f;
+        }));
+        tap(notice()->okButton());
+        ASSERT_EQ(notice(), nullptr);
     }
 
     // Screenshots for the issue, only when asked for: LOGIN_SHOTS_DIR=/some/dir.
@@ -151,22 +162,13 @@ TEST_F(LoginScreen, ColdStartToHomeThroughNewRole) {
     EXPECT_EQ(w<fw::ui::ImageView>("StatusLight", w("CurrentSvr"))->getImage(), "Json/LoginScene/blue.png");
 
     // Switches, then the notice, popping in after 2.5 s.
-    ASSERT_TRUE(world.runUntil([&] {
-        for (const auto& c : scene()->getChildren())
-            if (dynamic_cast<GameNoticeLayer*>(c.get())) return true;
-        return false;
-    }));
+    ASSERT_TRUE(world.runUntil([&] { return notice() != nullptr; }));
 
     // The notice covers the screen until its OK button.
-    auto* notice = [&]() -> GameNoticeLayer* {
-        for (const auto& c : scene()->getChildren())
-            if (auto* n = dynamic_cast<GameNoticeLayer*>(c.get())) return n;
-        return nullptr;
-    }();
-    EXPECT_EQ(notice->getLocalZOrder(), 90);
-    EXPECT_EQ(notice->text()->getString(), "欢迎来到测试服务器！\n本服务器仅用于本机测试。");
-    ASSERT_TRUE(world.runUntil([&] { return notice->box()->getScale() == 1.0f; }));
-    tap(notice->okButton());
+    EXPECT_EQ(notice()->getLocalZOrder(), 90);
+    EXPECT_EQ(notice()->text()->getString(), "欢迎来到测试服务器！\n本服务器仅用于本机测试。");
+    ASSERT_TRUE(world.runUntil([&] { return notice()->box()->getScale() == 1.0f; }));
+    tap(notice()->okButton());
     EXPECT_EQ(w("OKBtn"), nullptr);
 
     // Open the list, pick world 1.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "app/AppConfig.h"
 #include "app/MyApp.h"
@@ -64,34 +63,32 @@ LoginWorld::LoginWorld() {
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             serve(s, service->zone(r.connection, r.id, r.body), r.connection);
         });
-    web.on(SWITCH_PATH, [this](const support::HttpTestServer::Request&) {
-        auto [status, body] = service->switchAnswer();
-        return support::HttpTestServer::reply(status, body);
-    });
-    web.on(NOTICE_PATH, [this](const support::HttpTestServer::Request&) {
-        auto [status, body] = service->noticeAnswer();
-        return support::HttpTestServer::reply(status, body);
-    });
+    previousHttp = plat::installHttpClient(web);
+    auto [switchStatus, switchBody] = service->switchAnswer();
+    web->on(SWITCH_PATH, switchStatus, switchBody);
+    auto [noticeStatus, noticeBody] = service->noticeAnswer();
+    web->on(NOTICE_PATH, noticeStatus, noticeBody);
     dir.attach();
     auth.attach();
     zone.attach();
-    login::flowOptions() = {false, false, "127.0.0.1", dir.port(), web.url(SWITCH_PATH), web.url(NOTICE_PATH)};
+    const std::string webHost = "http://127.0.0.1:99";
+    login::flowOptions() = {false, false, "127.0.0.1", dir.port(), webHost + SWITCH_PATH, webHost + NOTICE_PATH};
 }
 
 LoginWorld::~LoginWorld() {
     clientReset();
     login::flowOptions() = login::FlowOptions::fromConfig();
+    plat::installHttpClient(previousHttp);
 }
 
 bool LoginWorld::runUntil(const std::function<bool()>& pred, int maxSteps) {
+    // The servers are pumped by the loop itself and loopback delivers at once, so every answer
+    // lands on a fixed step; the real-time bound only ends a test that went wrong.
     using Clock = std::chrono::steady_clock;
-    const auto giveUp = Clock::now() + std::chrono::seconds(10);
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
     for (int i = 0; i < maxSteps && Clock::now() < giveUp; ++i) {
         plat::pollHttp();
         if (pred()) return true;
-        // A peer thread's turn (the web server); the result never depends on this wait.
-        if (plat::activeHttpRequests()) plat::http().waitForActivity(2);
-        else std::this_thread::sleep_for(std::chrono::microseconds(200));
         step(0.1);
     }
     plat::pollHttp();

@@ -1,14 +1,15 @@
 #pragma once
 // The login's outside world on loopback: a directory, an auth and a zone server (fake game
 // servers pumped by the manual loop, answering from the test server's login service and its
-// fixture), and the switch and notice web services. Fresh client state for each test.
+// fixture), and the switch and notice web services on a fake HTTP client, so their answers
+// arrive at the next loop step whatever the machine's load. Fresh client state for each test.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../tools/testserver/LoginService.h"
 #include "support/FakeGameServer.h"
-#include "support/HttpTestServer.h"
+#include "support/FakeHttpClient.h"
 #include "support/ManualLoop.h"
 #include "support/StepUntil.h"
 
@@ -25,7 +26,7 @@ public:
     // One step of 0.1 s: the manual loop's timers by default; the scene tests run the director.
     std::function<void(double)> step;
 
-    // Steps the loop (0.1 s each, polling HTTP) until pred holds; false after the limit.
+    // Steps the loop (0.1 s each) until pred holds; false after the limit.
     bool runUntil(const std::function<bool()>& pred, int maxSteps = 2000);
     void run(double seconds);  // steps of 0.1 s
 
@@ -35,7 +36,8 @@ public:
     support::ManualLoop loop;
     std::unique_ptr<testserver::LoginService> service;
     support::FakeGameServer dir, auth, zone;
-    support::HttpTestServer web;
+    std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
+    std::shared_ptr<plat::HttpClient> previousHttp;
 };
 
 }  // namespace e2e
