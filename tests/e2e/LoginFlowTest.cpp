@@ -2,11 +2,16 @@
 // list rules, login() checks, auth, zone and the loading chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "LoginWorld.h"
 #include "app/AppConfig.h"
 #include "app/MyApp.h"
 #include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
+#include "app/data/reconnectManager.h"
+#include "app/data/timeManager.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
 #include "app/scenes/LoginSceneFlow.h"
@@ -250,4 +255,97 @@ TEST_F(Login, ChannelLoginThenPartnerAuth) {
     EXPECT_EQ(req["partner_id"], "4242");
     EXPECT_EQ(req["partner_channel"], GAME_CHANNEL());
     sdk::chooseSdkManager(CONFIG_TEST_VERSION, GAME_CHANNEL());
+}
+
+namespace {
+
+// Where the zone goes quiet in the loading chain of an existing role, and the requests whose
+// answers that took with it.
+struct ChainStall {
+    int request;
+    std::vector<int> lost;
+};
+
+void PrintTo(const ChainStall& c, std::ostream* os) { *os << MSG_NAME(c.request); }
+
+struct ReconnectInTheChain : Login, ::testing::WithParamInterface<ChainStall> {};
+
+}  // namespace
+
+// An outage while the chain waits for an answer: one reconnect, one login on it, the same role
+// with the same managers, clock and reconnect object, the lost query asked again, and the role
+// enters once.
+TEST_P(ReconnectInTheChain, KeepsTheRoleAndAsksAgainForTheLostAnswer) {
+    const ChainStall stall = GetParam();
+    world.existingRole();
+    world.stallZoneAt(stall.request);
+    toWorldList();
+    flow->login();
+    ASSERT_TRUE(world.runUntil([&] { return world.zoneStalled; }));
+    auto player = currentMainPlayer();  // held, so a replaced one stays comparable
+    auto* cards = player->getCardManager();
+    auto* clock = currentTimeManager();
+    auto* reconnect = currentReconnectManager();
+
+    ASSERT_TRUE(world.endZoneOutage());
+    ASSERT_TRUE(world.runUntil([&] { return screen.entered > 0; }));
+    world.run(1.0);
+    EXPECT_EQ(screen.entered, 1);
+    EXPECT_EQ(screen.newRole, 0);
+    EXPECT_EQ(currentMainPlayer(), player);
+    EXPECT_EQ(player->getCardManager(), cards);
+    EXPECT_EQ(currentTimeManager(), clock);
+    EXPECT_EQ(currentReconnectManager(), reconnect);
+
+    std::map<int, int> sent;
+    for (int id : world.zoneRequestIds()) ++sent[id];
+    for (int id : {LOGIN_REQ, MAIL_REQ, TUJIAN_REQ, SIGNIN_REQ, LEVELUP_REWARD_REQ, MONTH_CARD_REQ, ACTIVITY_REQ,
+                   TASK_REQ, SHOP_REQ, ROLE_DETAIL_INFO_REQ, JJC_REQ}) {
+        const bool again = id == LOGIN_REQ || std::count(stall.lost.begin(), stall.lost.end(), id) > 0;
+        EXPECT_EQ(sent[id], again ? 2 : 1) << MSG_NAME(id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, ReconnectInTheChain,
+                         ::testing::Values(ChainStall{TUJIAN_REQ, {TUJIAN_REQ}}, ChainStall{SIGNIN_REQ, {SIGNIN_REQ}},
+                                           ChainStall{LEVELUP_REWARD_REQ, {LEVELUP_REWARD_REQ}},
+                                           ChainStall{MONTH_CARD_REQ, {MONTH_CARD_REQ}},
+                                           ChainStall{ACTIVITY_REQ, {ACTIVITY_REQ}},
+                                           ChainStall{TASK_REQ, {TASK_REQ, SHOP_REQ}},
+                                           ChainStall{ROLE_DETAIL_INFO_REQ, {ROLE_DETAIL_INFO_REQ}},
+                                           ChainStall{JJC_REQ, {JJC_REQ}}),
+                         [](const auto& info) { return std::string(MSG_NAME(info.param.request)); });
+
+// The player starts over in the middle of the chain while slow auth and zone servers answer
+// after more than the watchdog's 4 s: the first attempt's clock and reconnect leave the new
+// sessions alone, so the auth server hears only authentication and the new zone connection
+// one login before anything else.
+TEST_F(Login, StartingOverMidChainLeavesTheNewSessionsToTheNewAttempt) {
+    world.existingRole();
+    world.zone.on(SIGNIN_REQ, [](support::FakeGameServer&, const support::FakeGameServer::Request&) {});
+    toWorldList();
+    flow->login();
+    ASSERT_TRUE(world.runUntil([&] { return !world.zone.requestsOf(SIGNIN_REQ).empty(); }));
+    world.run(4.0);  // past the login button's guard; the first attempt's clock ticks on
+
+    const support::FakeSendOptions slow{5.0};
+    world.auth.on(AUTH_REQ, [&](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+        for (auto& a : world.service->auth(r.id, r.body)) s.send(a.id, a.body, slow, r.connection);
+    });
+    world.zoneAnswers(LOGIN_REQ, slow);
+    world.zoneAnswers(SIGNIN_REQ);
+    flow->login();
+    ASSERT_TRUE(world.runUntil([&] { return screen.entered > 0 || screen.backToList > 0; }, 400));
+    EXPECT_EQ(screen.entered, 1);
+    EXPECT_TRUE(screen.toasts.empty());
+
+    std::vector<int> authIds;
+    for (const auto& r : world.auth.requests()) authIds.push_back(r.id);
+    EXPECT_EQ(authIds, (std::vector<int>{AUTH_REQ, AUTH_REQ}));
+    std::vector<int> newZone;
+    for (const auto& r : world.zone.requests())
+        if (r.connection == world.zone.connectionCount() - 1) newZone.push_back(r.id);
+    ASSERT_GE(newZone.size(), 3u);
+    EXPECT_EQ(std::vector<int>(newZone.begin(), newZone.begin() + 3), (std::vector<int>{LOGIN_REQ, MAIL_REQ, TUJIAN_REQ}));
+    EXPECT_EQ(world.zone.requestsOf(LOGIN_REQ).size(), 2u);
 }

@@ -10,9 +10,11 @@
 #include "app/AppHooks.h"
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
+#include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/MessageBoxLayer.h"
+#include "app/layer/reconnectLayer.h"
 #include "app/layer/selectBeginCardLayer.h"
 #include "app/net/msgManager.h"
 #include "app/scenes/LoginScene.h"
@@ -225,12 +227,7 @@ TEST_F(LoginScreen, ColdStartToHomeThroughNewRole) {
 }
 
 TEST_F(LoginScreen, ExistingRoleEntersWithLoadingTexts) {
-    // The role exists already: named, camp chosen.
-    world.service->auth(AUTH_REQ, {{"Type", 1}, {"Uin", 0}});
-    world.service->zone(99, LOGIN_REQ, {{"Uin", 10001}});
-    world.service->zone(99, NAME_CHG_REQ, {{"Name", "王五"}});
-    world.service->zone(99, SELECT_CAMP_REQ, {{"Campidx", 2}});
-    plat::UserDefault::instance().setIntegerForKey("uin", 10001);
+    world.existingRole();
     plat::UserDefault::instance().setIntegerForKey("worldId", 2);
     plat::UserDefault::instance().setStringForKey("worldName", "2区-冰封王座");
     toWorldList();
@@ -309,26 +306,118 @@ TEST_F(LoginScreen, RefusedCampLetsThePlayerChooseAgain) {
     EXPECT_EQ(world.zone.requestsOf(SELECT_CAMP_REQ).back().body["Campidx"], 4);
 }
 
-// After entering: a silent server brings the hold-on layer; the next login answer takes it away
-// and the role stays as it was.
+namespace {
+std::vector<reconnectLayer*> holdOnLayers(eng::Node* scene) {
+    std::vector<reconnectLayer*> out;
+    for (const auto& c : scene->getChildren())
+        if (auto* l = dynamic_cast<reconnectLayer*>(c.get())) out.push_back(l);
+    return out;
+}
+}  // namespace
+
+// After entering: an outage brings one hold-on layer; the login answer of the one connect that
+// completes takes it away, and the role and the home scene stay as they were.
 TEST_F(LoginScreen, ReconnectShowsTheHoldOnLayerUntilTheLoginAnswer) {
-    world.service->auth(AUTH_REQ, {{"Type", 1}, {"Uin", 0}});
-    world.service->zone(99, LOGIN_REQ, {{"Uin", 10001}});
-    world.service->zone(99, NAME_CHG_REQ, {{"Name", "王五"}});
-    world.service->zone(99, SELECT_CAMP_REQ, {{"Campidx", 2}});
-    plat::UserDefault::instance().setIntegerForKey("uin", 10001);
+    world.existingRole();
     toWorldList();
     tap(w("LoginBtn"));
     ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()) != nullptr; }));
     world.run(0.5);
     auto* home = eng::director().getRunningScene();
+    auto player = currentMainPlayer();  // held, so a replaced one stays comparable
 
-    world.zone.setSilent(true);
+    world.startZoneOutage();
     ASSERT_TRUE(world.runUntil([&] { return w("HoldOn", home) != nullptr; }, 200));
     EXPECT_TRUE(w("HoldOn", home)->isVisibleInTree());
-    world.zone.setSilent(false);
-    ASSERT_TRUE(world.runUntil([&] { return w("HoldOn", home) == nullptr; }, 200));
+    ASSERT_TRUE(world.endZoneOutage());
+    EXPECT_TRUE(holdOnLayers(home).empty());
     EXPECT_EQ(eng::director().getRunningScene(), home);
-    EXPECT_GE(world.zone.requestsOf(LOGIN_REQ).size(), 2u);
+    EXPECT_EQ(currentMainPlayer(), player);
+    EXPECT_EQ(world.zone.requestsOf(LOGIN_REQ).size(), 2u);
     EXPECT_EQ(world.zone.requestsOf(TUJIAN_REQ).size(), 1u);  // the chain did not run again
+    EXPECT_EQ(world.zone.requestsOf(MAIL_REQ).size(), 1u);
 }
+
+// A reconnect while the player looks at the world list in the middle of the loading chain: the
+// list stays open, the role stays, and the chain asks again for the answer it lost.
+TEST_F(LoginScreen, ReconnectWithTheWorldListOpenKeepsItAndTheRole) {
+    world.existingRole();
+    world.stallZoneAt(SIGNIN_REQ);
+    toWorldList();
+    tap(w("LoginBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return world.zoneStalled; }));
+    auto player = currentMainPlayer();  // held, so a replaced one stays comparable
+    tap(w("CurrentSvr"));
+    ASSERT_TRUE(w("Panel_DirList")->isVisible());
+
+    ASSERT_TRUE(world.runUntil([&] { return !holdOnLayers(scene()).empty(); }, 200));
+    EXPECT_EQ(holdOnLayers(scene()).size(), 1u);
+    ASSERT_TRUE(world.endZoneOutage());
+    EXPECT_TRUE(holdOnLayers(scene()).empty());
+    EXPECT_TRUE(w("Panel_DirList")->isVisible());
+    EXPECT_EQ(currentMainPlayer(), player);
+    EXPECT_EQ(world.zone.requestsOf(LOGIN_REQ).size(), 2u);
+
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()) != nullptr; }));
+    EXPECT_EQ(world.zone.requestsOf(SIGNIN_REQ).size(), 2u);
+    EXPECT_EQ(world.zone.requestsOf(TUJIAN_REQ).size(), 1u);
+    EXPECT_EQ(world.zone.requestsOf(MAIL_REQ).size(), 1u);
+}
+
+// A reconnect on the new-role screen, at each of its three waits: the layer stays (no second one),
+// the role stays, and what the layer was waiting for goes again once: the player's name with the
+// confirm button, the camp and the card book by themselves.
+namespace {
+enum class NewRoleWait { Naming, Camp, CardBook };
+const char* nameOf(NewRoleWait w) {
+    switch (w) {
+        case NewRoleWait::Naming: return "Naming";
+        case NewRoleWait::Camp: return "Camp";
+        case NewRoleWait::CardBook: return "CardBook";
+    }
+    return "";
+}
+void PrintTo(NewRoleWait w, std::ostream* os) { *os << nameOf(w); }
+struct NewRoleReconnect : LoginScreen, ::testing::WithParamInterface<NewRoleWait> {};
+}  // namespace
+
+TEST_P(NewRoleReconnect, TheLayerStaysAndItsLostRequestGoesAgain) {
+    const NewRoleWait wait = GetParam();
+    const int stallAt = wait == NewRoleWait::Camp ? SELECT_CAMP_REQ : wait == NewRoleWait::CardBook ? TUJIAN_REQ : 0;
+    if (stallAt) world.stallZoneAt(stallAt);
+    toWorldList();
+    tap(w("LoginBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return newRole() != nullptr; }));
+    auto* layer = newRole();
+    auto player = currentMainPlayer();  // held, so a replaced one stays comparable
+    auto confirmName = [&] {
+        w<fw::ui::TextField>("NameField", layer)->setString("李四");
+        tap(w("SelectedButton", layer));
+    };
+    if (stallAt) {
+        confirmName();
+        ASSERT_TRUE(world.runUntil([&] { return world.zoneStalled; }));
+    } else {
+        world.startZoneOutage();
+    }
+    ASSERT_TRUE(world.endZoneOutage());
+    EXPECT_TRUE(holdOnLayers(scene()).empty());
+    EXPECT_EQ(newRole(), layer);
+    int layers = 0;
+    for (const auto& c : scene()->getChildren()) layers += dynamic_cast<selectBeginCardLayer*>(c.get()) != nullptr;
+    EXPECT_EQ(layers, 1);
+    EXPECT_EQ(currentMainPlayer(), player);
+    if (!stallAt) confirmName();
+
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()) != nullptr; }));
+    EXPECT_EQ(world.zone.requestsOf(LOGIN_REQ).size(), 2u);
+    EXPECT_EQ(world.zone.requestsOf(MAIL_REQ).size(), 1u);
+    EXPECT_EQ(world.zone.requestsOf(NAME_CHG_REQ).size(), 1u);
+    EXPECT_EQ(world.zone.requestsOf(SELECT_CAMP_REQ).size(), wait == NewRoleWait::Camp ? 2u : 1u);
+    EXPECT_EQ(world.zone.requestsOf(TUJIAN_REQ).size(), wait == NewRoleWait::CardBook ? 2u : 1u);
+    EXPECT_EQ(world.service->roles().at(10001).camp, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWait, NewRoleReconnect,
+                         ::testing::Values(NewRoleWait::Naming, NewRoleWait::Camp, NewRoleWait::CardBook),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });

@@ -36,8 +36,9 @@ void clientReset() {
     sdk::chooseSdkManager(CONFIG_TEST_VERSION, GAME_CHANNEL());
 }
 
-void serve(support::FakeGameServer& server, const std::vector<testserver::LoginService::Answer>& answers, int conn) {
-    for (const auto& a : answers) server.send(a.id, a.body, {}, conn);
+void serve(support::FakeGameServer& server, const std::vector<testserver::LoginService::Answer>& answers, int conn,
+           support::FakeSendOptions opt = {}) {
+    for (const auto& a : answers) server.send(a.id, a.body, opt, conn);
 }
 }  // namespace
 
@@ -60,9 +61,7 @@ LoginWorld::LoginWorld() {
     using namespace MSG_TYPE;
     for (int id : {LOGIN_REQ, HEART_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ, SIGNIN_REQ, LEVELUP_REWARD_REQ,
                    MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ, MAIL_REQ, ROLE_DETAIL_INFO_REQ, JJC_REQ})
-        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
-            serve(s, service->zone(r.connection, r.id, r.body), r.connection);
-        });
+        zoneAnswers(id);
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();
     web->on(SWITCH_PATH, switchStatus, switchBody);
@@ -107,6 +106,51 @@ std::vector<int> LoginWorld::zoneRequestIds() const {
     for (const auto& r : zone.requests())
         if (r.id != MSG_TYPE::HEART_REQ) ids.push_back(r.id);
     return ids;
+}
+
+void LoginWorld::existingRole() {
+    service->auth(MSG_TYPE::AUTH_REQ, {{"Type", 1}, {"Uin", 0}});
+    service->zone(99, MSG_TYPE::LOGIN_REQ, {{"Uin", 10001}});
+    service->zone(99, MSG_TYPE::NAME_CHG_REQ, {{"Name", "王五"}});
+    service->zone(99, MSG_TYPE::SELECT_CAMP_REQ, {{"Campidx", 2}});
+    plat::UserDefault::instance().setIntegerForKey("uin", 10001);
+}
+
+void LoginWorld::zoneAnswers(int requestId, support::FakeSendOptions opt) {
+    zone.on(requestId, [this, opt](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+        serve(s, service->zone(r.connection, r.id, r.body), r.connection, opt);
+    });
+}
+
+void LoginWorld::stallZoneAt(int requestId) {
+    zone.on(requestId, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+        if (zoneStalled) {
+            serve(s, service->zone(r.connection, r.id, r.body), r.connection);
+            return;
+        }
+        zoneStalled = true;
+        startZoneOutage();
+    });
+}
+
+void LoginWorld::startZoneOutage() {
+    zone.setSilent(true);
+    zone.refuse();
+}
+
+bool LoginWorld::endZoneOutage(double seconds) {
+    auto reconnecting = [] {
+        auto* r = currentReconnectManager();
+        return r && r->isReconnecting();
+    };
+    if (!runUntil(reconnecting, 200)) return false;
+    run(seconds);
+    bool began = false;
+    auto sub = net().addEventListener(netManager::EVENT_CLOSE, [&](const fw::EventRecord&) { began = true; });
+    if (!runUntil([&] { return began; }, 40)) return false;
+    zone.resume();
+    zone.setSilent(false);
+    return runUntil([&] { return !reconnecting(); }, 40);
 }
 
 }  // namespace e2e

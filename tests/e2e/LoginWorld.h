@@ -30,8 +30,23 @@ public:
     bool runUntil(const std::function<bool()>& pred, int maxSteps = 2000);
     void run(double seconds);  // steps of 0.1 s
 
+    // The test role exists already on the server (named, camp chosen) and is the stored one.
+    void existingRole();
+
     // The zone's requests, by id, in arrival order (heartbeats left out).
     std::vector<int> zoneRequestIds() const;
+
+    // A zone outage: the zone answers nothing and refuses connects, so the client's watchdog
+    // starts reconnecting. endZoneOutage lets the attempts fail for `seconds`, then brings the
+    // zone back right after an attempt began, so exactly that attempt completes; true once the
+    // reconnect ended with its login answer.
+    void startZoneOutage();
+    bool endZoneOutage(double seconds = 3.0);
+    // The first `requestId` gets no answer and starts a zone outage; later ones are answered.
+    void stallZoneAt(int requestId);
+    bool zoneStalled = false;
+    // The zone answers `requestId` as the service does, with these send options.
+    void zoneAnswers(int requestId, support::FakeSendOptions opt = {});
 
     support::ManualLoop loop;
     std::unique_ptr<testserver::LoginService> service;

@@ -157,6 +157,15 @@ void selectBeginCardLayer::sendCamp() {
     state_ = State::CampSent;
 }
 
+void selectBeginCardLayer::resendAfterReconnect() {
+    if (state_ == State::CampSent) {
+        sendCamp();
+    } else if (state_ == State::Loading) {
+        auto player = currentMainPlayer();
+        if (auto* cards = player ? player->getCardManager() : nullptr) cards->onBookInfoReq();
+    }
+}
+
 void selectBeginCardLayer::onNameRes(const nlohmann::json& res) {
     if (state_ != State::Naming) return;
     const int64_t succ = plat::jsonInt(res, "Succ");

@@ -33,6 +33,9 @@ public:
 
     // A new random name into the input.
     void randomName();
+    // A reconnect logged the role in again: the camp or card-book request still unanswered went
+    // with the old connection and goes again. A name goes again with the confirm button.
+    void resendAfterReconnect();
 
     fw::ui::TextField* nameInput() const { return input_; }
     fw::ui::PageView* pageView() const { return pages_; }

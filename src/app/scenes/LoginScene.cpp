@@ -110,6 +110,9 @@ loginScene::loginScene() {
     view.toast = [this](const std::string& t) { msgBox->showText(t); };
     view.backToWorldList = [this] { openWorldList(); };
     view.showNewRole = [this] { showNewRole(); };
+    view.resumeNewRole = [this] {
+        if (auto* layer = dynamic_cast<selectBeginCardLayer*>(newRole_)) layer->resendAfterReconnect();
+    };
     view.showNotice = [this] { showNotice(); };
     view.enterMain = [] { app().enterMainLayer(); };
     flow_ = std::make_unique<login::LoginFlow>(std::move(view), login::flowOptions());

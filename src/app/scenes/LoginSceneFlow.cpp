@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/MyApp.h"
+#include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
 #include "app/net/msgManager.h"
@@ -176,7 +177,10 @@ std::shared_ptr<netManager> LoginFlow::newSession(const std::string& host, int p
     stepDone_ = false;
     auto s = netManager::create();
     setNet(s);
-    step_.add(s->addEventListener(netManager::EVENT_CONNECTED, [fn = std::move(onConnected)](const fw::EventRecord&) { fn(); }));
+    connected_ = s->addEventListener(netManager::EVENT_CONNECTED, [this, fn = std::move(onConnected)](const fw::EventRecord&) {
+        connected_.reset();
+        fn();
+    });
     // An auth or zone server that cannot be reached, or that drops the session before the step
     // is through, ends the attempt with a message instead of a silent loading box.
     auto failed = [this](const fw::EventRecord&) {
@@ -189,6 +193,7 @@ std::shared_ptr<netManager> LoginFlow::newSession(const std::string& host, int p
 }
 
 void LoginFlow::dropCurrentSession() {
+    connected_.reset();
     step_.clear();
     for (auto& t : tries_) t->connected.reset();
     if (auto s = netPtr()) s->disconnect();
@@ -211,6 +216,8 @@ void LoginFlow::login() {
     }
     loadingText_ = MESSAGE_TIPS("LOAD_GAME_DESC");
     if (view_.showLoading) view_.showLoading(loadingText_);
+    // The clock and reconnect of an attempt given up would act on this attempt's sessions.
+    stopSessionKeeping();
     dropCurrentSession();
     const WorldRecord world = *selected_;
     newSession(world.AuthIP, static_cast<int>(world.AuthPort), [this] { onAuthConnected(); });
@@ -256,18 +263,22 @@ void LoginFlow::onAuthRes(const nlohmann::json& res) {
 void LoginFlow::onZoneConnected() {
     playerEvents_.clear();
     progressSub_.reset();
+    chainStep_ = 0;
+    newRole_ = false;
     auto player = mainPlayer::create();
     currentMainPlayer() = player;
     progressSub_ = player->addEventListener(EVENT_CODE::LOGINPROESS, [this](const fw::EventRecord& e) {
         auto p = currentMainPlayer();
         if (!p) return;
         const int id = static_cast<int>(plat::jsonInt(e, "eventId"));
+        chainStep_ = id;
         p->progress(id);
         if (id == MSG_TYPE::TUJIAN_RES) loadingText_ = MESSAGE_TIPS("LOAD_DATA_DESC1");
         else if (id == MSG_TYPE::ROLE_DETAIL_INFO_RES) loadingText_ = MESSAGE_TIPS("LOAD_DATA_DESC2");
         if (view_.showLoading) view_.showLoading(loadingText_);
     });
     playerEvents_.add(player->addEventListener(EVENT_CODE::CAMPSELECT, [this](const fw::EventRecord&) {
+        newRole_ = true;
         call(view_.hideLoading);
         call(view_.showNewRole);
     }));
@@ -285,13 +296,30 @@ void LoginFlow::onZoneConnected() {
 }
 
 void LoginFlow::onLoginRes(const nlohmann::json& res) {
-    if (stepDone_) return;
-    if (plat::jsonInt(res, "Succ") == 1) {
+    const bool accepted = plat::jsonInt(res, "Succ") == 1;
+    if (stepDone_) {
+        // The reconnect's login: the query the chain waited for went with the old connection.
+        if (accepted && progressSub_.active()) resumeChain();
+        return;
+    }
+    if (accepted) {
         // From here the clock's watchdog and the reconnect own the session.
         stepDone_ = true;
         return;
     }
     failStep("login refused");
+}
+
+void LoginFlow::resumeChain() {
+    auto p = currentMainPlayer();
+    if (!p) return;
+    if (chainStep_ != 0) {
+        p->progress(chainStep_);
+    } else if (newRole_) {
+        call(view_.resumeNewRole);
+    } else if (auto* cards = p->getCardManager()) {
+        cards->onBookInfoReq();
+    }
 }
 
 void LoginFlow::failStep(const char* what) {
@@ -311,6 +339,7 @@ void LoginFlow::exit() {
         t->dirRes.reset();
         t->connected.reset();
     }
+    connected_.reset();
     step_.clear();
     playerEvents_.clear();
     progressSub_.reset();

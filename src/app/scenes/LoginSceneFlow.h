@@ -47,6 +47,8 @@ struct FlowView {
     std::function<void(const std::string& text)> toast;
     std::function<void()> backToWorldList;  // after a failed auth or zone step
     std::function<void()> showNewRole;
+    // A reconnect logged the new role in again: the layer sends again what it was waiting for.
+    std::function<void()> resumeNewRole;
     std::function<void()> showNotice;
     std::function<void()> enterMain;
 };
@@ -85,6 +87,7 @@ private:
     void onAuthRes(const nlohmann::json& res);
     void onZoneConnected();
     void onLoginRes(const nlohmann::json& res);
+    void resumeChain();
     void failStep(const char* what);
     std::shared_ptr<netManager> newSession(const std::string& host, int port, std::function<void()> onConnected);
     void dropCurrentSession();
@@ -99,13 +102,17 @@ private:
 
     std::vector<std::unique_ptr<Try>> tries_;
     eng::ScopedTimer retry_;
-    // The current auth or zone step's session and its subscriptions.
+    // The current auth or zone step's session and its subscriptions; its connected event starts
+    // the step once (the reconnect connects the zone session again with a login of its own).
+    fw::Subscription connected_;
     fw::SubscriptionBag step_;
     fw::SubscriptionBag playerEvents_;
     fw::Subscription progressSub_;
     plat::ScopedHttpRequest web_;
     bool stepDone_ = false;
     std::string loadingText_;
+    int chainStep_ = 0;     // the last answer of the loading chain, 0 before the first
+    bool newRole_ = false;  // the role is choosing its name and camp
 };
 
 }  // namespace login
