@@ -27,6 +27,7 @@ void clientReset() {
     resetApp();
     resetNet();
     currentMainPlayer().reset();
+    roleValues() = RoleValues{};
     resetTimeManager();
     resetReconnectManager();
     resetConfig();
@@ -58,10 +59,7 @@ LoginWorld::LoginWorld() {
     auth.on(MSG_TYPE::AUTH_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
         serve(s, service->auth(r.id, r.body), r.connection);
     });
-    using namespace MSG_TYPE;
-    for (int id : {LOGIN_REQ, HEART_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ, SIGNIN_REQ, LEVELUP_REWARD_REQ,
-                   MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ, MAIL_REQ, ROLE_DETAIL_INFO_REQ, JJC_REQ})
-        zoneAnswers(id);
+    for (int id : testserver::LoginService::zoneRequestIds()) zoneAnswers(id);
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();
     web->on(SWITCH_PATH, switchStatus, switchBody);

@@ -50,10 +50,8 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
-    using namespace MSG_TYPE;
     // One player at a time: every zone request counts as that player's connection.
-    for (int id : {LOGIN_REQ, HEART_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ, SIGNIN_REQ, LEVELUP_REWARD_REQ,
-                   MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ, MAIL_REQ, ROLE_DETAIL_INFO_REQ, JJC_REQ})
+    for (int id : LoginService::zoneRequestIds())
         zone[id] = [svc, id](const nlohmann::json& r) { return outgoing(svc->zone(0, id, r)); };
 
     svc->mountWeb(impl->web);

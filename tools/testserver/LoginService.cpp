@@ -52,6 +52,15 @@ std::unique_ptr<LoginService> LoginService::fromFile(const std::string& path) {
     return std::make_unique<LoginService>(*parsed.value);
 }
 
+const std::vector<int>& LoginService::zoneRequestIds() {
+    using namespace MSG_TYPE;
+    static const std::vector<int> ids{LOGIN_REQ,      HEART_REQ,    NAME_CHG_REQ,        SELECT_CAMP_REQ,
+                                      TUJIAN_REQ,     SIGNIN_REQ,   LEVELUP_REWARD_REQ,  MONTH_CARD_REQ,
+                                      ACTIVITY_REQ,   TASK_REQ,     SHOP_REQ,            MAIL_REQ,
+                                      ROLE_DETAIL_INFO_REQ, JJC_REQ, CHARGE_ORDER_REQ,   CLIENT_EXTEND_REQ};
+    return ids;
+}
+
 void LoginService::setEndpoints(const std::string& host, int authPort, int zonePort) {
     host_ = host;
     authPort_ = authPort;
@@ -85,7 +94,7 @@ std::vector<LoginService::Answer> LoginService::auth(int id, const nlohmann::jso
     } else if (uin <= 0 || !roles_.count(uin)) {
         uin = uin > 0 ? uin : nextUin_++;
     }
-    roles_.try_emplace(uin, Role{uin, "", 0});
+    roles_.try_emplace(uin, Role{uin, "", 0, "", 0});
     return {{MSG_TYPE::AUTH_RES, {{"Uin", uin}, {"Enc", "enc-" + std::to_string(uin * 7919 % 100003)}}}};
 }
 
@@ -97,14 +106,32 @@ LoginService::Role* LoginService::roleOf(int connection) {
 }
 
 nlohmann::json LoginService::loginRes(const Role& role) const {
-    nlohmann::json base = part(fx_, "baseInfo", nlohmann::json::object());
+    const auto& data = part(fx_, "roleData", nlohmann::json::object());
+    nlohmann::json player{{"Uin", role.uin},
+                          {"Name", role.name},
+                          {"Title", plat::jsonInt(data, "Title")},
+                          {"extend", role.extend},
+                          {"ClanInfo", part(data, "ClanInfo", nlohmann::json::object())},
+                          {"BaseInfo", part(fx_, "baseInfo", nlohmann::json::object())}};
     return {{"Succ", 1},
-            {"PlayerData", {{"Uin", role.uin}, {"Name", role.name}, {"BaseInfo", base}}},
+            {"PlayerData", player},
             {"RenameFree", role.name.empty() ? 1 : 0},
             {"SvrTime", now_()},
             {"IsSelectCamp", role.camp != 0 ? 1 : 0},
             {"CreateTime", now_()},
-            {"LoginSeq", 0}};
+            {"LoginSeq", 0},
+            {"RegTaskDay", plat::jsonInt(data, "RegTaskDay")}};
+}
+
+// An order for any charge type but the refused ones, with a transaction id of its own.
+nlohmann::json LoginService::chargeOrder(Role& role, const nlohmann::json& body) const {
+    const auto& charge = part(fx_, "charge", nlohmann::json::object());
+    const int64_t type = plat::jsonInt(body, "Type");
+    nlohmann::json res{{"Seq", plat::jsonInt(body, "Seq")}, {"Succ", 0}};
+    for (const auto& t : part(charge, "refusedTypes", nlohmann::json::array()))
+        if (t.is_number_integer() && t.get<int64_t>() == type) res["Succ"] = plat::jsonInt(charge, "refusedCode");
+    if (res["Succ"] == 0) res["Transaction"] = "T" + std::to_string(role.uin) + "-" + std::to_string(++role.orders);
+    return res;
 }
 
 nlohmann::json LoginService::roleDetail(const Role& role) const {
@@ -163,6 +190,10 @@ std::vector<LoginService::Answer> LoginService::zone(int connection, int id, con
         case MAIL_REQ: return {{MAIL_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
         case ROLE_DETAIL_INFO_REQ: return {{ROLE_DETAIL_INFO_RES, roleDetail(*role)}};
         case JJC_REQ: return {{JJC_RES, {{"Succ", 0}, {"MsgType", msgType}}}};
+        case CHARGE_ORDER_REQ: return {{CHARGE_ORDER_RSP, chargeOrder(*role, body)}};
+        case CLIENT_EXTEND_REQ:
+            role->extend = plat::jsonText(body, "extend");
+            return {{CLIENT_EXTEND_RES, nlohmann::json::object()}};
         default: return {};
     }
 }

@@ -38,6 +38,9 @@ public:
     // Server time of answers (UNIX seconds); the wall clock by default.
     void setClock(std::function<int64_t()> now) { now_ = std::move(now); }
 
+    // The zone requests this service answers.
+    static const std::vector<int>& zoneRequestIds();
+
     std::vector<Answer> directory(int id, const nlohmann::json& body) const;
     std::vector<Answer> auth(int id, const nlohmann::json& body);
     // `connection` tells the zone's clients apart (the role that logged in on it).
@@ -54,6 +57,8 @@ public:
         int64_t uin = 0;
         std::string name;
         int camp = 0;
+        std::string extend;
+        int64_t orders = 0;  // charge orders placed
     };
     const std::map<int64_t, Role>& roles() const { return roles_; }
 
@@ -61,6 +66,7 @@ private:
     Role* roleOf(int connection);
     nlohmann::json loginRes(const Role& role) const;
     nlohmann::json roleDetail(const Role& role) const;
+    nlohmann::json chargeOrder(Role& role, const nlohmann::json& body) const;
 
     nlohmann::json fx_;
     std::string host_ = "127.0.0.1";

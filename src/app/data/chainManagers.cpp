@@ -1,13 +1,26 @@
 #include "app/data/chainManagers.h"
 
+#include <cstdio>
+
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/net/msgManager.h"
+#include "config.h"
+#include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
 namespace {
 void showError(int64_t code) { playerdeps::showErrorTips(code); }
+
+std::string itemName(const char* key) { return msgText("GAME_CHARGE_ITEMNAME", key); }
+
+// The month-card products are bought through the channel on phones only.
+bool payOnDesktop(const char* what) {
+    if (!playerdeps::isDesktop()) return false;
+    PLOG_INFO("player") << what << ": no channel payment in the desktop build";
+    return true;
+}
 }  // namespace
 
 void chainManager::handle(int msgType, std::function<void(const nlohmann::json&)> fn) {
@@ -67,8 +80,17 @@ void lvGiftData::reqGiftInfo() {
     playerdeps::send(MSG_TYPE::LEVELUP_REWARD_REQ, req);
 }
 
+void lvGiftData::reqAcceptGift(int64_t id) {
+    auto req = playerdeps::request(MSG_TYPE::LEVELUP_REWARD_REQ);
+    req["MsgType"] = 3;
+    req["Reward_id"] = id;
+    playerdeps::send(MSG_TYPE::LEVELUP_REWARD_REQ, req);
+}
+
 void lvGiftData::onGiftRes(const nlohmann::json& res) {
-    if (plat::jsonInt(res, "Succ") == 0 && plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::LEVELUP_REWARD_RES);
+    const int64_t succ = plat::jsonInt(res, "Succ");
+    if (succ != 0) showError(succ);
+    else if (plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::LEVELUP_REWARD_RES);
 }
 
 // ---- month card ----
@@ -83,8 +105,17 @@ void monthCardData::onInfoReq() {
 }
 
 void monthCardData::onInfoRes(const nlohmann::json& res) {
-    if (plat::jsonInt(res, "Succ") == 0) owner_.dispatchProgressEvent(MSG_TYPE::MONTH_CARD_RES);
-    else showError(plat::jsonInt(res, "Succ"));
+    if (plat::jsonInt(res, "Succ") != 0) {
+        showError(plat::jsonInt(res, "Succ"));
+        return;
+    }
+    dispatch(UPDATE);
+    owner_.dispatchProgressEvent(MSG_TYPE::MONTH_CARD_RES);
+}
+
+void monthCardData::onBuyReq(int64_t price) {
+    if (payOnDesktop("month card")) return;
+    owner_.onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::MONTHCARD, 1, price, itemName("MONTHCARD"));
 }
 
 // ---- gift centre ----
@@ -101,7 +132,9 @@ void giftDataManager::reqGiftInfo() {
 }
 
 void giftDataManager::onGiftRes(const nlohmann::json& res) {
-    if (plat::jsonInt(res, "Succ") == 0 && plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::ACTIVITY_RSP);
+    const int64_t succ = plat::jsonInt(res, "Succ");
+    if (succ != 0) showError(succ);
+    else if (plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::ACTIVITY_RSP);
 }
 
 // ---- tasks ----
@@ -127,6 +160,20 @@ void shopData::shopInfoReq() {
     playerdeps::send(MSG_TYPE::SHOP_REQ, req);
 }
 
+void shopData::rmbShopReq(int64_t id, int64_t price, int64_t count) {
+    owner_.onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::SHOP, id, price * count, itemName("DIAMOND"));
+}
+
+namespace {
+void placeHolidayOrder(mainPlayer& owner, int64_t id, int64_t price, int64_t count) {
+    using namespace GAME_CHARGE_INFO::CHARGE_TYPE;
+    owner.onPayReq(playerdeps::iosPrices() ? TIME_SHOP_IOS : HOLIDAY, id, price * count, itemName("HOLIDAY"));
+}
+}  // namespace
+
+void shopData::holidayShopReq(int64_t id, int64_t price, int64_t count) { placeHolidayOrder(owner_, id, price, count); }
+void WebEventData::holidayShopReq(int64_t id, int64_t price, int64_t count) { placeHolidayOrder(owner_, id, price, count); }
+
 // ---- arena ----
 pvpManager::pvpManager(mainPlayer& owner) : chainManager(owner) {
     handle(MSG_TYPE::JJC_RES, [this](const nlohmann::json& r) { onPvpRes(r); });
@@ -149,4 +196,55 @@ void MailMgr::onMailQuery() {
     auto req = playerdeps::request(MSG_TYPE::MAIL_REQ);
     req["MsgType"] = 1;
     playerdeps::send(MSG_TYPE::MAIL_REQ, req);
+}
+
+// ---- registration-day activities ----
+std::optional<double> regTaskMgr::daysSinceRegistration() const {
+    if (registerTime_ <= 0) return std::nullopt;
+    return static_cast<double>(playerdeps::svrNow() - registerTime_) / 86400.0;
+}
+
+bool regTaskMgr::showSevenDay() const {
+    const auto d = daysSinceRegistration();
+    return d && *d <= 10;
+}
+
+bool regTaskMgr::showFourteen() const {
+    const auto d = daysSinceRegistration();
+    return d && *d > 7 && *d < 17;
+}
+
+bool regTaskMgr::showMonthCelebrate() {
+    const auto d = daysSinceRegistration();
+    const bool shown = d && *d > 35 && *d < 45;
+    if (shown) kind_ = 3;
+    return shown;
+}
+
+// ---- lucky wheel ----
+std::optional<std::string> WheelSurfData::getFreeCountDown() const {
+    const int64_t left = nextFreeTime_ - playerdeps::svrNow();
+    if (nextFreeTime_ == 0 || left <= 0) return std::nullopt;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(left / 3600),
+                  static_cast<long long>(left / 60 % 60), static_cast<long long>(left % 60));
+    return std::string(text);
+}
+
+// ---- super month card ----
+int64_t NewMonthCardData::getValidDay() const {
+    const int64_t left = expireTime_ - playerdeps::svrNow();
+    return left <= 0 ? 0 : (left + 86399) / 86400;
+}
+
+bool NewMonthCardData::UnAableToGet() const { return nextRewardTime_ > playerdeps::svrNow(); }
+
+void NewMonthCardData::onNewBuyReq(int64_t price) {
+    if (payOnDesktop("super month card")) return;
+    owner_.onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::NEWMONTHCARD, 1, price, itemName("NEWMONTHCARD"));
+}
+
+void NewMonthCardData::onLimitChargeReq(int64_t price) {
+    if (payOnDesktop("daily offer")) return;
+    owner_.onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::NMC_DAILY_SHOP, 1, price, itemName("NMC_DAILY_SHOP"));
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Stand-ins for the feature managers that take part in the login: each sends its query and moves
-// the loading chain on its answer exactly as the chain needs, and keeps nothing else. The full
-// managers replace them one by one.
+// Stand-ins for the feature managers of later features: each sends its queries, moves the loading
+// chain on its answers exactly as the chain needs, places its purchases through the role object,
+// and answers the getters other screens call with empty data. The full managers replace them one
+// by one.
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ class signInData : public chainManager {
 public:
     explicit signInData(mainPlayer& owner);
     void onReqSignInfo();
+    int64_t getLastSignInTime() const { return 0; }  // server time of the last sign-in; 0: none
 
 private:
     void onSignInRes(const nlohmann::json& res);
@@ -51,6 +54,8 @@ class lvGiftData : public chainManager {
 public:
     explicit lvGiftData(mainPlayer& owner);
     void reqGiftInfo();
+    void reqAcceptGift(int64_t id);
+    bool isGiftAlreadyAccept(int64_t) const { return false; }
 
 private:
     void onGiftRes(const nlohmann::json& res);
@@ -58,8 +63,11 @@ private:
 
 class monthCardData : public chainManager {
 public:
+    static constexpr const char* UPDATE = "monthCardUpdate";
     explicit monthCardData(mainPlayer& owner);
     void onInfoReq();
+    void onBuyReq(int64_t price);
+    int64_t getNextRewardTime() const { return 0; }
 
 private:
     void onInfoRes(const nlohmann::json& res);
@@ -78,15 +86,21 @@ class missionManager : public chainManager {
 public:
     explicit missionManager(mainPlayer& owner);
     void requireAllMission();
+    // Sets the finished-task flag from the task list (empty here: no finished task).
+    void haveCompleteTask() { finished_ = false; }
+    bool isNewFiniTask() const { return finished_; }
 
 private:
     void onTaskRes(const nlohmann::json& res);
+    bool finished_ = false;
 };
 
 class shopData : public chainManager {
 public:
     explicit shopData(mainPlayer& owner) : chainManager(owner) {}
     void shopInfoReq();
+    void rmbShopReq(int64_t id, int64_t price, int64_t count);
+    void holidayShopReq(int64_t id, int64_t price, int64_t count);
 };
 
 class pvpManager : public chainManager {
@@ -109,6 +123,7 @@ public:
     std::string getLegionName() const { return name_; }
     int64_t getLegionId() const { return id_; }
     int64_t getLegionLv() const { return level_; }
+    int64_t getFightTeamIdx() const { return 1; }
 
 private:
     int64_t id_ = 0, level_ = 0;
@@ -119,4 +134,118 @@ class MailMgr : public chainManager {
 public:
     explicit MailMgr(mainPlayer& owner) : chainManager(owner) {}
     void onMailQuery();
+    const std::vector<nlohmann::json>& getMails() const { return mails_; }
+
+private:
+    std::vector<nlohmann::json> mails_;
+};
+
+// ---- Managers no step of the login uses; what other screens read of them. ----
+
+// Campaign progress: the role detail answer's section record.
+class levelManager : public chainManager {
+public:
+    explicit levelManager(mainPlayer& owner) : chainManager(owner) {}
+    void setMaxSecInfo(const nlohmann::json& section) { section_ = section; }
+    const nlohmann::json& getMaxSecInfo() const { return section_; }
+
+private:
+    nlohmann::json section_ = nlohmann::json::object();
+};
+
+class commentManager : public chainManager {
+public:
+    explicit commentManager(mainPlayer& owner) : chainManager(owner) {}
+};
+
+class exploreManager : public chainManager {
+public:
+    explicit exploreManager(mainPlayer& owner) : chainManager(owner) {}
+};
+
+class forgeMgr : public chainManager {
+public:
+    explicit forgeMgr(mainPlayer& owner) : chainManager(owner) {}
+};
+
+// Registration-day activities over d = days since registration; no registration time known: none
+// shows.
+class regTaskMgr : public chainManager {
+public:
+    explicit regTaskMgr(mainPlayer& owner) : chainManager(owner) {}
+    bool showSevenDay() const;
+    bool showFourteen() const;
+    bool showMonthCelebrate();
+    bool showSevenHint() const { return false; }
+    bool showFourteenHint() const { return false; }
+    bool showMonthHint() const { return false; }
+
+private:
+    std::optional<double> daysSinceRegistration() const;
+    int64_t registerTime_ = 0;
+    int kind_ = 0;
+};
+
+class fundMgr : public chainManager {
+public:
+    explicit fundMgr(mainPlayer& owner) : chainManager(owner) {}
+};
+
+class MonthFundData : public chainManager {
+public:
+    explicit MonthFundData(mainPlayer& owner) : chainManager(owner) {}
+    void setRegisterTime(int64_t day) { registerDay_ = day; }
+    int64_t registerDay() const { return registerDay_; }
+    bool isShown() const { return false; }
+    bool isTodayReceive() const { return false; }
+
+private:
+    int64_t registerDay_ = 0;
+};
+
+class DoubleElevenMgr : public chainManager {
+public:
+    explicit DoubleElevenMgr(mainPlayer& owner) : chainManager(owner) {}
+    bool isHalloween() const { return false; }  // no event entry
+    int getCurIdx() const { return 0; }
+};
+
+class WebEventData : public chainManager {
+public:
+    explicit WebEventData(mainPlayer& owner) : chainManager(owner) {}
+    void holidayShopReq(int64_t id, int64_t price, int64_t count);
+};
+
+class WheelSurfData : public chainManager {
+public:
+    explicit WheelSurfData(mainPlayer& owner) : chainManager(owner) {}
+    // The free turn's remaining time as text; nothing while none counts down.
+    std::optional<std::string> getFreeCountDown() const;
+
+private:
+    int64_t nextFreeTime_ = 0;
+};
+
+class NewMonthCardData : public chainManager {
+public:
+    explicit NewMonthCardData(mainPlayer& owner) : chainManager(owner) {}
+    int64_t getValidDay() const;
+    bool UnAableToGet() const;
+    void onNewBuyReq(int64_t price);
+    void onLimitChargeReq(int64_t price);
+
+private:
+    int64_t expireTime_ = 0, nextRewardTime_ = 0;
+};
+
+class DimensionAltarData : public chainManager {
+public:
+    explicit DimensionAltarData(mainPlayer& owner) : chainManager(owner) {}
+    bool isShowAltar() const { return false; }  // no altar period
+};
+
+class battleAmongManager : public chainManager {
+public:
+    explicit battleAmongManager(mainPlayer& owner) : chainManager(owner) {}
+    bool isAlreadyInTeam(int64_t) const { return false; }
 };

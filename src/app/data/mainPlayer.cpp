@@ -4,8 +4,8 @@
 #include "app/data/mainPlayerManagers.h"
 #include "app/net/msgManager.h"
 #include "config.h"
-#include "platform/Json.h"
 #include "platform/Clock.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "sdk/SdkManager.h"
 
@@ -18,27 +18,12 @@ const nlohmann::json& sub(const nlohmann::json& r, const char* key) {
 }
 }  // namespace
 
-RoleValues& roleValues() {
-    static RoleValues v;
-    return v;
-}
-
 std::shared_ptr<mainPlayer>& currentMainPlayer() {
     static std::shared_ptr<mainPlayer> p;
     return p;
 }
 
-mainPlayerManagers::mainPlayerManagers(mainPlayer& owner)
-    : cardManager(std::make_unique<::cardManager>(owner)),
-      missionManager(std::make_unique<::missionManager>(owner)),
-      pvpManager(std::make_unique<::pvpManager>(owner)),
-      signInData(std::make_unique<::signInData>(owner)),
-      lvUpGiftData(std::make_unique<::lvGiftData>(owner)),
-      monthCardData(std::make_unique<::monthCardData>(owner)),
-      giftDataManager(std::make_unique<::giftDataManager>(owner)),
-      shopData(std::make_unique<::shopData>(owner)),
-      legionMgr(std::make_unique<::legionMgr>(owner)),
-      MailMgr(std::make_unique<::MailMgr>(owner)) {}
+mainPlayerManagers::mainPlayerManagers(mainPlayer& owner) : owner_(owner) {}
 
 mainPlayer::mainPlayer() = default;
 mainPlayer::~mainPlayer() = default;
@@ -54,74 +39,167 @@ void mainPlayer::registerHandlers() {
         handlers_.add(playerdeps::onAnswer(id, [this, fn](const nlohmann::json& r) { (this->*fn)(r); }));
     };
     on(MSG_TYPE::LOGIN_RES, &mainPlayer::onEnterWorld);
+    on(MSG_TYPE::SYS_TIP, &mainPlayer::onSysTips);
     on(MSG_TYPE::ROLE_INFO_CHG, &mainPlayer::onRoleChgRes);
     on(MSG_TYPE::ROLE_DETAIL_INFO_RES, &mainPlayer::onRoleDetailRes);
-    on(MSG_TYPE::SYS_TIP, &mainPlayer::onSysTips);
     on(MSG_TYPE::TILI_ACTION_RES, &mainPlayer::onTiliRes);
     on(MSG_TYPE::CHARGE_ORDER_RSP, &mainPlayer::onPayRes);
 }
 
-cardManager* mainPlayer::getCardManager() const { return managers_ ? managers_->cardManager.get() : nullptr; }
-legionMgr* mainPlayer::getLegionMgr() const { return managers_ ? managers_->legionMgr.get() : nullptr; }
+// ---- managers ----
+#define MAIN_PLAYER_GETTER(Type, getter, field) \
+    Type* mainPlayer::getter() const { return managers_ ? managers_->field.get() : nullptr; }
+MAIN_PLAYER_GETTER(cardManager, getCardManager, cardManager)
+MAIN_PLAYER_GETTER(levelManager, getLevelManager, levelManager)
+MAIN_PLAYER_GETTER(missionManager, getMissionManager, missionManager)
+MAIN_PLAYER_GETTER(pvpManager, getPvpManager, pvpManager)
+MAIN_PLAYER_GETTER(commentManager, getCommentManager, commentManager)
+MAIN_PLAYER_GETTER(exploreManager, getExploreManager, exploreManager)
+MAIN_PLAYER_GETTER(forgeMgr, getForgeManager, forgeMgr)
+MAIN_PLAYER_GETTER(signInData, getSignInData, signInData)
+MAIN_PLAYER_GETTER(lvGiftData, getLvUpGiftData, lvUpGiftData)
+MAIN_PLAYER_GETTER(monthCardData, getMonthCardData, monthCardData)
+MAIN_PLAYER_GETTER(giftDataManager, getGiftDataManager, giftDataManager)
+MAIN_PLAYER_GETTER(shopData, getShopData, shopData)
+MAIN_PLAYER_GETTER(regTaskMgr, getRegTaskMgr, regTaskMgr)
+MAIN_PLAYER_GETTER(fundMgr, getFundMgr, fundMgr)
+MAIN_PLAYER_GETTER(MonthFundData, getMonthFundData, monthFundData)
+MAIN_PLAYER_GETTER(DoubleElevenMgr, getDoubleElevenMgr, doubleElevenMgr)
+MAIN_PLAYER_GETTER(WebEventData, getWebEventData, WebEventData)
+MAIN_PLAYER_GETTER(legionMgr, getLegionMgr, legionMgr)
+MAIN_PLAYER_GETTER(WheelSurfData, getWheelSurfData, wheelSurfData)
+MAIN_PLAYER_GETTER(NewMonthCardData, getNewMonthCardData, NewMonthCardData)
+MAIN_PLAYER_GETTER(DimensionAltarData, getDimensionAltarData, DimensionAltarData)
+MAIN_PLAYER_GETTER(MailMgr, getMailMgr, MailMgr)
+MAIN_PLAYER_GETTER(battleAmongManager, getBattleAmongManager, battleAmongManager)
+#undef MAIN_PLAYER_GETTER
 
+// ---- enter world ----
 void mainPlayer::onEnterWorld(const nlohmann::json& res) {
     // Only the first accepted answer of this object counts; a reconnect's answer changes nothing.
     if (plat::jsonInt(res, "Succ") != 1 || loginSeq_ != 0) return;
     managers_ = std::make_unique<mainPlayerManagers>(*this);
-
-    const auto& pd = sub(res, "PlayerData");
-    auto& rv = roleValues();
-    rv.uin = plat::jsonInt(pd, "Uin");
-    rv.name = plat::jsonText(pd, "Name");
-    rv.title = plat::jsonInt(pd, "Title");
-    rv.extend = plat::jsonText(pd, "extend");
-    const auto& clan = sub(pd, "ClanInfo");
-    managers_->legionMgr->initLegionIdAndLevel(plat::jsonInt(clan, "Id"), plat::jsonInt(clan, "Level"));
-    updatePlayerBaseData(sub(pd, "BaseInfo"));
-    rv.renameFree = plat::jsonInt(res, "RenameFree");
-
+    initPlayerData(sub(res, "PlayerData"));
+    setRenameFree(plat::jsonInt(res, "RenameFree"));
     managers_->MailMgr->onMailQuery();
     playerdeps::startLoginServices(plat::jsonInt(res, "SvrTime"));
-    // The tutorial guide is created here once it exists.
+    // The tutorial guide is created here once it exists; it reads the card bag, the campaign
+    // progress and the extend text, all in place by now.
 
     if (plat::jsonInt(res, "IsSelectCamp") == 0) dispatch(EVENT_CODE::CAMPSELECT);
     else managers_->cardManager->onBookInfoReq();
 
-    rv.createTime = plat::jsonInt(res, "CreateTime");
+    roleValues().createTime = plat::jsonInt(res, "CreateTime");
     loginSeq_ = plat::jsonInt(res, "LoginSeq") + 1;
+    managers_->monthFundData->setRegisterTime(plat::jsonInt(res, "RegTaskDay"));
 }
 
-void mainPlayer::updatePlayerBaseData(const nlohmann::json& baseInfo) {
-    auto& rv = roleValues();
-    const int64_t newLv = plat::jsonInt(baseInfo, "Lvl");
-    const bool levelChanged = rv.lv != 0 && rv.lv != newLv;
-    rv.baseInfo = baseInfo;
-    rv.lv = newLv;
-    rv.exp = plat::jsonInt(baseInfo, "Exp");
-    rv.rmb = plat::jsonInt(baseInfo, "RMB");
-    rv.vip = plat::jsonInt(baseInfo, "VipLvl");
-    if (levelChanged) {
-        submitUserData(4);
-        if (auto& up = sdk::sdkManager().onRoleLevelUpgrade) up(newLv);
-    }
+void mainPlayer::initPlayerData(const nlohmann::json& pd) {
+    auto& v = roleValues();
+    v.uin = plat::jsonInt(pd, "Uin");
+    v.name = plat::jsonText(pd, "Name");
+    v.title = plat::jsonInt(pd, "Title");
+    v.extend = plat::jsonText(pd, "extend");
+    const auto& clan = sub(pd, "ClanInfo");
+    managers_->legionMgr->initLegionIdAndLevel(plat::jsonInt(clan, "Id"), plat::jsonInt(clan, "Level"));
+    updatePlayerBaseData(pd);
+}
+
+void mainPlayer::updatePlayerBaseData(const nlohmann::json& record) {
+    if (!roleValues().applyBaseInfo(sub(record, "BaseInfo"))) return;
+    submitUserData(4);
+    if (auto& up = sdk::sdkManager().onRoleLevelUpgrade) up(rv().lv);
 }
 
 void mainPlayer::onRoleChgRes(const nlohmann::json& res) {
-    updatePlayerBaseData(sub(res, "BaseInfo"));
+    updatePlayerBaseData(res);
     if (!pauseMenuUpdate_) dispatch(EVENT_CODE::UPDATEROLE);
 }
 
 void mainPlayer::onRoleDetailRes(const nlohmann::json& res) {
-    if (managers_) managers_->cardManager->resetFromRoleDetail(sub(res, "Card"), sub(res, "Team"));
+    if (managers_) {
+        managers_->cardManager->resetFromRoleDetail(sub(res, "Card"), sub(res, "Team"));
+        managers_->levelManager->setMaxSecInfo(sub(res, "Section"));
+    }
     dispatchProgressEvent(MSG_TYPE::ROLE_DETAIL_INFO_RES);
 }
 
-void mainPlayer::onSysTips(const nlohmann::json& res) { playerdeps::showMsgTips(plat::jsonText(res, "Tip")); }
+void mainPlayer::onSysTips(const nlohmann::json& res) { playerdeps::showSysTip(plat::jsonText(res, "Tip")); }
 
 void mainPlayer::onTiliRes(const nlohmann::json& res) {
     dispatchEvent({{"name", EVENT_CODE::TILIOPTIONRES}, {"data", res}});
 }
 
+// ---- role values ----
+void mainPlayer::savePlayerExtendInfo(const std::string& text) {
+    roleValues().extend = text;
+    auto req = playerdeps::request(MSG_TYPE::CLIENT_EXTEND_REQ);
+    req["extend"] = text;
+    playerdeps::send(MSG_TYPE::CLIENT_EXTEND_REQ, req);
+}
+
+void mainPlayer::setRenameFree(std::optional<int64_t> flag) {
+    if (flag) roleValues().renameFree = *flag;
+}
+
+std::vector<int64_t> mainPlayer::getAllStuffInfo() const {
+    const auto& v = rv();
+    return {v.wood, v.iron, v.cloth, v.rock, v.xuanIron, v.silk, v.qiRock};
+}
+
+int64_t mainPlayer::getLegionId() const {
+    const auto* l = getLegionMgr();
+    return l ? l->getLegionId() : 0;
+}
+
+int64_t mainPlayer::getLegionLv() const {
+    const auto* l = getLegionMgr();
+    return l ? l->getLegionLv() : 0;
+}
+
+void mainPlayer::addTempDiamond(std::optional<int64_t> n) { roleValues().rmb += n.value_or(0); }
+
+void mainPlayer::updateMenu() { dispatch(EVENT_CODE::UPDATEROLE); }
+
+void mainPlayer::setMenuUpdateVariable(bool pause) {
+    dispatch(EVENT_CODE::UPDATEROLE);
+    pauseMenuUpdate_ = pause;
+}
+
+// ---- due tests ----
+bool mainPlayer::isTimeToFreeRecruit() const {
+    const int64_t now = playerdeps::svrNow();
+    return rv().nextFreeAwardTime <= now || (rv().nextVipFreeAwardTime <= now && rv().vip >= 5);
+}
+
+bool mainPlayer::isTimeToSignIn() const {
+    const auto* s = getSignInData();
+    const int64_t last = s ? s->getLastSignInTime() : 0;
+    return last == 0 || !sameLocalDate(playerdeps::svrNow(), last);
+}
+
+bool mainPlayer::isTimeToGetMonthCardReward() const {
+    const auto* m = getMonthCardData();
+    return m && m->getNextRewardTime() <= playerdeps::svrNow();
+}
+
+bool mainPlayer::isTimeToGetFreeTili() const { return rv().freeTiliTime <= playerdeps::svrNow(); }
+
+bool mainPlayer::isTimeToGetReward() const {
+    const auto* w = getWheelSurfData();
+    return w && !w->getFreeCountDown();
+}
+
+// ---- home buttons ----
+bool mainPlayer::showFourteen() const { return managers_ && managers_->regTaskMgr->showFourteen(); }
+bool mainPlayer::showSevenDay() const { return managers_ && managers_->regTaskMgr->showSevenDay(); }
+bool mainPlayer::showMonthCelebrate() const { return managers_ && managers_->regTaskMgr->showMonthCelebrate(); }
+bool mainPlayer::showActivity() const { return managers_ && managers_->doubleElevenMgr->isHalloween(); }
+bool mainPlayer::showMonthFund() const { return managers_ && managers_->monthFundData->isShown(); }
+bool mainPlayer::showNewMonthCard() const { return managers_ && managers_->NewMonthCardData->getValidDay() <= 0; }
+bool mainPlayer::showAlatr() const { return managers_ && managers_->DimensionAltarData->isShowAltar(); }
+
+// ---- loading chain ----
 void mainPlayer::dispatchProgressEvent(int messageId) {
     dispatchEvent({{"name", EVENT_CODE::LOGINPROESS}, {"eventId", messageId}});
 }
@@ -154,81 +232,32 @@ void mainPlayer::progress(int messageId) {
     }
 }
 
+// ---- channel reports ----
 void mainPlayer::submitUserData(int kind) {
     auto& fn = sdk::sdkManager().submitExtraData;
     if (!fn) return;
-    const auto& rv = roleValues();
+    const auto& v = rv();
     const auto& c = CONFIG_CUSTOMER_DATA();
     sdk::ExtraData d;
     d.kind = kind;
-    d.diamonds = rv.rmb;
+    d.diamonds = v.rmb;
     d.uin = c.uin;
     d.regionId = c.regionId;
-    d.level = rv.lv;
+    d.level = v.lv;
     d.worldName = c.worldName;
-    d.roleName = rv.name;
-    d.createTime = rv.createTime;
+    d.roleName = v.name;
+    d.createTime = v.createTime;
     d.now = plat::clock().unixTime();
-    d.vip = std::to_string(rv.vip);
+    d.vip = std::to_string(v.vip);
     fn(d);
 }
 
 void mainPlayer::setRoleInfo() {
     auto& fn = sdk::sdkManager().setRoleInfo;
     if (!fn) return;
-    const auto& rv = roleValues();
+    const auto& v = rv();
     const auto& c = CONFIG_CUSTOMER_DATA();
     const auto* legion = getLegionMgr();
-    fn({std::to_string(rv.rmb), std::to_string(c.uin), std::to_string(c.worldId), std::to_string(rv.lv), c.worldName,
-        rv.name, legion ? legion->getLegionName() : std::string(), std::to_string(rv.vip), playerdeps::isNewRole()});
-}
-
-void mainPlayer::onPayReq(int64_t type, int64_t value, int64_t rmb, const std::string& itemName,
-                          std::optional<int64_t> productId) {
-    auto req = playerdeps::request(MSG_TYPE::CHARGE_ORDER_REQ);
-    req["Channel"] = GAME_CHANNEL();
-    req["Type"] = type;
-    req["Value"] = value;
-    req["Rmb"] = rmb;
-    playerdeps::send(MSG_TYPE::CHARGE_ORDER_REQ, req);
-    transactionInfo_.itemName = itemName.empty() ? "not define" : itemName;
-    transactionInfo_.rmb = rmb;
-    transactionInfo_.channelid = GAME_CHANNEL();
-    transactionInfo_.productid = productId.value_or(value);
-    transactionInfo_.chargeType = type;
-}
-
-void mainPlayer::onPayRes(const nlohmann::json& res) {
-    const int64_t succ = plat::jsonInt(res, "Succ");
-    if (succ != 0) {
-        playerdeps::showErrorTips(succ);
-        return;
-    }
-    sdkPay(plat::jsonText(res, "Transaction"), res.is_object() && res.contains("param") ? res["param"] : nlohmann::json());
-}
-
-void mainPlayer::sdkPay(const std::string& transaction, const nlohmann::json&) {
-    const auto& rv = roleValues();
-    const auto& c = CONFIG_CUSTOMER_DATA();
-    const auto* legion = getLegionMgr();
-    sdk::PayValues v;
-    v.one = 1;
-    v.diamonds = rv.rmb;
-    v.rmb = transactionInfo_.rmb;
-    v.productId = transactionInfo_.productid;
-    v.itemName = transactionInfo_.itemName;
-    v.diamondDesc = playerdeps::diamondDesc();
-    v.uin = rv.uin;
-    v.vip = rv.vip;
-    v.level = rv.lv;
-    v.roleName = rv.name;
-    v.worldId = c.worldId;
-    v.worldName = c.worldName;
-    v.extension = std::to_string(rv.uin) + "," + std::to_string(c.regionId) + "," + std::to_string(c.worldId) + "," +
-                  transaction;
-    v.transaction = transaction;
-    v.payCode = sdk::payCodeOf(transactionInfo_.chargeType.value_or(0));
-    v.fixed300 = "300";
-    v.legionName = legion ? legion->getLegionName() : std::string();
-    sdk::sdkManager().pay(v);
+    fn({std::to_string(v.rmb), std::to_string(c.uin), std::to_string(c.worldId), std::to_string(v.lv), c.worldName,
+        v.name, legion ? legion->getLegionName() : std::string(), std::to_string(v.vip), playerdeps::isNewRole()});
 }

@@ -4,8 +4,13 @@
 #include "app/data/db/Dictionaries.h"
 #include "app/data/reconnectManager.h"
 #include "app/data/timeManager.h"
+#include "app/layer/MessageBoxLayer.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
+#include "config.h"
+#include "engine/Director.h"
+#include "platform/Clock.h"
+#include "platform/HostBridge.h"
 #include "platform/Log.h"
 
 namespace playerdeps {
@@ -23,6 +28,13 @@ Backend makeDefault() {
     b.send = [](int id, const nlohmann::json& body) { net().send(id, body); };
     b.showErrorTips = [](int64_t code) { app().showErrorTips(code); };
     b.showMsgTips = [](const std::string& text) { app().showMsgTips(text); };
+    b.showSysTip = [](const std::string& text) {
+        auto* scene = eng::director().getRunningScene();
+        if (!scene) return;
+        auto toast = MessageBoxLayer::create();
+        scene->addChild(toast, 100);
+        toast->showTextWithTime(text, 0.2);
+    };
     b.startLoginServices = [](int64_t svrTime) {
         auto& clock = createTimeManager();
         clock.update(svrTime);
@@ -33,6 +45,10 @@ Backend makeDefault() {
         if (auto* clock = currentTimeManager()) clock->startTick();
     };
     b.isNewRole = [] { return app().isNewRole; };
+    b.svrNow = [] {
+        auto* clock = currentTimeManager();
+        return clock ? clock->getSvrTime() : plat::clock().unixTime();
+    };
     return b;
 }
 }  // namespace
@@ -54,6 +70,14 @@ void showMsgTips(const std::string& text) { backend().showMsgTips(text); }
 void startLoginServices(int64_t svrTime) { backend().startLoginServices(svrTime); }
 void startClockTick() { backend().startClockTick(); }
 std::string isNewRole() { return backend().isNewRole(); }
+void showSysTip(const std::string& text) { backend().showSysTip(text); }
+int64_t svrNow() { return backend().svrNow(); }
+
+bool isDesktop() {
+    const auto p = plat::hostBridge().platform();
+    return p == plat::HostPlatform::Windows || p == plat::HostPlatform::Mac;
+}
+bool iosPrices() { return SHOW_CHARGE_IOS && plat::hostBridge().platform() == plat::HostPlatform::Ios; }
 
 std::string diamondDesc() { return std::string(db::moneyItemDesc(3).value_or("")); }
 

@@ -22,11 +22,18 @@ void send(int msgType, const nlohmann::json& body);
 // one) and a plain text.
 void showErrorTips(int64_t code);
 void showMsgTips(const std::string& text);
+// A system tip: a new toast on the running scene (z-order 100) that fades in over 0.2 s.
+void showSysTip(const std::string& text);
 
 // Creates the server clock and the reconnect object for this login; the clock takes the login
 // answer's server time and starts its tick.
 void startLoginServices(int64_t svrTime);
 void startClockTick();
+// The server time now (the server clock's reading; the device's time before the first login).
+int64_t svrNow();
+// The desktop build (no channel payment); the iOS price list.
+bool isDesktop();
+bool iosPrices();
 // "1" when the new-role layer was shown in this run, else "0".
 std::string isNewRole();
 // The description of money id 3 (diamonds).
@@ -38,8 +45,10 @@ struct Backend {
     std::function<void(int, const nlohmann::json&)> send;
     std::function<void(int64_t)> showErrorTips;
     std::function<void(const std::string&)> showMsgTips;
+    std::function<void(const std::string&)> showSysTip;
     std::function<void(int64_t)> startLoginServices;
     std::function<void()> startClockTick;
+    std::function<int64_t()> svrNow;
     std::function<std::string()> isNewRole;
 };
 Backend& backend();

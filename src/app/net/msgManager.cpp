@@ -46,7 +46,7 @@ constexpr const char* kTemplates = R"json({
 "LEVELUP_REWARD_REQ": {"MsgType": 0, "Reward_id": 0},
 "NAME_CHG_REQ": {"Name": "", "Title": 0},
 "CLIENT_EXTEND_REQ": {"extend": ""},
-"CHARGE_ORDER_REQ": {"Channel": 0, "Rmb": 0, "Type": 0, "Value": 0},
+"CHARGE_ORDER_REQ": {"Channel": 0, "Rmb": 0, "Seq": 0, "Type": 0, "Value": 0},
 "ACTIVITY_REQ": {"ActivityId": 0, "MsgType": 0, "RewardId": 0},
 "SCORE_SHOP_REQ": {"CaridId": 0, "MsgType": 0},
 "REGISTER_INFO_REQ": {"info": {"cellid": 0, "channel": 0, "client_ver": 0, "iccid": "", "imei": "", "imsi": "", "ip": "", "lac": 0, "mac": "", "mcc": 0, "mnc": 0, "net": "", "os": "", "partner_channel": 0, "phone": "", "phone_type": "", "screen_height": 0, "screen_width": 0, "ssid": "", "udid": "", "uid": 0}},
