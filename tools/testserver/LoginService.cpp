@@ -130,7 +130,11 @@ nlohmann::json LoginService::chargeOrder(Role& role, const nlohmann::json& body)
     nlohmann::json res{{"Seq", plat::jsonInt(body, "Seq")}, {"Succ", 0}};
     for (const auto& t : part(charge, "refusedTypes", nlohmann::json::array()))
         if (t.is_number_integer() && t.get<int64_t>() == type) res["Succ"] = plat::jsonInt(charge, "refusedCode");
-    if (res["Succ"] == 0) res["Transaction"] = "T" + std::to_string(role.uin) + "-" + std::to_string(++role.orders);
+    if (res["Succ"] == 0) {
+        std::ostringstream id;  // GCC 12 warns falsely on "T" + std::string at -O3
+        id << 'T' << role.uin << '-' << ++role.orders;
+        res["Transaction"] = id.str();
+    }
     return res;
 }
 
