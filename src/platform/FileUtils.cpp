@@ -1,6 +1,7 @@
 #include "platform/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +30,37 @@ std::string defaultWritable() {
     if (home && *home) return withSlash(std::string(home) + "/.local/share/gameclient");
     return "/tmp/gameclient/";
 }
+
+FileUtils::ChangeGate& changeGate() {
+    static FileUtils::ChangeGate gate;
+    return gate;
+}
+
+bool allowed(const char* change, const std::string& path) {
+    auto& gate = changeGate();
+    return !gate || gate(change, path);
+}
+
+constexpr std::string_view kTempInfix = ".tmp.";
+
+// The pid of a temporary's name ("<name>.tmp.<pid>"), or 0.
+long tempOwner(const std::string& file) {
+    size_t at = file.rfind(kTempInfix);
+    if (at == std::string::npos || at == 0) return 0;
+    std::string_view digits(file.c_str() + at + kTempInfix.size());
+    if (digits.empty() || digits.size() > 9) return 0;
+    long pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+bool ownerGone(long pid) { return pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH); }
 }  // namespace
+
+void FileUtils::setChangeGate(ChangeGate gate) { changeGate() = std::move(gate); }
 
 FileUtils& FileUtils::instance() {
     static FileUtils f;
@@ -111,9 +142,10 @@ bool FileUtils::writeFileAtomic(const std::string& absPath, std::string_view dat
         return false;
     };
     fs::path target(absPath);
-    std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = absPath + ".tmp." + std::to_string(::getpid());
+    if (target.has_parent_path() && !createDirectories(target.parent_path().string()))
+        return fail("cannot create its folder");
+    std::string tmp = absPath + std::string(kTempInfix) + std::to_string(::getpid());
+    if (!allowed("create", tmp)) return fail("refused");
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail(std::strerror(errno));
     size_t off = 0;
@@ -133,6 +165,7 @@ bool FileUtils::writeFileAtomic(const std::string& absPath, std::string_view dat
         ::unlink(tmp.c_str());
         return fail(why);
     }
+    if (!allowed("rename", absPath)) return fail("refused");
     if (::rename(tmp.c_str(), absPath.c_str()) != 0) {
         std::string why = std::strerror(errno);
         ::unlink(tmp.c_str());
@@ -143,11 +176,59 @@ bool FileUtils::writeFileAtomic(const std::string& absPath, std::string_view dat
 
 bool FileUtils::createDirectories(const std::string& absPath) {
     std::error_code ec;
+    if (fs::is_directory(absPath, ec)) return true;
+    if (!allowed("mkdir", absPath)) return false;
     fs::create_directories(absPath, ec);
     return fs::is_directory(absPath, ec);
 }
 
+bool FileUtils::makeDirectory(const std::string& absPath) {
+    struct stat st{};
+    if (::lstat(absPath.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (!allowed("mkdir", absPath)) return false;
+    if (::mkdir(absPath.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    return ::lstat(absPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+    if (!allowed("rename", to)) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        PLOG_WARN("file") << "cannot move " << from << " to " << to << ": " << std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::syncDirectory(const std::string& absPath) {
+    int fd = ::open(absPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+size_t FileUtils::removeStaleTemporaries(const std::string& dir, const std::function<bool(const std::string&)>& keep) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(dir, ec))) return 0;
+    std::vector<fs::path> stale;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        long pid = tempOwner(it->path().filename().string());
+        if (pid <= 0 || !ownerGone(pid)) continue;
+        if (keep && keep(fs::relative(it->path(), dir, ec).generic_string())) continue;
+        stale.push_back(it->path());
+    }
+    size_t removed = 0;
+    for (const auto& p : stale)
+        if (removeFile(p.string())) {
+            PLOG_INFO("file") << "removed the stale temporary " << p.string();
+            ++removed;
+        }
+    return removed;
+}
+
 bool FileUtils::removeFile(const std::string& absPath) {
+    if (!allowed("remove", absPath)) return false;
     std::error_code ec;
     auto st = fs::symlink_status(absPath, ec);
     if (ec || fs::is_directory(st)) return false;
@@ -155,6 +236,7 @@ bool FileUtils::removeFile(const std::string& absPath) {
 }
 
 bool FileUtils::removeDirectory(const std::string& absPath) {
+    if (!allowed("remove", absPath)) return false;
     std::error_code ec;
     auto st = fs::symlink_status(absPath, ec);
     if (ec) return false;

@@ -3,6 +3,7 @@
 // update overrides shipped files), a writable folder, and atomic writes. Names that come from
 // outside (file lists, servers, players) must pass isSafeRelativePath before they touch a path.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +40,28 @@ public:
     static std::optional<std::string> readFile(const std::string& absPath);
     static bool writeFileAtomic(const std::string& absPath, std::string_view data, std::string* error = nullptr);
     static bool createDirectories(const std::string& absPath);
+    // One folder level; true when it exists as a folder afterwards (a link does not count).
+    static bool makeDirectory(const std::string& absPath);
+    // rename(2): atomic within one file system, replacing a file at `to`.
+    static bool renameFile(const std::string& from, const std::string& to);
+    // Makes the folder's entries (renames, new and removed files) durable.
+    static bool syncDirectory(const std::string& absPath);
     static bool removeFile(const std::string& absPath);
     // Removes a folder tree; symbolic links are removed as links, never followed.
     static bool removeDirectory(const std::string& absPath);
     static bool exists(const std::string& absPath);
     static bool isRegularFile(const std::string& absPath);  // not following a final link
+
+    // Removes, below `dir` (links not followed), the temporaries that writeFileAtomic leaves when
+    // the process dies mid-write: "<name>.tmp.<pid>" of this process or of one no longer running.
+    // `keep` (a path relative to `dir`) spares a file that merely looks like one. Returns the count.
+    static size_t removeStaleTemporaries(const std::string& dir,
+                                         const std::function<bool(const std::string&)>& keep = {});
+
+    // Tests stand in for a process that dies between two file-system changes: every change asks
+    // the gate first (its kind and path) and fails, changing nothing, when the gate says no.
+    using ChangeGate = std::function<bool(const char* change, const std::string& path)>;
+    static void setChangeGate(ChangeGate gate);
 
     // A name from outside: relative, '/'-separated, no "..", ".", empty segment, backslash, NUL
     // or drive colon.

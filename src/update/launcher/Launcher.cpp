@@ -9,6 +9,7 @@
 #include "platform/Guard.h"
 #include "platform/Log.h"
 #include "update/launcher/Digest.h"
+#include "update/launcher/UpdInstall.h"
 
 namespace upd {
 namespace {
@@ -42,8 +43,10 @@ Launcher::Launcher(LauncherSettings settings, Delegate& delegate)
 Launcher::~Launcher() = default;
 
 void Launcher::start() {
+    settleUpdFolder(_path);
     if (!settings_.needUpdate) {
-        handOver();
+        // No request, but the code must still come from the version the data in upd/ is of.
+        if (readCurrentList()) handOver();
         return;
     }
     timer_ = eng::ScopedTimer(eng::scheduler().scheduleOnce(
@@ -55,7 +58,18 @@ void Launcher::_checkUpdate() {
     attempts_ = 0;
     pendingLauncher_.reset();
     plat::FileUtils::createDirectories(_path.root() + "lib");
+    if (!readCurrentList()) return;
+    if (!_fileList) {
+        PLOG_WARN(kTag) << "don't find any flist.txt";
+        _endUpdate(UpdateRetType::OTHER_ERROR);
+        return;
+    }
+    _requestFromServer(libDir() + lcherZipName, RequestType::LAUNCHER, 30.0);
+}
 
+// Steps 2 to 4 of the check: the list in force, upd/flist.txt or else the shipped one. False when
+// downloads of another app version were found, removed, and the start-up begins again.
+bool Launcher::readCurrentList() {
     if (plat::FileUtils::isRegularFile(_curListFile)) {
         if (auto text = plat::FileUtils::readFile(_curListFile))
             if (auto list = readList(*text, _curListFile.c_str())) _fileList = std::move(list);
@@ -66,18 +80,13 @@ void Launcher::_checkUpdate() {
         plat::FileUtils::removeDirectory(_path.root());
         state_ = State::HandedOver;
         delegate_.restartMain();
-        return;
+        return false;
     }
     if (!_fileList) {
         PLOG_INFO(kTag) << "use res/flist.txt";
         if (auto text = readResolved(fListName)) _fileList = readList(*text, fListName);
     }
-    if (!_fileList) {
-        PLOG_WARN(kTag) << "don't find any flist.txt";
-        _endUpdate(UpdateRetType::OTHER_ERROR);
-        return;
-    }
-    _requestFromServer(libDir() + lcherZipName, RequestType::LAUNCHER, 30.0);
+    return true;
 }
 
 void Launcher::_requestFromServer(const std::string& path, RequestType requestType, double timeout) {
@@ -323,71 +332,14 @@ void Launcher::_updateProgressUI() {
     changed();
 }
 
-// Every file is staged beside its target and verified before anything is replaced, so a failed
-// write leaves the installed content and the ".upd" files as they were; the list goes last.
+// The ".upd" files are the staged content; UpdInstall makes the switch crash-consistent.
 bool Launcher::install(std::string& why) {
-    struct Staged {
-        std::string upd, target, temp;
-    };
-    std::vector<Staged> staged;
-    auto dropStaged = [&] {
-        for (auto& s : staged) plat::FileUtils::removeFile(s.temp);
-    };
-    for (const auto& upd : _downList) {
-        std::string name = upd.substr(0, upd.size() - std::string_view(updateFilePostfix).size());
-        const FileInfo* rec = _fileListNew->find(name);
-        auto data = _path.read(upd);
-        auto target = _path.path(name);
-        if (!rec || !data || !target || !checkFileDataWithMd5(*data, rec->code)) {
-            why = "pending " + upd + " is missing or no longer matches";
-            dropStaged();
-            return false;
-        }
-        Staged s{upd, *target, *target + ".upd-inst"};
-        if (!_path.makeParents(name) ||
-            (plat::FileUtils::exists(s.target) && !plat::FileUtils::isRegularFile(s.target))) {
-            why = "cannot place " + name;
-            dropStaged();
-            return false;
-        }
-        if (!plat::FileUtils::writeFileAtomic(s.temp, *data)) {
-            why = "cannot write " + name;
-            dropStaged();
-            return false;
-        }
-        staged.push_back(s);
-        auto back = plat::FileUtils::readFile(s.temp);
-        if (!back || !checkFileDataWithMd5(*back, rec->code) || back->size() != data->size()) {
-            why = "written " + name + " does not verify";
-            dropStaged();
-            return false;
-        }
-    }
-    for (const auto& s : staged) {
-        if (std::rename(s.temp.c_str(), s.target.c_str()) != 0) {
-            why = "cannot move " + s.target + " into place";
-            dropStaged();
-            return false;
-        }
-        plat::FileUtils::removeFile(_path.root() + s.upd);
-    }
-    for (const auto& rec : _needRemoveFiles) {
-        if (_fileListNew->find(rec.name)) continue;
-        if (_path.isRegularFile(rec.name) && !_path.removeRegularFile(rec.name)) {
-            PLOG_WARN(kTag) << "cannot remove " << rec.name;
-        }
-    }
-    if (!plat::FileUtils::writeFileAtomic(_curListFile, newListText_)) {
-        why = "cannot write the file list";
-        return false;
-    }
-    auto committed = plat::FileUtils::readFile(_curListFile);
-    if (!committed || !readList(*committed, _curListFile.c_str())) {
-        why = "written file list does not read as a list";
-        return false;
-    }
-    plat::FileUtils::removeFile(_newListFile);
-    return true;
+    InstallPlan plan{newListText_, {}, {}};
+    for (const auto& upd : _downList)
+        plan.install.push_back(upd.substr(0, upd.size() - std::string_view(updateFilePostfix).size()));
+    for (const auto& rec : _needRemoveFiles)
+        if (!_fileListNew->find(rec.name)) plan.remove.push_back(rec.name);
+    return installUpdate(_path, plan, why);
 }
 
 void Launcher::_endAllResFileDownloaded() {

@@ -104,6 +104,7 @@ private:
     void showRetryBox();
     void setStatus(const char* text);
     void changed();
+    bool readCurrentList();
     std::optional<FileList> readList(const std::string& text, const char* where, bool fromServer = false) const;
     bool install(std::string& why);
     std::optional<std::string> gameCode() const;

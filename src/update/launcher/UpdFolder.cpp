@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "update/launcher/FileList.h"
@@ -47,8 +45,7 @@ bool UpdFolder::makeParents(std::string_view name) const {
     size_t start = 0;
     for (size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', start)) {
         full.append(name.substr(start, slash - start));
-        if (::mkdir(full.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        if (kindOf(full) != Kind::Folder) return false;  // a link or a file took the place
+        if (!plat::FileUtils::makeDirectory(full)) return false;  // a link or a file took the place
         full += '/';
         start = slash + 1;
     }
@@ -58,8 +55,7 @@ bool UpdFolder::makeParents(std::string_view name) const {
 bool UpdFolder::makeDirs(std::string_view name) const {
     auto p = path(name);
     if (!p || !makeParents(name)) return false;
-    if (::mkdir(p->c_str(), 0755) != 0 && errno != EEXIST) return false;
-    return kindOf(*p) == Kind::Folder;
+    return plat::FileUtils::makeDirectory(*p);
 }
 
 bool UpdFolder::write(std::string_view name, std::string_view data) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/FileUtils.h"
@@ -75,4 +77,38 @@ TEST_F(FileUtilsTest, AtomicWriteReportsFailureAndLeavesNoTemp) {
     int entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FileUtilsTest, StaleTemporariesOfDeadWritersAreRemovedOthersStay) {
+    namespace fs = std::filesystem;
+    const fs::path dir = root / "w/upd";
+    const std::string mine = std::to_string(::getpid());
+    struct Case {
+        const char* name;
+        bool stays;
+    } cases[] = {
+        {"game.zip.tmp.", false},              // this process's own (it writes nothing at start)
+        {"res/deep/a.png.tmp.999999999", false},  // no such process
+        {"b.png.tmp.1", true},                 // a live writer's
+        {"listed.tmp.999999999", true},        // a real file that only looks like one
+        {"c.png.tmp.x1", true},
+        {"d.png.tmp", true},
+        {"e.png", true},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        if (name.ends_with(".tmp.")) name += mine;
+        ASSERT_TRUE(FileUtils::writeFileAtomic((dir / name).string(), "x"));
+    }
+    fs::create_directories(root / "outside");
+    ASSERT_TRUE(FileUtils::writeFileAtomic((root / "outside/f.tmp.999999999").string(), "x"));
+    fs::create_directory_symlink(root / "outside", dir / "link");
+
+    EXPECT_EQ(FileUtils::removeStaleTemporaries(dir.string(), [](const std::string& rel) { return rel == "listed.tmp.999999999"; }), 2u);
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        if (name.ends_with(".tmp.")) name += mine;
+        EXPECT_EQ(fs::exists(dir / name), c.stays) << name;
+    }
+    EXPECT_TRUE(fs::exists(root / "outside/f.tmp.999999999"));  // links are not followed
 }

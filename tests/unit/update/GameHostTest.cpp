@@ -1,6 +1,7 @@
 // The real host program against the update server on loopback: it installs an updated file and
 // a rebuilt game package, loads the game from upd/ and reaches the login scene; a second start
-// fetches nothing; a new update program is loaded once; a damaged package in upd/ is refused.
+// fetches nothing, and neither does a start without updating, which still runs the installed
+// game; a new update program is loaded once; a damaged package in upd/ is refused.
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -48,11 +49,11 @@ protected:
         std::string log;
         std::vector<std::string> requests;
     };
-    Run start() {
+    Run start(const std::string& updating = "") {
         server_.clearRequests();
         std::string log = tmp_.file("host.log");
         std::string cmd = std::string(GAME_HOST_EXE) + " --root " + kPkgDir + " --writable " + tmp_.file("home") +
-                          " --update-server " + url_ + " --headless --exit-at-scene LoginScene --max-seconds 60 > " + log +
+                          " " + (updating.empty() ? "--update-server " + url_ : updating) + " --headless --exit-at-scene LoginScene --max-seconds 60 > " + log +
                           " 2>&1";
         int status = std::system(cmd.c_str());
         Run r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, plat::FileUtils::readFile(log).value_or(""),
@@ -94,6 +95,14 @@ TEST_F(GameHostTest, UpdatesThenStartsTheGameFromTheVerifiedPackage) {
     ASSERT_EQ(second.rc, 0) << second.log;
     EXPECT_EQ(second.requests, (std::vector<std::string>{kLauncher, "flist.txt"}));
     EXPECT_NE(second.log.find(std::string("loaded upd/") + kGame), std::string::npos);
+
+    // Updating off, or no update server: the installed update is still the version that runs.
+    for (const char* off : {"--no-update", "--update-server ''"}) {
+        auto noUpdate = start(off);
+        ASSERT_EQ(noUpdate.rc, 0) << noUpdate.log;
+        EXPECT_TRUE(noUpdate.requests.empty());
+        EXPECT_NE(noUpdate.log.find(std::string("loaded upd/") + kGame), std::string::npos) << off << noUpdate.log;
+    }
 
     // A new update program: saved, loaded from upd/ once, and its own check goes on.
     const std::string newLauncher = repack(kPkgDir + "/" + kLauncher, tmp_.file("launcher.zip"));

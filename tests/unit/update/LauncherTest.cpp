@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "../../../tools/testserver/UpdateService.h"
 #include "support/FakeUpdateServer.h"
@@ -13,10 +14,12 @@
 #include "update/launcher/Digest.h"
 #include "update/launcher/Launcher.h"
 #include "update/launcher/Signature.h"
+#include "update/launcher/UpdInstall.h"
 
 namespace {
 
 using Fault = testserver::UpdateService::Fault;
+using upd::FileInfo;
 using upd::Launcher;
 using upd::UpdateRetType;
 
@@ -93,6 +96,7 @@ protected:
         upd::LauncherSettings s;
         s.server = base_url_;
         s.publicKey = publicKey_;
+        s.needUpdate = needUpdate_;
         launcher_ = std::make_unique<Launcher>(s, rec_);
         launcher_->start();
         auto settled = [&] {
@@ -118,6 +122,7 @@ protected:
     Recorder rec_;
     std::unique_ptr<Launcher> launcher_;
     std::string base_, savedWritable_, publicKey_;
+    bool needUpdate_ = true;
     std::vector<std::string> savedRoots_;
     upd::FileList shipped_;
     std::shared_ptr<plat::HttpClient> savedHttp_;
@@ -409,13 +414,138 @@ TEST_F(LauncherTest, InterruptedInstallLeavesTheOldContentIntact) {
     EXPECT_FALSE(hasUpd("flist.txt"));
 }
 
-TEST_F(LauncherTest, WithoutUpdatingTheGameStartsAtOnce) {
-    upd::LauncherSettings s;
-    s.needUpdate = false;
-    Launcher l(s, rec_);
-    l.start();
+TEST_F(LauncherTest, WithoutUpdatingTheInstalledUpdateIsStillTheOneInForce) {
+    needUpdate_ = false;
+    run();
     EXPECT_EQ(rec_.games, 1);
+    EXPECT_EQ(rec_.gameCode, upd::fileDataMd5("game-v1"));  // nothing installed: the shipped list
+
+    needUpdate_ = true;
+    Files v2{{kGame, "game-v2"}, {"res/a.png", "a2"}};
+    publish(listOf("2.0", v2), v2);
+    ASSERT_EQ(run().result(), UpdateRetType::SUCCESSED);
+    needUpdate_ = false;
+    run();
     EXPECT_TRUE(server_.requests().empty());
+    EXPECT_EQ(rec_.games, 3);
+    EXPECT_EQ(rec_.gameCode, upd::fileDataMd5("game-v2"));
+
+    // Downloads of another app version are not used either: removed, and the start-up begins again.
+    plat::FileUtils::writeFileAtomic(upd("flist.txt"), upd::writeFileList(listOf("9.0", v2, 2)));
+    run();
+    EXPECT_EQ(rec_.restarts, 1);
+    EXPECT_FALSE(hasUpd(kGame));
+}
+
+// A process killed before any one file-system change of an update run, in a fresh install and
+// in an upgrade: every later start (updating off, offline, online) finds upd/ under one whole
+// list, and the game code it hands over is of that list's version, like every file.
+TEST_F(LauncherTest, AKillBeforeAnyStepOfAnUpdateLeavesOneWholeVersion) {
+    // Every file says its version after the '@'; the launcher package stays as shipped.
+    auto content = [](int v, std::vector<std::string> names) {
+        Files f;
+        for (auto& n : names) f.push_back({n, n + "@" + std::to_string(v)});
+        return f;
+    };
+    const Files v1 = content(1, {kGame, "res/a.png", "res/b.png"});
+    const Files v2 = content(2, {kGame, "res/a.png", "res/c.png"});             // b dropped, c added
+    const Files v3 = content(3, {kGame, "res/a.png", "res/new/d.png"});        // c dropped, d added
+    for (auto& [n, b] : v1) ship(n, b);
+    ship("flist.txt", upd::writeFileList(listOf("1", v1)));
+    auto v3list = listOf("3", v3);
+    v3list.dirPaths = {"res/new"};
+
+    namespace fs = std::filesystem;
+    const std::string home = base_ + "home", start = base_ + "start";
+    auto versionOf = [](const std::optional<std::string>& bytes) {
+        return bytes ? bytes->substr(bytes->find('@') + 1) : std::string("none");
+    };
+    auto resolve = [&](const std::string& name) {
+        auto bytes = readUpd(name);
+        return bytes ? bytes : plat::FileUtils::readFile(base_ + "shipped/" + name);
+    };
+    // upd/ against the list in force; returns that list's version.
+    auto checkOneVersion = [&]() -> std::string {
+        auto text = plat::FileUtils::readFile(upd("flist.txt"));
+        auto list = upd::parseFileList(text ? *text : *plat::FileUtils::readFile(base_ + "shipped/flist.txt"));
+        if (!list) return "no list";
+        const std::string v = list->versionText();
+        for (const auto& e : list->fileInfoList) {
+            auto bytes = resolve(e.name);
+            EXPECT_TRUE(bytes && upd::checkFileDataWithMd5(*bytes, e.code)) << e.name;
+            EXPECT_EQ(versionOf(bytes), v) << e.name;
+        }
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(upd(""), ec), end; !ec && it != end; it.increment(ec)) {
+            std::string rel = fs::relative(it->path(), upd(""), ec).generic_string();
+            if (!it->is_regular_file() || rel == "flist.txt" || rel.ends_with(".upd")) continue;
+            EXPECT_TRUE(list->find(rel)) << "stray " << rel;
+        }
+        // The code handed over: the upd/ copy when it has the digest, else the shipped one.
+        const FileInfo* game = list->find(kGame);
+        EXPECT_TRUE(game && rec_.gameCode == game->code);
+        auto loaded = readUpd(kGame);
+        if (!loaded || !rec_.gameCode || upd::fileDataMd5(*loaded) != *rec_.gameCode)
+            loaded = plat::FileUtils::readFile(base_ + "shipped/" + kGame);
+        EXPECT_EQ(versionOf(loaded), v);
+        return v;
+    };
+
+    struct Scenario {
+        const char* what;
+        std::optional<Files> installed;
+        upd::FileList target;
+        Files files;
+    } scenarios[] = {{"fresh install", std::nullopt, listOf("2", v2), v2}, {"upgrade", v2, v3list, v3}};
+    for (const auto& sc : scenarios) {
+        SCOPED_TRACE(sc.what);
+        fs::remove_all(home);
+        if (sc.installed) {
+            publish(listOf("2", *sc.installed), *sc.installed);
+            ASSERT_EQ(run().result(), UpdateRetType::SUCCESSED);
+        }
+        fs::remove_all(start);
+        fs::create_directories(home);
+        fs::copy(home, start, fs::copy_options::recursive);
+        publish(sc.target, sc.files);
+        const std::string before = sc.installed ? "2" : "1", after = sc.target.versionText();
+
+        // The changes of an undisturbed run, in order.
+        std::vector<std::string> changes;
+        plat::FileUtils::setChangeGate([&](const char* change, const std::string& path) {
+            changes.push_back(std::string(change) + " " + path.substr(base_.size()));
+            return true;
+        });
+        ASSERT_EQ(run().result(), UpdateRetType::SUCCESSED);
+        plat::FileUtils::setChangeGate(nullptr);
+        ASSERT_GT(changes.size(), 8u);
+
+        for (size_t k = 0; k < changes.size(); ++k) {
+            SCOPED_TRACE("killed before " + changes[k]);
+            fs::remove_all(home);
+            fs::copy(start, home, fs::copy_options::recursive);
+            size_t done = 0;  // after the kill nothing more reaches the disk
+            plat::FileUtils::setChangeGate([&](const char*, const std::string&) { return done++ < k; });
+            run();
+            plat::FileUtils::setChangeGate(nullptr);
+
+            needUpdate_ = false;
+            run();
+            needUpdate_ = true;
+            const std::string found = checkOneVersion();
+            EXPECT_TRUE(found == before || found == after) << found;
+            EXPECT_FALSE(hasUpd(upd::kPendingListName));
+
+            server_.service().script(kPkg, Fault::Drop);
+            ASSERT_TRUE(run().retryBoxVisible());
+            launcher_->onCancelPressed();
+            EXPECT_EQ(checkOneVersion(), found);
+            server_.service().clearScript();
+
+            EXPECT_EQ(run().result(), UpdateRetType::SUCCESSED);
+            EXPECT_EQ(checkOneVersion(), after);
+        }
+    }
 }
 
 // The same run over real HTTP on loopback, through the platform's client.
