@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include "platform/Utf8.h"
+
 namespace eng {
 namespace {
 
@@ -180,6 +182,10 @@ private:
 
 }  // namespace
 
-std::optional<nlohmann::json> parsePlist(std::string_view xml) { return Reader(xml).document(); }
+std::optional<nlohmann::json> parsePlist(std::string_view xml) {
+    // Keys and texts become JSON strings, which must be UTF-8; XML text is UTF-8 throughout.
+    if (!plat::utf8::isValid(xml)) return std::nullopt;
+    return Reader(xml).document();
+}
 
 }  // namespace eng

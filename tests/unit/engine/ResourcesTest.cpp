@@ -77,7 +77,10 @@ TEST(Plist, ReadsNestedValuesAndRejectsMalformedInput) {
     EXPECT_EQ((*v)["c"], true);
     EXPECT_EQ((*v)["d"][0], "x & y");
     for (const char* bad : {"", "<plist><dict><key>a</key></dict></plist>", "<plist><integer>x</integer></plist>",
-                            "<plist><dict><key>a</key><string>open</dict></plist>", "<plist><array>"})
+                            "<plist><dict><key>a</key><string>open</dict></plist>", "<plist><array>",
+                            // Not UTF-8, in a text and in a key: it would reach the records.
+                            "<plist><string>\xff\xfe</string></plist>",
+                            "<plist><dict><key>\xc0\xaf</key><true/></dict></plist>"})
         EXPECT_FALSE(parsePlist(bad)) << bad;
 }
 
