@@ -36,7 +36,7 @@ add_executable(gamehost ${CMAKE_SOURCE_DIR}/src/host/gamehost.cpp ${CMAKE_SOURCE
 # Every object of the two layers goes in, exported, whether the host itself uses it or not.
 target_link_options(gamehost PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:engine> $<TARGET_FILE:platform>
                     "LINKER:--no-whole-archive")
-target_link_libraries(gamehost PRIVATE engine ${CMAKE_DL_LIBS})
+target_link_libraries(gamehost PRIVATE engine inputscript ${CMAKE_DL_LIBS})
 set_target_properties(gamehost PROPERTIES ENABLE_EXPORTS ON)
 target_compile_definitions(gamehost PRIVATE GAME_BUILD_RES_DIR="${CMAKE_BINARY_DIR}/res/"
   GAME_SOURCE_RES_DIR="${CMAKE_SOURCE_DIR}/res/" GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}/")

@@ -63,6 +63,8 @@ Options parseOptions(std::vector<std::string>& args) {
         else if (a == "--size" && hasValue) std::sscanf(args[++i].c_str(), "%dx%d", &o.width, &o.height);
         else if (a == "--demo") o.demo = true;
         else if (a == "--demo-layout" && hasValue) o.demoLayout = args[++i];
+        else if (a == "--input-script" && hasValue) o.inputScript = args[++i];
+        else if (a == "--shots-dir" && hasValue) o.shotsDir = args[++i];
         else rest.push_back(a);
     }
     if (o.width < 64 || o.height < 64 || o.width > 4096 || o.height > 4096) o.width = 640, o.height = 960;
@@ -112,7 +114,7 @@ void bootMain() {
     startGame();
 }
 
-int runMain(int argc, char** argv) {
+int runMain(int argc, char** argv, const WindowDriverMaker& makeDriver) {
     std::vector<std::string> args(argv, argv + argc);
     args = applySettingsArgs(args, settings());
     const Options opt = parseOptions(args);
@@ -141,6 +143,7 @@ int runMain(int argc, char** argv) {
             bootMain();
     };
     int rc = 0;
+    if (!opt.screenshot.empty() && !opt.inputScript.empty()) PLOG_WARN("main") << "--input-script needs the window; ignored";
     if (!opt.screenshot.empty()) {
         auto clock = std::make_shared<plat::ManualClock>();
         plat::setClock(clock);
@@ -162,7 +165,16 @@ int runMain(int argc, char** argv) {
         if (!r) return 1;
         director.setDesignSize(r->designSize());
         director.setRenderer(r.get());
-        pumpWindow = [&] { r->pumpEvents(director); };
+        WindowDriver driver = makeDriver && !opt.inputScript.empty() ? makeDriver(opt, *r) : WindowDriver();
+        pumpWindow = [&] {
+            r->pumpEvents(director);
+            if (!driver) return;
+            if (auto code = driver()) {
+                rc = *code;
+                driver = nullptr;
+                director.end();
+            }
+        };
         boot();
         double last = plat::clock().monotonic();
         while (!director.isEnding()) {

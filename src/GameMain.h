@@ -2,8 +2,13 @@
 // The client's start: the build switches, then either the update program (release build) or the
 // application object at once (debug build), and the desktop frame loop around it.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace eng {
+class SdlRenderer;
+}
 
 namespace gamemain {
 
@@ -13,6 +18,7 @@ struct Options {
     int width = 640, height = 960;  // --size WxH
     bool demo = false;       // --demo: the engine's demo scene instead of the game
     std::string demoLayout;  // --demo-layout PATH: one layout file instead of the game
+    std::string inputScript, shotsDir;  // --input-script FILE, --shots-dir DIR (window runs)
 };
 // Consumes the flags it knows; the rest stays in `args`.
 Options parseOptions(std::vector<std::string>& args);
@@ -33,7 +39,13 @@ void setReleaseStart(std::function<void()> start);
 // the game directly. Safe to run again from the start.
 void bootMain();
 
+// Drives a window run from outside (scripted input): called once a frame after the window's
+// events; a value ends the run with that exit code. The desktop entry point makes it, so the game
+// package never carries one.
+using WindowDriver = std::function<std::optional<int>()>;
+using WindowDriverMaker = std::function<WindowDriver(const Options&, eng::SdlRenderer&)>;
+
 // The whole desktop run: settings, SDL, renderer, bootMain, the loop. Returns the exit code.
-int runMain(int argc, char** argv);
+int runMain(int argc, char** argv, const WindowDriverMaker& makeDriver = {});
 
 }  // namespace gamemain

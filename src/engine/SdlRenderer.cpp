@@ -113,7 +113,17 @@ void SdlRenderer::beginFrame(Size, Color4B clear) {
 }
 
 void SdlRenderer::endFrame() {
+    if (shotDone_) {
+        auto done = std::move(shotDone_);
+        shotDone_ = nullptr;
+        done(savePng(shotPath_));
+    }
     if (window_) SDL_RenderPresent(r_);
+}
+
+void SdlRenderer::saveNextFramePng(std::string path, std::function<void(bool)> done) {
+    shotPath_ = std::move(path);
+    shotDone_ = std::move(done);
 }
 
 SDL_Texture* SdlRenderer::upload(Texture& tex) {
@@ -324,8 +334,8 @@ bool SdlRenderer::savePng(const std::string& path) {
     if (!surface_) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
         if (!s) return false;
-        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
-        const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+        const bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+                        IMG_SavePNG(s, path.c_str()) == 0;
         SDL_FreeSurface(s);
         return ok;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The SDL renderer: a window (desktop) or an off-screen surface (PNG screenshots). The design
 // is 640 wide and scaled to the target's pixel width; its height follows the target's aspect.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     Vec2 toDesign(float px, float py) const;
     // Writes what the last frame drew. Off-screen targets only.
     bool savePng(const std::string& path);
+    // Writes the next frame as drawn, before it is shown (a window's shown pixels cannot be read
+    // back), then tells `done` whether it could.
+    void saveNextFramePng(std::string path, std::function<void(bool)> done);
     // Feeds the window's events to the director: mouse as touch 0, Escape / AC Back as the back
     // key, text input to the focused receiver, closing ends the director.
     void pumpEvents(Director& d);
@@ -73,6 +77,8 @@ private:
     bool stencilWarned_ = false;
     bool mouseDown_ = false;
     bool textOn_ = false;
+    std::string shotPath_;
+    std::function<void(bool)> shotDone_;
 };
 
 // The TrueType font service (SDL_ttf). Fonts not found through the search path fall back to

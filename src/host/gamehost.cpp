@@ -4,7 +4,7 @@
 //
 //   gamehost [--root DIR] [--writable DIR] [--update-server URL] [--update-key BASE64]
 //            [--no-update] [--game-bit BIT] [--headless] [--exit-at-scene NAME] [--max-seconds N]
-//            [game args…]
+//            [--input-script FILE [--shots-dir DIR]] [game args…]
 #include <SDL.h>
 
 #include <memory>
@@ -19,6 +19,7 @@
 #include "engine/Scheduler.h"
 #include "engine/SdlRenderer.h"
 #include "host/PackageLoader.h"
+#include "host/ScriptPlayer.h"
 #include "platform/Clock.h"
 #include "platform/FileUtils.h"
 #include "platform/Http.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     std::string root = exeFolder() + "pkg/";
     double maxSeconds = 0;
     bool headless = false;
+    std::string inputScript, shotsDir;
     h.args_.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -168,6 +170,8 @@ int main(int argc, char** argv) {
         else if (a == "--exit-at-scene") h.exitAtScene_ = value();
         else if (a == "--max-seconds") maxSeconds = std::atof(value().c_str());
         else if (a == "--headless") headless = true;
+        else if (a == "--input-script") inputScript = value();
+        else if (a == "--shots-dir") shotsDir = value();
         else h.args_.push_back(a);
     }
     if (!root.empty() && root.back() != '/') root += '/';
@@ -178,6 +182,8 @@ int main(int argc, char** argv) {
     if (!h.settings_.server.empty() && h.settings_.server.back() != '/') h.settings_.server += '/';
 
     std::unique_ptr<eng::SdlRenderer> window;
+    std::function<std::optional<int>()> script;
+    std::optional<int> scriptCode;
     if (!headless) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             PLOG_ERROR(kTag) << "SDL_Init: " << SDL_GetError();
@@ -188,7 +194,13 @@ int main(int argc, char** argv) {
         if (!window) return 1;
         eng::director().setDesignSize(window->designSize());
         eng::director().setRenderer(window.get());
-        eng::director().setInputPoll([&] { window->pumpEvents(eng::director()); });
+        if (!inputScript.empty()) script = host::windowScriptDriver(inputScript, shotsDir, *window);
+        eng::director().setInputPoll([&] {
+            window->pumpEvents(eng::director());
+            if (script && !scriptCode) scriptCode = script();
+        });
+    } else if (!inputScript.empty()) {
+        PLOG_WARN(kTag) << "--input-script needs the window; ignored";
     }
 
     if (!h.runMain()) return 1;
@@ -202,6 +214,10 @@ int main(int argc, char** argv) {
         last = now;
         if (!h.between()) {
             rc = 1;
+            break;
+        }
+        if (scriptCode) {
+            rc = *scriptCode;
             break;
         }
         if (h.reachedExitScene()) {
