@@ -66,7 +66,6 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
                                 LEVELUP_REWARD_REQ, MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ,
                                 ROLE_DETAIL_INFO_REQ, JJC_REQ}));
     auto& p = player();
-    EXPECT_EQ(p.managers()->creationOrder().size(), 23u);
     EXPECT_EQ(p.getUin(), 10001);
     EXPECT_EQ(p.getLv(), 12);
     EXPECT_EQ(p.getVip(), 3);

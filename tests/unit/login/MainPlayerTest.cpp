@@ -10,6 +10,7 @@
 #include "app/net/msgManager.h"
 #include "config.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "sdk/SdkManager.h"
 #include "support/FakeHost.h"
 
@@ -541,6 +542,10 @@ TEST(MainPlayer, PayCodeFollowsTheChargeType) {
 
 TEST(MainPlayer, OneOrderAtATimeAndOnlyItsAnswerPays) {
     Checkout k;
+    std::string logged;
+    auto previousSink = plat::setLogSink([&](plat::LogLevel, std::string_view, std::string_view m) {
+        logged.append(m).append("\n");
+    });
     auto& p = *k.c.player;
     ASSERT_TRUE(p.onPayReq(1, 7, 30, "钻石"));
     const int64_t first = k.lastSeq();
@@ -571,4 +576,20 @@ TEST(MainPlayer, OneOrderAtATimeAndOnlyItsAnswerPays) {
     EXPECT_TRUE(k.bridge.pays.empty());
     k.answer(k.lastSeq());
     EXPECT_EQ(k.bridge.pays.size(), 1u);
+
+    // The refusals and the ignored answers were logged without the player's or the order's data.
+    plat::setLogSink(previousSink);
+    EXPECT_NE(logged.find("ignored"), std::string::npos);
+    for (const char* secret : {"9001", "T9001", "勇者", "钻石", "月卡", "30", "25"})
+        EXPECT_EQ(logged.find(secret), std::string::npos) << secret << " in " << logged;
+}
+
+TEST(MainPlayer, ManagersDropTheirAnswerHandlersWithTheRoleObject) {
+    FakeWorld world;
+    auto player = mainPlayer::create();
+    world.answer(MSG_TYPE::LOGIN_RES, loginRes(1, 1));
+    EXPECT_GT(world.session.listenerCount(), 6u);  // the managers' handlers came with the login
+    player.reset();
+    EXPECT_EQ(world.session.listenerCount(), 0u);
+    world.answer(MSG_TYPE::TUJIAN_RES, {{"CardID", {1}}});  // reaches nobody, harms nothing
 }
