@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "host/InputScript.h"
 #include "support/TempDir.h"
@@ -119,4 +121,26 @@ TEST(InputScript, IncludesAreRelativeToTheirFileAndNamedInErrors) {
     write(dir.file("loop.tour"), "include loop.tour\n");  // a cycle ends at the depth bound
     EXPECT_FALSE(host::readInputScript(dir.file("loop.tour"), &err));
     EXPECT_NE(err.find("includes nested too deep"), std::string::npos) << err;
+}
+
+// The tour's own scripts read, and no two shots share a file name (the later would overwrite);
+// a step of an included file is met once per file that includes it.
+TEST(InputScript, TheTourScriptsReadAndNameEachShotOnce) {
+    const auto tour = std::filesystem::path(GAME_SOURCE_RES_DIR).parent_path() / "tools" / "tour";
+    std::map<std::string, std::string> shots;  // name -> where
+    int files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tour)) {
+        if (e.path().extension() != ".tour") continue;
+        ++files;
+        std::string err;
+        auto steps = host::readInputScript(e.path().string(), &err);
+        ASSERT_TRUE(steps) << err;
+        for (const auto& s : *steps) {
+            if (s.action != A::Shot) continue;
+            auto [it, fresh] = shots.emplace(s.text, s.where);
+            EXPECT_TRUE(fresh || it->second == s.where) << s.text << " at " << s.where << " and " << it->second;
+        }
+    }
+    EXPECT_GE(files, 2);
+    EXPECT_TRUE(shots.count("update.png") && shots.count("home.png"));
 }
