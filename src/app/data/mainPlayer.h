@@ -2,7 +2,7 @@
 // The role object: the role values, the feature managers it owns, and the role's part of the
 // login: the first accepted login answer, the loading chain, the channel reports and the charge
 // order.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <memory>
