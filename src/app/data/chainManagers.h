@@ -23,23 +23,6 @@ protected:
     fw::SubscriptionBag handlers_;
 };
 
-// Card bag: card-book ids and the cards of the role detail answer.
-class cardManager : public chainManager {
-public:
-    explicit cardManager(mainPlayer& owner);
-    void onBookInfoReq();
-    void resetFromRoleDetail(const nlohmann::json& card, const nlohmann::json& team);
-    int getMaxSlot() const { return static_cast<int>(cards_.size()); }
-    int getMaxGridNum() const { return maxGrid_; }
-    const std::vector<int64_t>& getCardBookInfo() const { return bookIds_; }
-
-private:
-    void onBookInfoRes(const nlohmann::json& res);
-    std::vector<int64_t> bookIds_;
-    std::vector<nlohmann::json> cards_;
-    int maxGrid_ = 0;
-};
-
 class signInData : public chainManager {
 public:
     explicit signInData(mainPlayer& owner);

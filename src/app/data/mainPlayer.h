@@ -13,6 +13,8 @@
 #include "app/data/roleValues.h"
 #include "framework/EventComponent.h"
 
+class RecruitCardData;
+class armManager;
 class mainPlayerManagers;
 class cardManager;
 class levelManager;
@@ -188,6 +190,8 @@ public:
     MonthFundData* getMonthFundData() const;
     DoubleElevenMgr* getDoubleElevenMgr() const;
     WebEventData* getWebEventData() const;
+    armManager* getArmManager() const;
+    RecruitCardData* getRecruitData() const;
     legionMgr* getLegionMgr() const;
     WheelSurfData* getWheelSurfData() const;
     NewMonthCardData* getNewMonthCardData() const;
