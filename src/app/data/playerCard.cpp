@@ -68,7 +68,7 @@ std::shared_ptr<playerCard> playerCard::create(const db::Row* row, const nlohman
 }
 
 std::shared_ptr<playerCard> playerCard::fromRecord(const nlohmann::json& record) {
-    return create(cardRow(plat::jsonInt(record, "ID")), record);
+    return create(db::cardDef().row(plat::jsonInt(record, "ID")), record);
 }
 
 std::shared_ptr<playerCard> playerCard::clone() const { return std::shared_ptr<playerCard>(new playerCard(*this)); }
