@@ -1,7 +1,9 @@
 #include "app/data/cardDeps.h"
 
 #include "app/MyApp.h"
+#include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
+#include "app/data/playerCard.h"
 #include "app/data/timeManager.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Director.h"
@@ -13,10 +15,21 @@ namespace carddeps {
 namespace {
 Backend makeDefault() {
     Backend b;
-    // The role object's money lookup and the arena and wheel-war managers are not built yet.
-    b.materialNum = [](int64_t) -> std::optional<int64_t> { return std::nullopt; };
-    b.inPvpTeam = [](int64_t) { return false; };
-    b.inBattleAmongTeam = [](int64_t) { return false; };
+    b.materialNum = [](int64_t id) { return roleValues().materialNum(id); };
+    b.inPvpTeam = [](int64_t wid) {
+        const auto* player = currentMainPlayer().get();
+        const auto* pvp = player ? player->getPvpManager() : nullptr;
+        if (!pvp) return false;
+        for (const auto& team : {pvp->getAtkTeam(), pvp->getDefTeam()})
+            for (const auto& c : team)
+                if (c && c->getWid() == wid) return true;
+        return false;
+    };
+    b.inBattleAmongTeam = [](int64_t wid) {
+        const auto* player = currentMainPlayer().get();
+        const auto* wheel = player ? player->getBattleAmongManager() : nullptr;
+        return wheel && wheel->isAlreadyInTeam(wid);
+    };
     b.showMessageBox = [](const std::string& text) {
         if (auto* main = dynamic_cast<MainScene*>(eng::director().getRunningScene()))
             main->showMessageBox(text);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "framework/EventComponent.h"
 
 class mainPlayer;
+class playerCard;
 
 // Base of the stand-ins: owner and answer handlers.
 class chainManager : public fw::EventComponent {
@@ -90,6 +92,9 @@ class pvpManager : public chainManager {
 public:
     explicit pvpManager(mainPlayer& owner);
     void reqAllPvpInfo();
+    // The arena attack and defence teams; the stand-in keeps none.
+    std::vector<std::shared_ptr<playerCard>> getAtkTeam() const { return {}; }
+    std::vector<std::shared_ptr<playerCard>> getDefTeam() const { return {}; }
 
 private:
     void onPvpRes(const nlohmann::json& res);
