@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "app/layer/ContentLayer.h"
+#include "app/layer/StandInLayers.h"
 #include "app/scenes/StandInScenes.h"
 #include "engine/Scene.h"
 #include "platform/Log.h"
@@ -11,6 +13,7 @@ namespace {
 
 struct Registry {
     std::map<std::string, SceneFactory, std::less<>> scenes, views;
+    std::map<std::string, LayerFactory, std::less<>> layers;
     bool filled = false;
 };
 
@@ -20,12 +23,14 @@ Registry& registry() {
         r.filled = true;
         registerStandIns([&](std::string_view n, SceneFactory f) { r.scenes[std::string(n)] = std::move(f); },
                          [&](std::string_view n, SceneFactory f) { r.views[std::string(n)] = std::move(f); });
+        registerStandInLayers([&](std::string_view n, LayerFactory f) { r.layers[std::string(n)] = std::move(f); });
     }
     return r;
 }
 
-eng::Ptr<eng::Scene> make(const std::map<std::string, SceneFactory, std::less<>>& m, std::string_view kind,
-                          std::string_view name, const SceneArgs& args) {
+template <class Factory>
+auto make(const std::map<std::string, Factory, std::less<>>& m, std::string_view kind, std::string_view name,
+          const SceneArgs& args) -> decltype(std::declval<Factory>()(args)) {
     const auto it = m.find(name);
     if (it == m.end() || !it->second) {
         PLOG_ERROR("app") << "no " << kind << " named " << name;
@@ -40,6 +45,8 @@ void registerScene(std::string_view name, SceneFactory factory) { registry().sce
 void registerView(std::string_view name, SceneFactory factory) { registry().views[std::string(name)] = std::move(factory); }
 eng::Ptr<eng::Scene> makeScene(std::string_view name, const SceneArgs& args) { return make(registry().scenes, "scene", name, args); }
 eng::Ptr<eng::Scene> makeView(std::string_view name, const SceneArgs& args) { return make(registry().views, "view", name, args); }
+void registerLayer(std::string_view name, LayerFactory factory) { registry().layers[std::string(name)] = std::move(factory); }
+eng::Ptr<ContentLayer> makeLayer(std::string_view name, const SceneArgs& args) { return make(registry().layers, "layer", name, args); }
 bool hasScene(std::string_view name) { return registry().scenes.count(name) > 0; }
 bool hasView(std::string_view name) { return registry().views.count(name) > 0; }
 void resetRegistry() { registry() = Registry{}; }

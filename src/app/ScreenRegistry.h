@@ -12,9 +12,12 @@
 namespace eng {
 class Scene;
 }
+class ContentLayer;
 
 using SceneArgs = std::vector<std::any>;
 using SceneFactory = std::function<eng::Ptr<eng::Scene>(const SceneArgs& args)>;
+// The home scene's content layers are made by name too.
+using LayerFactory = std::function<eng::Ptr<ContentLayer>(const SceneArgs& args)>;
 
 // The argument at `i` when it holds a T, else the fallback.
 template <class T>
@@ -32,6 +35,8 @@ void registerView(std::string_view name, SceneFactory factory);
 // nullptr (logged) for a name nobody registered.
 eng::Ptr<eng::Scene> makeScene(std::string_view name, const SceneArgs& args);
 eng::Ptr<eng::Scene> makeView(std::string_view name, const SceneArgs& args);
+void registerLayer(std::string_view name, LayerFactory factory);
+eng::Ptr<ContentLayer> makeLayer(std::string_view name, const SceneArgs& args);
 bool hasScene(std::string_view name);
 bool hasView(std::string_view name);
 // Back to the stand-ins.

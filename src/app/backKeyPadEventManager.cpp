@@ -11,9 +11,14 @@ backKeyPadEventManager::backKeyPadEventManager() {
     });
 }
 
-size_t backKeyPadEventManager::addListener(Closer closer) {
-    listenerLists_.push_back(std::move(closer));
+size_t backKeyPadEventManager::addListener(Closer closer, uint64_t* id) {
+    if (id) *id = nextId_;
+    listenerLists_.push_back({nextId_++, std::move(closer)});
     return listenerLists_.size();
+}
+
+void backKeyPadEventManager::removeListener(uint64_t id) {
+    std::erase_if(listenerLists_, [id](const Entry& e) { return e.id == id; });
 }
 
 void backKeyPadEventManager::clearToRootListener() {
@@ -28,7 +33,7 @@ void backKeyPadEventManager::onFrameExit(int id) {
     if (listenerLists_.empty()) return;
     const bool atId = id >= 1 && static_cast<size_t>(id) <= listenerLists_.size();
     if (id != 0 && !atId) return;
-    Closer top = std::move(listenerLists_.back());
+    Closer top = std::move(listenerLists_.back().closer);
     listenerLists_.pop_back();
     if (top) top();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A stack of back-key closers. Screens push a closer when they are shown; the "frameExit" event
-// runs and drops the top one.
+// A stack of back-key closers. Screens push a closer when they are shown and pop it when they go;
+// the "frameExit" event runs and drops the top one.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -12,8 +13,10 @@ public:
 
     backKeyPadEventManager();
 
-    // Returns the new depth of the stack.
-    size_t addListener(Closer closer);
+    // Returns the new depth of the stack; `id`, when given, receives the closer's id.
+    size_t addListener(Closer closer, uint64_t* id = nullptr);
+    // Drops the closer of that id if it is still on the stack (its screen went first).
+    void removeListener(uint64_t id);
     bool isBackToExitGame() const { return listenerLists_.size() == 1; }
     void clearToRootListener();
     // Publishes "frameExit" with `id`. The top closer runs (and is dropped) when id is 0, or when
@@ -24,6 +27,11 @@ public:
 private:
     void onFrameExit(int id);
 
-    std::vector<Closer> listenerLists_;
+    struct Entry {
+        uint64_t id;
+        Closer closer;
+    };
+    std::vector<Entry> listenerLists_;
+    uint64_t nextId_ = 1;
     fw::Subscription exitListener_;
 };

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "framework/EventComponent.h"
 
 class mainPlayer;
-class playerCard;
 
 // Base of the stand-ins: owner and answer handlers.
 class chainManager : public fw::EventComponent {
@@ -23,6 +21,23 @@ protected:
     void handle(int msgType, std::function<void(const nlohmann::json&)> fn);
     mainPlayer& owner_;
     fw::SubscriptionBag handlers_;
+};
+
+// Card bag: card-book ids and the cards of the role detail answer.
+class cardManager : public chainManager {
+public:
+    explicit cardManager(mainPlayer& owner);
+    void onBookInfoReq();
+    void resetFromRoleDetail(const nlohmann::json& card, const nlohmann::json& team);
+    int getMaxSlot() const { return static_cast<int>(cards_.size()); }
+    int getMaxGridNum() const { return maxGrid_; }
+    const std::vector<int64_t>& getCardBookInfo() const { return bookIds_; }
+
+private:
+    void onBookInfoRes(const nlohmann::json& res);
+    std::vector<int64_t> bookIds_;
+    std::vector<nlohmann::json> cards_;
+    int maxGrid_ = 0;
 };
 
 class signInData : public chainManager {
@@ -92,9 +107,6 @@ class pvpManager : public chainManager {
 public:
     explicit pvpManager(mainPlayer& owner);
     void reqAllPvpInfo();
-    // The arena attack and defence teams; the stand-in keeps none.
-    std::vector<std::shared_ptr<playerCard>> getAtkTeam() const { return {}; }
-    std::vector<std::shared_ptr<playerCard>> getDefTeam() const { return {}; }
 
 private:
     void onPvpRes(const nlohmann::json& res);
@@ -112,6 +124,7 @@ public:
     int64_t getLegionId() const { return id_; }
     int64_t getLegionLv() const { return level_; }
     int64_t getFightTeamIdx() const { return 1; }
+    int64_t getEnterLegionLvLimit() const { return 20; }  // the role level from which legions open
 
 private:
     int64_t id_ = 0, level_ = 0;
@@ -136,6 +149,11 @@ public:
     explicit levelManager(mainPlayer& owner) : chainManager(owner) {}
     void setMaxSecInfo(const nlohmann::json& section) { section_ = section; }
     const nlohmann::json& getMaxSecInfo() const { return section_; }
+    // Normal sections up to the record's MaxSectionID count as passed.
+    bool isSecPass(int64_t sectionId) const {
+        const auto it = section_.find("MaxSectionID");
+        return sectionId > 0 && it != section_.end() && it->is_number_integer() && sectionId <= it->get<int64_t>();
+    }
 
 private:
     nlohmann::json section_ = nlohmann::json::object();

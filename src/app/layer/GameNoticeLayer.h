@@ -1,7 +1,6 @@
 #pragma once
 // The game notice: the notice text (GAME_NOTICE INFO) in a scroll view with an "OKBtn" that
 // removes the layer. With options the box starts at scale 0 and pops in after the delay.
-// A stand-in of the home subsystem's notice layer, holding what the login scene relies on.
 #include <optional>
 
 #include "engine/Scene.h"
@@ -11,8 +10,9 @@ class Widget;
 class Text;
 }  // namespace fw::ui
 
-class GameNoticeLayer : public eng::LayerColor {
+class GameNoticeLayer : public eng::Layer {
 public:
+    static constexpr const char* kLayout = "Json/SettingLayer/GameNoticeLayer.json";
     struct Options {
         double delay = 0;
     };
@@ -20,6 +20,9 @@ public:
         return eng::make<GameNoticeLayer>(options);
     }
     explicit GameNoticeLayer(std::optional<Options> options);
+
+    // The text's height: 50 per 60 bytes, at least 520.
+    static float textHeight(size_t bytes);
 
     fw::ui::Widget* box() const { return box_; }
     fw::ui::Text* text() const { return text_; }

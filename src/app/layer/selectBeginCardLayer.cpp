@@ -1,8 +1,7 @@
 #include "app/layer/selectBeginCardLayer.h"
 
 #include "app/MyApp.h"
-#include "app/data/cardManager.h"
-#include "app/data/db/Tables.h"
+#include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/selectBeginCardLayerModel.h"
@@ -101,19 +100,8 @@ int selectBeginCardLayer::currentPage() const {
 }
 
 void selectBeginCardLayer::randomName() {
-    auto& names = db::namesDef();
-    const auto seed = newrole::nameSeed(plat::clock().unixTime(), clickTimes_);
+    const std::string name = newrole::randomNameFromTable(plat::clock().unixTime(), clickTimes_);
     ++clickTimes_;
-    const std::string name = newrole::drawName(
-        seed, static_cast<int64_t>(names.runLength()),
-        [&](int64_t row) {
-            const auto* r = names.row(row);
-            return r ? std::string(r->strOr("x")) : std::string();
-        },
-        [&](int64_t row) {
-            const auto* r = names.row(row);
-            return r ? std::string(r->strOr("m")) : std::string();
-        });
     if (input_) input_->setString(name);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/data/db/Tables.h"
 #include "platform/Random.h"
 
 namespace newrole {
@@ -22,6 +23,16 @@ std::string drawName(uint64_t seed, int64_t rowCount, const std::function<std::s
     const int64_t x = plat::random().range(1, SURNAME_ROWS);
     const int64_t m = plat::random().range(1, std::max<int64_t>(rowCount, 1));
     return surname(x) + givenName(m);
+}
+
+std::string randomNameFromTable(int64_t nowSeconds, int64_t clickTimes) {
+    auto& names = db::namesDef();
+    auto field = [&names](int64_t row, const char* name) {
+        const auto* r = names.row(row);
+        return r ? std::string(r->strOr(name)) : std::string();
+    };
+    return drawName(nameSeed(nowSeconds, clickTimes), static_cast<int64_t>(names.runLength()),
+                    [&](int64_t row) { return field(row, "x"); }, [&](int64_t row) { return field(row, "m"); });
 }
 
 const char* nameErrorKey(int64_t succ) {

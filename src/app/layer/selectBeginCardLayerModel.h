@@ -19,6 +19,9 @@ inline constexpr int SURNAME_ROWS = 496;
 std::string drawName(uint64_t seed, int64_t rowCount, const std::function<std::string(int64_t row)>& surname,
                      const std::function<std::string(int64_t row)>& givenName);
 
+// A name drawn from the name table with the seed of (nowSeconds, clickTimes).
+std::string randomNameFromTable(int64_t nowSeconds, int64_t clickTimes);
+
 // The MESSAGE_TIPS key of a refused name's toast; nullptr for codes without one.
 const char* nameErrorKey(int64_t succ);
 

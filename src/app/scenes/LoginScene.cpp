@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/data/StoredVolume.h"
 #include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
@@ -65,14 +66,6 @@ eng::Node* newBadge(eng::Node* parent, eng::Node*& badge) {
         parent->addChild(img, 5);
     }
     return badge;
-}
-
-// A stored volume, "0" to "1"; anything else plays at full volume.
-float volumeOf(const std::string& text) {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !(v >= 0 && v <= 1)) return 1.0f;
-    return static_cast<float>(v);
 }
 
 // An empty stored volume means full volume. Built as a new string, not assigned from a literal:

@@ -1,81 +1,161 @@
 #include "app/scenes/MainScene.h"
 
 #include "app/MyApp.h"
+#include "app/data/guideManager.h"
+#include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/ContentLayer.h"
 #include "app/layer/MessageBoxLayer.h"
+#include "app/layer/RenameLayer.h"
+#include "app/layer/StandInLayers.h"
+#include "app/views/MainLayer.h"
+#include "app/views/MainMenuLayer.h"
 #include "config.h"
-#include "engine/Actions.h"
-#include "engine/Label.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "message.h"
 #include "platform/Clock.h"
+#include "sdk/SdkManager.h"
 
 namespace {
-constexpr int kContentZ = 20;
+
+constexpr const char* kLowQualityPictures[] = {MainScene::kBackground, "Json/MainFrame/bg_entrance.png",
+                                               "bg/heiye/3.png"};
+
+// The tutorial's full-screen mask: claims every touch that begins anywhere.
+eng::Ptr<eng::Layer> makeGuideMask() {
+    auto mask = eng::Layer::create();
+    mask->setName("GuideMask");
+    mask->setContentSize(eng::director().getWinSize());
+    mask->setTouchEnabled(true);
+    mask->setSwallowTouches(true);
+    mask->setTouchCallbacks({.began = [](eng::Touch&) { return true; }});
+    return mask;
 }
 
+}  // namespace
+
 MainScene::MainScene() {
+    setName("MainScene");
+    const auto win = eng::director().getWinSize();
+    setContentSize(win);
+
     auto box = MessageBoxLayer::create();
     msgBox = box.get();
-    addChild(box, 200);
+    addChild(box, kBoxZ);
     auto confirm = ConfirmBoxLayer::create();
     confirmBox = confirm.get();
-    addChild(confirm, 200);
+    addChild(confirm, kBoxZ);
     confirm->hideConfirmBoxLayer();
+
+    createUiToolBar();
     setKeyHandler([this](eng::Key k) {
         if (k == eng::Key::Back) onBackKey();
     });
-}
 
-std::function<bool()>& MainScene::exitGameHook() {
-    static std::function<bool()> hook;
-    return hook;
-}
-
-void MainScene::showContent(const std::string& name, int regIndex) {
-    if (name == layerName_) return;
-    layerName_ = name;
-    ++contentChanges_;
-    if (content_) {
-        // The leaving layer's leave action: it goes before the next one comes.
-        content_->removeFromParent();
-        content_ = nullptr;
+    if (guideManager::isGuidedEpisode(guideEpisode())) {
+        auto mask = makeGuideMask();
+        guideMask = mask.get();
+        addChild(mask, kGuideMaskZ);
     }
-    auto layer = eng::Layer::create();
-    layer->setName(name);
-    const auto size = getContentSize();
-    auto label = eng::Label::create(regIndex ? name + " " + std::to_string(regIndex) : name, TTF_FILE::FZY4, 30);
-    label->setAnchorPoint({0.5f, 0.5f});
-    label->setPosition(size.width / 2, size.height / 2);
-    layer->addChild(label);
-    content_ = layer.get();
-    addChild(layer, kContentZ);
+
+    for (const char* path : kLowQualityPictures) {
+        app().setLowQuality(path);
+        eng::textureCache().addImage(path);
+    }
+    auto bg = eng::Sprite::create(kBackground);
+    bg->setName("MainBg");
+    bg->setAnchorPoint({0.5f, 0.5f});
+    bg->setPosition(win.width / 2, win.height / 2);
+    addChild(bg, 0);
+}
+
+MainScene::~MainScene() {
+    for (const char* path : kLowQualityPictures) eng::textureCache().removeTexture(path);
+}
+
+bool MainScene::isLayerExist(const std::string& key) {
+    if (key == curlayerName_) return true;
+    curlayerName_ = key;
+    return false;
+}
+
+void MainScene::addLayer(eng::Ptr<ContentLayer> layer) {
+    if (!layer) return;
+    held_ = std::move(layer);
+    if (leaving_) return;  // the running leave adds the newest layer held aside
+    if (!outLayer_) {
+        swapIn();
+        return;
+    }
+    leaving_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    eng::Ptr<ContentLayer> leaving(outLayer_);
+    leaving->onLeaveAction([this, alive, leavingLayer = leaving.get()] {
+        // One swap per leave, and only for the layer that was asked to leave.
+        if (alive.expired() || !leaving_ || outLayer_ != leavingLayer) return;
+        swapIn();
+    });
+}
+
+void MainScene::swapIn() {
+    leaving_ = false;
+    if (outLayer_) {
+        outLayer_->removeFromParent();
+        outLayer_ = nullptr;
+    }
+    auto layer = std::move(held_);
+    if (!layer) return;
+    addChild(layer, layer->getZOrder());
+    outLayer_ = layer.get();
+}
+
+void MainScene::show(const std::string& key, std::string_view layerName, const SceneArgs& args) {
+    if (isLayerExist(key)) return;
+    addLayer(screens::makeLayer(layerName, args));
 }
 
 void MainScene::showMainLayer() {
-    showContent("MainLayer");
-    app().getLayerManager().setState(layerManager::STATE::MAIN);
+    if (isLayerExist("MainLayer")) {
+        if (!storyLayer) addGuideLayer();
+        return;
+    }
+    addLayer(MainLayer::create());
+    addGuideLayer();
 }
-void MainScene::showTeamLayer() { showContent("TeamLayer"); }
-void MainScene::showCureLayer() { showContent("CureLayer"); }
-void MainScene::showTaskLayer() { showContent("TaskLayer"); }
-void MainScene::showStrenLayer() { showContent("StrenLayer"); }
-void MainScene::showMallLayer() { showContent("MallLayer"); }
-void MainScene::showCardScoreLayer() { showContent("CardScoreLayer"); }
-void MainScene::showNorBattleLayer() { showContent("NorBattleLayer"); }
-void MainScene::showNaIncidentLayer() { showContent("NaIncidentLayer"); }
-void MainScene::showSignInLayer() { showContent("SignInLayer"); }
-void MainScene::showNaInvasionLayer() { showContent("NaInvasionLayer"); }
-void MainScene::showWheelSurfLayer() { showContent("WheelSurfLayer"); }
-void MainScene::showExecutionLayer() { showContent("ExecutionLayer"); }
-void MainScene::showMonthCardLayer() { showContent("MonthCardLayer"); }
-void MainScene::showSuperMonthCardLayer() { showContent("SuperMonthCardLayer"); }
-void MainScene::showDimensionAltarLayer() { showContent("DimensionAltarLayer"); }
-void MainScene::showDimensionRankLayerLayer() { showContent("DimensionRankLayer"); }
-void MainScene::showFundLayer() { showContent("FundLayer"); }
-void MainScene::showRegActivityLayer(int index) { showContent("RegActivityLayer", index); }
-void MainScene::showMonthFundLayer() { showContent("MonthFundLayer"); }
-void MainScene::showDoubleElevenLayer() { showContent("DoubleElevenLayer"); }
-void MainScene::showMailLayer() { showContent("MailLayer"); }
+
+void MainScene::showTeamLayer() { show("TeamLayer", "TeamLayer"); }
+void MainScene::showCureLayer() { show("CureLayer", "CureLayer"); }
+void MainScene::showStrenLayer() { show("StrenLayer", "StrenLayer"); }
+void MainScene::showTaskLayer() { show("TaskLayer", "TaskLayer"); }
+void MainScene::showMallLayer() { show("MallLayer", "MallLayer"); }
+void MainScene::showCardScoreLayer() { show("CardScoreLayer", "CardScoreLayer"); }
+void MainScene::showNorBattleLayer(int sectionId) { show("NormalBattleLayer", "NormalBattleLayer", {sectionId}); }
+void MainScene::showEliteBattleLayer(int sectionId) { show("EliteBattleLayer", "EliteBattleLayer", {sectionId}); }
+void MainScene::showNaIncidentLayer(int sectionId) { show("NaIncidentLayer", "NaIncidentLayer", {sectionId}); }
+void MainScene::showSignInLayer() { show("SignInLayer", "SignInLayer"); }
+void MainScene::showNaInvasionLayer() { show("NaInvasionLayer", "NaInvasionLayer"); }
+void MainScene::showWheelSurfLayer() { show("WheelSurfLayer", "WheelSurfLayer"); }
+void MainScene::showExecutionLayer() { show("ExecutionLayer", "ExecutionLayer"); }
+void MainScene::showMonthCardLayer() { show("MonthCardLayer", "MonthCardLayer"); }
+void MainScene::showSuperMonthCardLayer() { show("SuperMonthCardLayer", "SuperMonthCardLayer"); }
+void MainScene::showDimensionAltarLayer() { show("DimensionAltar", "DimensionAltar"); }
+void MainScene::showDimensionRankLayerLayer() { show("DimensionRankLayer", "DimensionRankLayer"); }
+void MainScene::showRegActivityLayer(int kind) { show("RegActivityLayer", "RegActivityLayer", {kind}); }
+void MainScene::showFundLayer() { show("FundLayer", "FundLayer"); }
+void MainScene::showMonthFundLayer() { show("MonthFundLayer", "MonthFundLayer"); }
+void MainScene::showDoubleElevenLayer() { show("DoubleElevenLayer", "DoubleElevenLayer"); }
+void MainScene::showMailLayer() { show("MailLayer", "MailLayer"); }
+
+void MainScene::addGuideLayer() {
+    auto* guide = currentGuideManager();
+    if (!guide || !guideManager::isGuidedEpisode(guide->episode)) return;
+    guide->guideAntidote();
+    auto story = eng::make<StoryLayer>();
+    storyLayer = story.get();
+    addChild(story, kStoryZ);
+}
 
 void MainScene::showMessageBox(const std::string& text) { msgBox->showText(text); }
 
@@ -84,11 +164,54 @@ void MainScene::showConfirmBox(const std::string& text, std::function<void()> co
     confirmBox->showConfirmMessageBox(text, std::move(confirm));
 }
 
+void MainScene::createUiToolBar() {
+    if (uiToolBar) return;
+    auto bar = MainMenuLayer::create();
+    uiToolBar = bar.get();
+    addChild(bar, kToolBarZ);
+    toolBarChange_ = bar->addEventListener(MainMenuLayer::LAYER_CHANGE, [this](const fw::EventRecord&) {
+        if (auto* popup = getChildByTag(ContentLayer::SEL_LAYER_TAG)) popup->removeFromParent();
+    });
+}
+
 void MainScene::onBackKey() {
+    // Screens that close on the back key come first; only with none left does it ask to leave.
+    auto& closers = app().getBackKeyPadManager();
+    if (closers.depth() > 0) {
+        closers.dispatchExitEvent();
+        return;
+    }
     const int64_t now = plat::clock().unixTime();
-    if (now - lastBackPress_ < 2) return;
-    lastBackPress_ = now;
-    const auto& hook = exitGameHook();
-    if (hook && hook()) return;
+    if (backPressed_ && now - clickTime <= 2 && clickTime - now <= 2) return;
+    backPressed_ = true;
+    clickTime = now;
+    if (auto player = currentMainPlayer()) player->submitUserData(5);
+    const auto& exitGame = sdk::sdkManager().exitGame;
+    if (exitGame && exitGame()) return;
     showConfirmBox(MESSAGE_TIPS("EXIT_GAME_TIPS"), [] { app().exit(); });
+}
+
+void MainScene::onEnterTransitionDidFinish() {
+    eng::Scene::onEnterTransitionDidFinish();
+    createUiToolBar();
+    app().playMusic(SOUNDS_FX::BACKGROUP, true);
+    auto player = currentMainPlayer();
+    // One rename dialog at a time: a dialog still shown from an earlier entry is kept.
+    if (player && player->canRename() && !getChildByName(RenameLayer::kName)) addChild(RenameLayer::create(), kRenameZ);
+}
+
+void MainScene::onExit() {
+    if (uiToolBar) {
+        toolBarChange_.reset();
+        uiToolBar->removeFromParent();
+        uiToolBar = nullptr;
+    }
+    const int episode = guideEpisode();
+    if ((episode == 20 || episode == 23) && guideMask) removeGuideMask();
+    eng::Scene::onExit();
+}
+
+void MainScene::removeGuideMask() {
+    guideMask->removeFromParent();
+    guideMask = nullptr;
 }

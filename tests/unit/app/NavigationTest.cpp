@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTestSupport.h"
+#include "app/layer/ContentLayer.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/StandInScenes.h"
 #include "app/views/StandInViews.h"
@@ -107,14 +108,16 @@ TEST_F(Navigation, HomeShortcutsShowTheirLayerOnce) {
     ASSERT_NE(home, nullptr);
     loop.run(5);
     EXPECT_EQ(home->currentLayerName(), "MallLayer");
-    const int changes = home->contentChanges();
+    auto* mall = home->contentLayer();
     app().enterMallLayer();
+    loop.run(5);
     EXPECT_EQ(app().rootScene(), home);
-    EXPECT_EQ(home->contentChanges(), changes);
+    EXPECT_EQ(home->contentLayer(), mall);
     app().enterRegActivityLayer(2);
     EXPECT_EQ(home->currentLayerName(), "RegActivityLayer");
     app().enterMainLayer();
     EXPECT_EQ(home->currentLayerName(), "MainLayer");
+    loop.run(5);  // the mall's way out, then the home layer
     EXPECT_EQ(app().getLayerManager().getLayerState(), layerManager::STATE::MAIN);
     EXPECT_EQ(home->contentLayer()->getName(), "MainLayer");
 }

@@ -1,0 +1,16 @@
+#include "app/data/StoredVolume.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "message.h"
+
+float volumeOf(const std::string& text) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end == text.c_str() || *end != '\0' || !std::isfinite(v)) return 1.0f;
+    return static_cast<float>(std::clamp(v, 0.0, 1.0));
+}
+
+std::string volumeText(float volume) { return shortestNumber(std::clamp(static_cast<double>(volume), 0.0, 1.0)); }
