@@ -34,4 +34,18 @@ std::string jsonText(const nlohmann::json& r, const char* key) {
     return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+const nlohmann::json& jsonObject(const nlohmann::json& r, const char* key) {
+    static const nlohmann::json empty = nlohmann::json::object();
+    if (!r.is_object()) return empty;
+    auto it = r.find(key);
+    return it != r.end() && it->is_object() ? *it : empty;
+}
+
+const nlohmann::json& jsonArray(const nlohmann::json& r, const char* key) {
+    static const nlohmann::json empty = nlohmann::json::array();
+    if (!r.is_object()) return empty;
+    auto it = r.find(key);
+    return it != r.end() && it->is_array() ? *it : empty;
+}
+
 }  // namespace plat

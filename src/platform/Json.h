@@ -25,5 +25,8 @@ std::string dumpJson(const nlohmann::json& value, int indent = -1);
 // reads as 0 / "".
 int64_t jsonInt(const nlohmann::json& record, const char* key);
 std::string jsonText(const nlohmann::json& record, const char* key);
+// A nested record or list of an untrusted record: a shared empty one when missing or of another kind.
+const nlohmann::json& jsonObject(const nlohmann::json& record, const char* key);
+const nlohmann::json& jsonArray(const nlohmann::json& record, const char* key);
 
 }  // namespace plat

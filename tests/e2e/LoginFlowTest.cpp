@@ -8,7 +8,7 @@
 #include "LoginWorld.h"
 #include "app/AppConfig.h"
 #include "app/MyApp.h"
-#include "app/data/chainManagers.h"
+#include "app/data/cardManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
 #include "app/data/timeManager.h"

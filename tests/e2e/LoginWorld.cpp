@@ -50,6 +50,8 @@ LoginWorld::LoginWorld() {
     service = testserver::LoginService::fromFile(std::string(GAME_SOURCE_RES_DIR) +
                                                  "/../tools/testserver/fixtures/login.json");
     EXPECT_TRUE(service);
+    cards = testserver::CardService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/cards.json");
+    EXPECT_TRUE(cards);
     service->setEndpoints("127.0.0.1", auth.port(), zone.port());
     service->setClock([] { return plat::clock().unixTime(); });
 
@@ -60,6 +62,10 @@ LoginWorld::LoginWorld() {
         serve(s, service->auth(r.id, r.body), r.connection);
     });
     for (int id : testserver::LoginService::zoneRequestIds()) zoneAnswers(id);
+    for (int id : testserver::CardService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            serve(s, cards->answer(r.id, r.body), r.connection);
+        });
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();
     web->on(SWITCH_PATH, switchStatus, switchBody);
@@ -114,16 +120,22 @@ void LoginWorld::existingRole() {
     plat::UserDefault::instance().setIntegerForKey("uin", 10001);
 }
 
+std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const support::FakeGameServer::Request& r) {
+    auto answers = service->zone(r.connection, r.id, r.body);
+    cards->adopt(answers);
+    return answers;
+}
+
 void LoginWorld::zoneAnswers(int requestId, support::FakeSendOptions opt) {
     zone.on(requestId, [this, opt](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
-        serve(s, service->zone(r.connection, r.id, r.body), r.connection, opt);
+        serve(s, zoneService(r), r.connection, opt);
     });
 }
 
 void LoginWorld::stallZoneAt(int requestId) {
     zone.on(requestId, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
         if (zoneStalled) {
-            serve(s, service->zone(r.connection, r.id, r.body), r.connection);
+            serve(s, zoneService(r), r.connection);
             return;
         }
         zoneStalled = true;

@@ -1,12 +1,14 @@
 #pragma once
 // The login's outside world on loopback: a directory, an auth and a zone server (fake game
 // servers pumped by the manual loop, answering from the test server's login service and its
-// fixture), and the switch and notice web services on a fake HTTP client, so their answers
-// arrive at the next loop step whatever the machine's load. Fresh client state for each test.
+// fixture, its cards from the card fixture), and the switch and notice web services on a fake
+// HTTP client, so their answers arrive at the next loop step whatever the machine's load. Fresh
+// client state for each test.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../../tools/testserver/CardService.h"
 #include "../../tools/testserver/LoginService.h"
 #include "support/FakeGameServer.h"
 #include "support/FakeHttpClient.h"
@@ -47,9 +49,12 @@ public:
     bool zoneStalled = false;
     // The zone answers `requestId` as the service does, with these send options.
     void zoneAnswers(int requestId, support::FakeSendOptions opt = {});
+    // The service's answers to a zone request, the card side's parts in them.
+    std::vector<testserver::LoginService::Answer> zoneService(const support::FakeGameServer::Request& r);
 
     support::ManualLoop loop;
     std::unique_ptr<testserver::LoginService> service;
+    std::unique_ptr<testserver::CardService> cards;  // the role's cards, teams and arms
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

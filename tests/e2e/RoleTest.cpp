@@ -76,7 +76,7 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     EXPECT_EQ(p.getMaterialNumById(50), 2);
     EXPECT_EQ(p.getMaterialNumById(64), 0);             // owned: none of them
     EXPECT_EQ(p.getMaterialNumById(31), std::nullopt);  // not a money of the lookup
-    EXPECT_EQ(p.getCardManager()->getMaxSlot(), 2);
+    EXPECT_EQ(p.getCardManager()->getMaxSlot(), static_cast<int>(world.cards->cards().size()));
     ASSERT_EQ(extra.size(), 1u);
     EXPECT_EQ(extra[0].kind, 3);  // entered the world
 

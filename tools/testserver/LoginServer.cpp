@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "CardService.h"
 #include "LoginService.h"
 #include "app/net/msgManager.h"
 #include "platform/Log.h"
@@ -13,6 +14,7 @@ namespace testserver {
 
 struct LoginServer::Impl {
     std::unique_ptr<LoginService> service;
+    std::unique_ptr<CardService> cards;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -41,18 +43,32 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto impl = std::make_unique<Impl>();
     impl->service = LoginService::fromFile(fixture.string());
     if (!impl->service) return nullptr;
+    // The role's cards, when the configuration names their fixture.
+    if (config.contains("cards") && config["cards"].is_object()) {
+        std::filesystem::path cards = config["cards"].value("fixture", "fixtures/cards.json");
+        if (cards.is_relative()) cards = std::filesystem::path(configPath).parent_path() / cards;
+        impl->cards = CardService::fromFile(cards.string());
+    }
 
     const std::string host = config.value("host", "127.0.0.1");
     auto port = [&](const char* role, int fallback) {
         return config.contains(role) && config[role].is_object() ? config[role].value("port", fallback) : fallback;
     };
     auto* svc = impl->service.get();
+    auto* cards = impl->cards.get();
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
     // One player at a time: every zone request counts as that player's connection.
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, id](const nlohmann::json& r) { return outgoing(svc->zone(0, id, r)); };
+        zone[id] = [svc, cards, id](const nlohmann::json& r) {
+            auto answers = svc->zone(0, id, r);
+            if (cards) cards->adopt(answers);
+            return outgoing(answers);
+        };
+    if (cards)
+        for (int id : CardService::requestIds())
+            zone[id] = [cards, id](const nlohmann::json& r) { return outgoing(cards->answer(id, r)); };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

@@ -3,9 +3,8 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
+#include "Fixture.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -37,19 +36,8 @@ LoginService::LoginService(nlohmann::json fixture) : fx_(std::move(fixture)) {
 }
 
 std::unique_ptr<LoginService> LoginService::fromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        PLOG_ERROR("testserver") << "cannot read " << path;
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto parsed = plat::parseJson(ss.str());
-    if (!parsed) {
-        PLOG_ERROR("testserver") << path << ": " << parsed.error;
-        return nullptr;
-    }
-    return std::make_unique<LoginService>(*parsed.value);
+    auto fx = readFixture(path);
+    return fx ? std::make_unique<LoginService>(std::move(*fx)) : nullptr;
 }
 
 const std::vector<int>& LoginService::zoneRequestIds() {

@@ -27,32 +27,6 @@ void chainManager::handle(int msgType, std::function<void(const nlohmann::json&)
     handlers_.add(playerdeps::onAnswer(msgType, std::move(fn)));
 }
 
-// ---- card bag ----
-cardManager::cardManager(mainPlayer& owner) : chainManager(owner) {
-    handle(MSG_TYPE::TUJIAN_RES, [this](const nlohmann::json& r) { onBookInfoRes(r); });
-}
-
-void cardManager::onBookInfoReq() {
-    auto req = playerdeps::request(MSG_TYPE::TUJIAN_REQ);
-    req["xxoo"] = 0;
-    playerdeps::send(MSG_TYPE::TUJIAN_REQ, req);
-}
-
-void cardManager::onBookInfoRes(const nlohmann::json& res) {
-    bookIds_.clear();
-    if (auto it = res.find("CardID"); it != res.end() && it->is_array())
-        for (const auto& id : *it)
-            if (id.is_number_integer()) bookIds_.push_back(id.get<int64_t>());
-    owner_.dispatchProgressEvent(MSG_TYPE::TUJIAN_RES);
-}
-
-void cardManager::resetFromRoleDetail(const nlohmann::json& card, const nlohmann::json&) {
-    cards_.clear();
-    maxGrid_ = static_cast<int>(plat::jsonInt(card, "Maxnum"));
-    if (auto it = card.find("Cards"); it != card.end() && it->is_array())
-        for (const auto& c : *it) cards_.push_back(c);
-}
-
 // ---- sign-in ----
 signInData::signInData(mainPlayer& owner) : chainManager(owner) {
     handle(MSG_TYPE::SIGNIN_RES, [this](const nlohmann::json& r) { onSignInRes(r); });

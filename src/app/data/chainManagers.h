@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "framework/EventComponent.h"
 
 class mainPlayer;
+class playerCard;
 
 // Base of the stand-ins: owner and answer handlers.
 class chainManager : public fw::EventComponent {
@@ -21,23 +23,6 @@ protected:
     void handle(int msgType, std::function<void(const nlohmann::json&)> fn);
     mainPlayer& owner_;
     fw::SubscriptionBag handlers_;
-};
-
-// Card bag: card-book ids and the cards of the role detail answer.
-class cardManager : public chainManager {
-public:
-    explicit cardManager(mainPlayer& owner);
-    void onBookInfoReq();
-    void resetFromRoleDetail(const nlohmann::json& card, const nlohmann::json& team);
-    int getMaxSlot() const { return static_cast<int>(cards_.size()); }
-    int getMaxGridNum() const { return maxGrid_; }
-    const std::vector<int64_t>& getCardBookInfo() const { return bookIds_; }
-
-private:
-    void onBookInfoRes(const nlohmann::json& res);
-    std::vector<int64_t> bookIds_;
-    std::vector<nlohmann::json> cards_;
-    int maxGrid_ = 0;
 };
 
 class signInData : public chainManager {
@@ -107,6 +92,9 @@ class pvpManager : public chainManager {
 public:
     explicit pvpManager(mainPlayer& owner);
     void reqAllPvpInfo();
+    // The arena attack and defence teams; the stand-in keeps none.
+    std::vector<std::shared_ptr<playerCard>> getAtkTeam() const { return {}; }
+    std::vector<std::shared_ptr<playerCard>> getDefTeam() const { return {}; }
 
 private:
     void onPvpRes(const nlohmann::json& res);

@@ -51,6 +51,7 @@ void mainPlayer::registerHandlers() {
     Type* mainPlayer::getter() const { return managers_ ? managers_->field.get() : nullptr; }
 MAIN_PLAYER_GETTER(cardManager, getCardManager, cardManager)
 MAIN_PLAYER_GETTER(levelManager, getLevelManager, levelManager)
+MAIN_PLAYER_GETTER(armManager, getArmManager, armManager)
 MAIN_PLAYER_GETTER(missionManager, getMissionManager, missionManager)
 MAIN_PLAYER_GETTER(pvpManager, getPvpManager, pvpManager)
 MAIN_PLAYER_GETTER(commentManager, getCommentManager, commentManager)
@@ -68,6 +69,7 @@ MAIN_PLAYER_GETTER(DoubleElevenMgr, getDoubleElevenMgr, doubleElevenMgr)
 MAIN_PLAYER_GETTER(WebEventData, getWebEventData, WebEventData)
 MAIN_PLAYER_GETTER(legionMgr, getLegionMgr, legionMgr)
 MAIN_PLAYER_GETTER(WheelSurfData, getWheelSurfData, wheelSurfData)
+MAIN_PLAYER_GETTER(RecruitCardData, getRecruitData, recruitData)
 MAIN_PLAYER_GETTER(NewMonthCardData, getNewMonthCardData, NewMonthCardData)
 MAIN_PLAYER_GETTER(DimensionAltarData, getDimensionAltarData, DimensionAltarData)
 MAIN_PLAYER_GETTER(MailMgr, getMailMgr, MailMgr)
@@ -119,6 +121,7 @@ void mainPlayer::onRoleChgRes(const nlohmann::json& res) {
 void mainPlayer::onRoleDetailRes(const nlohmann::json& res) {
     if (managers_) {
         managers_->cardManager->resetFromRoleDetail(sub(res, "Card"), sub(res, "Team"));
+        managers_->armManager->resetFromRoleDetail(sub(res, "Arm"));
         managers_->levelManager->setMaxSecInfo(sub(res, "Section"));
     }
     dispatchProgressEvent(MSG_TYPE::ROLE_DETAIL_INFO_RES);

@@ -2,7 +2,7 @@
 // The role object: the role values, the feature managers it owns, and the role's part of the
 // login: the first accepted login answer, the loading chain, the channel reports and the charge
 // order.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,8 @@
 #include "app/data/roleValues.h"
 #include "framework/EventComponent.h"
 
+class RecruitCardData;
+class armManager;
 class mainPlayerManagers;
 class cardManager;
 class levelManager;
@@ -188,6 +190,8 @@ public:
     MonthFundData* getMonthFundData() const;
     DoubleElevenMgr* getDoubleElevenMgr() const;
     WebEventData* getWebEventData() const;
+    armManager* getArmManager() const;
+    RecruitCardData* getRecruitData() const;
     legionMgr* getLegionMgr() const;
     WheelSurfData* getWheelSurfData() const;
     NewMonthCardData* getNewMonthCardData() const;

@@ -5,8 +5,12 @@
 // manager is not built yet stays empty; its getter answers null.
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "app/data/RecruitCardData.h"
+#include "app/data/armManager.h"
+#include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
 
 class mainPlayer;
@@ -24,13 +28,14 @@ private:
     template <class T>
     std::unique_ptr<T> make(std::string_view name) {
         order_.push_back(name);
-        return std::make_unique<T>(owner_);
+        if constexpr (std::is_constructible_v<T, mainPlayer&>) return std::make_unique<T>(owner_);
+        else return std::make_unique<T>();
     }
 
 public:
     std::unique_ptr<::cardManager> cardManager = make<::cardManager>("cardManager");                  // 1
     std::unique_ptr<::levelManager> levelManager = make<::levelManager>("levelManager");              // 2
-    // 3 armManager: not built yet
+    std::unique_ptr<::armManager> armManager = make<::armManager>("armManager");                      // 3
     std::unique_ptr<::missionManager> missionManager = make<::missionManager>("missionManager");      // 4
     std::unique_ptr<::pvpManager> pvpManager = make<::pvpManager>("pvpManager");                      // 5
     std::unique_ptr<::commentManager> commentManager = make<::commentManager>("commentManager");      // 6
@@ -48,7 +53,7 @@ public:
     std::unique_ptr<::WebEventData> WebEventData = make<::WebEventData>("WebEventData");              // 18
     std::unique_ptr<::legionMgr> legionMgr = make<::legionMgr>("legionMgr");                          // 19
     std::unique_ptr<::WheelSurfData> wheelSurfData = make<::WheelSurfData>("wheelSurfData");          // 20
-    // 21 recruitData: not built yet
+    std::unique_ptr<::RecruitCardData> recruitData = make<::RecruitCardData>("recruitData");          // 21
     std::unique_ptr<::NewMonthCardData> NewMonthCardData = make<::NewMonthCardData>("NewMonthCardData");  // 22
     std::unique_ptr<::DimensionAltarData> DimensionAltarData =
         make<::DimensionAltarData>("DimensionAltarData");                                             // 23

@@ -1,7 +1,7 @@
 #include "app/layer/selectBeginCardLayer.h"
 
 #include "app/MyApp.h"
-#include "app/data/chainManagers.h"
+#include "app/data/cardManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/selectBeginCardLayerModel.h"

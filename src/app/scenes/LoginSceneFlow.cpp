@@ -2,7 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/MyApp.h"
-#include "app/data/chainManagers.h"
+#include "app/data/cardManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
 #include "app/net/msgManager.h"

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/db/Tables.h"
 #include "app/data/mainPlayer.h"
@@ -285,13 +286,12 @@ TEST(MainPlayer, FirstAcceptedLoginCreatesTheManagersInOrderAndFillsTheRole) {
     c.world.answer(MSG_TYPE::LOGIN_RES, res);
 
     ASSERT_TRUE(c.player->managers());
-    // armManager (3) and recruitData (21) are not built yet.
     EXPECT_EQ(c.player->managers()->creationOrder(),
-              (std::vector<std::string_view>{"cardManager", "levelManager", "missionManager", "pvpManager",
+              (std::vector<std::string_view>{"cardManager", "levelManager", "armManager", "missionManager", "pvpManager",
                                              "commentManager", "exploreManager", "forgeMgr", "signInData",
                                              "lvUpGiftData", "monthCardData", "giftDataManager", "shopData",
                                              "regTaskMgr", "fundMgr", "monthFundData", "doubleElevenMgr",
-                                             "WebEventData", "legionMgr", "wheelSurfData", "NewMonthCardData",
+                                             "WebEventData", "legionMgr", "wheelSurfData", "recruitData", "NewMonthCardData",
                                              "DimensionAltarData", "MailMgr", "battleAmongManager"}));
     const auto& p = *c.player;
     EXPECT_EQ(p.getUin(), 9001);

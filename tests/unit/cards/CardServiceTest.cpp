@@ -1,0 +1,123 @@
+// The test server's card side: requests applied to the role's state as a server would, pushes first.
+#include <gtest/gtest.h>
+
+#include "../../../tools/testserver/CardService.h"
+#include "app/net/msgManager.h"
+
+using nlohmann::json;
+using testserver::CardService;
+using namespace MSG_TYPE;
+
+namespace {
+json fixture() {
+    return {{"cardMax", 30},
+            {"armMax", 20},
+            {"cards", {{{"ID", 1}, {"WID", 1}}, {{"ID", 2}, {"WID", 2}}, {{"ID", 3}, {"WID", 3}}, {{"ID", 3}, {"WID", 4}}}},
+            {"teams", {{1, 2, 99}, json::array(), {3}}},  // 99 is no card of the role
+            {"arms", {{{"ArmID", 501}, {"WID", 7}}}},
+            {"book", {9, 1}},
+            {"notices", {{{"Cardid", 2}, {"Type", 1}, {"Name", "甲"}}}}};
+}
+
+std::vector<int> ids(const std::vector<CardService::Answer>& a) {
+    std::vector<int> out;
+    for (const auto& x : a) out.push_back(x.id);
+    return out;
+}
+}  // namespace
+
+TEST(CardService, TeamRequestsAsAServerWould) {
+    CardService s(fixture());
+    EXPECT_EQ(s.teams()[0], (std::vector<int64_t>{1, 2}));
+    std::vector<CardService::Answer> login{{LOGIN_RES, {{"PlayerData", {{"BaseInfo", {{"Lvl", 7}}}}}}}};
+    s.adopt(login);  // the role values of its pushes
+
+    struct Case {
+        json req;
+        int64_t succ;
+        std::vector<int64_t> team;  // the team of TeamIdx afterwards
+    } cases[] = {
+        {{{"TeamIdx", 1}, {"Op", 1}, {"PkgCardWID", 3}}, 0, {3}},
+        {{{"TeamIdx", 1}, {"Op", 1}, {"PkgCardWID", 3}}, 2, {3}},     // already there
+        {{{"TeamIdx", 1}, {"Op", 1}, {"PkgCardWID", 50}}, 13, {3}},   // no such card
+        {{{"TeamIdx", 1}, {"Op", 3}, {"TeamCardWID", 3}, {"PkgCardWID", 4}}, 0, {4}},
+        {{{"TeamIdx", 1}, {"Op", 3}, {"TeamCardWID", 1}, {"PkgCardWID", 2}}, 2, {4}},  // 1 is not in it
+        {{{"TeamIdx", 1}, {"Op", 2}, {"TeamCardWID", 4}}, 0, {}},
+        {{{"TeamIdx", 1}, {"Op", 2}, {"TeamCardWID", 4}}, 2, {}},
+        {{{"TeamIdx", 1}, {"Op", 7}, {"PkgCardWID", 1}}, 2, {}},
+        {{{"TeamIdx", 5}, {"Op", 1}, {"PkgCardWID", 1}}, 2, {}},
+    };
+    for (const auto& c : cases) {
+        auto out = s.answer(TEAM_REQ, c.req);
+        ASSERT_FALSE(out.empty());
+        const auto& res = out.back();
+        EXPECT_EQ(res.id, TEAM_RES);
+        EXPECT_EQ(res.body["Succ"], c.succ) << c.req;
+        if (c.succ == 0) {
+            // The moved cards and the role first, then the answer with the whole team.
+            EXPECT_EQ(out.size(), c.req["Op"] == 3 ? 4u : 3u) << c.req;
+            EXPECT_EQ(out[0].id, CARD_INFO_CHG);
+            EXPECT_EQ(out[0].body["Op"], 3);
+            EXPECT_EQ(out[out.size() - 2].id, ROLE_INFO_CHG);
+            EXPECT_EQ(out[out.size() - 2].body["BaseInfo"]["Lvl"], 7);
+            json list = json::array();
+            for (int64_t w : c.team) list.push_back({{"WID", w}});
+            EXPECT_EQ(res.body["Team"]["TeamCards"], list);
+        } else {
+            EXPECT_EQ(out.size(), 1u);
+        }
+        if (c.req["TeamIdx"] == 1) {
+            EXPECT_EQ(s.teams()[1], c.team) << c.req;
+        }
+    }
+}
+
+TEST(CardService, LockBoardBookAndNotices) {
+    CardService s(fixture());
+    auto lock = s.answer(CARD_LOCK_REQ, {{"wid", 2}, {"op", 1}});
+    EXPECT_EQ(ids(lock), (std::vector<int>{CARD_INFO_CHG, CARD_LOCK_RSP}));
+    EXPECT_EQ(lock[0].body["Card"]["Lock"], 1);
+    EXPECT_EQ(lock[1].body["succ"], 0);
+    EXPECT_EQ(s.answer(CARD_LOCK_REQ, {{"wid", 50}, {"op", 1}})[0].body["succ"], 13);
+
+    auto raise = s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", 1}, {"MatrixId", 4}});
+    s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", 1}, {"MatrixId", 4}});
+    EXPECT_EQ(ids(raise), (std::vector<int>{CARD_INFO_CHG, CARD_MATRIX_RSP}));
+    EXPECT_EQ(s.cards()[0]["Matrixs"], (json{{{"ID", 4}, {"Lvl", 2}}}));
+
+    struct Case {
+        int type;
+        int64_t guard;
+        int64_t succ;
+    } guards[] = {{2, 3, 0}, {2, 3, 2}, {2, 1, 13}, {3, 3, 0}, {3, 3, 2}, {9, 3, 2}};
+    for (const auto& g : guards) {
+        auto out = s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", g.type}, {"CardGuardWID", g.guard}});
+        EXPECT_EQ(out.back().body["Succ"], g.succ) << g.type << " " << g.guard;
+        EXPECT_EQ(out.size(), g.succ == 0 ? 3u : 1u);
+    }
+    EXPECT_EQ(s.cards()[2]["IsGuard"], 0);
+    EXPECT_TRUE(s.cards()[0]["Guards"].empty());
+
+    EXPECT_EQ(s.answer(TUJIAN_REQ, {})[0].body["CardID"], (json{1, 2, 3, 9}));
+    auto notices = s.answer(AWARD_REQ, {{"MsgType", 10}});
+    EXPECT_EQ(notices[0].body["Notices"].size(), 1u);
+    EXPECT_EQ(s.answer(AWARD_REQ, {{"MsgType", 1}})[0].body["Succ"], 10);
+}
+
+TEST(CardService, RoleDetailOfARoleWithCards) {
+    CardService s(fixture());
+    std::vector<CardService::Answer> fresh{{ROLE_DETAIL_INFO_RES, {{"Card", {{"Cards", json::array()}}}}}};
+    s.adopt(fresh);  // a role before its camp keeps its empty bag
+    EXPECT_TRUE(fresh[0].body["Card"]["Cards"].empty());
+
+    std::vector<CardService::Answer> detail{
+        {ROLE_DETAIL_INFO_RES, {{"Card", {{"Cards", {{{"ID", 5}}}}}}, {"Section", {{"MaxSectionID", 12}}}}}};
+    s.adopt(detail);
+    const auto& body = detail[0].body;
+    EXPECT_EQ(body["Card"]["Maxnum"], 30);
+    EXPECT_EQ(body["Card"]["Cards"].size(), 4u);
+    EXPECT_EQ(body["Team"]["Teams"].size(), 5u);
+    EXPECT_EQ(body["Team"]["Teams"][0]["TeamCards"], (json{{{"WID", 1}}, {{"WID", 2}}}));
+    EXPECT_EQ(body["Arm"], (json{{"Maxnum", 20}, {"Arms", {{{"ArmID", 501}, {"WID", 7}}}}}));
+    EXPECT_EQ(body["Section"]["MaxSectionID"], 12);  // the login side's parts stay
+}

@@ -1,0 +1,193 @@
+#include "CardService.h"
+
+#include <algorithm>
+
+#include "Fixture.h"
+#include "app/net/msgManager.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+namespace testserver {
+
+namespace {
+using nlohmann::json;
+constexpr int kTeams = 5;       // the role has five lists; four are shown
+constexpr size_t kTeamSize = 6;
+constexpr int kBadRequest = 2;  // "参数错误"
+constexpr int kNoCard = 13;     // "卡牌不存在"
+constexpr int kNotOpen = 10;    // "功能尚未开放"
+
+bool holds(const std::vector<int64_t>& team, int64_t wid) { return std::find(team.begin(), team.end(), wid) != team.end(); }
+}  // namespace
+
+CardService::CardService(json fixture) : fx_(std::move(fixture)) {
+    if (!fx_.is_object()) {
+        PLOG_WARN("testserver") << "card fixture is not an object; the role has no cards";
+        fx_ = json::object();
+    }
+    for (const auto& c : plat::jsonArray(fx_, "cards"))
+        if (c.is_object() && plat::jsonInt(c, "WID") != 0) cards_.push_back(c);
+    teams_.assign(kTeams, {});
+    int t = 0;
+    for (const auto& team : plat::jsonArray(fx_, "teams")) {
+        if (t == kTeams || !team.is_array()) break;
+        for (const auto& w : team)
+            if (w.is_number_integer() && card(w.get<int64_t>())) teams_[static_cast<size_t>(t)].push_back(w.get<int64_t>());
+        ++t;
+    }
+}
+
+std::unique_ptr<CardService> CardService::fromFile(const std::string& path) {
+    auto fx = readFixture(path);
+    return fx ? std::make_unique<CardService>(std::move(*fx)) : nullptr;
+}
+
+std::span<const int> CardService::requestIds() {
+    static const int ids[] = {MSG_TYPE::TEAM_REQ, MSG_TYPE::CARD_LOCK_REQ, MSG_TYPE::CARD_MATRIX_REQ,
+                              MSG_TYPE::TUJIAN_REQ, MSG_TYPE::AWARD_REQ};
+    return ids;
+}
+
+json* CardService::card(int64_t wid) {
+    for (auto& c : cards_)
+        if (plat::jsonInt(c, "WID") == wid) return &c;
+    return nullptr;
+}
+
+json CardService::roleDetailParts() const {
+    json teams = json::array();
+    for (const auto& team : teams_) {
+        json list = json::array();
+        for (int64_t wid : team) list.push_back({{"WID", wid}});
+        teams.push_back({{"TeamCards", list}});
+    }
+    return {{"Card", {{"Maxnum", plat::jsonInt(fx_, "cardMax")}, {"Cards", cards_}}},
+            {"Team", {{"Teams", teams}}},
+            {"Arm", {{"Maxnum", plat::jsonInt(fx_, "armMax")}, {"Arms", plat::jsonArray(fx_, "arms")}}}};
+}
+
+void CardService::adopt(std::vector<Answer>& answers) {
+    for (auto& a : answers) {
+        if (a.id == MSG_TYPE::LOGIN_RES) baseInfo_ = plat::jsonObject(plat::jsonObject(a.body, "PlayerData"), "BaseInfo");
+        if (a.id == MSG_TYPE::ROLE_INFO_CHG) baseInfo_ = plat::jsonObject(a.body, "BaseInfo");
+        if (a.id == MSG_TYPE::ROLE_DETAIL_INFO_RES &&
+            !plat::jsonArray(plat::jsonObject(a.body, "Card"), "Cards").empty())  // a role that chose its camp
+            a.body.update(roleDetailParts());
+    }
+}
+
+CardService::Answer CardService::cardPush(const json& c) const { return {MSG_TYPE::CARD_INFO_CHG, {{"Op", 3}, {"Card", c}}}; }
+
+void CardService::pushRole(std::vector<Answer>& out) const {
+    if (!baseInfo_.empty()) out.push_back({MSG_TYPE::ROLE_INFO_CHG, {{"BaseInfo", baseInfo_}}});
+}
+
+std::vector<CardService::Answer> CardService::answer(int id, const json& body) {
+    using namespace MSG_TYPE;
+    switch (id) {
+        case TEAM_REQ: return teamReq(body);
+        case CARD_LOCK_REQ: return lockReq(body);
+        case CARD_MATRIX_REQ: return matrixReq(body);
+        case TUJIAN_REQ: return {{TUJIAN_RES, {{"Succ", 0}, {"CardID", book()}}}};
+        case AWARD_REQ: {
+            const int64_t type = plat::jsonInt(body, "MsgType");
+            if (type != 10) return {{AWARD_RES, {{"Succ", kNotOpen}, {"MsgType", type}}}};
+            return {{AWARD_RES, {{"Succ", 0}, {"MsgType", type}, {"Notices", plat::jsonArray(fx_, "notices")}}}};
+        }
+        default: return {};
+    }
+}
+
+json CardService::book() const {
+    std::vector<int64_t> kinds;
+    for (const auto& k : plat::jsonArray(fx_, "book"))
+        if (k.is_number_integer()) kinds.push_back(k.get<int64_t>());
+    for (const auto& c : cards_) kinds.push_back(plat::jsonInt(c, "ID"));
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    return kinds;
+}
+
+std::vector<CardService::Answer> CardService::teamReq(const json& body) {
+    const int64_t idx = plat::jsonInt(body, "TeamIdx");
+    const int64_t op = plat::jsonInt(body, "Op");
+    const int64_t leaving = plat::jsonInt(body, "TeamCardWID");
+    const int64_t joining = plat::jsonInt(body, "PkgCardWID");
+    auto refuse = [&](int code) -> std::vector<Answer> { return {{MSG_TYPE::TEAM_RES, {{"Succ", code}, {"TeamIdx", idx}}}}; };
+    if (idx < 0 || idx >= kTeams) return refuse(kBadRequest);
+    auto& team = teams_[static_cast<size_t>(idx)];
+    const bool needJoin = op == 1 || op == 3, needLeave = op == 2 || op == 3;
+    if (op < 1 || op > 3) return refuse(kBadRequest);
+    if ((needJoin && !card(joining)) || (needLeave && !card(leaving))) return refuse(kNoCard);
+    if (needJoin && holds(team, joining)) return refuse(kBadRequest);
+    if (needLeave && !holds(team, leaving)) return refuse(kBadRequest);
+    if (op == 1 && team.size() >= kTeamSize) return refuse(kBadRequest);
+
+    if (op == 1) team.push_back(joining);
+    else if (op == 2) team.erase(std::find(team.begin(), team.end(), leaving));
+    else *std::find(team.begin(), team.end(), leaving) = joining;
+
+    std::vector<Answer> out;
+    for (int64_t wid : {leaving, joining})
+        if (const json* c = card(wid)) out.push_back(cardPush(*c));
+    pushRole(out);
+    json list = json::array();
+    for (int64_t wid : team) list.push_back({{"WID", wid}});
+    out.push_back({MSG_TYPE::TEAM_RES, {{"Succ", 0}, {"TeamIdx", idx}, {"Team", {{"TeamCards", list}}}}});
+    return out;
+}
+
+std::vector<CardService::Answer> CardService::lockReq(const json& body) {
+    json* c = card(plat::jsonInt(body, "wid"));
+    const int64_t op = plat::jsonInt(body, "op");
+    if (!c) return {{MSG_TYPE::CARD_LOCK_RSP, {{"succ", kNoCard}}}};
+    if (op != 0 && op != 1) return {{MSG_TYPE::CARD_LOCK_RSP, {{"succ", kBadRequest}}}};
+    (*c)["Lock"] = op;
+    return {cardPush(*c), {MSG_TYPE::CARD_LOCK_RSP, {{"succ", 0}}}};
+}
+
+std::vector<CardService::Answer> CardService::matrixReq(const json& body) {
+    const int64_t type = plat::jsonInt(body, "MsgType");
+    auto refuse = [&](int code) -> std::vector<Answer> {
+        return {{MSG_TYPE::CARD_MATRIX_RSP, {{"Succ", code}, {"MsgType", type}}}};
+    };
+    const int64_t wid = plat::jsonInt(body, "CardWID");
+    json* c = card(wid);
+    if (!c) return refuse(kNoCard);
+    std::vector<Answer> out;
+    if (type == 1) {  // raise a board node one level
+        const int64_t node = plat::jsonInt(body, "MatrixId");
+        if (node <= 0) return refuse(kBadRequest);
+        json& nodes = (*c)["Matrixs"];
+        if (!nodes.is_array()) nodes = json::array();
+        auto it = std::find_if(nodes.begin(), nodes.end(), [&](const json& n) { return plat::jsonInt(n, "ID") == node; });
+        if (it != nodes.end()) (*it)["Lvl"] = plat::jsonInt(*it, "Lvl") + 1;
+        else nodes.push_back({{"ID", node}, {"Lvl", 1}});
+        out.push_back(cardPush(*c));
+    } else if (type == 2 || type == 3) {  // a guard card on or off
+        const int64_t guardWid = plat::jsonInt(body, "CardGuardWID");
+        json* g = guardWid != wid ? card(guardWid) : nullptr;
+        if (!g) return refuse(kNoCard);
+        json& guards = (*c)["Guards"];
+        if (!guards.is_array()) guards = json::array();
+        auto it = std::find_if(guards.begin(), guards.end(),
+                               [&](const json& k) { return plat::jsonInt(k, "CardWID") == guardWid; });
+        if (type == 2) {
+            if (it != guards.end() || plat::jsonInt(*g, "IsGuard") == 1) return refuse(kBadRequest);
+            guards.push_back({{"CardID", plat::jsonInt(*g, "ID")}, {"CardWID", guardWid}});
+            (*g)["IsGuard"] = 1;
+        } else {
+            if (it == guards.end()) return refuse(kBadRequest);
+            guards.erase(it);
+            (*g)["IsGuard"] = 0;
+        }
+        out.push_back(cardPush(*c));
+        out.push_back(cardPush(*g));
+    } else {
+        return refuse(kBadRequest);
+    }
+    out.push_back({MSG_TYPE::CARD_MATRIX_RSP, {{"Succ", 0}, {"MsgType", type}}});
+    return out;
+}
+
+}  // namespace testserver

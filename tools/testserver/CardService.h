@@ -1,0 +1,54 @@
+#pragma once
+// The test role's cards, from a fixture file: the bag, four teams and the arm bag of the role
+// detail answer, and the answers of the card requests (team changes, locks, the divine-weapon
+// board, the card book, recruit notices), applied to that state as a server would, card and role
+// pushes before the answer. Pure request-to-answer logic; the caller owns the sockets.
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "LoginService.h"
+
+namespace testserver {
+
+class CardService {
+public:
+    using Answer = LoginService::Answer;
+
+    // The fixture (see fixtures/cards.json). Bad parts are logged and read as empty.
+    explicit CardService(nlohmann::json fixture);
+    static std::unique_ptr<CardService> fromFile(const std::string& path);
+
+    // The requests answered here.
+    static std::span<const int> requestIds();
+    std::vector<Answer> answer(int id, const nlohmann::json& body);
+
+    // Reads the login side's answers as they leave: takes the role's values from the login and role
+    // answers (for its own role pushes), and puts this bag, its teams and the arm bag into the role
+    // detail answer of a role that has cards.
+    void adopt(std::vector<Answer>& answers);
+
+    // State, for tests.
+    const std::vector<nlohmann::json>& cards() const { return cards_; }
+    const std::vector<std::vector<int64_t>>& teams() const { return teams_; }
+    nlohmann::json roleDetailParts() const;
+
+private:
+    nlohmann::json* card(int64_t wid);
+    std::vector<Answer> teamReq(const nlohmann::json& body);
+    std::vector<Answer> lockReq(const nlohmann::json& body);
+    std::vector<Answer> matrixReq(const nlohmann::json& body);
+    nlohmann::json book() const;
+    Answer cardPush(const nlohmann::json& card) const;
+    void pushRole(std::vector<Answer>& out) const;
+
+    nlohmann::json fx_;
+    std::vector<nlohmann::json> cards_;
+    std::vector<std::vector<int64_t>> teams_;
+    nlohmann::json baseInfo_;  // the role's values as the login side last sent them
+};
+
+}  // namespace testserver
