@@ -7,6 +7,7 @@ find_package(OpenSSL REQUIRED)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 # Test web servers only. Its pkg-config flags carry the defines that fix the library's ABI.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
@@ -22,6 +23,8 @@ add_library(deps::zip INTERFACE IMPORTED)
 target_link_libraries(deps::zip INTERFACE PkgConfig::LIBZIP)
 add_library(deps::httplib INTERFACE IMPORTED)
 target_link_libraries(deps::httplib INTERFACE PkgConfig::HTTPLIB)
+add_library(deps::png INTERFACE IMPORTED)
+target_link_libraries(deps::png INTERFACE PkgConfig::LIBPNG)
 add_library(deps::sdl INTERFACE IMPORTED)
 target_link_libraries(deps::sdl INTERFACE PkgConfig::SDL2)
 

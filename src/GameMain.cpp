@@ -61,6 +61,7 @@ Options parseOptions(std::vector<std::string>& args) {
         if (a == "--screenshot" && hasValue) o.screenshot = args[++i];
         else if (a == "--frames-seconds" && hasValue) o.seconds = std::atof(args[++i].c_str());
         else if (a == "--size" && hasValue) std::sscanf(args[++i].c_str(), "%dx%d", &o.width, &o.height);
+        else if (a == "--frames" && hasValue) o.frames = std::max(0, std::atoi(args[++i].c_str()));
         else if (a == "--demo") o.demo = true;
         else if (a == "--demo-layout" && hasValue) o.demoLayout = args[++i];
         else if (a == "--input-script" && hasValue) o.inputScript = args[++i];
@@ -177,7 +178,7 @@ int runMain(int argc, char** argv, const WindowDriverMaker& makeDriver) {
         };
         boot();
         double last = plat::clock().monotonic();
-        while (!director.isEnding()) {
+        for (int drawn = 0; !director.isEnding() && (opt.frames == 0 || drawn < opt.frames); ++drawn) {
             const double now = plat::clock().monotonic();
             director.mainLoop(std::min(now - last, 0.1));
             last = now;

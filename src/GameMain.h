@@ -19,6 +19,7 @@ struct Options {
     bool demo = false;       // --demo: the engine's demo scene instead of the game
     std::string demoLayout;  // --demo-layout PATH: one layout file instead of the game
     std::string inputScript, shotsDir;  // --input-script FILE, --shots-dir DIR (window runs)
+    int frames = 0;          // --frames N: the window closes after N frames (start-up timing)
 };
 // Consumes the flags it knows; the rest stays in `args`.
 Options parseOptions(std::vector<std::string>& args);

@@ -2,7 +2,8 @@
 // --activity-host HOST (where the servers are), --screenshot FILE [--frames-seconds N]
 // [--size WxH] (render off-screen and save the last frame as PNG), --demo (the engine's demo),
 // --demo-layout PATH (one layout file, e.g. Json/demo/Demo.json), --input-script FILE
-// [--shots-dir DIR] (play scripted input in the window; see host/InputScript.h).
+// [--shots-dir DIR] (play scripted input in the window; see host/InputScript.h), --frames N (the
+// window closes after N frames).
 #include "GameMain.h"
 #include "host/ScriptPlayer.h"
 

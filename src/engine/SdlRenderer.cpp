@@ -1,10 +1,11 @@
 #include "engine/SdlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/Font.h"
@@ -14,6 +15,7 @@
 namespace eng {
 namespace {
 uint64_t nextSerial = 1;
+constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
 
 SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -28,6 +30,65 @@ SDL_BlendMode maskKeep(bool inverted) {
                                       SDL_BLENDOPERATION_ADD);
 }
 
+// Screenshots are for looking at: zlib's fastest level and one cheap row filter, which together
+// take a fraction of the default's time for a file a little larger.
+bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int w, int h, int pitch) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        PLOG_ERROR("engine") << "cannot write " << path;
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) png_write_row(png, rgba + static_cast<ptrdiff_t>(y) * pitch);
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) PLOG_ERROR("engine") << "writing " << path << " failed";
+    return ok;
+}
+
+}  // namespace
+
+// What of an image has ink: opaque images are copied without blending at full opacity, and
+// 1:1 copies skip transparent margins (a label's image is mostly empty).
+struct SdlRenderer::Ink {
+    bool opaque = true;
+    int x0, y0, x1, y1;  // the rows and columns with a pixel that is not transparent
+};
+
+SdlRenderer::Ink SdlRenderer::inkOf(const Texture& tex) {
+    const int w = tex.width(), h = tex.height();
+    Ink ink{true, w, h, 0, 0};
+    const uint8_t* px = tex.pixels().data();
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = px + static_cast<size_t>(y) * w * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t a = row[x * 4 + 3];
+            ink.opaque = ink.opaque && a == 255;
+            if (a == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        ink.x0 = std::min(ink.x0, first), ink.x1 = std::max(ink.x1, last + 1);
+        ink.y0 = std::min(ink.y0, y), ink.y1 = y + 1;
+    }
+    return ink;
+}
+
+namespace {
 std::string initialsOf(const std::string& name) {
     size_t slash = name.rfind('/');
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -55,6 +116,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(int w, int h, const std::
         return nullptr;
     }
     SDL_GetRendererOutputSize(r->r_, &r->w_, &r->h_);
+    SDL_RendererInfo info;
+    r->software_ = SDL_GetRendererInfo(r->r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     r->scale_ = r->w_ / 640.0f;
     r->serial_ = nextSerial++;
     r->alive_ = std::make_shared<int>(0);
@@ -63,7 +126,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(int w, int h, const std::
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888: the software renderer's fast blend and blit loops write this layout (and the
+    // window's XRGB8888), not RGBA32.
+    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTargetFormat);
     if (!r->surface_) {
         PLOG_ERROR("engine") << "off-screen surface: " << SDL_GetError();
         return nullptr;
@@ -75,6 +140,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
     }
     r->w_ = w;
     r->h_ = h;
+    r->software_ = true;
     r->scale_ = w / 640.0f;
     r->serial_ = nextSerial++;
     r->alive_ = std::make_shared<int>(0);
@@ -84,6 +150,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
 SdlRenderer::~SdlRenderer() {
     alive_.reset();  // uploaded textures go with the renderer
     for (auto* t : targetPool_) SDL_DestroyTexture(t);
+    for (const Solid& s : solids_) SDL_DestroyTexture(s.texture);
     if (composed_) SDL_DestroyTexture(composed_);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -129,26 +196,44 @@ void SdlRenderer::saveNextFramePng(std::string path, std::function<void(bool)> d
 SDL_Texture* SdlRenderer::upload(Texture& tex) {
     const uint64_t key = (serial_ << 40) ^ tex.revision();
     if (void* n = tex.native(key)) return static_cast<SDL_Texture*>(n);
-    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tex.width(), tex.height());
+    const int w = tex.width(), h = tex.height();
+    SDL_Texture* t = SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, tex.pixels().data(), tex.width() * 4);
+    // In the target's layout, so that software blits need no conversion.
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, tex.pixels().data(), w * 4, kTargetFormat, px.data(), w * 4);
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    auto ink = std::make_shared<Ink>(inkOf(tex));
+    SDL_SetTextureUserData(t, ink.get());
     std::weak_ptr<int> alive = alive_;
-    tex.setNative(std::shared_ptr<void>(t, [alive](void* p) {
+    tex.setNative(std::shared_ptr<void>(t, [alive, ink](void* p) {
                       if (alive.lock()) SDL_DestroyTexture(static_cast<SDL_Texture*>(p));
                   }),
                   key);
     return t;
 }
 
-void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Color4B tint, bool grey) {
-    Texture& shown = grey ? tex.greyCopy() : tex;
-    SDL_Texture* t = upload(shown);
-    if (!t) return;
-    // The grey look applies neither colour nor opacity.
-    const SDL_Color c = grey ? SDL_Color{255, 255, 255, 255} : sdlColor(tint);
-    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
-    const float u0 = src.minX() / tw, u1 = src.maxX() / tw, v0 = src.minY() / th, v1 = src.maxY() / th;
+bool SdlRenderer::pixelBox(const Quad& q, PxBox& out) const {
+    const float H = designSize().height;
+    const float left = q[0].x * scale_, right = q[1].x * scale_;
+    const float bottom = (H - q[0].y) * scale_, top = (H - q[2].y) * scale_;
+    constexpr float eps = 1e-3f;
+    // Mirrored quads stay on the triangle path: the software renderer's flipped copy samples
+    // the source differently.
+    if (right < left || bottom < top) return false;
+    if (std::abs(q[2].x * scale_ - left) > eps || std::abs(q[3].x * scale_ - right) > eps ||
+        std::abs((H - q[1].y) * scale_ - bottom) > eps || std::abs((H - q[3].y) * scale_ - top) > eps)
+        return false;
+    // The rasteriser draws a pixel when its centre is inside: the same edges, whole pixels.
+    const auto edge = [](float v) { return std::ceil(v - 0.5f); };
+    const float x0 = edge(left), y0 = edge(top);
+    out = {x0, y0, edge(right) - x0, edge(bottom) - y0};
+    return true;
+}
+
+void SdlRenderer::drawGeometry(SDL_Texture* t, const Quad& q, Color4B color, float u0, float v0, float u1, float v1) {
+    const SDL_Color c = sdlColor(color);
     const float H = designSize().height;
     auto px = [&](Vec2 p) { return SDL_FPoint{p.x * scale_, (H - p.y) * scale_}; };
     // q: bl, br, tl, tr; the source's top row is v0.
@@ -157,15 +242,102 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
     SDL_RenderGeometry(r_, t, v, 4, idx, 6);
 }
 
+void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Color4B tint, bool grey) {
+    Texture& shown = grey ? tex.greyCopy() : tex;
+    SDL_Texture* t = upload(shown);
+    if (!t) return;
+    // The grey look applies neither colour nor opacity.
+    const Color4B c = grey ? Color4B{255, 255, 255, 255} : tint;
+    if (c.a == 0) return;
+    PxBox b;
+    const bool wholeSource = src.minX() == std::floor(src.minX()) && src.minY() == std::floor(src.minY()) &&
+                             src.size.width == std::floor(src.size.width) && src.size.height == std::floor(src.size.height);
+    if (fast_ && wholeSource && pixelBox(q, b)) {
+        if (b.w <= 0 || b.h <= 0) return;
+        const Ink& ink = *static_cast<const Ink*>(SDL_GetTextureUserData(t));
+        SDL_Rect s{static_cast<int>(src.minX()), static_cast<int>(src.minY()), static_cast<int>(src.size.width),
+                   static_cast<int>(src.size.height)};
+        SDL_FRect d{b.x, b.y, b.w, b.h};
+        if (s.w == static_cast<int>(b.w) && s.h == static_cast<int>(b.h)) {
+            const int x0 = std::max(s.x, ink.x0), y0 = std::max(s.y, ink.y0);
+            const int x1 = std::min(s.x + s.w, ink.x1), y1 = std::min(s.y + s.h, ink.y1);
+            if (x1 <= x0 || y1 <= y0) return;
+            d = {d.x + static_cast<float>(x0 - s.x), d.y + static_cast<float>(y0 - s.y), static_cast<float>(x1 - x0),
+                 static_cast<float>(y1 - y0)};
+            s = {x0, y0, x1 - x0, y1 - y0};
+        }
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
+        SDL_SetTextureBlendMode(t, c.a == 255 && ink.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyF(r_, t, &s, &d);
+        return;
+    }
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    drawGeometry(t, q, c, src.minX() / tw, src.minY() / th, src.maxX() / tw, src.maxY() / th);
+}
+
 void SdlRenderer::fillQuad(const Quad& q, Color4B color) {
+    if (color.a == 0) return;
+    PxBox b;
+    if (fast_ && pixelBox(q, b)) {
+        if (b.w <= 0 || b.h <= 0) return;
+        if (color.a < 255 && software_ && !SDL_GetRenderTarget(r_) && blendSolid(b, color)) return;
+        SDL_SetRenderDrawBlendMode(r_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_, color.r, color.g, color.b, color.a);
+        const SDL_FRect d{b.x, b.y, b.w, b.h};
+        SDL_RenderFillRectF(r_, &d);
+        return;
+    }
     // Untextured geometry takes the draw blend mode, which a clear leaves at "none".
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    const SDL_Color c = sdlColor(color);
-    const float H = designSize().height;
-    auto px = [&](Vec2 p) { return SDL_FPoint{p.x * scale_, (H - p.y) * scale_}; };
-    SDL_Vertex v[4] = {{px(q[0]), c, {0, 0}}, {px(q[1]), c, {0, 0}}, {px(q[2]), c, {0, 0}}, {px(q[3]), c, {0, 0}}};
-    static const int idx[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+    drawGeometry(nullptr, q, color, 0, 0, 0, 0);
+}
+
+// The software renderer blends a translucent fill one pixel at a time through a generic loop, but
+// blits an opaque source with a constant alpha several times faster: the fill comes from a
+// texture of its colour, kept for the next frames. On the window's own target only, which is
+// opaque beneath.
+bool SdlRenderer::blendSolid(const PxBox& b, Color4B c) {
+    const float x0 = std::max(0.0f, b.x), y0 = std::max(0.0f, b.y);
+    const int w = static_cast<int>(std::min(b.x + b.w, static_cast<float>(w_)) - x0);
+    const int h = static_cast<int>(std::min(b.y + b.h, static_cast<float>(h_)) - y0);
+    if (w <= 0 || h <= 0) return true;
+    const uint32_t rgb = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    auto it = std::find_if(solids_.begin(), solids_.end(), [&](const Solid& s) { return s.rgb == rgb; });
+    if (it != solids_.end() && (it->w < w || it->h < h)) {
+        SDL_DestroyTexture(it->texture);
+        solids_.erase(it);
+        it = solids_.end();
+    }
+    if (it == solids_.end()) {
+        // Kept: a few screens' worth of pixels, the least recently used going first.
+        const auto area = [](const Solid& s) { return static_cast<size_t>(s.w) * s.h; };
+        size_t kept = static_cast<size_t>(w) * h;
+        for (const Solid& s : solids_) kept += area(s);
+        while (!solids_.empty() && kept > static_cast<size_t>(w_) * h_ * 3) {
+            auto oldest = std::min_element(solids_.begin(), solids_.end(),
+                                           [](const Solid& a, const Solid& z) { return a.used < z.used; });
+            kept -= area(*oldest);
+            SDL_DestroyTexture(oldest->texture);
+            solids_.erase(oldest);
+        }
+        SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!t) return false;
+        const std::vector<uint32_t> px(static_cast<size_t>(w) * h, rgb);
+        SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        solids_.push_back({rgb, w, h, t, 0});
+        it = solids_.end() - 1;
+    }
+    it->used = ++solidUses_;
+    SDL_SetTextureAlphaMod(it->texture, c.a);
+    const SDL_Rect src{0, 0, w, h};
+    const SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), w, h};
+    SDL_RenderCopy(r_, it->texture, &src, &dst);
+    return true;
 }
 
 void SdlRenderer::drawPlaceholder(const Quad& q, const std::string& name, uint8_t opacity) {
@@ -242,7 +414,7 @@ void SdlRenderer::beginStencil(bool inverted, float) {
             targetPool_.pop_back();
             return t;
         }
-        return SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w_, h_);
+        return SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_TARGET, w_, h_);
     };
     lvl.mask = take();
     lvl.content = take();
@@ -331,15 +503,11 @@ void SdlRenderer::composeOnCpu(const StencilLevel& lvl) {
 }
 
 bool SdlRenderer::savePng(const std::string& path) {
-    if (!surface_) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!s) return false;
-        const bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
-                        IMG_SavePNG(s, path.c_str()) == 0;
-        SDL_FreeSurface(s);
-        return ok;
-    }
-    return IMG_SavePNG(surface_, path.c_str()) == 0;
+    std::vector<uint8_t> px(static_cast<size_t>(w_) * h_ * 4);
+    const int ok = surface_ ? SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
+                                                SDL_PIXELFORMAT_RGBA32, px.data(), w_ * 4)
+                            : SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w_ * 4);
+    return ok == 0 && writeRgbaPng(path, px.data(), w_, h_, w_ * 4);
 }
 
 void SdlRenderer::pumpEvents(Director& d) {

@@ -31,6 +31,9 @@ public:
     // Writes the next frame as drawn, before it is shown (a window's shown pixels cannot be read
     // back), then tells `done` whether it could.
     void saveNextFramePng(std::string path, std::function<void(bool)> done);
+    // Off: every quad goes through the triangle path (SDL_RenderGeometry), the reference whose
+    // pixels the fast paths for unrotated quads match.
+    void setFastPaths(bool on) { fast_ = on; }
     // Feeds the window's events to the director: mouse as touch 0, Escape / AC Back as the back
     // key, text input to the focused receiver, closing ends the director.
     void pumpEvents(Director& d);
@@ -54,6 +57,15 @@ private:
     void clearTarget(SDL_Texture* t);
     struct PxRect { int x, y, w, h; };
     PxRect toPixels(const Rect& r) const;
+    // An unrotated, unskewed quad as the pixels the triangle path would cover.
+    struct PxBox {
+        float x, y, w, h;
+    };
+    bool pixelBox(const Quad& q, PxBox& out) const;
+    void drawGeometry(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
+    bool blendSolid(const PxBox& b, Color4B c);
+    struct Ink;
+    static Ink inkOf(const Texture& tex);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -74,6 +86,16 @@ private:
     SDL_Texture* composed_ = nullptr;
     std::vector<StencilLevel> stencils_;
     std::vector<SDL_Texture*> targetPool_;
+    bool fast_ = true;
+    bool software_ = false;
+    struct Solid {
+        uint32_t rgb;
+        int w, h;
+        SDL_Texture* texture;
+        uint64_t used;
+    };
+    std::vector<Solid> solids_;
+    uint64_t solidUses_ = 0;
     bool stencilWarned_ = false;
     bool mouseDown_ = false;
     bool textOn_ = false;

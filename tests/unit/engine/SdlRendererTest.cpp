@@ -9,8 +9,10 @@
 
 #include "EngineFiles.h"
 #include "engine/ClippingNode.h"
+#include "engine/DemoScene.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "support/ManualLoop.h"
@@ -65,12 +67,12 @@ struct Shot {
         director().setRenderer(nullptr);
         director().setDesignSize({640, 960});
     }
-    void take(Scene* scene) {
+    void take(Scene* scene, const std::string& name = "shot.png") {
         ASSERT_TRUE(r);
         director().runWithScene(scene);
         loop.step(0.1);
-        ASSERT_TRUE(r->savePng(files.dir.file("res/shot.png")));
-        image = textureCache().addImage("shot.png");
+        ASSERT_TRUE(r->savePng(files.dir.file("res/" + name)));
+        image = textureCache().addImage(name);
         ASSERT_FALSE(image->isPlaceholder());
     }
 };
@@ -175,4 +177,125 @@ TEST(SdlRenderer, StencilsShowContentInsideOrOutsideTheStencil) {
     EXPECT_EQ(s.image->pixel(20, 20), Color4B(0, 0, 0, 255));         // under the cover
     EXPECT_EQ(s.image->pixel(225, 165), Color4B(255, 0, 0, 255));     // inside the window
     EXPECT_EQ(s.image->pixel(300, 165), Color4B(0, 0, 0, 255));       // outside it: the cover only
+}
+
+namespace {
+// Every texel differs from its neighbours, so a shifted, flipped or mis-scaled source shows.
+void patternPng(const EngineFiles& files, const std::string& name, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(
+                s->format, static_cast<Uint8>(x * 255 / w), static_cast<Uint8>(y * 255 / h),
+                static_cast<Uint8>((x + y) % 2 ? 40 : 220), static_cast<Uint8>(x < w / 4 ? 160 : 255));
+    IMG_SavePNG(s, files.dir.file("res/" + name).c_str());
+    SDL_FreeSurface(s);
+}
+
+// Sprites 1:1, scaled, flipped, tinted, translucent, rotated; nine-slice boxes; opaque and
+// translucent fills; a clip and a stencil. `fractions` moves and scales them off whole pixels.
+Ptr<Scene> spriteScene(bool fractions) {
+    const float f = fractions ? 0.37f : 0;
+    auto scene = Scene::create();
+    auto bg = Sprite::create("p.png");
+    bg->setAnchorPoint({0, 0});
+    bg->setScale(20, 30);
+    scene->addChild(bg);
+    struct Place {
+        Vec2 at;
+        float sx, sy, rot;
+        bool flipX, flipY;
+        Color3B tint;
+        uint8_t opacity;
+    };
+    const Color3B white{255, 255, 255};
+    const Place places[] = {
+        {{60, 60}, 1, 1, 0, false, false, white, 255},          {{150, 70}, 2, 2, 0, false, false, white, 255},
+        {{260, 80}, 3, 1, 0, false, false, white, 255},         {{380, 80}, 1, 2, 0, true, false, white, 255},
+        {{480, 80}, 2, 3, 0, false, true, white, 255},          {{580, 80}, -1, 1, 0, false, false, {255, 120, 40}, 200},
+        {{60, 200}, 1, 1, 0, true, true, {80, 200, 255}, 90},   {{160, 200}, 2, 2, 0, false, false, white, 128},
+        {{300, 200}, 1.4f, 1.4f, 30, false, false, white, 255}, {{440, 200}, 1, 1, 90, false, false, white, 180},
+    };
+    for (const Place& p : places) {
+        auto s = Sprite::create("p.png");
+        s->setPosition(p.at.x + f, p.at.y + f);
+        s->setScale(p.sx * (1 + f), p.sy * (1 + f / 2));
+        s->setRotation(p.rot);
+        s->setFlippedX(p.flipX);
+        s->setFlippedY(p.flipY);
+        s->setColor(p.tint);
+        s->setOpacity(p.opacity);
+        scene->addChild(s);
+    }
+    auto box = Scale9Sprite::create("p.png", Rect(10, 10, 12, 12));
+    box->setPreferredSize({310 + f, 134 + f});
+    box->setPosition(180 + f, 380);
+    box->setOpacity(220);
+    scene->addChild(box);
+    scene->addChild(LayerColor::create({0, 0, 0, 128}));
+    auto opaque = LayerColor::create({30, 200, 90, 255}, 90 + f, 40 + f);
+    opaque->setPosition(400 + f, 330 + f);
+    scene->addChild(opaque);
+    auto tilted = LayerColor::create({250, 250, 0, 100}, 80, 50);
+    tilted->setPosition(520, 330);
+    tilted->setRotation(20);
+    scene->addChild(tilted);
+    auto clip = ClippingNode::create();
+    clip->setContentSize({150, 90});
+    clip->setPosition(30 + f, 500 + f);
+    auto inClip = Sprite::create("p.png");
+    inClip->setScale(7);
+    inClip->setPosition(60, 40);
+    clip->addChild(inClip);
+    scene->addChild(clip);
+    auto round = Sprite::create("p.png");
+    round->setScale(5);
+    auto stencil = ClippingNode::create(round.get());
+    stencil->setPosition(400, 560);
+    stencil->setInverted(true);
+    auto under = LayerColor::create({200, 40, 200, 180}, 200, 160);
+    under->setPosition(-100, -80);
+    stencil->addChild(under);
+    scene->addChild(stencil);
+    return scene;
+}
+Ptr<Scene> wholePixels() { return spriteScene(false); }
+Ptr<Scene> fractions() { return spriteScene(true); }
+}  // namespace
+
+// The fast paths for unrotated quads leave the pixels the triangle path draws: the same on whole
+// pixels at 1:1 and whole scales; where the triangle path rounds edges and texel picks to half
+// pixels (fractions, scaled targets), a few per cent of pixels, at edges, a pixel apart.
+TEST(SdlRenderer, FastPathsDrawWhatTheTrianglePathDraws) {
+    struct Case {
+        const char* name;
+        int w, h;
+        Ptr<Scene> (*scene)();
+        int maxOffPerMille;
+    };
+    const Case cases[] = {{"whole pixels", 640, 960, wholePixels, 0},
+                          {"engine demo", 640, 960, makeDemoScene, 0},
+                          {"fractions", 640, 960, fractions, 60},
+                          {"window size", 480, 720, wholePixels, 40},
+                          {"engine demo, small", 333, 500, makeDemoScene, 60}};
+    installTrueTypeFonts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shot s(c.w, c.h);
+        patternPng(s.files, "p.png", 32, 32);
+        s.r->setFastPaths(false);
+        s.take(c.scene().get(), "triangles.png");
+        Ptr<Texture> ref = s.image;
+        s.r->setFastPaths(true);
+        s.take(c.scene().get(), "fast.png");
+        ASSERT_TRUE(ref && s.image);
+        int off = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const Color4B a = s.image->pixel(x, y), b = ref->pixel(x, y);
+                off += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 2;
+            }
+        EXPECT_LE(off, c.w * c.h * c.maxOffPerMille / 1000);
+    }
+    setFontService(nullptr);
 }

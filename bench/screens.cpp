@@ -1,0 +1,148 @@
+// Frame cost of real screens, reached as a player reaches them (against the in-process login
+// servers of the end-to-end tests), drawn at 640x960 through the SDL renderer's software target
+// with its fast paths ("sdl"), through its triangle path alone, as every quad was drawn before
+// ("sdl_triangles"), and through the null renderer ("null"). Counters: ms a frame and the share of
+// a 60 Hz frame. A new screen is one entry in screens(): its name and the steps that reach it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LoginWorld.h"
+#include "app/AppHooks.h"
+#include "app/MyApp.h"
+#include "app/ScreenRegistry.h"
+#include "app/layer/GameNoticeLayer.h"
+#include "app/scenes/LoginScene.h"
+#include "engine/Director.h"
+#include "engine/Font.h"
+#include "engine/Input.h"
+#include "engine/SdlRenderer.h"
+#include "framework/ui/Widget.h"
+#include "platform/Audio.h"
+#include "platform/FileUtils.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The login scene's world, as the end-to-end tests set it up.
+struct ScreenWorld {
+    e2e::LoginWorld world;
+    support::TempDir writable;
+
+    ScreenWorld() {
+        auto& fu = plat::FileUtils::instance();
+        fu.setWritablePath(writable.path());
+        fu.setSearchPaths({GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
+        eng::director().reset();
+        eng::director().setDesignSize({640, 960});
+        plat::installAudio(std::make_shared<plat::RecordingAudio>());
+        screens::resetRegistry();
+        resetApp();
+        installLoginSubsystem();
+        installAppHooks();
+        world.step = [this](double dt) {
+            world.loop.clock().advance(dt);
+            eng::director().mainLoop(dt);
+        };
+    }
+    ~ScreenWorld() {
+        eng::director().reset();
+        resetApp();
+        screens::resetRegistry();
+        plat::resetAudio();
+        plat::FileUtils::instance().setSearchPaths({});
+    }
+    loginScene* login() const { return dynamic_cast<loginScene*>(eng::director().getRunningScene()); }
+    fw::ui::Widget* w(const std::string& name, eng::Node* root = nullptr) const {
+        return fw::ui::seekWidget(root ? root : eng::director().getRunningScene(), name);
+    }
+    GameNoticeLayer* notice() const {
+        for (const auto& c : eng::director().getRunningScene()->getChildren())
+            if (auto* n = dynamic_cast<GameNoticeLayer*>(c.get())) return n;
+        return nullptr;
+    }
+    bool tap(eng::Node* n) {
+        if (!n) return false;
+        const auto s = n->getContentSize();
+        const auto p = n->convertToWorldSpace({s.width / 2, s.height / 2});
+        eng::director().input().touchBegan(1, p);
+        eng::director().input().touchEnded(1, p);
+        world.step(0.1);
+        return true;
+    }
+    // The login scene with its world list built and the notice fully popped in.
+    bool toNotice() {
+        app().enterLoginScene();
+        world.step(0.1);
+        return login() && world.runUntil([&] { return login()->flow().listBuilt() && notice(); }) &&
+               world.runUntil([&] { return notice()->box()->getScale() == 1.0f; });
+    }
+    bool toWorldList() {
+        return toNotice() && tap(notice()->okButton()) && tap(w("CurrentSvr")) && w("Panel_DirList")->isVisible();
+    }
+    bool toNewRole() {
+        return toNotice() && tap(notice()->okButton()) && tap(w("LoginBtn")) &&
+               world.runUntil([&] { return login()->newRoleLayer() != nullptr; }) && (world.run(1), true);
+    }
+};
+
+struct Screen {
+    const char* name;
+    bool (ScreenWorld::*reach)();
+};
+const std::vector<Screen>& screens() {
+    static const std::vector<Screen> all = {
+        {"login_notice", &ScreenWorld::toNotice},
+        {"world_list", &ScreenWorld::toWorldList},
+        {"new_role", &ScreenWorld::toNewRole},
+    };
+    return all;
+}
+
+enum class Target { Null, Sdl, SdlTriangles };
+
+void frames(benchmark::State& state, Screen screen, Target target) {
+    eng::installTrueTypeFonts();
+    std::unique_ptr<eng::SdlRenderer> r;
+    {
+        auto world = std::make_unique<ScreenWorld>();
+        if (!(world.get()->*screen.reach)()) {
+            state.SkipWithError("the screen was not reached");
+            return;
+        }
+        if (target != Target::Null) {
+            r = eng::SdlRenderer::createOffscreen(640, 960);
+            r->setFastPaths(target == Target::Sdl);
+            eng::director().setRenderer(r.get());
+        }
+        eng::director().mainLoop(1.0 / 60);  // text images and textures made once, as on a screen's first frame
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        for (auto _ : state) {
+            world->world.loop.clock().advance(1.0 / 60);
+            eng::director().mainLoop(1.0 / 60);
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.counters["ms_per_frame"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+        state.counters["pct_of_60Hz"] = benchmark::Counter(ms / (1000.0 / 60) * 100, benchmark::Counter::kAvgIterations);
+        eng::director().setRenderer(nullptr);
+    }
+    eng::setFontService(nullptr);
+}
+
+const bool registered = [] {
+    const std::pair<Target, const char*> targets[] = {
+        {Target::Null, "null"}, {Target::Sdl, "sdl"}, {Target::SdlTriangles, "sdl_triangles"}};
+    for (const Screen& s : screens())
+        for (auto [t, name] : targets)
+            benchmark::RegisterBenchmark((std::string("BM_Screen/") + s.name + "/" + name).c_str(),
+                                         [s, t = t](benchmark::State& st) { frames(st, s, t); })
+                ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
