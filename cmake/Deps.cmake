@@ -5,7 +5,10 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+# SDL_image and SDL_mixer are loaded at run time when first needed (their codec libraries are most
+# of the program's start-up otherwise): the client takes their headers only; tests link them.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
+pkg_check_modules(SDL2_LATE REQUIRED SDL2_image SDL2_mixer)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 # Test web servers only. Its pkg-config flags carry the defines that fix the library's ABI.
@@ -27,6 +30,8 @@ add_library(deps::png INTERFACE IMPORTED)
 target_link_libraries(deps::png INTERFACE PkgConfig::LIBPNG)
 add_library(deps::sdl INTERFACE IMPORTED)
 target_link_libraries(deps::sdl INTERFACE PkgConfig::SDL2)
+add_library(deps::sdl_late INTERFACE IMPORTED)
+target_link_libraries(deps::sdl_late INTERFACE ${SDL2_LATE_LINK_LIBRARIES})  # libraries only, no flags
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)

@@ -225,8 +225,10 @@ bool SdlRenderer::pixelBox(const Quad& q, PxBox& out) const {
     if (std::abs(q[2].x * scale_ - left) > eps || std::abs(q[3].x * scale_ - right) > eps ||
         std::abs((H - q[1].y) * scale_ - bottom) > eps || std::abs((H - q[3].y) * scale_ - top) > eps)
         return false;
-    // The rasteriser draws a pixel when its centre is inside: the same edges, whole pixels.
-    const auto edge = [](float v) { return std::ceil(v - 0.5f); };
+    // The rasteriser draws a pixel when its centre is inside: the same edges, whole pixels. An
+    // edge on a pixel centre rounds one way whatever the float noise, so that the slices of a
+    // nine-slice box neither overlap nor part.
+    const auto edge = [](float v) { return std::ceil(v - 0.5f - 1.0f / 256); };
     const float x0 = edge(left), y0 = edge(top);
     out = {x0, y0, edge(right) - x0, edge(bottom) - y0};
     return true;
@@ -249,28 +251,33 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
     // The grey look applies neither colour nor opacity.
     const Color4B c = grey ? Color4B{255, 255, 255, 255} : tint;
     if (c.a == 0) return;
+    SDL_Rect s{static_cast<int>(src.minX()), static_cast<int>(src.minY()), static_cast<int>(src.size.width),
+               static_cast<int>(src.size.height)};
+    const bool wholeTexels = s.x == src.minX() && s.y == src.minY() && s.w == src.size.width && s.h == src.size.height;
     PxBox b;
-    const bool wholeSource = src.minX() == std::floor(src.minX()) && src.minY() == std::floor(src.minY()) &&
-                             src.size.width == std::floor(src.size.width) && src.size.height == std::floor(src.size.height);
-    if (fast_ && wholeSource && pixelBox(q, b)) {
+    if (fast_ && wholeTexels && pixelBox(q, b)) {
         if (b.w <= 0 || b.h <= 0) return;
-        const Ink& ink = *static_cast<const Ink*>(SDL_GetTextureUserData(t));
-        SDL_Rect s{static_cast<int>(src.minX()), static_cast<int>(src.minY()), static_cast<int>(src.size.width),
-                   static_cast<int>(src.size.height)};
-        SDL_FRect d{b.x, b.y, b.w, b.h};
-        if (s.w == static_cast<int>(b.w) && s.h == static_cast<int>(b.h)) {
-            const int x0 = std::max(s.x, ink.x0), y0 = std::max(s.y, ink.y0);
-            const int x1 = std::min(s.x + s.w, ink.x1), y1 = std::min(s.y + s.h, ink.y1);
-            if (x1 <= x0 || y1 <= y0) return;
-            d = {d.x + static_cast<float>(x0 - s.x), d.y + static_cast<float>(y0 - s.y), static_cast<float>(x1 - x0),
-                 static_cast<float>(y1 - y0)};
-            s = {x0, y0, x1 - x0, y1 - y0};
+        const bool oneToOne = s.w == static_cast<int>(b.w) && s.h == static_cast<int>(b.h);
+        const bool wholeImage = s.x == 0 && s.y == 0 && s.w == shown.width() && s.h == shown.height();
+        // The software renderer's scaled copy can pick texels from beyond the source rectangle, so
+        // scaled parts of an image (nine-slice pieces, sheet frames) stay on the triangle path.
+        if (oneToOne || wholeImage || !software_) {
+            const Ink& ink = *static_cast<const Ink*>(SDL_GetTextureUserData(t));
+            SDL_FRect d{b.x, b.y, b.w, b.h};
+            if (oneToOne) {
+                const int x0 = std::max(s.x, ink.x0), y0 = std::max(s.y, ink.y0);
+                const int x1 = std::min(s.x + s.w, ink.x1), y1 = std::min(s.y + s.h, ink.y1);
+                if (x1 <= x0 || y1 <= y0) return;
+                d = {d.x + static_cast<float>(x0 - s.x), d.y + static_cast<float>(y0 - s.y),
+                     static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+                s = {x0, y0, x1 - x0, y1 - y0};
+            }
+            SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(t, c.a);
+            SDL_SetTextureBlendMode(t, c.a == 255 && ink.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyF(r_, t, &s, &d);
+            return;
         }
-        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(t, c.a);
-        SDL_SetTextureBlendMode(t, c.a == 255 && ink.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyF(r_, t, &s, &d);
-        return;
     }
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);

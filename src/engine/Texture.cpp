@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -12,6 +14,35 @@
 namespace eng {
 namespace {
 uint64_t nextRevision = 1;
+constexpr png_uint_32 kMaxSide = 8192;
+
+bool decodePng(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
+    if (img.width > kMaxSide || img.height > kMaxSide) {
+        PLOG_WARN("engine") << "image too large: " << img.width << "x" << img.height;
+        png_image_free(&img);
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) return false;  // frees img
+    w = static_cast<int>(img.width);
+    h = static_cast<int>(img.height);
+    return true;
+}
+
+// Formats other than PNG go through SDL_image, which is loaded, with its codec libraries, the
+// first time one is met rather than with the program.
+decltype(&IMG_Load_RW) imageLoader() {
+    static const auto load = []() -> decltype(&IMG_Load_RW) {
+        void* lib = SDL_LoadObject("libSDL2_image-2.0.so.0");
+        return lib ? reinterpret_cast<decltype(&IMG_Load_RW)>(SDL_LoadFunction(lib, "IMG_Load_RW")) : nullptr;
+    }();
+    return load;
+}
 constexpr int kPlaceholderSide = 64;
 }  // namespace
 
@@ -47,9 +78,15 @@ TextureCache& textureCache() {
 
 bool TextureCache::decode(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
     if (bytes.empty()) return false;
+    if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return decodePng(bytes, w, h, rgba);
+    const auto load = imageLoader();
+    if (!load) {
+        PLOG_WARN("engine") << "SDL_image cannot be loaded: " << SDL_GetError();
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return false;
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    SDL_Surface* s = load(rw, 1);
     if (!s) return false;
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);

@@ -11,16 +11,45 @@
 namespace plat {
 namespace {
 int mixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
+
+// SDL_mixer, and the thirty-odd codec and sound-server libraries it pulls in, load with the first
+// sound there is to play rather than with the program.
+#define GAME_MIX_FUNCTIONS(X)                                                                          \
+    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(VolumeMusic) X(Volume) X(LoadMUS_RW) \
+    X(PlayMusic) X(PauseMusic) X(ResumeMusic) X(HaltMusic) X(FreeMusic) X(LoadWAV_RW) X(FreeChunk)    \
+    X(PlayChannel) X(HaltChannel)
+struct Mixer {
+#define GAME_MIX_POINTER(name) decltype(&Mix_##name) name = nullptr;
+    GAME_MIX_FUNCTIONS(GAME_MIX_POINTER)
+#undef GAME_MIX_POINTER
+};
+
+const Mixer* loadMixer() {
+    static const Mixer* loaded = [] () -> const Mixer* {
+        void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        if (!lib) return nullptr;
+        static Mixer m;
+        bool all = true;
+#define GAME_MIX_LOAD(name)                                                                   \
+    m.name = reinterpret_cast<decltype(m.name)>(SDL_LoadFunction(lib, "Mix_" #name)); \
+    all = all && m.name;
+        GAME_MIX_FUNCTIONS(GAME_MIX_LOAD)
+#undef GAME_MIX_LOAD
+        return all ? &m : nullptr;  // the library stays loaded for the process
+    }();
+    return loaded;
+}
+const Mixer* mix = nullptr;  // set once a device is open
 }  // namespace
 
 SdlAudio::~SdlAudio() {
     if (device_ != Device::Open) return;
-    Mix_HaltChannel(-1);
+    mix->HaltChannel(-1);
     stopMusic();
     for (auto& [path, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (chunk) mix->FreeChunk(chunk);
+    mix->CloseAudio();
+    mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(0) == 0) SDL_Quit();  // the last user: frees SDL's own globals too
 }
@@ -28,20 +57,25 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::ensureDevice() {
     if (device_ != Device::Untried) return device_ == Device::Open;
     device_ = Device::Failed;
+    mix = loadMixer();
+    if (!mix) {
+        PLOG_WARN("audio") << "no audio: SDL_mixer cannot be loaded: " << SDL_GetError();
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         PLOG_WARN("audio") << "no audio: " << SDL_GetError();
         return false;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mix->Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         PLOG_WARN("audio") << "no audio device: " << Mix_GetError();
-        Mix_Quit();
+        mix->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(16);
-    Mix_VolumeMusic(mixVolume(musicVolume_));
-    Mix_Volume(-1, mixVolume(effectsVolume_));
+    mix->AllocateChannels(16);
+    mix->VolumeMusic(mixVolume(musicVolume_));
+    mix->Volume(-1, mixVolume(effectsVolume_));
     device_ = Device::Open;
     return true;
 }
@@ -53,32 +87,32 @@ std::string SdlAudio::resolve(const std::string& path) {
 }
 
 void SdlAudio::playMusic(const std::string& path, bool loop) {
-    if (!ensureDevice()) return;
     stopMusic();
+    // The device opens for the first sound there is to play: none is probed for missing files.
     std::string full = resolve(path);
-    if (full.empty()) return;
+    if (full.empty() || !ensureDevice()) return;
     // The stream is ours to close (this SDL_mixer leaks it when a load fails with freesrc set).
     musicStream_ = SDL_RWFromFile(full.c_str(), "rb");
-    music_ = musicStream_ ? Mix_LoadMUS_RW(musicStream_, 0) : nullptr;
+    music_ = musicStream_ ? mix->LoadMUS_RW(musicStream_, 0) : nullptr;
     if (!music_) {
         if (musicStream_) SDL_RWclose(musicStream_);
         musicStream_ = nullptr;
         if (reported_.insert(path).second) PLOG_WARN("audio") << "cannot play " << path << ": " << Mix_GetError();
         return;
     }
-    Mix_PlayMusic(music_, loop ? -1 : 1);
+    mix->PlayMusic(music_, loop ? -1 : 1);
 }
 
 void SdlAudio::pauseMusic() {
-    if (device_ == Device::Open) Mix_PauseMusic();
+    if (device_ == Device::Open) mix->PauseMusic();
 }
 void SdlAudio::resumeMusic() {
-    if (device_ == Device::Open) Mix_ResumeMusic();
+    if (device_ == Device::Open) mix->ResumeMusic();
 }
 void SdlAudio::stopMusic() {
     if (device_ != Device::Open) return;
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+    mix->HaltMusic();
+    if (music_) mix->FreeMusic(music_);
     if (musicStream_) SDL_RWclose(musicStream_);
     music_ = nullptr;
     musicStream_ = nullptr;
@@ -86,17 +120,17 @@ void SdlAudio::stopMusic() {
 
 void SdlAudio::setMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    if (device_ == Device::Open) Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (device_ == Device::Open) mix->VolumeMusic(mixVolume(musicVolume_));
 }
 
 int SdlAudio::playEffect(const std::string& path) {
-    if (!ensureDevice()) return 0;
     auto it = chunks_.find(path);
     if (it == chunks_.end()) {
         std::string full = resolve(path);
+        if (full.empty() || !ensureDevice()) return 0;
         Mix_Chunk* chunk = nullptr;
         if (SDL_RWops* rw = full.empty() ? nullptr : SDL_RWFromFile(full.c_str(), "rb")) {
-            chunk = Mix_LoadWAV_RW(rw, 0);
+            chunk = mix->LoadWAV_RW(rw, 0);
             SDL_RWclose(rw);
         }
         if (!full.empty() && !chunk && reported_.insert(path).second)
@@ -104,19 +138,19 @@ int SdlAudio::playEffect(const std::string& path) {
         if (!chunk) return 0;  // looked up again next time: an update may bring the file
         it = chunks_.emplace(path, chunk).first;
     }
-    int channel = Mix_PlayChannel(-1, it->second, 0);
+    int channel = mix->PlayChannel(-1, it->second, 0);
     if (channel < 0) return 0;  // every channel busy: this effect is dropped
-    Mix_Volume(channel, mixVolume(effectsVolume_));
+    mix->Volume(channel, mixVolume(effectsVolume_));
     return channel + 1;
 }
 
 void SdlAudio::stopAllEffects() {
-    if (device_ == Device::Open) Mix_HaltChannel(-1);
+    if (device_ == Device::Open) mix->HaltChannel(-1);
 }
 
 void SdlAudio::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
-    if (device_ == Device::Open) Mix_Volume(-1, mixVolume(effectsVolume_));
+    if (device_ == Device::Open) mix->Volume(-1, mixVolume(effectsVolume_));
 }
 
 }  // namespace plat

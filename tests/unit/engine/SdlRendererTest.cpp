@@ -275,9 +275,9 @@ TEST(SdlRenderer, FastPathsDrawWhatTheTrianglePathDraws) {
     };
     const Case cases[] = {{"whole pixels", 640, 960, wholePixels, 0},
                           {"engine demo", 640, 960, makeDemoScene, 0},
-                          {"fractions", 640, 960, fractions, 60},
-                          {"window size", 480, 720, wholePixels, 40},
-                          {"engine demo, small", 333, 500, makeDemoScene, 60}};
+                          {"fractions", 640, 960, fractions, 40},
+                          {"window size", 480, 720, wholePixels, 10},
+                          {"engine demo, small", 333, 500, makeDemoScene, 35}};
     installTrueTypeFonts();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

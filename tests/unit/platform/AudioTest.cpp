@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -39,6 +41,12 @@ TEST(SdlAudio, MissingFilesPlayNothingAndAreLoggedOnce) {
     auto old = plat::setLogSink([&](plat::LogLevel l, std::string_view, std::string_view m) {
         if (l == plat::LogLevel::Warn) warnings.emplace_back(m);
     });
+    {
+        plat::SdlAudio idle;  // nothing there to play: no device is probed
+        idle.playMusic("music/none.mp3", true);
+        EXPECT_EQ(idle.playEffect("music/none.mp3"), 0);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
     {
         plat::SdlAudio a;
         ASSERT_TRUE(a.deviceOpen());
