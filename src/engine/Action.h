@@ -2,6 +2,7 @@
 // Actions animate a node over time. Timing is exact on the manual clock: an action of duration
 // D run at time T is at progress (t - T) / D after the steps up to t, and finishes in the step
 // that reaches T + D. Callbacks that actions run go through plat::guardCall.
+#include <cstddef>
 #include <limits>
 #include <vector>
 

@@ -220,7 +220,7 @@ bool ArmatureAnimation::play(const std::string& name, int loop) {
     // Events at time 0 belong to the first frame.
     if (movement_ == m && playing_)
         for (auto& [t, ev] : m->events)
-            if (t <= kEps && onFrame_) plat::guardCall("armature frame event", [&] { onFrame_(&owner_, ev, name); });
+            if (t <= kEps && onFrame_) plat::guardCall("armature frame event", [&, &ev = ev] { onFrame_(&owner_, ev, name); });
     return true;
 }
 
@@ -239,7 +239,7 @@ void ArmatureAnimation::advance(double dt) {
     auto fireEvents = [&](double from, double to) {  // (from, to]
         for (auto& [t, ev] : m->events)
             if (t > from + kEps && t <= to + kEps && onFrame_)
-                plat::guardCall("armature frame event", [&] { onFrame_(&owner_, ev, name); });
+                plat::guardCall("armature frame event", [&, &ev = ev] { onFrame_(&owner_, ev, name); });
     };
     int guard = 0;
     while (now + kEps >= d && guard++ < 1000) {
@@ -264,7 +264,7 @@ void ArmatureAnimation::advance(double dt) {
         now -= d;
         // The next pass fires its events from its start, time 0 included.
         for (auto& [t, ev] : m->events)
-            if (t <= kEps && onFrame_) plat::guardCall("armature frame event", [&] { onFrame_(&owner_, ev, name); });
+            if (t <= kEps && onFrame_) plat::guardCall("armature frame event", [&, &ev = ev] { onFrame_(&owner_, ev, name); });
         before = 0;
     }
     fireEvents(before, now);

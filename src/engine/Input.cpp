@@ -120,7 +120,7 @@ void InputDispatcher::update() {
         auto it = touches_.find(id);
         if (it == touches_.end() || !node->isRunning()) continue;
         Touch t = it->second.touch;
-        plat::guardCall("long press", [&] { node->onLongPress(t); });
+        plat::guardCall("long press", [&, &node = node] { node->onLongPress(t); });
     }
 }
 

@@ -73,8 +73,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     auto& names = byFile_[plist];
     for (auto& [name, f] : (*doc)["frames"].items()) {
         if (!f.is_object()) continue;
-        auto str = [&](const char* k) { return f.contains(k) && f[k].is_string() ? f[k].get<std::string>() : ""; };
-        auto num = [&](const char* k) { return f.contains(k) && f[k].is_number() ? f[k].get<float>() : 0.0f; };
+        auto str = [&f = f](const char* k) { return f.contains(k) && f[k].is_string() ? f[k].get<std::string>() : ""; };
+        auto num = [&f = f](const char* k) { return f.contains(k) && f[k].is_number() ? f[k].get<float>() : 0.0f; };
         Rect rect;
         Vec2 offset;
         Size source;
