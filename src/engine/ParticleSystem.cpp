@@ -30,7 +30,9 @@ bool ParticleSystem::parseConfig(const std::string& text, const std::string& fol
         return it != d.end() && it->is_number() ? it->get<double>() : dflt;
     };
     auto f = [&](const char* k, float dflt) { return static_cast<float>(num(k, dflt)); };
-    c.maxParticles = std::clamp(static_cast<int>(num("maxParticles", 100)), 0, kParticleCap);
+    // Clamped before the conversion: a count beyond int (or not a number) is no count at all.
+    const double count = num("maxParticles", 100);
+    c.maxParticles = count > 0 ? static_cast<int>(std::min(count, static_cast<double>(kParticleCap))) : 0;
     c.duration = num("duration", -1);
     c.angle = f("angle", 90), c.angleVar = f("angleVariance", 0);
     c.speed = f("speed", 0), c.speedVar = f("speedVariance", 0);

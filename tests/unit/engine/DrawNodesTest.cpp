@@ -134,3 +134,19 @@ TEST(ParticleSystem, EmitsFromItsPropertyListAndRemovesItselfWhenDone) {
     s.loop.run(3);
     EXPECT_EQ(none->getParticleCount(), 0u);
 }
+
+TEST(ParticleSystem, CountsBeyondTheCapOrNotNumbersAreClampedBeforeConversion) {
+    struct Case {
+        const char* value;
+        int count;
+    } cases[] = {{"<integer>503333333333333333333333</integer>", 5000}, {"<real>-1e40</real>", 0},
+                 {"<real>nan</real>", 0}, {"<real>inf</real>", 5000}, {"<real>12.7</real>", 12}};
+    for (const auto& c : cases) {
+        EmitterConfig cfg;
+        ASSERT_TRUE(ParticleSystem::parseConfig(std::string("<plist><dict><key>maxParticles</key>") + c.value +
+                                                    "</dict></plist>",
+                                                "", cfg))
+            << c.value;
+        EXPECT_EQ(cfg.maxParticles, c.count) << c.value;
+    }
+}
