@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Builds the receive-path fuzzer with clang in build/fuzz and runs it for a bounded time.
+# Runs every libFuzzer target briefly from its seed corpus: FUZZ_SECONDS each (default 12), the
+# receive path twice as long. Long runs: scripts/fuzz TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-seconds="${FUZZ_SECONDS:-60}"
-CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/fuzz -j "$(nproc)"
-mkdir -p build/fuzz/corpus
-# A few well-formed frames to start from: a login answer, two frames in a row, an unknown id.
-printf '\x00\x06\x00\x06\x00\x02\x08\x01' > build/fuzz/corpus/login
-printf '\x00\x0a\x00\x06\x00\x02\x08\x05\x00\x08\x00\x06\x00\x03\x0a\x01a' > build/fuzz/corpus/two
-printf '\x00\x17\x00\x06\x00\x00' > build/fuzz/corpus/unknown
-build/fuzz/receive_fuzz -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 build/fuzz/corpus 2>&1 | tail -n 15
+seconds="${FUZZ_SECONDS:-12}"
+for target in $(bash scripts/fuzz); do
+  budget=$seconds
+  [ "$target" = receive ] && budget=$((seconds * 2))
+  rm -rf "build/fuzz/work/$target"
+  log="build/fuzz/$target.log"
+  if ! bash scripts/fuzz "$target" -max_total_time="$budget" >"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "fuzz target $target failed; the input is in build/fuzz/work/$target/findings/"
+    exit 1
+  fi
+  echo "$target: $(grep -h '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs in ${budget} s"
+done
