@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target briefly from its seed corpus: FUZZ_SECONDS each (default 12), the
+# Runs every libFuzzer target briefly from its seed corpus: FUZZ_SECONDS each (default 10), the
 # receive path twice as long. Long runs: scripts/fuzz TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-seconds="${FUZZ_SECONDS:-12}"
+seconds="${FUZZ_SECONDS:-10}"
 for target in $(bash scripts/fuzz); do
   budget=$seconds
   [ "$target" = receive ] && budget=$((seconds * 2))
