@@ -144,7 +144,7 @@ bool Node::isVisibleInTree() const {
 }
 
 uint8_t Node::getDisplayedOpacity() const {
-    if (!cascadeOpacity_ || !parent_) return opacity_;
+    if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
     return static_cast<uint8_t>((opacity_ * parent_->getDisplayedOpacity() + 127) / 255);
 }
 
@@ -335,7 +335,7 @@ void Node::onLongPress(Touch& t) {
 DrawState Node::childState(const DrawState& parent) const {
     DrawState s;
     s.transform = parent.transform * nodeToParentTransform();
-    s.opacity = cascadeOpacity_ ? static_cast<uint8_t>((opacity_ * parent.opacity + 127) / 255) : opacity_;
+    s.opacity = static_cast<uint8_t>((opacity_ * parent.opacity + 127) / 255);
     s.color = cascadeColor_ ? Color3B{static_cast<uint8_t>(color_.r * parent.color.r / 255),
                                       static_cast<uint8_t>(color_.g * parent.color.g / 255),
                                       static_cast<uint8_t>(color_.b * parent.color.b / 255)}
@@ -345,11 +345,13 @@ DrawState Node::childState(const DrawState& parent) const {
 
 void Node::visit(Renderer& r, const DrawState& parent) {
     if (!visible_) return;
-    DrawState self = childState(parent);
+    const DrawState self = childState(parent);
+    DrawState kids = self;
+    if (!cascadeOpacity_) kids.opacity = 255;
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, self);
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, kids);
     draw(r, self);
-    for (; i < children_.size(); ++i) children_[i]->visit(r, self);
+    for (; i < children_.size(); ++i) children_[i]->visit(r, kids);
 }
 
 }  // namespace eng

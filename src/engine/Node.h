@@ -95,8 +95,10 @@ public:
     // Visible itself and every ancestor visible.
     bool isVisibleInTree() const;
 
-    // Opacity and colour. Displayed values multiply the parent's displayed value when cascading
-    // is on (opacity: on by default; colour: off).
+    // Opacity and colour. A node's displayed opacity multiplies its parent's when the parent
+    // passes its opacity on (on by default; a colour layer keeps its fill alpha to itself). A
+    // node's displayed colour multiplies its parent's when its own colour cascading is on (off by
+    // default).
     virtual void setOpacity(uint8_t o) { opacity_ = o; }
     uint8_t getOpacity() const { return opacity_; }
     uint8_t getDisplayedOpacity() const;

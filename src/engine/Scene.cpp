@@ -13,6 +13,8 @@ Layer::Layer() { setContentSize(director().getWinSize()); }
 LayerColor::LayerColor(Color4B c) {
     setColor({c.r, c.g, c.b});
     setOpacity(c.a);
+    // The alpha is the dim of the fill: a box on a dim layer stays opaque.
+    setCascadeOpacityEnabled(false);
 }
 
 Ptr<LayerColor> LayerColor::create(Color4B c, float w, float h) {

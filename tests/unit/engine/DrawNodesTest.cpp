@@ -150,3 +150,24 @@ TEST(ParticleSystem, CountsBeyondTheCapOrNotNumbersAreClampedBeforeConversion) {
         EXPECT_EQ(cfg.maxParticles, c.count) << c.value;
     }
 }
+
+TEST(LayerColor, KeepsItsDimToItselfWhileItsChildrenDrawOpaque) {
+    Stage s;
+    auto dim = LayerColor::create({0, 0, 0, 120});
+    auto box = LayerColor::create({200, 180, 120, 255}, 100, 100);
+    auto dot = LayerColor::create({255, 255, 255, 255}, 10, 10);
+    dim->addChild(box);
+    box->addChild(dot);
+    s.scene->addChild(dim);
+    s.loop.step(0.1);
+    const auto& r = s.rec.records();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].color.a, 120);
+    EXPECT_EQ(r[1].color.a, 255);
+    EXPECT_EQ(r[2].color.a, 255);
+    // A fade of the dim layer itself still reaches only its fill.
+    dim->setOpacity(60);
+    s.loop.step(0.1);
+    EXPECT_EQ(s.rec.records()[0].color.a, 60);
+    EXPECT_EQ(s.rec.records()[1].color.a, 255);
+}

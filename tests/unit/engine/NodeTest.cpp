@@ -84,14 +84,19 @@ TEST(Node, WorldTransformAndHitTestFollowAnchorScaleAndRotation) {
     EXPECT_NEAR(back.y, 4, 1e-4);
 }
 
-TEST(Node, OpacityCascadesUnlessTurnedOff) {
+TEST(Node, OpacityCascadesUnlessTheParentKeepsIt) {
     auto parent = Node::create(), child = Node::create();
     parent->addChild(child);
     parent->setOpacity(128);
     child->setOpacity(128);
     EXPECT_EQ(child->getDisplayedOpacity(), 64);
-    child->setCascadeOpacityEnabled(false);
+    parent->setCascadeOpacityEnabled(false);
     EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    // A dim layer's alpha stays its own: the box on it is drawn opaque.
+    auto dim = LayerColor::create({0, 0, 0, 120});
+    auto box = Node::create();
+    dim->addChild(box);
+    EXPECT_EQ(box->getDisplayedOpacity(), 255);
 }
 
 TEST(Node, EnterAndExitHooksFollowTheRunningTree) {
