@@ -13,4 +13,7 @@ float volumeOf(const std::string& text) {
     return static_cast<float>(std::clamp(v, 0.0, 1.0));
 }
 
-std::string volumeText(float volume) { return shortestNumber(std::clamp(static_cast<double>(volume), 0.0, 1.0)); }
+std::string volumeText(float volume) {
+    // Four decimals are more than a slider sets; they keep float noise out of the stored text.
+    return shortestNumber(std::round(std::clamp(static_cast<double>(volume), 0.0, 1.0) * 10000) / 10000);
+}

@@ -54,7 +54,6 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
         StandInContentLayer::Spec spec;
     };
     static const Entry entries[] = {
-        {"TeamLayer", {20, W::AniOut, S::TEAM}},
         {"CureLayer", {20, W::AniOut, S::CURE}},
         {"StrenLayer", {10, W::AniOut, S::STREN}},
         {"TaskLayer", {20, W::AniOut, S::TASK}},

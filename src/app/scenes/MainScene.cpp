@@ -10,6 +10,7 @@
 #include "app/layer/StandInLayers.h"
 #include "app/views/MainLayer.h"
 #include "app/views/MainMenuLayer.h"
+#include "app/views/TeamLayer.h"
 #include "config.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -125,7 +126,9 @@ void MainScene::showMainLayer() {
     addGuideLayer();
 }
 
-void MainScene::showTeamLayer() { show("TeamLayer", "TeamLayer"); }
+void MainScene::showTeamLayer() {
+    if (!isLayerExist("TeamLayer")) addLayer(teamLayer::create());
+}
 void MainScene::showCureLayer() { show("CureLayer", "CureLayer"); }
 void MainScene::showStrenLayer() { show("StrenLayer", "StrenLayer"); }
 void MainScene::showTaskLayer() { show("TaskLayer", "TaskLayer"); }

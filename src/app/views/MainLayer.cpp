@@ -5,6 +5,7 @@
 #include "app/AppConfig.h"
 #include "app/MyApp.h"
 #include "app/data/Common.h"
+#include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/db/Tables.h"
 #include "app/data/guideManager.h"
@@ -49,7 +50,12 @@ constexpr int kForgeSection = 22;
 mainPlayer* player() { return currentMainPlayer().get(); }
 
 // The big portrait of team 1's leader; a default picture when the team has none.
-std::string leaderPortrait() { return MainLayer::kDefaultPortrait; }
+std::string leaderPortrait() {
+    auto* p = player();
+    auto* cards = p ? p->getCardManager() : nullptr;
+    const auto leader = cards ? cards->getImportTeamLeader() : nullptr;
+    return leader ? Common::getHugeIconPathById(leader->getIconId(), leader->isPoYi()) : MainLayer::kDefaultPortrait;
+}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/MyApp.h"
 #include "app/data/RoleBars.h"
+#include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/GameSettingLayer.h"
@@ -38,9 +39,6 @@ void setPercent(fw::ui::Widget* w, int percent) {
 }
 
 mainPlayer* player() { return currentMainPlayer().get(); }
-
-// The card bag's cure dot.
-bool cureDotShown(mainPlayer* p) { return p && p->getCardManager() && false; }
 
 // The home layer shown by the running scene, when it is the home scene.
 MainLayer* shownHomeLayer() {
@@ -84,6 +82,7 @@ MainMenuLayer::MainMenuLayer() {
     onToolBarUpdate();
 
     if (auto* p = player()) {
+        if (auto* cards = p->getCardManager()) cards->newCureJudge();
         if (auto* missions = p->getMissionManager()) missions->haveCompleteTask();
     }
     for (const char* dot : {"newCure", "newTask"})
@@ -200,7 +199,7 @@ void MainMenuLayer::onToolBarUpdate() {
 
 void MainMenuLayer::setTips() {
     auto* p = player();
-    if (auto* dot = widget("newCure")) dot->setVisible(cureDotShown(p));
+    if (auto* dot = widget("newCure")) dot->setVisible(p && p->getCardManager() && p->getCardManager()->isNewCureCard());
     if (auto* dot = widget("newTask")) dot->setVisible(p && p->getMissionManager() && p->getMissionManager()->isNewFiniTask());
     const auto* mail = p ? p->getMailMgr() : nullptr;
     setMailSwing(mail && !mail->getMails().empty());

@@ -115,9 +115,7 @@ TEST_F(MainSceneTest, KeysDecideWhatIsAskedAgain) {
         EXPECT_EQ(s->outLayer() != before, c.changes) << c.key;
         EXPECT_EQ(contentLayers(s), 1);
     }
-    auto* elite = dynamic_cast<StandInContentLayer*>(s->outLayer());
-    ASSERT_NE(elite, nullptr);
-    EXPECT_EQ(elite->title(), "TeamLayer");
+    EXPECT_EQ(s->outLayer()->getName(), "TeamLayer");
 }
 
 TEST_F(MainSceneTest, SceneWideNodesStandAtTheirZOrders) {

@@ -1,0 +1,125 @@
+// The home end to end against the test server's role on loopback: the login of the existing role
+// enters the home scene, the toolbar opens the team screen, a card picked for an empty slot goes
+// to the server as a join request, and the answer redraws the page.
+#include <gtest/gtest.h>
+
+#include "LoginWorld.h"
+#include "app/AppHooks.h"
+#include "app/MyApp.h"
+#include "app/ScreenRegistry.h"
+#include "app/data/cardManager.h"
+#include "app/data/db/Tables.h"
+#include "app/data/mainPlayer.h"
+#include "app/layer/ContentLayer.h"
+#include "app/layer/StandInCards.h"
+#include "app/net/msgManager.h"
+#include "app/scenes/LoginScene.h"
+#include "app/scenes/MainScene.h"
+#include "app/views/MainLayer.h"
+#include "app/views/MainMenuLayer.h"
+#include "app/views/TeamEditLayer.h"
+#include "app/views/TeamLayer.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
+#include "framework/ui/CheckBox.h"
+#include "framework/ui/ListView.h"
+#include "framework/ui/Text.h"
+#include "platform/Audio.h"
+#include "platform/FileUtils.h"
+
+using namespace MSG_TYPE;
+
+namespace {
+
+struct HomeFlow : ::testing::Test {
+    e2e::LoginWorld world;
+    std::shared_ptr<plat::RecordingAudio> audio = std::make_shared<plat::RecordingAudio>();
+
+    void SetUp() override {
+        plat::FileUtils::instance().setSearchPaths(
+            {GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
+        db::resetTables();
+        eng::director().reset();
+        eng::director().setDesignSize({640, 960});
+        plat::installAudio(audio);
+        screens::resetRegistry();
+        resetApp();
+        installLoginSubsystem();
+        installAppHooks();
+        world.step = [this](double dt) {
+            world.loop.clock().advance(dt);
+            eng::director().mainLoop(dt);
+        };
+    }
+    void TearDown() override {
+        eng::director().reset();
+        resetApp();
+        screens::resetRegistry();
+        plat::resetAudio();
+        plat::FileUtils::instance().setSearchPaths({});
+        db::resetTables();
+    }
+    MainScene* home() const { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); }
+    void tap(eng::Node* n) {
+        ASSERT_NE(n, nullptr);
+        const auto s = n->getContentSize();
+        const auto p = n->convertToWorldSpace({s.width / 2, s.height / 2});
+        eng::director().input().touchBegan(1, p);
+        eng::director().input().touchEnded(1, p);
+        world.step(0.1);
+    }
+};
+
+}  // namespace
+
+TEST_F(HomeFlow, LoginToATeamChangeThatTheAnswerRedraws) {
+    world.existingRole();
+    app().enterLoginScene();
+    world.step(0.1);
+    auto* login = dynamic_cast<loginScene*>(eng::director().getRunningScene());
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(world.runUntil([&] { return login->flow().listBuilt() && login->layout()->isVisible(); }));
+    // The notice covers the screen until its OK button.
+    ASSERT_TRUE(world.runUntil([&] {
+        auto* ok = fw::ui::seekWidget(login, "OKBtn");
+        return ok && ok->getParent()->getScale() == 1.0f;
+    }));
+    tap(fw::ui::seekWidget(login, "OKBtn"));
+    tap(fw::ui::seekWidget(login, "LoginBtn"));
+
+    ASSERT_TRUE(world.runUntil([&] { return home() && dynamic_cast<MainLayer*>(home()->outLayer()); }));
+    world.run(1.0);
+    auto* main = dynamic_cast<MainLayer*>(home()->outLayer());
+    auto* bag = currentMainPlayer()->getCardManager();
+    ASSERT_EQ(bag->getTeamWids(1), (std::vector<int64_t>{1, 6, 5, 4}));
+    EXPECT_EQ(home()->uiToolBar->getLocalZOrder(), 100);
+    EXPECT_FALSE(main->attackPanel()->isVisible());
+
+    tap(home()->uiToolBar->tab(2));
+    ASSERT_TRUE(world.runUntil([&] {
+        auto* t = dynamic_cast<teamLayer*>(home()->outLayer());
+        return t && t->teamEditLayer && t->teamEditLayer->slot(0, 5)->isVisible() &&
+               t->teamEditLayer->slot(0, 5)->getNumberOfRunningActions() == 0;
+    }));
+    auto* editor = dynamic_cast<teamLayer*>(home()->outLayer())->teamEditLayer;
+    EXPECT_EQ(editor->cards(0).size(), 4u);
+    EXPECT_EQ(editor->addButton(0, 5)->getTag(), 0);
+
+    tap(editor->addButton(0, 5));
+    auto* picker = dynamic_cast<cardSelLayer*>(home()->getChildByTag(ContentLayer::SEL_LAYER_TAG));
+    ASSERT_NE(picker, nullptr);
+    auto* list = fw::ui::seekWidget<fw::ui::ListView>(picker, "CardList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->getItems().empty());
+    const int64_t chosen = list->getItems().front()->getTag();
+    picker->choose(chosen);
+
+    ASSERT_TRUE(world.runUntil([&] { return editor->cards(0).size() == 5u; }));
+    const auto reqs = world.zone.requestsOf(TEAM_REQ);
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].body["Op"], 1);
+    EXPECT_EQ(reqs[0].body["TeamIdx"], 0);
+    EXPECT_EQ(reqs[0].body["PkgCardWID"], chosen);
+    EXPECT_EQ(editor->cards(0).at(5)->getTag(), chosen);
+    EXPECT_EQ(bag->getTeamWids(1).back(), chosen);
+}
