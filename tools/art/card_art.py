@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Draws the card tile's simple art: backgrounds and frames by quality, the info strip, HP bars,
+shades, the lock, team badges, grade and career marks, the level plate, the strengthen strip,
+the cure panel and the fallback portrait.
+
+Run from the repository root: python3 tools/art/card_art.py. Only the standard library is used.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from canvas import Canvas  # noqa: E402
+
+T = "res/Json/cardTemplate/typeBorder/"
+C = "res/Json/GameBaseLayer/CardSelUI/"
+U = "res/Json/GameBaseLayer/cardUI/"
+E = "res/Json/EditCard/"
+
+QUALITIES = {"green": (60, 150, 70), "blue": (50, 100, 190), "purple": (130, 60, 170),
+             "yellow": (210, 160, 40), "red": (190, 40, 40)}
+BROWN = (138, 65, 44, 255)
+
+
+def box(path, w, h, r, fill, border=None, bw=0):
+    c = Canvas(w, h)
+    c.rounded(0, 0, w, h, r, fill, border, bw)
+    c.save(path)
+
+
+def quality_art(name, rgb):
+    c = Canvas(95, 204)
+    dark = tuple(max(0, v // 3) for v in rgb)
+    c.vgradient(0, 0, 95, 204, tuple(min(255, v + 60) for v in rgb), dark)
+    c.save(T + "map_%sbg.png" % name)
+    f = Canvas(101, 210)
+    f.rounded(0, 0, 101, 210, 8, (0, 0, 0, 0), rgb + (255,), 5)
+    f.rounded(4, 4, 93, 202, 6, (0, 0, 0, 0), (255, 230, 170, 200), 1)
+    f.save(T + "map_cardframe_%s.png" % name)
+
+
+def portrait_default(path):
+    c = Canvas(86, 150)
+    c.disc(43, 45, 24, (235, 215, 190, 255), BROWN, 2)
+    c.polygon([(8, 150), (78, 150), (70, 85), (16, 85)], (120, 90, 140, 255))
+    c.save(path)
+
+
+def main():
+    for name, rgb in QUALITIES.items():
+        quality_art(name, rgb)
+    portrait_default(C + "portrait_default.png")
+    box(C + "map_smallinf.png", 101, 56, 6, (250, 236, 205, 245), BROWN, 2)
+    for name, rgb in (("green", (70, 200, 80)), ("yellow", (230, 190, 40)), ("red", (210, 50, 40))):
+        box(U + "bar_%s.png" % name, 86, 8, 3, rgb + (255,))
+    box(C + "shade_samekind.png", 95, 204, 6, (20, 20, 20, 150))
+    box(C + "shade_geton.png", 95, 204, 6, (40, 90, 40, 140))
+    box(C + "shade_detail.png", 95, 204, 6, (0, 0, 0, 170))
+    lock = Canvas(24, 28)
+    lock.rounded(6, 0, 12, 16, 6, (0, 0, 0, 0), (230, 230, 230, 255), 3)
+    lock.rounded(2, 11, 20, 17, 3, (230, 190, 60, 255), BROWN, 2)
+    lock.save(C + "map_lock.png")
+    team_colours = [(200, 60, 60), (60, 120, 210), (60, 170, 80), (200, 150, 40)]
+    for n, rgb in enumerate(team_colours, 1):
+        c = Canvas(26, 26)
+        c.disc(13, 13, 12, rgb + (255,), (255, 240, 200, 255), 2, shade=0.3)
+        for i in range(n):
+            c.rounded(6 + i * 4, 8, 2, 10, 1, (255, 255, 255, 255))
+        c.save(C + "map_team0%d.png" % n)
+    for g in range(1, 7):
+        c = Canvas(30, 30)
+        c.polygon([(15, 1), (29, 15), (15, 29), (1, 15)], (230, 190 - 20 * g, 60, 255))
+        c.disc(15, 15, 3 + g, (255, 250, 230, 255))
+        c.save(E + "cardUI/grade/grade_%d.png" % g)
+    career_colours = [(90, 90, 110), (200, 70, 60), (60, 160, 210), (90, 170, 90), (160, 90, 200)]
+    for n, rgb in enumerate(career_colours, 1):
+        c = Canvas(24, 24)
+        c.disc(12, 12, 11, rgb + (255,), (255, 240, 200, 255), 2, shade=0.3)
+        c.save(E + "cardUI/career/carrer_h%d.png" % n)
+    box(E + "ui/map_dengjidiban.png", 64, 22, 8, (60, 40, 30, 220), (230, 190, 110, 255), 1)
+    box(E + "ui/map_lvword.png", 20, 12, 3, (255, 220, 120, 255))
+    box(E + "strenUi/shuxingneirong.png", 76, 30, 5, (40, 30, 60, 230), (230, 190, 110, 255), 1)
+    box(E + "strenUi/maxword.png", 20, 12, 3, (240, 80, 60, 255))
+    box(U + "map_curecard.png", 101, 80, 6, (250, 236, 205, 245), BROWN, 2)
+
+
+if __name__ == "__main__":
+    main()
