@@ -5,50 +5,33 @@
 #include "CardTestSupport.h"
 #include "app/card/BaseCardLayer.h"
 #include "app/card/CardLayer.h"
-#include "app/data/db/Row.h"
 #include "app/data/playerCard.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/Layout.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/Text.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/SdlRenderer.h"
+#include "platform/FileUtils.h"
 
 using namespace cardtest;
 
 namespace {
 
-struct RowSpec {
-    int64_t id = 1, quality = 1, star = 0, grade = 2, career = 3;
-    int64_t wuliLvLimit = 10, zhiliLvLimit = 10, fangyuLvLimit = 10;
-};
-
-db::Row makeRow(const RowSpec& s) {
-    db::Row r(s.id);
-    r.addDesignField("id", s.id);
-    r.addDesignField("name", std::string("甲"));
-    r.addDesignField("icon", s.id + 100);
-    r.addDesignField("quality", s.quality);
-    r.addDesignField("grade", s.grade);
-    r.addDesignField("career", s.career);
-    r.addDesignField("star", s.star);
-    r.addDesignField("wuliExp", int64_t{7});
-    r.addDesignField("zhiliExp", int64_t{8});
-    r.addDesignField("fangyuExp", int64_t{9});
-    r.addDesignField("wuliLvLimit", s.wuliLvLimit);
-    r.addDesignField("zhiliLvLimit", s.zhiliLvLimit);
-    r.addDesignField("fangyuLvLimit", s.fangyuLvLimit);
-    r.seal();
-    return r;
-}
-
 // A bag of its own: the tiles fetch from it by instance id.
 struct Tiles {
     World world;
-    std::vector<std::unique_ptr<db::Row>> rows;
     std::map<int64_t, std::shared_ptr<playerCard>> bag;
 
-    std::shared_ptr<playerCard> add(const RowSpec& s, json record) {
-        rows.push_back(std::make_unique<db::Row>(makeRow(s)));
-        auto card = playerCard::create(rows.back().get(), record);
+    // Kinds 1-6 of the tile tables: quality 1/3/4/5/6/2 with 0/3/5/6/1/2 stars, icon = kind + 100,
+    // grade 2, career 3, strengthen limits 5.
+    Tiles() {
+        db::resetTables();
+        db::setTableFolder(std::string(GAME_FIXTURES_DIR) + "/tables/cardtiles");
+    }
+    std::shared_ptr<playerCard> add(json record) {
+        auto card = playerCard::fromRecord(record);
         bag[card->getWid()] = card;
         return card;
     }
@@ -64,25 +47,24 @@ struct Tiles {
 
 TEST(CardLayer, QualityStarsAndHpByCase) {
     struct Case {
-        int64_t quality, star, hp, maxHp;
+        int64_t kind, quality, star, hp, maxHp;
         const char* colour;
         size_t stars;
         const char* bar;
         float percent;
         bool broken;
     } cases[] = {
-        {1, 0, 1000, 1000, "green", 0, "bar_green", 100, false},
-        {3, 3, 500, 1000, "purple", 3, "bar_green", 50, false},  // exactly half is normal
-        {4, 5, 499, 1000, "yellow", 5, "bar_yellow", 49, true},  // one less: light wound
-        {5, 6, 249, 1000, "red", 0, "bar_red", 24, true},
-        {6, 1, 0, 1000, "red", 1, "bar_green", 0, true},  // dead: first texture at 0
-        {2, 2, 5, 0, "blue", 2, "bar_green", 0, false},   // no maximum: 0 percent
+        {1, 1, 0, 1000, 1000, "green", 0, "bar_green", 100, false},
+        {2, 3, 3, 500, 1000, "purple", 3, "bar_green", 50, false},  // exactly half is normal
+        {3, 4, 5, 499, 1000, "yellow", 5, "bar_yellow", 49, true},  // one less: light wound
+        {4, 5, 6, 249, 1000, "red", 0, "bar_red", 24, true},
+        {5, 6, 1, 0, 1000, "red", 1, "bar_green", 0, true},  // dead: first texture at 0
+        {6, 2, 2, 5, 0, "blue", 2, "bar_green", 0, false},   // no maximum: 0 percent
     };
     Tiles t;
     int64_t wid = 1;
     for (const auto& c : cases) {
-        auto card = t.add({.quality = c.quality, .star = c.star},
-                          cardRec(1, wid++, {{"Hp", c.hp}, {"MaxHp", c.maxHp}}));
+        auto card = t.add(cardRec(c.kind, wid++, {{"Hp", c.hp}, {"MaxHp", c.maxHp}}));
         auto tile = t.tile(*card);
         const std::string at = std::to_string(c.quality) + "/" + std::to_string(c.star) + "/" + std::to_string(c.hp);
         EXPECT_NE(tile->cardBorder()->getImage().find(std::string("cardframe_") + c.colour), std::string::npos) << at;
@@ -91,7 +73,7 @@ TEST(CardLayer, QualityStarsAndHpByCase) {
         EXPECT_NE(tile->hpBar()->getImage().find(c.bar), std::string::npos) << at;
         EXPECT_EQ(tile->hpBar()->getPercent(), c.percent) << at;
         EXPECT_EQ(tile->hpLabel()->getString(), std::to_string(card->getHp()) + "/" + std::to_string(c.maxHp)) << at;
-        EXPECT_EQ(tile->roleIcon()->getImage(), std::string("photo/icon/") + (c.broken ? "sex/" : "normal/") + "101.png")
+        EXPECT_EQ(tile->roleIcon()->getImage(), std::string("photo/icon/") + (c.broken ? "sex/" : "normal/") + std::to_string(c.kind + 100) + ".png")
             << at;
         EXPECT_EQ(tile->gradeIcon()->getImage(), "Json/EditCard/cardUI/grade/grade_2.png");
         EXPECT_EQ(tile->careerIcon()->getImage(), "Json/EditCard/cardUI/career/carrer_h3.png");
@@ -104,14 +86,14 @@ TEST(CardLayer, QualityStarsAndHpByCase) {
 
 TEST(CardLayer, UnknownKindDrawsTheFallbackPortrait) {
     Tiles t;
-    auto card = t.add({.id = 99}, cardRec(99, 1));
+    auto card = t.add(cardRec(99, 1));
     EXPECT_EQ(t.tile(*card)->roleIcon()->getImage(), cardart::kFallbackPortrait);
 }
 
 TEST(CardLayer, TeamBadgeOnlyForTeamsOneToFour) {
     Tiles t;
     for (int64_t team : {0, 1, 4, 5}) {
-        auto card = t.add({}, cardRec(1, 10 + team));
+        auto card = t.add(cardRec(1, 10 + team));
         card->setTeamIndex(team);
         auto tile = t.tile(*card);
         tile->showTeamIndexIcon();
@@ -127,14 +109,14 @@ TEST(CardLayer, TeamBadgeOnlyForTeamsOneToFour) {
 
 TEST(CardLayer, PanelsReadTheCardInTheBagNow) {
     Tiles t;
-    auto card = t.add({}, cardRec(1, 1, {{"Wuli", 11}, {"Zhili", 22}, {"Fangyu", 33}}));
+    auto card = t.add(cardRec(1, 1, {{"Wuli", 11}, {"Zhili", 22}, {"Fangyu", 33}}));
     auto tile = t.tile(*card);
     auto labels = [&] {
         std::vector<std::string> out;
         for (auto* l : tile->detailLabels()) out.push_back(l->getString());
         return out;
     };
-    t.bag[1] = playerCard::create(t.rows.back().get(), cardRec(1, 1, {{"Wuli", 12}, {"Zhili", 23}, {"Fangyu", 34}}));
+    t.add(cardRec(1, 1, {{"Wuli", 12}, {"Zhili", 23}, {"Fangyu", 34}}));  // the bag changed the card
     tile->showCardDetailView();
     EXPECT_TRUE(tile->detailPanel()->isVisible());
     EXPECT_EQ(labels(), (std::vector<std::string>{"12", "23", "34"}));
@@ -156,8 +138,7 @@ TEST(CardLayer, PanelsReadTheCardInTheBagNow) {
 
 TEST(CardLayer, StrengthenStripShowsMaxAtTheLimit) {
     Tiles t;
-    auto card = t.add({.wuliLvLimit = 5, .zhiliLvLimit = 5, .fangyuLvLimit = 5},
-                      cardRec(1, 1, {{"Stren", {{"WuliLvl", 5}, {"ZhiliLvl", 4}, {"FangyuLvl", 6}}}}));
+    auto card = t.add(cardRec(1, 1, {{"Stren", {{"WuliLvl", 5}, {"ZhiliLvl", 4}, {"FangyuLvl", 6}}}}));
     auto tile = t.tile(*card);
     const float before = tile->lvBg()->getPosition().y;
     tile->showStrenInfo();
@@ -175,7 +156,7 @@ TEST(CardLayer, StrengthenStripShowsMaxAtTheLimit) {
 
 TEST(CardLayer, CureTileGoldAndTime) {
     Tiles t;
-    auto card = t.add({.star = 3}, cardRec(1, 1, {{"Lvl", 10}, {"MaxHp", 1000}, {"Hp", 500}}));
+    auto card = t.add(cardRec(2, 1, {{"Lvl", 10}, {"MaxHp", 1000}, {"Hp", 500}}));
     auto tile = t.tile(*card);
     tile->setPosition(5, 100);
     tile->showCureCostInfo();
@@ -194,7 +175,7 @@ TEST(CardLayer, CureTileGoldAndTime) {
     } clocks[] = {{8, "00:00:08"}, {3661.9, "01:01:01"}, {86399, "23:59:59"}, {360000, "100:00:00"}};
     for (const auto& c : clocks) EXPECT_EQ(cardart::clockText(c.seconds), c.text) << c.seconds;
 
-    auto healthy = t.add({}, cardRec(1, 2));  // nothing missing: the floor of 8 s
+    auto healthy = t.add(cardRec(1, 2));  // nothing missing: the floor of 8 s
     auto other = t.tile(*healthy);
     other->showCureCostInfo();
     EXPECT_EQ(other->curePanel().time->getString(), "00:00:08");
@@ -246,4 +227,44 @@ TEST(CardLayer, LayoutFunctions) {
         EXPECT_EQ(stars[static_cast<size_t>(i)]->isVisible(), i < 2) << i;
         EXPECT_EQ(stars[static_cast<size_t>(i)]->getChildrenCount(), i < 2 ? 1u : 0u) << i;
     }
+}
+
+// Draws a row of tiles off-screen: <build>/screenshots/card-tiles.png.
+TEST(CardLayer, RendersARowOffScreen) {
+    Tiles t;
+    eng::installTrueTypeFonts();
+    auto r = eng::SdlRenderer::createOffscreen(640, 400);
+    ASSERT_TRUE(r);
+    eng::director().setDesignSize(r->designSize());
+    eng::director().setRenderer(r.get());
+    auto scene = eng::Scene::create();
+    struct Look {
+        int64_t kind, hp, team;
+        void (*dress)(cardLayer&);
+    } looks[] = {
+        {1, 1000, 1, [](cardLayer&) {}},
+        {2, 499, 4, [](cardLayer& l) { l.showCardDetailView(); }},
+        {3, 200, 0, [](cardLayer& l) { l.showTeamAlreadyExistIcon(); }},
+        {6, 1000, 2, [](cardLayer& l) { l.showLockIcon(); }},
+        {4, 0, 0, [](cardLayer& l) { l.showStrenInfo(); }},
+        {5, 500, 0, [](cardLayer& l) { l.showCureCostInfo(); }},
+    };
+    int64_t wid = 1;
+    for (const auto& look : looks) {
+        auto card = t.add(cardRec(look.kind, wid, {{"Hp", look.hp}}));
+        card->setTeamIndex(look.team);
+        auto tile = t.tile(*card);
+        tile->setPosition(8 + 105 * static_cast<float>(wid - 1), 60);
+        tile->showTeamIndexIcon();
+        look.dress(*tile);
+        scene->addChild(tile.get());
+        ++wid;
+    }
+    eng::director().runWithScene(scene.get());
+    eng::director().mainLoop(0.1);
+    const std::string dir = std::string(GAME_BUILD_RES_DIR) + "/../screenshots";
+    plat::FileUtils::createDirectories(dir);
+    EXPECT_TRUE(r->savePng(dir + "/card-tiles.png"));
+    eng::director().reset();
+    eng::director().setRenderer(nullptr);
 }
