@@ -45,7 +45,33 @@ def portrait_default(path):
     c.save(path)
 
 
+def star_sheet(folder, size=20, frames=14):
+    """The star's 14 frames in one row: a gold star whose glint turns once around."""
+    import math
+    c = Canvas(size * frames, size)
+    entries = []
+    for i in range(frames):
+        x0, cx, cy = i * size, i * size + size / 2, size / 2
+        pts = []
+        for k in range(10):
+            r = size / 2 - 1 if k % 2 == 0 else size / 4
+            a = math.pi / 2 + k * math.pi / 5
+            pts.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+        c.polygon(pts, (250, 200, 60, 255))
+        a = 2 * math.pi * i / frames
+        c.disc(cx + 3 * math.cos(a), cy + 3 * math.sin(a), 2, (255, 255, 230, 230))
+        entries.append("<key>star%d.png</key><dict><key>frame</key><string>{{%d,0},{%d,%d}}</string>"
+                       "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                       "<key>sourceSize</key><string>{%d,%d}</string></dict>" % (i + 1, x0, size, size, size, size))
+    c.save(folder + "star.png")
+    with open(folder + "star.plist", "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>frames</key><dict>'
+                + "".join(entries) + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                "<key>textureFileName</key><string>star.png</string></dict></dict></plist>\n")
+
+
 def main():
+    star_sheet("res/effect/star/")
     for name, rgb in QUALITIES.items():
         quality_art(name, rgb)
     portrait_default(C + "portrait_default.png")

@@ -13,6 +13,7 @@
 #include "framework/ui/ImageView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/Text.h"
+#include "platform/FileUtils.h"
 #include "platform/Log.h"
 
 namespace cardart {
@@ -58,7 +59,8 @@ std::string portraitPath(int64_t kindId, bool broken) {
         PLOG_WARN("card") << "no card kind " << kindId << ": fallback portrait";
         return kFallbackPortrait;
     }
-    return Common::getIconPathById(row->intOr("icon"), broken);
+    const std::string path = Common::getIconPathById(row->intOr("icon"), broken);
+    return plat::FileUtils::instance().fullPathForFilename(path).empty() ? kFallbackPortrait : path;
 }
 
 eng::Ptr<eng::Node> animatedStar() { return eng::make<FlashSprite>(kStarSheet); }

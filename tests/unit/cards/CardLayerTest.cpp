@@ -3,6 +3,7 @@
 #include <map>
 
 #include "CardTestSupport.h"
+#include "support/TempDir.h"
 #include "app/card/BaseCardLayer.h"
 #include "app/card/CardLayer.h"
 #include "app/data/playerCard.h"
@@ -12,6 +13,7 @@
 #include "framework/ui/Text.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/Texture.h"
 #include "engine/SdlRenderer.h"
 #include "platform/FileUtils.h"
 
@@ -62,6 +64,14 @@ TEST(CardLayer, QualityStarsAndHpByCase) {
         {6, 2, 2, 5, 0, "blue", 2, "bar_green", 0, false},   // no maximum: 0 percent
     };
     Tiles t;
+    // Portraits of these kinds exist; a kind without one draws the fallback.
+    support::TempDir dir;
+    auto& fu = plat::FileUtils::instance();
+    const auto savedRoots = fu.searchPaths();
+    fu.setSearchPaths({dir.path() + "/"});
+    for (int64_t kind = 1; kind <= 5; ++kind)
+        for (const char* set : {"normal/", "sex/"})
+            plat::FileUtils::writeFileAtomic(dir.file("photo/icon/" + std::string(set) + std::to_string(kind + 100) + ".png"), "x");
     int64_t wid = 1;
     for (const auto& c : cases) {
         auto card = t.add(cardRec(c.kind, wid++, {{"Hp", c.hp}, {"MaxHp", c.maxHp}}));
@@ -73,8 +83,8 @@ TEST(CardLayer, QualityStarsAndHpByCase) {
         EXPECT_NE(tile->hpBar()->getImage().find(c.bar), std::string::npos) << at;
         EXPECT_EQ(tile->hpBar()->getPercent(), c.percent) << at;
         EXPECT_EQ(tile->hpLabel()->getString(), std::to_string(card->getHp()) + "/" + std::to_string(c.maxHp)) << at;
-        EXPECT_EQ(tile->roleIcon()->getImage(), std::string("photo/icon/") + (c.broken ? "sex/" : "normal/") + std::to_string(c.kind + 100) + ".png")
-            << at;
+        const std::string portrait = std::string("photo/icon/") + (c.broken ? "sex/" : "normal/") + std::to_string(c.kind + 100) + ".png";
+        EXPECT_EQ(tile->roleIcon()->getImage(), c.kind == 6 ? std::string(cardart::kFallbackPortrait) : portrait) << at;
         EXPECT_EQ(tile->gradeIcon()->getImage(), "Json/EditCard/cardUI/grade/grade_2.png");
         EXPECT_EQ(tile->careerIcon()->getImage(), "Json/EditCard/cardUI/career/carrer_h3.png");
         EXPECT_FALSE(tile->detailPanel()->isVisible());
@@ -82,6 +92,7 @@ TEST(CardLayer, QualityStarsAndHpByCase) {
         EXPECT_EQ(tile->getContentSize().width, 101);
         EXPECT_EQ(tile->getContentSize().height, 266);
     }
+    fu.setSearchPaths(savedRoots);
 }
 
 TEST(CardLayer, UnknownKindDrawsTheFallbackPortrait) {
@@ -232,6 +243,10 @@ TEST(CardLayer, LayoutFunctions) {
 // Draws a row of tiles off-screen: <build>/screenshots/card-tiles.png.
 TEST(CardLayer, RendersARowOffScreen) {
     Tiles t;
+    auto& fu = plat::FileUtils::instance();
+    const auto savedRoots = fu.searchPaths();
+    fu.setSearchPaths({std::string(GAME_SOURCE_RES_DIR) + "/"});
+    eng::textureCache().removeAllTextures();  // earlier tests ran without the art
     eng::installTrueTypeFonts();
     auto r = eng::SdlRenderer::createOffscreen(640, 400);
     ASSERT_TRUE(r);
@@ -267,4 +282,5 @@ TEST(CardLayer, RendersARowOffScreen) {
     EXPECT_TRUE(r->savePng(dir + "/card-tiles.png"));
     eng::director().reset();
     eng::director().setRenderer(nullptr);
+    fu.setSearchPaths(savedRoots);
 }
