@@ -242,7 +242,7 @@ void cardLayer::showCureCostInfo() {
     hpBar_ = nullptr;
     setPosition(getPosition().x, getPosition().y + 40);
 
-    cure_.panel = image("Json/GameBaseLayer/cardUI/map_curecard.png", kWidth / 2, 20, 6);
+    cure_.panel = image("Json/GameBaseLayer/cardUI/map_curecard.png", kWidth / 2, 16, 6);
     const auto size = cure_.panel->getContentSize();
     auto add = [&](eng::Ptr<fw::ui::Text> t, float x, float y) {
         t->setPosition(x, y);
@@ -250,8 +250,8 @@ void cardLayer::showCureCostInfo() {
         return t.get();
     };
     cure_.name = add(text(std::string(card->getName()), TTF_FILE::FZDH, 16), size.width / 2, size.height - 12);
-    cure_.gold = add(text(std::to_string(gold), TTF_FILE::FZY4, 23), size.width / 2 + 10, size.height / 2 + 2);
-    cure_.time = add(text(cardart::clockText(seconds), TTF_FILE::FZY4, 16), size.width - 6, 30);
+    cure_.gold = add(text(std::to_string(gold), TTF_FILE::FZY4, 23), size.width / 2, size.height - 34);
+    cure_.time = add(text(cardart::clockText(seconds), TTF_FILE::FZY4, 16), size.width - 6, 28);
     cure_.time->setAnchorPoint({1, 0.5f});
     auto bar = createHpBar(kBarTextures[0], kBarTextures[1], kBarTextures[2]);
     bar->setPosition(size.width / 2, 12);
