@@ -1,60 +1,112 @@
 #!/usr/bin/env python3
-"""Draws a picture for every card kind of the card table, made at build time (not committed):
-the big portrait (photo/imgs/normal/ID.png) and the tile icon (photo/icon/normal/ID.png), a
-figure in the colours of the card's quality and career.
+"""Draws the card tile's simple art: backgrounds and frames by quality, the info strip, HP bars,
+shades, the lock, team badges, grade and career marks, the level plate, the strengthen strip,
+the cure panel and the fallback portrait.
 
-Usage: card_art.py CARD_TABLE OUT_DIR STAMP. Only the standard library is used.
+Run from the repository root: python3 tools/art/card_art.py. Only the standard library is used.
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from canvas import Canvas, clamp  # noqa: E402
+from canvas import Canvas  # noqa: E402
 
-QUALITY = [(150, 150, 150), (80, 170, 90), (70, 120, 200), (140, 80, 190), (210, 150, 40), (200, 60, 50)]
-CAREER = [(90, 60, 50), (150, 40, 40), (60, 60, 140), (40, 120, 90), (150, 120, 40), (100, 50, 120)]
+T = "res/Json/cardTemplate/typeBorder/"
+C = "res/Json/GameBaseLayer/CardSelUI/"
+U = "res/Json/GameBaseLayer/cardUI/"
+E = "res/Json/EditCard/"
+
+QUALITIES = {"green": (60, 150, 70), "blue": (50, 100, 190), "purple": (130, 60, 170),
+             "yellow": (210, 160, 40), "red": (190, 40, 40)}
+BROWN = (138, 65, 44, 255)
 
 
-def figure(w, h, cloak, trim, seed, backdrop):
+def box(path, w, h, r, fill, border=None, bw=0):
     c = Canvas(w, h)
-    if backdrop:  # tiles have a backdrop; the big portrait stands on the home background
-        c.vgradient(0, 0, w, h, tuple(clamp(v * 0.5) for v in cloak) + (255,), (20, 16, 20, 255))
-    cx = w / 2
-    c.polygon([(cx - w * 0.44, h), (cx - w * 0.3, h * 0.5), (cx + w * 0.3, h * 0.5), (cx + w * 0.44, h)], cloak + (255,))
-    c.polygon([(cx - w * 0.14, h * 0.52), (cx + w * 0.14, h * 0.52), (cx, h * 0.9)], trim + (255,))
-    c.disc(cx, h * 0.34, w * 0.18, (236, 206, 180, 255), shade=0.3)
-    hair = [(40, 30, 30), (120, 70, 40), (200, 190, 170), (30, 30, 60)][seed % 4]
-    top = h * 0.34 - w * 0.2
-    if seed % 3 == 0:  # a crown
-        c.polygon([(cx - w * 0.2, top + w * 0.1), (cx - w * 0.2, top - w * 0.06), (cx - w * 0.1, top + w * 0.02),
-                   (cx, top - w * 0.1), (cx + w * 0.1, top + w * 0.02), (cx + w * 0.2, top - w * 0.06),
-                   (cx + w * 0.2, top + w * 0.1)], (240, 200, 80, 255))
-    else:
-        c.polygon([(cx - w * 0.21, top + w * 0.14), (cx + w * 0.21, top + w * 0.14), (cx + w * 0.15, top),
-                   (cx - w * 0.15, top)], hair + (255,))
-    return c
+    c.rounded(0, 0, w, h, r, fill, border, bw)
+    c.save(path)
+
+
+def quality_art(name, rgb):
+    c = Canvas(95, 204)
+    dark = tuple(max(0, v // 3) for v in rgb)
+    c.vgradient(0, 0, 95, 204, tuple(min(255, v + 60) for v in rgb), dark)
+    c.save(T + "map_%sbg.png" % name)
+    f = Canvas(101, 210)
+    f.rounded(0, 0, 101, 210, 8, (0, 0, 0, 0), rgb + (255,), 5)
+    f.rounded(4, 4, 93, 202, 6, (0, 0, 0, 0), (255, 230, 170, 200), 1)
+    f.save(T + "map_cardframe_%s.png" % name)
+
+
+def portrait_default(path):
+    c = Canvas(86, 150)
+    c.disc(43, 45, 24, (235, 215, 190, 255), BROWN, 2)
+    c.polygon([(8, 150), (78, 150), (70, 85), (16, 85)], (120, 90, 140, 255))
+    c.save(path)
+
+
+def star_sheet(folder, size=20, frames=14):
+    """The star's 14 frames in one row: a gold star whose glint turns once around."""
+    import math
+    c = Canvas(size * frames, size)
+    entries = []
+    for i in range(frames):
+        x0, cx, cy = i * size, i * size + size / 2, size / 2
+        pts = []
+        for k in range(10):
+            r = size / 2 - 1 if k % 2 == 0 else size / 4
+            a = math.pi / 2 + k * math.pi / 5
+            pts.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+        c.polygon(pts, (250, 200, 60, 255))
+        a = 2 * math.pi * i / frames
+        c.disc(cx + 3 * math.cos(a), cy + 3 * math.sin(a), 2, (255, 255, 230, 230))
+        entries.append("<key>star%d.png</key><dict><key>frame</key><string>{{%d,0},{%d,%d}}</string>"
+                       "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                       "<key>sourceSize</key><string>{%d,%d}</string></dict>" % (i + 1, x0, size, size, size, size))
+    c.save(folder + "star.png")
+    with open(folder + "star.plist", "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>frames</key><dict>'
+                + "".join(entries) + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                "<key>textureFileName</key><string>star.png</string></dict></dict></plist>\n")
 
 
 def main():
-    table, out, stamp = sys.argv[1:4]
-    with open(table, encoding="utf-8") as f:
-        doc = json.load(f)
-    fields = doc["fields"]
-    col = {n: fields.index(n) + 1 for n in ("icon", "quality", "career")}  # a row starts with its key
-    done = set()
-    for row in doc["rows"]:
-        icon = row[col["icon"]]
-        if not isinstance(icon, int) or icon in done:
-            continue
-        done.add(icon)
-        q = row[col["quality"]] if isinstance(row[col["quality"]], int) else 1
-        k = row[col["career"]] if isinstance(row[col["career"]], int) else 0
-        cloak, trim = QUALITY[max(0, min(5, q))], CAREER[max(0, min(5, k))]
-        figure(220, 308, cloak, trim, icon, False).save(os.path.join(out, "photo/imgs/normal/%d.png" % icon))
-        figure(88, 150, cloak, trim, icon, True).save(os.path.join(out, "photo/icon/normal/%d.png" % icon))
-    with open(stamp, "w") as f:
-        f.write("%d\n" % len(done))
+    star_sheet("res/effect/star/")
+    for name, rgb in QUALITIES.items():
+        quality_art(name, rgb)
+    portrait_default(C + "portrait_default.png")
+    box(C + "map_smallinf.png", 101, 56, 6, (250, 236, 205, 245), BROWN, 2)
+    for name, rgb in (("green", (70, 200, 80)), ("yellow", (230, 190, 40)), ("red", (210, 50, 40))):
+        box(U + "bar_%s.png" % name, 86, 8, 3, rgb + (255,))
+    box(C + "shade_samekind.png", 95, 204, 6, (20, 20, 20, 150))
+    box(C + "shade_geton.png", 95, 204, 6, (40, 90, 40, 140))
+    box(C + "shade_detail.png", 95, 204, 6, (0, 0, 0, 170))
+    lock = Canvas(24, 28)
+    lock.rounded(6, 0, 12, 16, 6, (0, 0, 0, 0), (230, 230, 230, 255), 3)
+    lock.rounded(2, 11, 20, 17, 3, (230, 190, 60, 255), BROWN, 2)
+    lock.save(C + "map_lock.png")
+    team_colours = [(200, 60, 60), (60, 120, 210), (60, 170, 80), (200, 150, 40)]
+    for n, rgb in enumerate(team_colours, 1):
+        c = Canvas(26, 26)
+        c.disc(13, 13, 12, rgb + (255,), (255, 240, 200, 255), 2, shade=0.3)
+        for i in range(n):
+            c.rounded(6 + i * 4, 8, 2, 10, 1, (255, 255, 255, 255))
+        c.save(C + "map_team0%d.png" % n)
+    for g in range(1, 7):
+        c = Canvas(30, 30)
+        c.polygon([(15, 1), (29, 15), (15, 29), (1, 15)], (230, 190 - 20 * g, 60, 255))
+        c.disc(15, 15, 3 + g, (255, 250, 230, 255))
+        c.save(E + "cardUI/grade/grade_%d.png" % g)
+    career_colours = [(90, 90, 110), (200, 70, 60), (60, 160, 210), (90, 170, 90), (160, 90, 200)]
+    for n, rgb in enumerate(career_colours, 1):
+        c = Canvas(24, 24)
+        c.disc(12, 12, 11, rgb + (255,), (255, 240, 200, 255), 2, shade=0.3)
+        c.save(E + "cardUI/career/carrer_h%d.png" % n)
+    box(E + "ui/map_dengjidiban.png", 64, 22, 8, (60, 40, 30, 220), (230, 190, 110, 255), 1)
+    box(E + "ui/map_lvword.png", 20, 12, 3, (255, 220, 120, 255))
+    box(E + "strenUi/shuxingneirong.png", 76, 30, 5, (40, 30, 60, 230), (230, 190, 110, 255), 1)
+    box(E + "strenUi/maxword.png", 20, 12, 3, (240, 80, 60, 255))
+    box(U + "map_curecard.png", 101, 80, 6, (250, 236, 205, 245), BROWN, 2)
 
 
 if __name__ == "__main__":
