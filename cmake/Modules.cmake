@@ -7,6 +7,7 @@ set(PKG_DIR ${CMAKE_BINARY_DIR}/pkg)
 set(PKG_LIB ${PKG_DIR}/lib/${GAME_BIT_DEFAULT})
 set(UPD_CORE ${CMAKE_SOURCE_DIR}/src/update/launcher/Digest.cpp
              ${CMAKE_SOURCE_DIR}/src/update/launcher/FileList.cpp
+             ${CMAKE_SOURCE_DIR}/src/update/launcher/HostVersion.cpp
              ${CMAKE_SOURCE_DIR}/src/update/launcher/Signature.cpp)
 
 # What a module needs to compile against the layers without taking their code: the layers'
@@ -25,7 +26,7 @@ function(game_module name)
   target_precompile_headers(${name} REUSE_FROM platform)
 endfunction()
 
-# The host and the list tool share one build of the list, digest and signature code.
+# The host and the list tool share one build of the list, digest, signature and version code.
 add_library(update_core OBJECT ${UPD_CORE})
 target_link_libraries(update_core PRIVATE platform)
 game_common_options(update_core)

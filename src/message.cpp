@@ -277,6 +277,7 @@ constexpr const char* kTables = R"json(
   "REQ_LETEST_INFO": "正在获取最新信息...",
   "SCORE_NOT_ENOUGHT": "卡牌积分不足",
   "SEARCH_FAIL": "没有找到该军团",
+  "SERVER_LIST_LOADING": "正在获取服务器列表...",
   "SERVER_NAME": "%d区 %s",
   "SERVER_NAME_S": "%d区 %s",
   "SHOPITEM_FAIL": "购买失败",

@@ -243,28 +243,24 @@ void MyApp::playSound(const std::string& path) {
     audio.playEffect(path);
 }
 
-namespace {
-
-void toastOnRunningScene(const std::string& text, int z) {
+void MyApp::showToast(const std::string& text, int zOrder) {
     auto* scene = eng::director().getRunningScene();
     if (!scene) return;
     auto toast = MessageBoxLayer::create();
-    scene->addChild(toast, z);
+    scene->addChild(toast, zOrder);
     toast->showTextWithTime(text, 0.2);
 }
-
-}  // namespace
 
 void MyApp::showErrorTips(int64_t code) {
     if (code < INT32_MIN || code > INT32_MAX) return;
     const char* text = GAME_ERR(static_cast<int>(code));
     if (!text || !*text) return;
-    toastOnRunningScene(text, 100);
+    showToast(text, 100);
 }
 
 void MyApp::showMsgTips(const std::string& text) {
     if (text.empty()) return;
-    toastOnRunningScene(text, 200);
+    showToast(text, 200);
 }
 
 void MyApp::saveWorldName(int64_t id, std::string_view name) {

@@ -143,6 +143,8 @@ public:
     // a free text (nothing for an empty one).
     void showErrorTips(int64_t code);
     void showMsgTips(const std::string& text);
+    // A fresh toast of the text on the running scene at that z-order; it removes itself.
+    void showToast(const std::string& text, int zOrder);
 
     std::string getFormatTime(int64_t seconds) const { return ::getFormatTime(seconds); }
     std::string formatNum(int64_t n) const { return ::formatNum(n); }

@@ -25,6 +25,7 @@
 #include "platform/Http.h"
 #include "platform/Log.h"
 #include "update/ModuleHost.h"
+#include "update/launcher/HostVersion.h"
 #include "update/launcher/Launcher.h"
 
 namespace {
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     // The install root holds lib/ and the shipped file list; the data is the build's and the
     // source tree's res/ (the game adds "res/" and "res/Json/" itself).
     plat::FileUtils::instance().setSearchPaths({root, GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, GAME_SOURCE_DIR});
+    h.settings_.appVersionCode = upd::getAppVersionCode();
     if (h.settings_.server.empty()) h.settings_.needUpdate = false;
     if (!h.settings_.server.empty() && h.settings_.server.back() != '/') h.settings_.server += '/';
 

@@ -35,7 +35,13 @@ using HostValue = std::variant<std::monostate, bool, int64_t, double, std::strin
 struct HostResult {
     bool ok = false;
     HostValue value;
+    int error = 0;  // iOS class calls: the bridge's failure code (-1 to -5, or another)
 };
+
+// The Android host activity class and the iOS host's bridge class whose static methods the
+// client calls.
+inline constexpr const char* HOST_ACTIVITY_CLASS = "org/game/client/AppActivity";
+inline constexpr const char* HOST_IOS_BRIDGE_CLASS = "GameHostBridge";
 
 class HostBridge {
 public:
@@ -50,6 +56,9 @@ public:
                                         const std::vector<HostValue>& args, const std::string& signature) = 0;
     // iOS: a global function of the host app, given one record (an array of values or an object).
     virtual HostResult callFunction(const std::string& name, const nlohmann::json& record) = 0;
+    // iOS: a static method of a bridge class of the host app, given one record of arguments.
+    virtual HostResult callClassMethod(const std::string& className, const std::string& method,
+                                       const nlohmann::json& args) = 0;
     // Whether the host provides that global function (iOS optional entry points).
     virtual bool hasFunction(const std::string& name) const = 0;
 
@@ -82,6 +91,7 @@ public:
         return {};
     }
     HostResult callFunction(const std::string&, const nlohmann::json&) override { return {}; }
+    HostResult callClassMethod(const std::string&, const std::string&, const nlohmann::json&) override { return {}; }
     bool hasFunction(const std::string&) const override { return false; }
 
 private:

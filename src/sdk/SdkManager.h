@@ -91,7 +91,7 @@ struct SdkHooks {
 SdkHooks& hooks();
 
 // The Android host activity class whose static methods the bridges call.
-inline constexpr const char* HOST_ACTIVITY_CLASS = "org/game/client/AppActivity";
+inline constexpr const char* HOST_ACTIVITY_CLASS = plat::HOST_ACTIVITY_CLASS;
 
 // The unit chosen for a build: test version first, then platform and channel.
 std::string selectSdkUnit(bool testVersion, plat::HostPlatform platform, int channel);

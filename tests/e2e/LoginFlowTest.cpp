@@ -109,6 +109,20 @@ TEST_F(Login, ColdStartToWorldListWithWebServices) {
     EXPECT_EQ(dirReqs[0].body["LastVer"], 1203);
 }
 
+TEST_F(Login, NoticeRequestNamesAndroidApartFromTheOtherHosts) {
+    const std::pair<plat::HostPlatform, const char*> cases[] = {
+        {plat::HostPlatform::Android, "1"}, {plat::HostPlatform::Ios, "2"}, {plat::HostPlatform::Windows, "2"}};
+    size_t asked = 0;
+    for (const auto& [platform, os] : cases) {
+        support::FakeHost::Installed host(platform);
+        start();
+        ASSERT_TRUE(world.runUntil([&] { return world.web->sentTo(e2e::NOTICE_PATH).size() == asked + 1; }));
+        ++asked;
+        const auto form = world.web->sentTo(e2e::NOTICE_PATH).back().request.form;
+        EXPECT_EQ(form, (plat::FormFields{{"rid", "3"}, {"wid", "1"}, {"os", os}})) << plat::hostPlatformName(platform);
+    }
+}
+
 TEST_F(Login, NewRoleRunsTheChainInOrderAndEnters) {
     toWorldList();
     logIn();

@@ -264,6 +264,38 @@ TEST_F(LoginScreen, MaintenanceToastAndLoginGuard) {
     EXPECT_EQ(world.auth.requestsOf(AUTH_REQ).size(), 1u);
 }
 
+// No directory server on a first run: the screen says the list is being fetched, and a press of
+// the login button or the current-server panel says why it cannot go on yet.
+TEST_F(LoginScreen, WithoutTheDirectoryPressesSayWhy) {
+    world.dir.refuse();
+    enter();
+    ASSERT_TRUE(world.runUntil([&] { return scene()->layout()->isVisible(); }));
+    auto* label = scene()->directoryLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisibleInTree());
+    EXPECT_EQ(label->getString(), MESSAGE_TIPS("SERVER_LIST_LOADING"));
+    scene()->login();  // the login button's action while the first try has not given up yet
+    EXPECT_EQ(toast(), MESSAGE_TIPS("SERVER_LIST_LOADING"));
+
+    ASSERT_TRUE(world.runUntil([&] { return notice() && notice()->box()->getScale() == 1.0f; }));
+    tap(notice()->okButton());
+    ASSERT_TRUE(world.runUntil([&] { return scene()->flow().dirState() == login::DirState::Unreachable; }));
+    EXPECT_EQ(label->getString(), msgText("CONNECT_FAIL") + "\n" + MESSAGE_TIPS("SERVER_LIST_LOADING"));
+    for (const char* button : {"LoginBtn", "CurrentSvr"}) {
+        scene()->msgBox->showText("");
+        tap(w(button));
+        EXPECT_EQ(toast(), msgText("CONNECT_FAIL")) << button;
+    }
+    EXPECT_FALSE(w("Panel_DirList")->isVisible());
+    EXPECT_TRUE(world.auth.requests().empty());
+
+    world.dir.resume();  // the tries go on and the list arrives
+    ASSERT_TRUE(world.runUntil([&] { return scene()->flow().listBuilt(); }));
+    EXPECT_FALSE(label->isVisible());
+    tap(w("CurrentSvr"));
+    EXPECT_TRUE(w("Panel_DirList")->isVisible());
+}
+
 TEST_F(LoginScreen, HiddenWorldOnlyWithServerHide) {
     login::flowOptions().serverHide = true;
     toWorldList();

@@ -3,7 +3,7 @@
 namespace support {
 
 plat::HostResult FakeHost::result(const std::string& name) const {
-    if (failing_.count(name)) return {};
+    if (auto f = failing_.find(name); f != failing_.end()) return {false, {}, f->second};
     auto it = answers_.find(name);
     return {true, it == answers_.end() ? plat::HostValue{} : it->second};
 }
@@ -19,6 +19,12 @@ plat::HostResult FakeHost::callFunction(const std::string& name, const nlohmann:
     calls_.push_back({"", name, "", {}, record});
     if (!present_.count(name)) return {};
     return result(name);
+}
+
+plat::HostResult FakeHost::callClassMethod(const std::string& className, const std::string& method,
+                                           const nlohmann::json& args) {
+    calls_.push_back({className, method, "", {}, args});
+    return result(method);
 }
 
 std::vector<FakeHost::Call> FakeHost::callsOf(const std::string& name) const {

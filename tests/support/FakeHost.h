@@ -4,6 +4,7 @@
 // no value (a void host method); fail(name) makes that method's calls fail.
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,11 +18,11 @@ namespace support {
 class FakeHost final : public plat::HostBridge {
 public:
     struct Call {
-        std::string className;  // Android only
+        std::string className;  // Android, and iOS class methods
         std::string name;       // method or global function
         std::string signature;  // Android only
         std::vector<plat::HostValue> args;  // Android
-        nlohmann::json record;  // iOS
+        nlohmann::json record;  // iOS: the function's record or the class method's arguments
     };
 
     explicit FakeHost(plat::HostPlatform p) : platform_(p) {}
@@ -47,11 +48,14 @@ public:
                                       const std::vector<plat::HostValue>& args,
                                       const std::string& signature) override;
     plat::HostResult callFunction(const std::string& name, const nlohmann::json& record) override;
+    plat::HostResult callClassMethod(const std::string& className, const std::string& method,
+                                     const nlohmann::json& args) override;
     bool hasFunction(const std::string& name) const override { return present_.count(name) != 0; }
 
     // Script.
     void answer(const std::string& name, plat::HostValue v) { answers_[name] = std::move(v); }
-    void fail(const std::string& name) { failing_.insert(name); }
+    // Calls of that name fail; an iOS class method reports `code`.
+    void fail(const std::string& name, int code = 0) { failing_[name] = code; }
     void provide(const std::string& name) { present_.insert(name); }
 
     const std::vector<Call>& calls() const { return calls_; }
@@ -66,7 +70,7 @@ private:
     plat::HostPlatform platform_;
     std::vector<Call> calls_;
     std::unordered_map<std::string, plat::HostValue> answers_;
-    std::set<std::string> failing_;
+    std::map<std::string, int> failing_;
     std::set<std::string> present_;
 };
 

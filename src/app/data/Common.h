@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/TextFormat.h"
+#include "engine/Types.h"
 
 namespace eng {
 class Node;
@@ -71,6 +72,7 @@ public:
     static void setGoodItem(eng::Node* widget, const db::RewardItem& reward);
     static eng::Ptr<eng::Node> createIconByType(int kind, int64_t id, std::string_view size = "NORMAL", int64_t num = 0);
     static void showReward(const db::RewardItem& reward, double delay = 0);
-    static eng::Ptr<eng::Label> createLabel(const std::string& text = "", float x = 0, float y = 0, float size = 22);
+    static eng::Ptr<eng::Label> createLabel(const std::string& text = "", float x = 0, float y = 0, float size = 22,
+                                            eng::Color3B colour = eng::Color3B::white());
     static eng::Ptr<eng::Node> createGameArmature(const std::string& name, float x = 0, float y = 0, float scale = 2);
 };

@@ -186,11 +186,11 @@ void Common::showReward(const db::RewardItem& reward, double delay) {
                                  eng::spawn(eng::moveBy(0.6, {0, 150}), eng::fadeOut(0.6)), eng::removeSelf()));
 }
 
-eng::Ptr<eng::Label> Common::createLabel(const std::string& text, float x, float y, float size) {
+eng::Ptr<eng::Label> Common::createLabel(const std::string& text, float x, float y, float size, eng::Color3B colour) {
     auto label = eng::Label::create(text, TTF_FILE::FZY4, size, {}, eng::HAlign::Center);
     label->setAnchorPoint({0.5f, 0.5f});
     label->setPosition(x, y);
-    label->setTextColor(eng::Color3B::white());
+    label->setTextColor(colour);
     label->enableOutline(kLabelOutline, 1);
     return label;
 }

@@ -4,11 +4,9 @@
 #include "app/data/db/Dictionaries.h"
 #include "app/data/reconnectManager.h"
 #include "app/data/timeManager.h"
-#include "app/layer/MessageBoxLayer.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
 #include "config.h"
-#include "engine/Director.h"
 #include "platform/Clock.h"
 #include "platform/HostBridge.h"
 #include "platform/Log.h"
@@ -29,11 +27,7 @@ Backend makeDefault() {
     b.showErrorTips = [](int64_t code) { app().showErrorTips(code); };
     b.showMsgTips = [](const std::string& text) { app().showMsgTips(text); };
     b.showSysTip = [](const std::string& text) {
-        auto* scene = eng::director().getRunningScene();
-        if (!scene) return;
-        auto toast = MessageBoxLayer::create();
-        scene->addChild(toast, 100);
-        toast->showTextWithTime(text, 0.2);
+        if (!text.empty()) app().showToast(text, 100);
     };
     b.startLoginServices = [](int64_t svrTime) {
         auto& clock = createTimeManager();

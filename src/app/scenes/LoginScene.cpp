@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/data/StoredVolume.h"
+#include "app/data/Common.h"
 #include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
@@ -96,6 +97,7 @@ loginScene::loginScene() {
     login::FlowView view;
     view.buildWorldList = [this](const std::vector<login::WorldRecord>& l) { buildWorldList(l); };
     view.showCurrentWorld = [this](const login::WorldRecord& w) { showCurrentWorld(w); };
+    view.showDirectory = [this](login::DirState s) { showDirectory(s); };
     view.showLoading = [this](const std::string& t) { showLoading(t); };
     view.hideLoading = [this] {
         if (loadingBox_) loadingBox_->setVisible(false);
@@ -133,7 +135,12 @@ void loginScene::buildScreen() {
             currentLight_ = seekWidget<fw::ui::ImageView>(current_, "StatusLight");
             currentName_ = seekWidget<fw::ui::Text>(current_, "SvrName");
             current_->addClickEventListener([this](fw::ui::Widget*) {
-                if (panelLive_) openWorldList();
+                if (panelLive_) {
+                    openWorldList();
+                    return;
+                }
+                app().playSound(SOUNDS_FX::NORMALBTN);
+                flow_->explainWaiting();
             });
         }
         if (auto* btn = seekWidget(layout_, "LoginBtn"))
@@ -164,6 +171,13 @@ void loginScene::buildScreen() {
     loading->addChild(loadingText);
     loadingBox_ = loading.get();
     addChild(loading, kLoadingZ);
+
+    // Until the directory answers, a line over the current world says the list is on its way.
+    if (loginLayer_) {
+        auto label = Common::createLabel(MESSAGE_TIPS("SERVER_LIST_LOADING"), 320, 400, 22);
+        dirLabel_ = label.get();
+        loginLayer_->addChild(label, 5);
+    }
 
     // The light stays grey until the directory has named the world.
     if (currentLight_) currentLight_->setGrey(true);
@@ -246,6 +260,15 @@ void loginScene::showCurrentWorld(const login::WorldRecord& w) {
     }
     if (currentName_) currentName_->setString(currentWorldText(w.WorldID, w.Name));
     panelLive_ = true;
+}
+
+void loginScene::showDirectory(login::DirState s) {
+    if (!dirLabel_) return;
+    dirLabel_->setVisible(s != login::DirState::Answered);
+    if (s == login::DirState::Unreachable)
+        dirLabel_->setString(msgText("CONNECT_FAIL") + "\n" + MESSAGE_TIPS("SERVER_LIST_LOADING"));
+    else
+        dirLabel_->setString(MESSAGE_TIPS("SERVER_LIST_LOADING"));
 }
 
 void loginScene::openWorldList() {

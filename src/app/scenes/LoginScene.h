@@ -48,6 +48,7 @@ public:
     eng::Node* loadingBox() const { return loadingBox_; }
     eng::Label* loadingLabel() const { return loadingLabel_; }
     eng::Label* versionLabel() const { return versionLabel_; }
+    eng::Label* directoryLabel() const { return dirLabel_; }
     eng::Node* warnImage() const { return warn_; }
     eng::Node* newRoleLayer() const { return newRole_; }
     MessageBoxLayer* msgBox = nullptr;
@@ -60,6 +61,7 @@ private:
     void buildScreen();
     void buildWorldList(const std::vector<login::WorldRecord>& listed);
     void showCurrentWorld(const login::WorldRecord& w);
+    void showDirectory(login::DirState s);
     void onItemTapped(int64_t worldId);
     void showLoading(const std::string& text);
     void showNewRole();
@@ -79,6 +81,7 @@ private:
     eng::Node* loadingBox_ = nullptr;
     eng::Label* loadingLabel_ = nullptr;
     eng::Label* versionLabel_ = nullptr;
+    eng::Label* dirLabel_ = nullptr;
     eng::Node* newRole_ = nullptr;
     bool panelLive_ = false;
 };

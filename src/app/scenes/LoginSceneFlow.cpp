@@ -42,6 +42,7 @@ void call(const std::function<void()>& fn) {
 struct LoginFlow::Try {
     std::shared_ptr<netManager> session;
     fw::Subscription connected;
+    fw::Subscription failed;
     fw::Subscription dirRes;
 };
 
@@ -101,6 +102,7 @@ void LoginFlow::enter() {
     c.regionId = store.getIntegerForKey("regionId");
     c.worldName = store.getStringForKey("worldName");
 
+    setDirState(DirState::Fetching);
     directoryTry();
     retry_ = eng::ScopedTimer(eng::scheduler().schedule([this](double) { directoryTry(); }, 3.0));
 }
@@ -117,7 +119,11 @@ void LoginFlow::directoryTry() {
     t->session = netManager::create();
     setNet(t->session);
     Try* raw = t.get();
+    t->failed = t->session->addEventListener(netManager::EVENT_CONNECT_FAILURE, [this](const fw::EventRecord&) {
+        if (dirState_ == DirState::Fetching) setDirState(DirState::Unreachable);
+    });
     t->connected = t->session->addEventListener(netManager::EVENT_CONNECTED, [this, raw](const fw::EventRecord&) {
+        if (dirState_ == DirState::Unreachable) setDirState(DirState::Fetching);
         raw->dirRes = raw->session->addEvent(MSG_TYPE::DIR_RES, [this](const fw::EventRecord& e) { onDirRes(dataOf(e)); });
         raw->session->send(MSG_TYPE::DIR_REQ, {{"LastVer", versionCode_}});
     });
@@ -132,8 +138,19 @@ size_t LoginFlow::openDirectoryTries() const {
     return n;
 }
 
+void LoginFlow::setDirState(DirState s) {
+    dirState_ = s;
+    if (view_.showDirectory) view_.showDirectory(s);
+}
+
+void LoginFlow::explainWaiting() {
+    if (!view_.toast || dirState_ == DirState::Answered) return;
+    view_.toast(dirState_ == DirState::Unreachable ? msgText("CONNECT_FAIL") : MESSAGE_TIPS("SERVER_LIST_LOADING"));
+}
+
 void LoginFlow::onDirRes(const nlohmann::json& res) {
     retry_.reset();
+    if (dirState_ != DirState::Answered) setDirState(DirState::Answered);
     if (listBuilt_) {
         PLOG_INFO("login") << "a later directory answer is ignored";
         return;
@@ -202,7 +219,7 @@ void LoginFlow::dropCurrentSession() {
 void LoginFlow::login() {
     const int64_t now = plat::clock().unixTime();
     switch (checkLogin(selectedWorld(), clickTime_, now, options_.serverHide)) {
-        case LoginCheck::NoWorld:
+        case LoginCheck::NoWorld: explainWaiting(); return;
         case LoginCheck::Guarded: return;
         case LoginCheck::Maintenance:
             if (view_.toast) view_.toast(MESSAGE_TIPS("GAME_MAINTENACE"));
@@ -338,6 +355,7 @@ void LoginFlow::exit() {
     for (auto& t : tries_) {
         t->dirRes.reset();
         t->connected.reset();
+        t->failed.reset();
     }
     connected_.reset();
     step_.clear();

@@ -38,9 +38,13 @@ struct FlowOptions {
 // The options every new login scene starts with; tests point them at their loopback servers.
 FlowOptions& flowOptions();
 
+// The directory as the screen shows it before its first answer.
+enum class DirState { Fetching, Unreachable, Answered };
+
 // What the flow asks of its screen.
 struct FlowView {
     std::function<void(const std::vector<WorldRecord>& listed)> buildWorldList;
+    std::function<void(DirState)> showDirectory;
     std::function<void(const WorldRecord&)> showCurrentWorld;  // default world or a selection
     std::function<void(const std::string& text)> showLoading;
     std::function<void()> hideLoading;
@@ -69,6 +73,9 @@ public:
 
     void selectWorld(int64_t worldId);
     void login();
+    // A press that needs the world list before the directory has answered: a toast says why.
+    void explainWaiting();
+    DirState dirState() const { return dirState_; }
 
     const std::map<int64_t, WorldRecord>& worldInfo() const { return worldInfo_; }
     const WorldRecord* selectedWorld() const { return selected_ ? &*selected_ : nullptr; }
@@ -81,6 +88,7 @@ public:
 private:
     struct Try;
     void directoryTry();
+    void setDirState(DirState s);
     void onDirRes(const nlohmann::json& res);
     void onSwitchAnswer(long status, const std::string& body);
     void onAuthConnected();
@@ -98,6 +106,7 @@ private:
     std::map<int64_t, WorldRecord> worldInfo_;
     std::optional<WorldRecord> selected_;
     bool listBuilt_ = false;
+    DirState dirState_ = DirState::Fetching;
     int64_t clickTime_ = 0;
 
     std::vector<std::unique_ptr<Try>> tries_;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "app/data/mainPlayer.h"
 #include "app/layer/MessageBoxLayer.h"
+#include "app/net/msgManager.h"
+#include "app/net/netManager.h"
 #include "config.h"
 #include "engine/Label.h"
 #include "engine/Texture.h"
@@ -69,6 +72,27 @@ TEST_F(AppServices, ErrorAndMessageToasts) {
     EXPECT_FLOAT_EQ(err->getScaleY(), 1.0f);
     loop.run(2);
     EXPECT_EQ(toastAt(100), nullptr);
+}
+
+// A server notice pushed to the role object: a fresh toast at z 100, as the error texts.
+TEST_F(AppServices, ServerNoticeIsAToastAt100) {
+    app().enterLoginScene();
+    loop.step(0.1);
+    setNet(netManager::create());
+    auto player = mainPlayer::create();
+    auto push = [](const char* tip) {
+        net().dispatchEvent({{"name", netManager::dataEventName(MSG_TYPE::SYS_TIP)}, {"data", {{"Tip", tip}}}});
+    };
+    push("");  // nothing to show
+    EXPECT_EQ(toastAt(100), nullptr);
+    push("服务器将于十分钟后维护");
+    auto* tip = toastAt(100);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), "服务器将于十分钟后维护");
+    loop.run(15);
+    EXPECT_EQ(toastAt(100), nullptr);  // it removed itself
+    player.reset();
+    resetNet();
 }
 
 TEST_F(AppServices, ToastShownAgainRestartsWithTheNewText) {

@@ -168,3 +168,10 @@ TEST_F(CommonDraw, IconsAndTheRewardTip) {
     loop.run(7);
     EXPECT_EQ(scene->getChildByName("rewardTip"), nullptr);
 }
+
+TEST_F(CommonDraw, OutlinedLabelsTakeTheirColour) {
+    EXPECT_EQ(Common::createLabel("关羽")->getTextColor(), eng::Color3B::white());
+    auto red = Common::createLabel("张飞", 10, 20, 30, {200, 30, 30});
+    EXPECT_EQ(red->getTextColor(), (eng::Color3B{200, 30, 30}));
+    EXPECT_EQ(red->getPosition(), (eng::Vec2{10, 20}));
+}
