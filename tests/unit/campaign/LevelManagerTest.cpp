@@ -2,6 +2,8 @@
 // structure walks, the campaign answer's demultiplexing, the daily progress, the enemy line-up,
 // the team conditions and the roads.
 #include "CampaignTestSupport.h"
+#include "app/data/db/TableKeys.h"
+#include "app/data/db/Tables.h"
 #include "app/data/monsterCard.h"
 
 using namespace campaigntest;
@@ -137,8 +139,12 @@ TEST(LevelManager, EnemyLineUpSkipsEmptySlotsInOrder) {
     Campaign c;
     auto list = c.levels->createMonster(901101);  // slots 2 and 5 empty
     std::vector<std::pair<int64_t, int64_t>> got;
-    for (const auto& m : list) got.emplace_back(m->getId(), m->getLv());
-    EXPECT_EQ(got, (std::vector<std::pair<int64_t, int64_t>>{{101, 1}, {102, 3}, {103, 4}, {104, 6}}));
+    for (const auto& m : list) got.emplace_back(m->getId(), m->getMaxHp());
+    auto hp = [](int64_t id, int64_t lv) {
+        const db::Row* r = db::monDef().row(id);
+        return std::pair<int64_t, int64_t>(id, db::monsterMaxHp(r->intOr("hp"), r->intOr("hpXiu"), lv));
+    };
+    EXPECT_EQ(got, (std::vector<std::pair<int64_t, int64_t>>{hp(101, 1), hp(102, 3), hp(103, 4), hp(104, 6)}));
     // Each call builds new cards.
     auto again = c.levels->createMonster(901101);
     EXPECT_NE(again[0].get(), list[0].get());
@@ -148,15 +154,15 @@ TEST(LevelManager, EnemyLineUpSkipsEmptySlotsInOrder) {
 TEST(LevelManager, ConditionsComeInNegatedPairs) {
     Campaign c;
     // Team 1: kinds 1 (grade 1, career 2, group 1), 2 (grade 2, career 1, group 1), 3 (grade 3,
-    // career 5), 11 (grade 2, career 1); levels 10 each, scout 5 each.
+    // career 5, group 3), 11 (grade 1, career 3, group 11); levels 10 each, scout 5 each.
     c.team({cardRec(1, 101, {{"Zhancha", 5}}), cardRec(2, 102, {{"Zhancha", 5}}), cardRec(3, 103, {{"Zhancha", 5}}),
             cardRec(11, 104, {{"Zhancha", 5}})});
     struct Case {
         int k;
         int64_t holds, fails;  // a value for which the odd condition holds, and one for which it fails
     };
-    const Case cases[] = {{1, 1, 2},   {3, 2, 3},   {5, 1, 2},   {7, 0, 1},   {9, 0, 1},   {11, 0, 1},
-                          {13, 2, 3},  {15, 1, 2},  {17, 0, 1},  {19, 0, 1},  {21, 1, 2},  {23, 40, 41},
+    const Case cases[] = {{1, 2, 3},   {3, 1, 2},   {5, 1, 2},   {7, 0, 1},   {9, 0, 1},   {11, 0, 1},
+                          {13, 1, 2},  {15, 1, 2},  {17, 1, 2},  {19, 0, 1},  {21, 1, 2},  {23, 40, 41},
                           {25, 20, 21}, {27, 1, 2}, {29, 4, 5},  {31, 11, 12}};
     for (const Case& k : cases) {
         EXPECT_TRUE(c.levels->condi(k.k, k.holds, 1)) << k.k;

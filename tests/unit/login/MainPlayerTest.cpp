@@ -406,7 +406,7 @@ TEST(MainPlayer, RoleUpdatesPauseAndRelay) {
     c.world.answer(MSG_TYPE::ROLE_DETAIL_INFO_RES, detail);
     c.world.answer(MSG_TYPE::ROLE_DETAIL_INFO_RES, detail);
     EXPECT_EQ(c.player->getCardManager()->getMaxSlot(), 3);
-    EXPECT_EQ(c.player->getLevelManager()->getMaxSecInfo()["MaxSectionID"], 12);
+    EXPECT_EQ(c.player->getLevelManager()->getMaxSecInfo().maxSectionId, 12);
 
     c.player->savePlayerExtendInfo(R"({"guideVersion":2})");
     EXPECT_EQ(c.player->getPlayerExtendInfo(), R"({"guideVersion":2})");

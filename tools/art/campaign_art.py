@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Draws the campaign screens' simple art (stamina refill, loading bar, fight warnings) as PNGs.
+
+Run from the repository root: python3 tools/art/campaign_art.py. Only the standard library is used.
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from login_art import clamp, disc, png, rounded  # noqa: E402
+
+
+def ring(size, rgb, width):
+    r = size / 2
+
+    def px(x, y):
+        d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+        if d > r - 1:
+            return (0, 0, 0, 0)
+        if d > r - width:
+            return rgb + (255,)
+        return (250, 244, 226, 255)
+    return px
+
+
+def cross(size, rgb):
+    base = disc(size, rgb)
+    r = size / 2
+
+    def px(x, y):
+        c = base(x, y)
+        u, v = x + 0.5 - r, y + 0.5 - r
+        if c[3] and abs(abs(u) - abs(v)) < 3 and abs(u) < r * 0.45:
+            return (255, 245, 230, c[3])
+        return c
+    return px
+
+
+def glow(w, h, rgb):
+    def px(x, y):
+        d = math.hypot((x + 0.5 - w / 2) / (w / 2), (y + 0.5 - h / 2) / (h / 2))
+        return rgb + (clamp((1 - d) * 255),)
+    return px
+
+
+def fill(rgba):
+    return lambda x, y: rgba
+
+
+def stripes(w, h, a, b):
+    def px(x, y):
+        return a if ((x + y) // 18) % 2 else b
+    return px
+
+
+def diamond(size, rgb):
+    r = size / 2
+
+    def px(x, y):
+        d = abs(x + 0.5 - r) + abs(y + 0.5 - r) * 0.8
+        if d > r - 2:
+            return (0, 0, 0, 0)
+        shade = 1.0 - 0.4 * (d / r)
+        return (clamp(rgb[0] * shade + 60), clamp(rgb[1] * shade + 60), clamp(rgb[2] * shade), 255)
+    return px
+
+
+def stamina():
+    j = "res/Json/Execution/"
+    png(j + "bg.png", 600, 780, rounded(600, 780, 28, (243, 227, 192, 250), (138, 65, 44, 255), 5))
+    png(j + "close.png", 64, 64, cross(64, (200, 60, 40)))
+    png(j + "close_p.png", 64, 64, cross(64, (160, 40, 30)))
+    png(j + "clock.png", 160, 160, ring(160, (138, 65, 44), 10))
+    png(j + "hand.png", 8, 70, rounded(8, 70, 3, (200, 50, 40, 255)))
+    png(j + "getBtn_on.png", 220, 70, rounded(220, 70, 20, (236, 140, 40, 255), (255, 226, 150, 255), 3))
+    png(j + "getBtn_off.png", 220, 70, rounded(220, 70, 20, (140, 130, 120, 255), (200, 190, 180, 255), 3))
+    png(j + "row.png", 520, 110, rounded(520, 110, 16, (226, 204, 160, 255), (170, 120, 70, 255), 2))
+    png(j + "gold.png", 72, 72, disc(72, (230, 180, 40)))
+    png(j + "diamond.png", 72, 72, diamond(72, (60, 150, 230)))
+    png(j + "buyBtn.png", 190, 66, rounded(190, 66, 18, (70, 160, 80, 255), (200, 240, 180, 255), 3))
+    png(j + "buyBtn_p.png", 190, 66, rounded(190, 66, 18, (50, 130, 60, 255), (200, 240, 180, 255), 3))
+
+
+def loading():
+    j = "res/Json/Loading/"
+    png(j + "frame.png", 505, 36, rounded(505, 36, 16, (30, 20, 14, 230), (220, 180, 110, 255), 3))
+    png(j + "bar.png", 485, 22, rounded(485, 22, 10, (240, 170, 50, 255)))
+    png(j + "effect.png", 48, 48, glow(48, 48, (255, 240, 190)))
+
+
+def warnings():
+    b = "res/Json/WarnLayer/boss/"
+    png(b + "red.png", 640, 960, fill((150, 0, 0, 150)))
+    png(b + "frame.png", 624, 180, rounded(624, 180, 20, (40, 0, 0, 200), (255, 80, 60, 255), 5))
+    png(b + "banner.png", 700, 44, stripes(700, 44, (240, 200, 40, 255), (30, 20, 10, 255)))
+    for i in range(1, 8):
+        png(b + "text%d.png" % i, 60, 60, rounded(60, 60, 12, (255, 220, 80, 255), (120, 0, 0, 255), 4))
+    h = "res/Json/WarnLayer/hole/"
+    png(h + "lanping.png", 640, 960, fill((0, 40, 140, 150)))
+    png(h + "sanjiaoxing.png", 520, 260, rounded(520, 260, 30, (0, 20, 60, 200), (90, 200, 255, 255), 5))
+    png(h + "bjingshi.png", 700, 44, stripes(700, 44, (90, 200, 255, 255), (10, 20, 40, 255)))
+    for i in range(1, 6):
+        png(h + "text%d.png" % i, 60, 60, rounded(60, 60, 12, (160, 230, 255, 255), (0, 40, 120, 255), 4))
+
+
+def main():
+    stamina()
+    loading()
+    warnings()
+
+
+if __name__ == "__main__":
+    main()
