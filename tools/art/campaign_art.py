@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from login_art import clamp, disc, png, rounded  # noqa: E402
+from login_art import clamp, disc, gradient, png, rounded  # noqa: E402
 
 
 def ring(size, rgb, width):
@@ -104,7 +104,67 @@ def warnings():
         png(h + "text%d.png" % i, 60, 60, rounded(60, 60, 12, (160, 230, 255, 255), (0, 40, 120, 255), 4))
 
 
+def star(size):
+    r = size / 2
+
+    def px(x, y):
+        a = math.atan2(y + 0.5 - r, x + 0.5 - r)
+        d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+        edge = r * (0.55 + 0.45 * abs(math.cos(2.5 * a)))
+        return (255, 210, 60, 255) if d < edge else (0, 0, 0, 0)
+    return px
+
+
+def scene(w, h, sky, ground, seed):
+    def px(x, y):
+        hill = h * 0.55 + math.sin(x / w * 6.28 * 1.5 + seed) * h * 0.08
+        if y > hill:
+            t = (y - hill) / (h - hill)
+            return (clamp(ground[0] * (1 - t * 0.5)), clamp(ground[1] * (1 - t * 0.5)), clamp(ground[2] * (1 - t * 0.5)), 255)
+        t = y / hill
+        return (clamp(sky[0] * (1 - t) + 240 * t * 0.3), clamp(sky[1] * (1 - t) + 200 * t * 0.3), clamp(sky[2]), 255)
+    return px
+
+
+QUALITY = [(90, 180, 90), (60, 130, 230), (160, 80, 220), (240, 190, 40), (230, 60, 50), (255, 120, 200)]
+
+
+def choosers():
+    j = "res/Json/SectionSel/"
+    png(j + "n_notOpen.png", 250, 170, rounded(250, 170, 14, (40, 34, 30, 230), (90, 80, 70, 255), 2))
+    png(j + "e_notOpen.png", 250, 170, rounded(250, 170, 14, (46, 26, 40, 230), (110, 70, 100, 255), 2))
+    png(j + "bguankakuang.png", 250, 170, rounded(250, 170, 14, (0, 0, 0, 0), (230, 190, 110, 255), 5))
+    png(j + "yguankakuang.png", 250, 170, rounded(250, 170, 14, (0, 0, 0, 0), (230, 110, 200, 255), 5))
+    png(j + "bsuo.png", 48, 56, rounded(48, 56, 10, (90, 90, 100, 255), (200, 200, 210, 255), 3))
+    png(j + "ysuo.png", 48, 56, rounded(48, 56, 10, (110, 60, 100, 255), (230, 180, 220, 255), 3))
+    png(j + "pass.png", 64, 40, rounded(64, 40, 10, (200, 40, 30, 230), (255, 220, 180, 255), 3))
+    png(j + "ring.png", 262, 182, rounded(262, 182, 18, (0, 0, 0, 0), (255, 250, 170, 255), 4))
+    png(j + "floor.png", 72, 72, rounded(72, 72, 10, (30, 24, 20, 220)))
+    for q, rgb in enumerate(QUALITY, 1):
+        png(j + "frame_%d.png" % q, 72, 72, rounded(72, 72, 10, (0, 0, 0, 0), rgb + (255,), 4))
+    png(j + "star.png", 16, 16, star(16))
+    png(j + "dropBg.png", 600, 140, rounded(600, 140, 16, (20, 16, 30, 200), (150, 120, 80, 255), 2))
+    png(j + "fightBtn.png", 200, 90, rounded(200, 90, 30, (210, 60, 30, 255), (255, 210, 120, 255), 4))
+    png(j + "fightBtn_p.png", 200, 90, rounded(200, 90, 30, (170, 40, 20, 255), (255, 210, 120, 255), 4))
+    png(j + "teamBg.png", 560, 80, rounded(560, 80, 16, (20, 16, 30, 220), (150, 120, 80, 255), 2))
+    for t, rgb in enumerate([(200, 80, 60), (60, 140, 210), (80, 170, 90), (170, 110, 210)], 1):
+        png(j + "duiwu0%d_normal.png" % t, 120, 60, rounded(120, 60, 14, rgb + (255,), (255, 240, 200, 255), 3))
+    n = "res/Json/NaBattleSel/"
+    png(n + "title.png", 420, 80, rounded(420, 80, 20, (90, 40, 24, 240), (240, 200, 120, 255), 3))
+    png(n + "entries.png", 300, 60, rounded(300, 60, 16, (20, 16, 30, 200), (150, 120, 80, 255), 2))
+    png(n + "add.png", 50, 50, disc(50, (70, 170, 80)))
+    png(n + "add_p.png", 50, 50, disc(50, (50, 130, 60)))
+    d = "res/photo/sectionDes/"
+    looks = {3001: ((40, 60, 120), (60, 90, 50)), 3002: ((90, 40, 80), (90, 70, 40)),
+             3003: ((30, 80, 90), (50, 60, 80)), 3004: ((110, 60, 30), (70, 50, 40))}
+    for sid, (sky, ground) in looks.items():
+        png(d + "section%d.png" % sid, 250, 170, scene(250, 170, sky, ground, sid))
+        png(d + "inf%d.png" % sid, 180, 34, rounded(180, 34, 12, (30, 20, 10, 220), (230, 190, 110, 255), 2))
+    png("res/bg/heiye/2.png", 640, 960, gradient(640, 960, (16, 18, 48), (4, 4, 14)))
+
+
 def main():
+    choosers()
     stamina()
     loading()
     warnings()
