@@ -104,6 +104,13 @@ def warnings():
         png(h + "text%d.png" % i, 60, 60, rounded(60, 60, 12, (160, 230, 255, 255), (0, 40, 120, 255), 4))
 
 
+def arrow(w, h, rgb):
+    def px(x, y):
+        t = abs(y + 0.5 - h / 2) / (h / 2)
+        return rgb + (255,) if x + 0.5 < w * (1 - t) else (0, 0, 0, 0)
+    return px
+
+
 def star(size):
     r = size / 2
 
@@ -161,6 +168,25 @@ def choosers():
         png(d + "section%d.png" % sid, 250, 170, scene(250, 170, sky, ground, sid))
         png(d + "inf%d.png" % sid, 180, 34, rounded(180, 34, 12, (30, 20, 10, 220), (230, 190, 110, 255), 2))
     png("res/bg/heiye/2.png", 640, 960, gradient(640, 960, (16, 18, 48), (4, 4, 14)))
+    png("res/bg/heiye/3.png", 640, 960, gradient(640, 960, (30, 16, 40), (6, 4, 12)))
+    png(j + "bbg.png", 600, 700, rounded(600, 700, 30, (30, 40, 70, 120), (90, 110, 160, 200), 3))
+    png(j + "ybg.png", 600, 700, rounded(600, 700, 30, (70, 30, 60, 120), (170, 90, 150, 200), 3))
+    png(j + "jiantou.png", 44, 80, arrow(44, 80, (240, 200, 90)))
+    png(j + "yjiantou.png", 44, 80, arrow(44, 80, (230, 120, 210)))
+    png(j + "tab.png", 150, 56, rounded(150, 56, 16, (60, 50, 40, 230), (160, 130, 90, 255), 2))
+    png(j + "tab_on.png", 150, 56, rounded(150, 56, 16, (200, 120, 40, 255), (255, 220, 140, 255), 3))
+    png(j + "challengeBtn.png", 200, 80, rounded(200, 80, 24, (120, 50, 170, 255), (240, 200, 255, 255), 3))
+    png(j + "challengeBtn_off.png", 200, 80, rounded(200, 80, 24, (90, 86, 96, 255), (160, 150, 170, 255), 3))
+    png(j + "panel.png", 560, 560, rounded(560, 560, 26, (243, 227, 192, 250), (138, 65, 44, 255), 5))
+    png(j + "panelBtn.png", 150, 60, rounded(150, 60, 18, (210, 110, 40, 255), (255, 220, 150, 255), 3))
+    png(j + "rankRow.png", 500, 50, rounded(500, 50, 10, (120, 80, 50, 255), (200, 160, 110, 255), 2))
+    for c in range(1, 4):
+        png(d + "chapter%d.png" % c, 420, 80, rounded(420, 80, 22, (90, 40, 24, 240), (240, 200, 120, 255), 3))
+        for k in range(1, 5):
+            sid = c * 10 + k
+            sky = ((40 + 30 * k) % 160, (60 + 20 * c) % 140, 110 + 10 * k)
+            png(d + "section%d.png" % sid, 250, 170, scene(250, 170, sky, (70 + 10 * c, 80, 40 + 10 * k), sid))
+            png(d + "inf%d.png" % sid, 180, 34, rounded(180, 34, 12, (30, 20, 10, 220), (230, 190, 110, 255), 2))
 
 
 def main():

@@ -75,6 +75,7 @@ TEST_F(Campaign, StaminaCountdownPurchasesAndAnswer) {
     layer->onDiamondBuy();  // 100 diamonds < 530: toast, and the gold question stays
     EXPECT_EQ(home()->confirmBox->text(), ask);
     EXPECT_EQ(toast(), MESSAGE_TIPS("DIAMOND_NOT_ENOUGH"));
+    loop.run(3);  // the box has opened
     tap(home()->confirmBox->confirmButton());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, MSG_TYPE::TILI_ACTION_REQ);
@@ -110,7 +111,7 @@ struct Daily : Campaign {
     void SetUp() override {
         Campaign::SetUp();
         answer(MSG_TYPE::ROLE_DETAIL_INFO_RES,
-               {{"Card", {{"Maxnum", 50}, {"Cards", {{{"ID", 1001}, {"WID", 71}, {"Lvl", 5}, {"Hp", 100}, {"MaxHp", 100}}}}}},
+               {{"Card", {{"Maxnum", 50}, {"Cards", {{{"ID", 1}, {"WID", 71}, {"Lvl", 5}, {"Hp", 100}, {"MaxHp", 100}}}}}},
                 {"Team", {{"Teams", {{{"TeamCards", {{{"WID", 71}}}}}}}}},
                 {"Section", {{"CurrSectionID", 14}, {"MaxSectionID", 13}, {"MaxExtremeId", 5010}}}});
         daily({3001, 3002}, 3, 1);
@@ -145,6 +146,7 @@ TEST_F(Daily, SelectsTheHighestPassedAndBuysEntries) {
     tap("addBtn");
     ASSERT_TRUE(home()->confirmBox->isShown());
     EXPECT_EQ(home()->confirmBox->text(), formatText(MESSAGE_TIPS("BUY_POLYNUM"), {100}));
+    loop.run(3);
     tap(home()->confirmBox->confirmButton());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].second, (json{{"MsgType", 9}}));
