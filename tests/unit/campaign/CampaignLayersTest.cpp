@@ -111,7 +111,8 @@ struct Daily : Campaign {
     void SetUp() override {
         Campaign::SetUp();
         answer(MSG_TYPE::ROLE_DETAIL_INFO_RES,
-               {{"Card", {{"Maxnum", 50}, {"Cards", {{{"ID", 1}, {"WID", 71}, {"Lvl", 5}, {"Hp", 100}, {"MaxHp", 100}}}}}},
+               {{"Card",
+                 {{"Maxnum", 50}, {"Cards", {{{"ID", 1}, {"WID", 71}, {"Lvl", 5}, {"Hp", 100}, {"MaxHp", 100}}}}}},
                 {"Team", {{"Teams", {{{"TeamCards", {{{"WID", 71}}}}}}}}},
                 {"Section", {{"CurrSectionID", 14}, {"MaxSectionID", 13}, {"MaxExtremeId", 5010}}}});
         daily({3001, 3002}, 3, 1);

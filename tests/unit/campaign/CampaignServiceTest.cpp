@@ -35,7 +35,8 @@ struct Server {
         return out;
     }
     int64_t enter(int64_t section, int extreme = 0) {
-        auto a = s.answer(TOLLGATE_REQ, {{"MsgType", 1}, {"EnterSection", {{"SectionID", section}, {"Extreme", extreme}}}});
+        auto a = s.answer(TOLLGATE_REQ,
+                          {{"MsgType", 1}, {"EnterSection", {{"SectionID", section}, {"Extreme", extreme}}}});
         return a.at(0).body.at("Enter").at("Succ");
     }
 };

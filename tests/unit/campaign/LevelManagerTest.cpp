@@ -119,7 +119,8 @@ TEST(LevelManager, CampaignAnswerIsPublishedByCode) {
     // The progress push replaces the record whole and publishes nothing.
     c.events.clear();
     c.progress(14, 13, 5012);
-    c.world.answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 6}, {"SectionChg", {{"CurrSectionID", 21}, {"MaxSectionID", 14}}}});
+    c.world.answer(MSG_TYPE::TOLLGATE_RES,
+                   {{"MsgType", 6}, {"SectionChg", {{"CurrSectionID", 21}, {"MaxSectionID", 14}}}});
     EXPECT_TRUE(c.events.empty());
     EXPECT_EQ(c.levels->getMaxSecInfo().curSectionId, 21);
     EXPECT_EQ(c.levels->getMaxSecInfo().maxSectionId, 14);

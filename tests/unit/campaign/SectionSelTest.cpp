@@ -37,7 +37,13 @@ struct Chooser : HomeFixture {
         sent.clear();
         return dynamic_cast<sectionSelLayer*>(home()->contentLayer());
     }
-    std::string toast() { return home()->msgBox->text(); }
+    // The last toast put on the running scene.
+    std::string toast() {
+        std::string last;
+        for (const auto& c : running()->getChildren())
+            if (auto* box = dynamic_cast<MessageBoxLayer*>(c.get()); box && box != home()->msgBox) last = box->text();
+        return last;
+    }
 };
 }  // namespace
 
