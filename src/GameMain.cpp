@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/MyApp.h"
+#include "app/layer/campaignLayers.h"
 #include "app/scenes/LoginScene.h"
 #include "config.h"
 #include "engine/DemoScene.h"
@@ -83,6 +84,7 @@ void installFramePoll(std::function<void()> pumpEvents) {
 
 void startGame() {
     installLoginSubsystem();
+    installCampaignSubsystem();
     app().run();
 }
 

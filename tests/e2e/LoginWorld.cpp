@@ -54,6 +54,10 @@ LoginWorld::LoginWorld() {
     EXPECT_TRUE(cards);
     service->setEndpoints("127.0.0.1", auth.port(), zone.port());
     service->setClock([] { return plat::clock().unixTime(); });
+    campaign = testserver::CampaignService::fromFile(
+        std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/campaign.json",
+        [] { return plat::clock().unixTime(); });
+    EXPECT_TRUE(campaign);
 
     dir.on(MSG_TYPE::DIR_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
         serve(s, service->directory(r.id, r.body), r.connection);
@@ -65,6 +69,10 @@ LoginWorld::LoginWorld() {
     for (int id : testserver::CardService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             serve(s, cards->answer(r.id, r.body), r.connection);
+        });
+    for (int id : testserver::CampaignService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            serve(s, campaign->answer(r.id, r.body), r.connection);
         });
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();
@@ -123,6 +131,7 @@ void LoginWorld::existingRole() {
 std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const support::FakeGameServer::Request& r) {
     auto answers = service->zone(r.connection, r.id, r.body);
     cards->adopt(answers);
+    campaign->adopt(answers);
     return answers;
 }
 

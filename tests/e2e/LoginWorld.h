@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/testserver/CampaignService.h"
 #include "../../tools/testserver/CardService.h"
 #include "../../tools/testserver/LoginService.h"
 #include "support/FakeGameServer.h"
@@ -55,6 +56,7 @@ public:
     support::ManualLoop loop;
     std::unique_ptr<testserver::LoginService> service;
     std::unique_ptr<testserver::CardService> cards;  // the role's cards, teams and arms
+    std::unique_ptr<testserver::CampaignService> campaign;  // its progress, daily entries, stamina
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

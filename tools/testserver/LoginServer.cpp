@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "CampaignService.h"
 #include "CardService.h"
 #include "LoginService.h"
 #include "app/net/msgManager.h"
@@ -15,6 +16,7 @@ namespace testserver {
 struct LoginServer::Impl {
     std::unique_ptr<LoginService> service;
     std::unique_ptr<CardService> cards;
+    std::unique_ptr<CampaignService> campaign;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -49,6 +51,12 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         if (cards.is_relative()) cards = std::filesystem::path(configPath).parent_path() / cards;
         impl->cards = CardService::fromFile(cards.string());
     }
+    auto* svcNow = impl->service.get();
+    if (config.contains("campaign") && config["campaign"].is_object()) {
+        std::filesystem::path campaign = config["campaign"].value("fixture", "fixtures/campaign.json");
+        if (campaign.is_relative()) campaign = std::filesystem::path(configPath).parent_path() / campaign;
+        impl->campaign = CampaignService::fromFile(campaign.string(), [svcNow] { return svcNow->now(); });
+    }
 
     const std::string host = config.value("host", "127.0.0.1");
     auto port = [&](const char* role, int fallback) {
@@ -56,19 +64,24 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     };
     auto* svc = impl->service.get();
     auto* cards = impl->cards.get();
+    auto* campaign = impl->campaign.get();
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
     // One player at a time: every zone request counts as that player's connection.
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
             if (cards) cards->adopt(answers);
+            if (campaign) campaign->adopt(answers);
             return outgoing(answers);
         };
     if (cards)
         for (int id : CardService::requestIds())
             zone[id] = [cards, id](const nlohmann::json& r) { return outgoing(cards->answer(id, r)); };
+    if (campaign)
+        for (int id : CampaignService::requestIds())
+            zone[id] = [campaign, id](const nlohmann::json& r) { return outgoing(campaign->answer(id, r)); };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

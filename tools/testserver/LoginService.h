@@ -37,6 +37,7 @@ public:
     void setEndpoints(const std::string& host, int authPort, int zonePort);
     // Server time of answers (UNIX seconds); the wall clock by default.
     void setClock(std::function<int64_t()> now) { now_ = std::move(now); }
+    int64_t now() const { return now_(); }
 
     // The zone requests this service answers.
     static const std::vector<int>& zoneRequestIds();

@@ -131,22 +131,6 @@ private:
 
 // ---- Managers no step of the login uses; what other screens read of them. ----
 
-// Campaign progress: the role detail answer's section record.
-class levelManager : public chainManager {
-public:
-    explicit levelManager(mainPlayer& owner) : chainManager(owner) {}
-    void setMaxSecInfo(const nlohmann::json& section) { section_ = section; }
-    const nlohmann::json& getMaxSecInfo() const { return section_; }
-    // Normal sections up to the record's MaxSectionID count as passed.
-    bool isSecPass(int64_t sectionId) const {
-        const auto it = section_.find("MaxSectionID");
-        return sectionId > 0 && it != section_.end() && it->is_number_integer() && sectionId <= it->get<int64_t>();
-    }
-
-private:
-    nlohmann::json section_ = nlohmann::json::object();
-};
-
 class commentManager : public chainManager {
 public:
     explicit commentManager(mainPlayer& owner) : chainManager(owner) {}

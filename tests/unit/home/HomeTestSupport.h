@@ -14,6 +14,7 @@
 #include "app/data/db/Tables.h"
 #include "app/data/chainManagers.h"
 #include "app/data/guideManager.h"
+#include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/layer/MessageBoxLayer.h"

@@ -1,0 +1,204 @@
+#include "app/layer/NaIncidentLayer.h"
+
+#include <string>
+
+#include "app/MyApp.h"
+#include "app/backKeyPadEventManager.h"
+#include "app/data/campaignRules.h"
+#include "app/data/db/Row.h"
+#include "app/data/cardManager.h"
+#include "app/data/levelManager.h"
+#include "app/data/mainPlayer.h"
+#include "app/data/mainPlayerDeps.h"
+#include "app/layerManager.h"
+#include "app/net/msgManager.h"
+#include "app/scenes/MainScene.h"
+#include "config.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "framework/ui/LayoutLoader.h"
+#include "framework/ui/Text.h"
+#include "framework/ui/Widget.h"
+#include "message.h"
+#include "platform/Json.h"
+
+namespace {
+using ST = levelManager::SECTION_TYPE;
+MainScene* homeScene() { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); }
+}  // namespace
+
+eng::Ptr<NaIncidentLayer> NaIncidentLayer::create(int64_t sectionId) { return eng::make<NaIncidentLayer>(sectionId); }
+
+NaIncidentLayer::NaIncidentLayer(int64_t sectionId) : initialSection_(sectionId), sectionId_(sectionId) {
+    setName("NaIncidentLayer");
+    if (auto p = currentMainPlayer()) {
+        levels_ = p->getLevelManager();
+        bag_ = p->getCardManager();
+    }
+    const auto win = eng::director().getWinSize();
+    auto bg = eng::Sprite::create("bg/heiye/2.png");
+    bg->setPosition(win.width / 2, win.height / 2);
+    addChild(bg, -1);
+    auto& a = app();
+    auto root = a.loadCCSJsonFile(kLayout);
+    if (!root) return;
+    root_ = root.get();
+    addChild(root);
+    auto find = [&](const char* n) { return a.findWidget(root_, n, kLayout); };
+    container_ = find("container");
+    if (container_) container_->setVisible(false);
+    attackLabel_ = find("attacklabel");
+    teamSel_ = find("teamSel");
+    if (auto* add = find("addBtn")) add->addClickEventListener([this](fw::ui::Widget*) { onBuyBtn(); });
+    slots_ = sectionViews::findSlots(find("middle"), [this](int i) { sectionSelByIdx(i); });
+    if (bag_) sectionViews::wireTeamButtons(teamSel_, *bag_, [this](int t) { startFight(t); });
+    drops_ = sectionViews::createDropItems(find("drop"), 0);
+    if (auto* fight = find("fightBtn"))
+        fight->addClickEventListener([this](fw::ui::Widget*) {
+            app().playSound(SOUNDS_FX::NORMALBTN);
+            onClickFightBtn();
+        });
+}
+
+int NaIncidentLayer::frameState() const { return layerManager::STATE::CLEAR; }
+
+void NaIncidentLayer::onLeaveAction(std::function<void()> action) {
+    auto done = once(std::move(action));
+    if (root_) fw::ui::playTimeline(root_, "UIAniOut");
+    runAction(eng::sequence(eng::delayTime(0.8), eng::callFunc(done)));
+}
+
+void NaIncidentLayer::onEnter() {
+    ContentLayer::onEnter();
+    // The back key goes home while the layer is shown; the closer goes with it.
+    uint64_t id = 0;
+    app().getBackKeyPadManager().addListener([] { app().enterMainLayer(); }, &id);
+    closerId_ = id;
+    entering_ = false;
+    if (!levels_) return;
+    listeners_.add(levels_->addEventListener(EVENT_CODE::UPDATELEVELSEL, [this](const nlohmann::json& e) { onLevelSel(e); }));
+    listeners_.add(levels_->addEventListener(EVENT_CODE::BUYPOLY, [this](const nlohmann::json& e) { onBuyPoly(e); }));
+    // Every daily-progress answer redraws the entries and the slots' states.
+    listeners_.add(playerdeps::onAnswer(MSG_TYPE::PLOY_SECTION_INFO_RES, [this](const nlohmann::json&) {
+        drawEntries();
+        drawSlots();
+        const int keep = curSecIdx_;
+        preSecIdx_ = 0;
+        if (keep) sectionSelByIdx(keep);
+    }));
+    levels_->onEliteInfo();
+    if (teamSel_) teamSel_->setVisible(false);
+    if (const int64_t sel = levels_->getSelSection(ST::EVERYDAY)) sectionId_ = sel;
+    else if (sectionId_ == 0) sectionId_ = levels_->getMaxOpenSectionId(ST::EVERYDAY);
+    chapterId_ = sectionId_ / 10;
+    redrawChapter();
+    runAction(eng::sequence(eng::delayTime(0.5), eng::callFunc([this] {
+                                if (container_) container_->setVisible(true);
+                                if (root_) fw::ui::playTimeline(root_, "UIAniIn");
+                            })));
+}
+
+void NaIncidentLayer::onExit() {
+    if (closerId_) app().getBackKeyPadManager().removeListener(closerId_);
+    closerId_ = 0;
+    sectionId_ = 0;
+    listeners_.clear();
+    ContentLayer::onExit();
+}
+
+void NaIncidentLayer::drawEntries() {
+    if (auto* t = dynamic_cast<fw::ui::Text*>(attackLabel_))
+        t->setString(std::to_string(levels_ ? levels_->getPolyCount() : 0) + " /5");
+}
+
+void NaIncidentLayer::drawSlots() {
+    for (int i = 1; i <= 4; ++i) {
+        const db::Row* row = levels_->getSectionInfo(chapterId_, i);
+        const int64_t id = row ? row->key() : chapterId_ * 10 + i;
+        sectionViews::drawSlot(slots_[static_cast<size_t>(i - 1)], *levels_, id, row && levels_->isSecOpen(id), nullptr,
+                               nullptr, nullptr);
+    }
+}
+
+void NaIncidentLayer::redrawChapter() {
+    curSecIdx_ = preSecIdx_ = 0;
+    const int64_t m = levels_->getMaxOpenSectionId(ST::EVERYDAY);
+    drawEntries();
+    drawSlots();
+    sectionSelByIdx(static_cast<int>(m % 10));
+}
+
+void NaIncidentLayer::sectionSelByIdx(int slot) {
+    if (slot < 1 || slot > 4 || slot == preSecIdx_ || !levels_) return;
+    curSecIdx_ = slot;
+    sectionId_ = chapterId_ * 10 + slot;
+    sectionViews::fillDropItems(drops_, sectionId_);
+    sectionViews::markSlot(slots_, slot);
+    preSecIdx_ = slot;
+    levels_->setSelSection(ST::EVERYDAY, sectionId_);
+}
+
+void NaIncidentLayer::onClickFightBtn() {
+    auto p = currentMainPlayer();
+    if (!bag_ || !p) return;
+    if (bag_->getVaildTeamNum() == 1 || p->getLv() < 10) {
+        startFight(1);
+        return;
+    }
+    if (teamSel_) teamSel_->setVisible(true);
+}
+
+void NaIncidentLayer::startFight(int team) {
+    if (!bag_) return;
+    teamIdx_ = team;
+    if (const std::string key = campaign::teamCheck(*bag_, team); !key.empty()) {
+        app().showMsgTips(MESSAGE_TIPS(key));
+        return;
+    }
+    onStartSection();
+}
+
+void NaIncidentLayer::onStartSection() {
+    // One request until its answer: a second tap sends nothing and builds no second loading screen.
+    if (entering_) return;
+    entering_ = true;
+    auto req = playerdeps::request(MSG_TYPE::TOLLGATE_REQ);
+    req["MsgType"] = 1;
+    req["EnterSection"]["SectionID"] = sectionId_;
+    req["EnterSection"]["TeamIdx"] = teamIdx_ - 1;
+    playerdeps::send(MSG_TYPE::TOLLGATE_REQ, req);
+}
+
+void NaIncidentLayer::onLevelSel(const nlohmann::json& event) {
+    const auto& data = plat::jsonObject(event, "data");
+    if (plat::jsonInt(data, "MsgType") != levelManager::EVENT_ENUM::SVR_TG_SECTION_ENTER) return;
+    entering_ = false;
+    const int64_t code = plat::jsonInt(plat::jsonObject(data, "Enter"), "Succ");
+    if (code != 0) {
+        app().showErrorTips(code);
+        return;
+    }
+    const int chapter = static_cast<int>(chapterId_ % 300 + 300);
+    const int section = static_cast<int>(sectionId_ % 3000 + 3000);
+    const int team = teamIdx_;
+    sectionViews::startLoading(sectionId_, [chapter, section, team] { app().pushLevelSelScene(chapter, section, team, 0); });
+}
+
+void NaIncidentLayer::onBuyBtn() {
+    if (!levels_) return;
+    const int64_t price = campaign::dailyEntryPrice(levels_->getPolyRmbCount());
+    auto* levels = levels_;
+    if (auto* s = homeScene()) s->showConfirmBox(formatText(MESSAGE_TIPS("BUY_POLYNUM"), {price}), [levels] { levels->onBuyPoly(); });
+}
+
+void NaIncidentLayer::onBuyPoly(const nlohmann::json& event) {
+    const int64_t code = plat::jsonInt(plat::jsonObject(plat::jsonObject(event, "data"), "PolyBuy"), "Succ");
+    if (code != 0) {
+        app().showErrorTips(code);
+        return;
+    }
+    drawEntries();
+    // The purchase changes the entries left: ask again, and the answer redraws the label.
+    levels_->onEliteInfo();
+}

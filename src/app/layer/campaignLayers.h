@@ -1,0 +1,3 @@
+#pragma once
+// Registers the campaign's home-scene content layers under their names.
+void installCampaignSubsystem();

@@ -1,0 +1,190 @@
+#include "app/views/sectionViews.h"
+
+#include <string>
+
+#include "app/MyApp.h"
+#include "app/data/Common.h"
+#include "app/data/cardManager.h"
+#include "app/data/db/Tables.h"
+#include "app/data/levelManager.h"
+#include "app/layer/atkPreLoadingLayer.h"
+#include "config.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/ImageView.h"
+#include "framework/ui/Text.h"
+#include "framework/ui/Widget.h"
+
+namespace sectionViews {
+
+namespace {
+fw::ui::Widget* child(fw::ui::Widget* root, const std::string& name) { return root ? app().seekWidget(root, name) : nullptr; }
+
+void setImage(fw::ui::Widget* w, const std::string& path) {
+    if (auto* img = dynamic_cast<fw::ui::ImageView*>(w)) img->loadTexture(path);
+}
+
+void setText(fw::ui::Widget* w, const std::string& text) {
+    if (auto* t = dynamic_cast<fw::ui::Text*>(w)) t->setString(text);
+}
+
+void show(fw::ui::Widget* w, bool on) {
+    if (w) w->setVisible(on);
+}
+
+void fillOne(fw::ui::Widget* item, int64_t type, int64_t id) {
+    const bool card = type == 1;
+    const db::Row* row = card ? db::cardDef().row(id) : db::moneyDesc().row(id);
+    setImage(child(item, "icon"), card ? Common::getSmallIconPathById(row ? row->intOr("icon") : 0)
+                                       : Common::getMoneyIconByType(id));
+    setText(child(item, "name"), row ? std::string(row->strOr("name")) : std::string());
+    for (const char* n : {"grade", "career", "frame"}) show(child(item, n), card);
+    const int64_t stars = card && row ? row->intOr("star") : 0;
+    if (card && row) {
+        setImage(child(item, "grade"), "Json/EditCard/cardUI/grade/grade_" + std::to_string(row->intOr("grade")) + ".png");
+        setImage(child(item, "career"),
+                 "Json/EditCard/cardUI/career/carrer_h" + std::to_string(row->intOr("career")) + ".png");
+        setImage(child(item, "frame"), "Json/SectionSel/frame_" + std::to_string(row->intOr("quality")) + ".png");
+    }
+    for (int s = 1; s <= 5; ++s) {
+        auto* star = child(item, "star" + std::to_string(s));
+        if (!star) continue;
+        star->setVisible(s <= stars);
+        if (s <= stars) star->setPosition(static_cast<float>(40 - (stars - 1) * 7.5 + (s - 1) * 15), 0);
+    }
+}
+}  // namespace
+
+std::vector<fw::ui::Widget*> createDropItems(fw::ui::Widget* drop, float y) {
+    std::vector<fw::ui::Widget*> items;
+    if (!drop) return items;
+    auto proto = app().loadCCSJsonFile(kDropItemLayout);
+    if (!proto) return items;
+    for (int i = 0; i < 7; ++i) {
+        auto item = i == 0 ? proto : proto->clone();
+        item->setPosition(static_cast<float>(i * 88), y);
+        item->setVisible(false);
+        drop->addChild(item, i + 1);
+        items.push_back(item.get());
+    }
+    return items;
+}
+
+void fillDropItems(const std::vector<fw::ui::Widget*>& items, int64_t sectionId) {
+    const db::Row* row = db::cardDrop().row(sectionId);
+    for (size_t k = 0; k < items.size(); ++k) {
+        fw::ui::Widget* item = items[k];
+        item->stopAllActions();
+        item->setVisible(false);
+        if (!row) continue;
+        const int64_t type = row->intOr(db::FieldName::numbered("type", static_cast<int64_t>(k + 1)));
+        const int64_t id = row->intOr(db::FieldName::numbered("item", static_cast<int64_t>(k + 1)));
+        item->runAction(eng::sequence(eng::delayTime(static_cast<double>(k) * 0.05), eng::callFunc([item, type, id] {
+                                          fillOne(item, type, id);
+                                          item->setOpacity(0);
+                                          item->setVisible(true);
+                                      }),
+                                      eng::fadeIn(0.1)));
+    }
+}
+
+std::array<Slot, 4> findSlots(fw::ui::Widget* middle, const std::function<void(int)>& select) {
+    std::array<Slot, 4> slots;
+    for (int i = 1; i <= 4; ++i) {
+        Slot& s = slots[static_cast<size_t>(i - 1)];
+        s.button = child(middle, "section_" + std::to_string(i));
+        if (!s.button) continue;
+        s.passIcon = child(s.button, "passIcon");
+        s.sectionName = child(s.button, "sectionName");
+        s.lockIcon = child(s.button, "lockIcon");
+        s.border = child(s.button, "border");
+        s.button->addClickEventListener([select, i](fw::ui::Widget*) { select(i); });
+    }
+    return slots;
+}
+
+void drawSlot(Slot& slot, const levelManager& levels, int64_t sectionId, bool open, const char* lockPic,
+              const char* borderPic, const char* emptyPic) {
+    if (!slot.button) return;
+    auto* btn = dynamic_cast<fw::ui::Button*>(slot.button);
+    if (slot.grey) slot.grey->removeFromParent();
+    slot.grey = nullptr;
+    if (slot.ring) slot.ring->removeFromParent();
+    slot.ring = nullptr;
+    const db::Row* row = levels.getSectionInfoBySecId(sectionId);
+    slot.open = row && open;
+    if (borderPic) setImage(slot.border, borderPic);
+    if (!row) {
+        if (btn && emptyPic) btn->loadTextures(emptyPic, emptyPic);
+        show(slot.passIcon, false);
+        show(slot.lockIcon, false);
+        show(slot.sectionName, false);
+        slot.button->setTouchEnabled(false);
+        return;
+    }
+    const std::string pic = "photo/sectionDes/" + std::string(row->strOr("sectionPic"));
+    if (btn) btn->loadTextures(pic, pic);
+    const auto size = slot.button->getContentSize();
+    auto grey = eng::Sprite::create(pic);
+    grey->setGrey(true);
+    grey->setPosition(size.width / 2, size.height / 2);
+    grey->setVisible(!slot.open);
+    slot.button->addChild(grey, 1);
+    slot.grey = grey.get();
+    show(slot.sectionName, true);
+    setImage(slot.sectionName, "photo/sectionDes/" + std::string(row->strOr("sectionNamePic")));
+    if (lockPic) setImage(slot.lockIcon, lockPic);
+    show(slot.lockIcon, !slot.open);
+    slot.button->setTouchEnabled(slot.open);
+    show(slot.passIcon, slot.open && levels.isSecPass(sectionId));
+    if (slot.open) {
+        auto ring = eng::Sprite::create("Json/SectionSel/ring.png");
+        ring->setName("xuanzhuan");
+        ring->setPosition(size.width / 2, size.height / 2);
+        ring->setVisible(false);
+        slot.button->addChild(ring, 5);
+        slot.ring = ring.get();
+    }
+}
+
+void markSlot(std::array<Slot, 4>& slots, int chosen) {
+    for (int i = 1; i <= 4; ++i) {
+        Slot& s = slots[static_cast<size_t>(i - 1)];
+        if (!s.ring) continue;
+        s.ring->stopAllActions();
+        s.ring->setVisible(i == chosen);
+        if (i == chosen) s.ring->runAction(eng::repeatForever(eng::rotateBy(2.0, 360)));
+    }
+}
+
+void wireTeamButtons(fw::ui::Widget* teamSel, const cardManager& bag, const std::function<void(int)>& start) {
+    for (int t = 1; t <= 4; ++t) {
+        auto* btn = child(teamSel, "team_" + std::to_string(t));
+        if (!btn) continue;
+        const auto size = btn->getContentSize();
+        auto grey = eng::Sprite::create("Json/SectionSel/duiwu0" + std::to_string(t) + "_normal.png");
+        grey->setGrey(true);
+        grey->setPosition(size.width / 2, size.height / 2);
+        btn->addChild(grey, 1);
+        const bool empty = bag.getTeamPlayerNum(t) == 0;
+        grey->setVisible(empty);
+        btn->setTouchEnabled(!empty);
+        if (!empty)
+            btn->addClickEventListener([start, t](fw::ui::Widget*) {
+                app().playSound(SOUNDS_FX::NORMALBTN);
+                start(t);
+            });
+    }
+}
+
+void startLoading(int64_t sectionId, std::function<void()> then) {
+    eng::Scene* scene = eng::director().getRunningScene();
+    if (!scene) return;
+    scene->runAction(eng::sequence(eng::delayTime(1.0), eng::callFunc([] { eng::spriteFrameCache().removeUnusedSpriteFrames(); })));
+    scene->addChild(atkPreLoadingLayer::create(sectionId, std::move(then)), 100);
+}
+
+}  // namespace sectionViews

@@ -1,0 +1,86 @@
+// The test server's campaign side: progress into the role detail answer, the enter, ranking and
+// buy codes, the daily query and the stamina refills, role pushes before the answer.
+#include <gtest/gtest.h>
+
+#include "../../../tools/testserver/CampaignService.h"
+#include "app/net/msgManager.h"
+
+using nlohmann::json;
+using testserver::CampaignService;
+using namespace MSG_TYPE;
+
+namespace {
+struct Server {
+    int64_t now = 1000;
+    CampaignService s{{{"progress", {{"CurrSectionID", 13}, {"MaxSectionID", 14}}},
+                       {"passed", {5011, 3001}},
+                       {"entriesLeft", 1},
+                       {"entriesBought", 1},
+                       {"ranking", {{{"SectionId", 5011}, {"Name", "甲"}}}}},
+                      [this] { return now; }};
+    Server() {
+        std::vector<CampaignService::Answer> login{
+            {LOGIN_RES,
+             {{"PlayerData",
+               {{"BaseInfo",
+                 {{"Gold", 7500}, {"RMB", 600}, {"Tili", 10}, {"NextFreeAddTiliTime", 1000},
+                  {"DayInfo", {{"AddTiliMoneyCount", 0}, {"AddTiliRMBCount", 0}}}}}}}}},
+            {ROLE_DETAIL_INFO_RES, json::object()}};
+        s.adopt(login);
+        EXPECT_EQ(login[1].body.at("Section").at("MaxExtremeId"), 5010);
+    }
+    static std::vector<int> ids(const std::vector<CampaignService::Answer>& a) {
+        std::vector<int> out;
+        for (const auto& x : a) out.push_back(x.id);
+        return out;
+    }
+    int64_t enter(int64_t section, int extreme = 0) {
+        auto a = s.answer(TOLLGATE_REQ,
+                          {{"MsgType", 1}, {"EnterSection", {{"SectionID", section}, {"Extreme", extreme}}}});
+        return a.at(0).body.at("Enter").at("Succ");
+    }
+};
+}  // namespace
+
+TEST(CampaignService, EnterRankingAndDailyEntries) {
+    Server sv;
+    EXPECT_EQ(sv.enter(13), 0);
+    EXPECT_NE(sv.enter(14), 0);  // beyond the open section
+    EXPECT_EQ(sv.enter(5012), 0);
+    EXPECT_EQ(sv.enter(5011, 1), 0);
+    EXPECT_NE(sv.enter(5012, 1), 0);
+    EXPECT_EQ(sv.enter(3002), 0);  // the last entry
+    EXPECT_NE(sv.enter(3001), 0);
+    auto rank = sv.s.answer(TOLLGATE_REQ, {{"MsgType", 8}});
+    EXPECT_EQ(rank.at(0).body.at("RankInfos").size(), 2u);  // closed by a SectionId 0
+    EXPECT_EQ(rank.at(0).body.at("RankInfos").back().at("SectionId"), 0);
+
+    // Buying an entry: 50 × (1 + bought) diamonds, the role push first.
+    auto buy = sv.s.answer(TOLLGATE_REQ, {{"MsgType", 9}});
+    EXPECT_EQ(Server::ids(buy), (std::vector<int>{ROLE_INFO_CHG, TOLLGATE_RES}));
+    EXPECT_EQ(buy[0].body.at("BaseInfo").at("RMB"), 500);
+    auto info = sv.s.answer(PLOY_SECTION_INFO_REQ, {});
+    EXPECT_EQ(info.at(0).body.at("PolyLastEnterTime"), 1);
+    EXPECT_EQ(info.at(0).body.at("PolyRMBEnterTime"), 2);
+    EXPECT_EQ(info.at(0).body.at("One").size(), 2u);
+}
+
+TEST(CampaignService, StaminaRefills) {
+    Server sv;
+    auto free = sv.s.answer(TILI_ACTION_REQ, {{"type", 1}});
+    EXPECT_EQ(Server::ids(free), (std::vector<int>{ROLE_INFO_CHG, TILI_ACTION_RES}));
+    EXPECT_GT(free[0].body.at("BaseInfo").at("NextFreeAddTiliTime"), 1000);
+    EXPECT_NE(sv.s.answer(TILI_ACTION_REQ, {{"type", 1}}).at(0).body.at("Succ"), 0);  // not due again
+
+    // Gold: 2500, then 5000; the third (10000) is more than is left.
+    for (int64_t left : {5000, 0}) {
+        auto a = sv.s.answer(TILI_ACTION_REQ, {{"type", 2}});
+        ASSERT_EQ(Server::ids(a), (std::vector<int>{ROLE_INFO_CHG, TILI_ACTION_RES}));
+        EXPECT_EQ(a[0].body.at("BaseInfo").at("Gold"), left);
+    }
+    auto refused = sv.s.answer(TILI_ACTION_REQ, {{"type", 2}});
+    EXPECT_EQ(Server::ids(refused), (std::vector<int>{TILI_ACTION_RES}));
+    auto d = sv.s.answer(TILI_ACTION_REQ, {{"type", 3}});
+    EXPECT_EQ(d[0].body.at("BaseInfo").at("RMB"), 100);
+    EXPECT_EQ(d[0].body.at("BaseInfo").at("DayInfo").at("AddTiliRMBCount"), 1);
+}

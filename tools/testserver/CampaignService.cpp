@@ -1,0 +1,157 @@
+#include "CampaignService.h"
+
+#include <algorithm>
+
+#include "Fixture.h"
+#include "app/net/msgManager.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+namespace testserver {
+
+namespace {
+using nlohmann::json;
+constexpr int kBadRequest = 2;  // "参数错误"
+constexpr int kNotOpen = 10;    // "功能尚未开放"
+constexpr int kNoMoney = 5;     // not enough gold or diamonds
+constexpr int kNoEntry = 11;    // no daily entries left
+
+int64_t num(const json& record, const char* key, int64_t fallback) {
+    return record.contains(key) ? plat::jsonInt(record, key) : fallback;
+}
+}  // namespace
+
+CampaignService::CampaignService(json fixture, std::function<int64_t()> now)
+    : fx_(std::move(fixture)), now_(std::move(now)) {
+    if (!fx_.is_object()) {
+        PLOG_WARN("testserver") << "campaign fixture is not an object; the role has no progress";
+        fx_ = json::object();
+    }
+    const json& p = plat::jsonObject(fx_, "progress");
+    progress_ = {{"CurrSectionID", num(p, "CurrSectionID", 11)},
+                 {"MaxSectionID", num(p, "MaxSectionID", 0)},
+                 {"MaxExtremeId", num(p, "MaxExtremeId", 5010)}};
+    for (const auto& id : plat::jsonArray(fx_, "passed"))
+        if (id.is_number_integer()) passed_.insert(id.get<int64_t>());
+    left_ = plat::jsonInt(fx_, "entriesLeft");
+    bought_ = plat::jsonInt(fx_, "entriesBought");
+}
+
+std::unique_ptr<CampaignService> CampaignService::fromFile(const std::string& path, std::function<int64_t()> now) {
+    auto fx = readFixture(path);
+    return fx ? std::make_unique<CampaignService>(std::move(*fx), std::move(now)) : nullptr;
+}
+
+std::span<const int> CampaignService::requestIds() {
+    static const int ids[] = {MSG_TYPE::TOLLGATE_REQ, MSG_TYPE::PLOY_SECTION_INFO_REQ, MSG_TYPE::TILI_ACTION_REQ};
+    return ids;
+}
+
+void CampaignService::adopt(std::vector<Answer>& answers) {
+    for (auto& a : answers) {
+        if (a.id == MSG_TYPE::LOGIN_RES) baseInfo_ = plat::jsonObject(plat::jsonObject(a.body, "PlayerData"), "BaseInfo");
+        if (a.id == MSG_TYPE::ROLE_DETAIL_INFO_RES) a.body["Section"] = progress_;
+    }
+}
+
+std::vector<CampaignService::Answer> CampaignService::answer(int id, const json& body) {
+    switch (id) {
+        case MSG_TYPE::TOLLGATE_REQ: return tollgate(body);
+        case MSG_TYPE::PLOY_SECTION_INFO_REQ: return {{MSG_TYPE::PLOY_SECTION_INFO_RES, ploySections()}};
+        case MSG_TYPE::TILI_ACTION_REQ: return stamina(body);
+        default: return {};
+    }
+}
+
+json CampaignService::ploySections() const {
+    json one = json::array();
+    for (int64_t id : passed_) one.push_back({{"ID", id}});
+    return {{"Succ", 0}, {"One", one}, {"PolyLastEnterTime", left_}, {"PolyRMBEnterTime", bought_}};
+}
+
+std::vector<CampaignService::Answer> CampaignService::tollgate(const json& body) {
+    const int64_t code = plat::jsonInt(body, "MsgType");
+    switch (code) {
+        case 1: return enter(plat::jsonObject(body, "EnterSection"));
+        case 8: {
+            json rows = plat::jsonArray(fx_, "ranking");
+            rows.push_back({{"SectionId", 0}});  // the end of the list
+            return {{MSG_TYPE::TOLLGATE_RES, {{"MsgType", 8}, {"RankInfos", rows}}}};
+        }
+        case 9: return buyEntry();
+        default: return {{MSG_TYPE::TOLLGATE_RES, {{"MsgType", code}, {"Succ", kNotOpen}}}};
+    }
+}
+
+bool CampaignService::open(int64_t id, bool extreme) const {
+    const int64_t cur = plat::jsonInt(progress_, "CurrSectionID");
+    if (extreme) return passed_.count(id) != 0;
+    if (id >= 5011 && id < 6000) return id == 5011 ? plat::jsonInt(progress_, "MaxSectionID") >= 14 : passed_.count(id - 1) != 0;
+    if (id >= 3001 && id < 3005) return id == 3001 || passed_.count(id - 1) != 0;
+    return id >= 11 && id <= cur;
+}
+
+std::vector<CampaignService::Answer> CampaignService::enter(const json& req) {
+    const int64_t id = plat::jsonInt(req, "SectionID");
+    const int64_t team = plat::jsonInt(req, "TeamIdx");
+    int succ = 0;
+    if (team < 0 || team > 3 || !open(id, plat::jsonInt(req, "Extreme") == 1)) succ = kBadRequest;
+    else if (id >= 3001 && id < 3005 && left_ <= 0) succ = kNoEntry;
+    else if (id >= 3001 && id < 3005) --left_;
+    return {{MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", succ}}}}}};
+}
+
+std::vector<CampaignService::Answer> CampaignService::buyEntry() {
+    const int64_t price = num(fx_, "entryPriceBase", 50) * (1 + bought_);
+    std::vector<Answer> out;
+    if (plat::jsonInt(baseInfo_, "RMB") < price) {
+        out.push_back({MSG_TYPE::TOLLGATE_RES, {{"MsgType", 9}, {"PolyBuy", {{"Succ", kNoMoney}}}}});
+        return out;
+    }
+    baseInfo_["RMB"] = plat::jsonInt(baseInfo_, "RMB") - price;
+    ++bought_;
+    ++left_;
+    out.push_back({MSG_TYPE::ROLE_INFO_CHG, {{"BaseInfo", baseInfo_}}});
+    out.push_back({MSG_TYPE::TOLLGATE_RES, {{"MsgType", 9}, {"PolyBuy", {{"Succ", 0}}}}});
+    return out;
+}
+
+std::vector<CampaignService::Answer> CampaignService::stamina(const json& body) {
+    const json& st = plat::jsonObject(fx_, "stamina");
+    json day = plat::jsonObject(baseInfo_, "DayInfo");
+    const int64_t type = plat::jsonInt(body, "type");
+    const int64_t golds = plat::jsonInt(day, "AddTiliMoneyCount"), diamonds = plat::jsonInt(day, "AddTiliRMBCount");
+    int64_t add = 0;
+    int succ = 0;
+    if (type == 1) {
+        if (plat::jsonInt(baseInfo_, "NextFreeAddTiliTime") > now_()) succ = kNotOpen;
+        else {
+            add = num(st, "free", 60);
+            baseInfo_["NextFreeAddTiliTime"] = now_() + num(st, "freeEvery", 10800);
+        }
+    } else if (type == 2 || type == 3) {
+        const bool gold = type == 2;
+        const int64_t count = gold ? golds : diamonds;
+        const int64_t price = gold ? num(st, "goldPrice", 2500) << std::min<int64_t>(count, 20)
+                                   : num(st, "diamondPrice", 500) + count * num(st, "diamondStep", 10);
+        const char* money = gold ? "Gold" : "RMB";
+        if (plat::jsonInt(baseInfo_, money) < price) succ = kNoMoney;
+        else {
+            baseInfo_[money] = plat::jsonInt(baseInfo_, money) - price;
+            add = gold ? num(st, "gold", 75) : num(st, "diamond", 880);
+            day[gold ? "AddTiliMoneyCount" : "AddTiliRMBCount"] = count + 1;
+            baseInfo_["DayInfo"] = day;
+        }
+    } else {
+        succ = kBadRequest;
+    }
+    std::vector<Answer> out;
+    if (succ == 0) {
+        baseInfo_["Tili"] = plat::jsonInt(baseInfo_, "Tili") + add;
+        out.push_back({MSG_TYPE::ROLE_INFO_CHG, {{"BaseInfo", baseInfo_}}});
+    }
+    out.push_back({MSG_TYPE::TILI_ACTION_RES, {{"Succ", succ}}});
+    return out;
+}
+
+}  // namespace testserver
