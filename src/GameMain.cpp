@@ -10,6 +10,7 @@
 
 #include "app/MyApp.h"
 #include "app/scenes/LoginScene.h"
+#include "app/views/attackScene.h"
 #include "config.h"
 #include "engine/DemoScene.h"
 #include "engine/Director.h"
@@ -83,6 +84,7 @@ void installFramePoll(std::function<void()> pumpEvents) {
 
 void startGame() {
     installLoginSubsystem();
+    installBattleSubsystem();
     app().run();
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "CardService.h"
+#include "FightService.h"
 #include "LoginService.h"
 #include "app/net/msgManager.h"
 #include "platform/Log.h"
@@ -15,6 +16,7 @@ namespace testserver {
 struct LoginServer::Impl {
     std::unique_ptr<LoginService> service;
     std::unique_ptr<CardService> cards;
+    std::unique_ptr<FightService> fights;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -69,6 +71,18 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     if (cards)
         for (int id : CardService::requestIds())
             zone[id] = [cards, id](const nlohmann::json& r) { return outgoing(cards->answer(id, r)); };
+    // Campaign fights of the role's team, from the cards above.
+    impl->fights = std::make_unique<FightService>([cards](int team) {
+        std::vector<nlohmann::json> out;
+        if (!cards || team < 1 || static_cast<size_t>(team) > cards->teams().size()) return out;
+        for (int64_t wid : cards->teams()[static_cast<size_t>(team) - 1])
+            for (const auto& c : cards->cards())
+                if (c.value("WID", int64_t{0}) == wid) out.push_back(c);
+        return out;
+    });
+    zone[MSG_TYPE::TOLLGATE_REQ] = [f = impl->fights.get()](const nlohmann::json& r) {
+        return outgoing({{MSG_TYPE::TOLLGATE_RES, f->answer(r)}});
+    };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);
