@@ -11,6 +11,7 @@
 #include "app/MyApp.h"
 #include "app/layer/campaignLayers.h"
 #include "app/scenes/LoginScene.h"
+#include "app/views/attackScene.h"
 #include "config.h"
 #include "engine/DemoScene.h"
 #include "engine/Director.h"
@@ -121,6 +122,7 @@ void installFramePoll(std::function<void()> pumpEvents) {
 void startGame() {
     installLoginSubsystem();
     installCampaignSubsystem();
+    installBattleSubsystem();
     app().run();
 }
 

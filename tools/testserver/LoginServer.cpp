@@ -7,6 +7,7 @@
 
 #include "CampaignService.h"
 #include "CardService.h"
+#include "FightService.h"
 #include "LoginService.h"
 #include "WebBind.h"
 #include "app/net/msgManager.h"
@@ -18,6 +19,7 @@ struct LoginServer::Impl {
     std::unique_ptr<LoginService> service;
     std::unique_ptr<CardService> cards;
     std::unique_ptr<CampaignService> campaign;
+    std::unique_ptr<FightService> fights;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -86,6 +88,22 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     if (campaign)
         for (int id : CampaignService::requestIds())
             zone[id] = [campaign, id](const nlohmann::json& r) { return outgoing(campaign->answer(id, r)); };
+    // Campaign fights of the role's team, from the cards above.
+    impl->fights = std::make_unique<FightService>([cards](int team) {
+        std::vector<nlohmann::json> out;
+        if (!cards || team < 1 || static_cast<size_t>(team) > cards->teams().size()) return out;
+        for (int64_t wid : cards->teams()[static_cast<size_t>(team) - 1])
+            for (const auto& c : cards->cards())
+                if (c.value("WID", int64_t{0}) == wid) out.push_back(c);
+        return out;
+    });
+    // One stage request, two services: the fight codes (chase 4, line-up 5, award 6) go to the
+    // fights, entering, ranking and buying to the campaign.
+    zone[MSG_TYPE::TOLLGATE_REQ] = [f = impl->fights.get(), campaign](const nlohmann::json& r) {
+        const int64_t code = plat::jsonInt(r, "MsgType");
+        if (campaign && code != 4 && code != 5 && code != 6) return outgoing(campaign->answer(MSG_TYPE::TOLLGATE_REQ, r));
+        return outgoing({{MSG_TYPE::TOLLGATE_RES, f->answer(r)}});
+    };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

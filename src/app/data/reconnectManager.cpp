@@ -72,13 +72,24 @@ void reconnectManager::stopReconnect() {
     dropLayer();
 }
 
-void reconnectManager::addCustomReconnect(double seconds, std::function<void()> resend) {
-    if (resend_.active()) return;
+void reconnectManager::addCustomReconnect(const void* owner, double seconds, std::function<void()> resend) {
+    if (hasCustomReconnect(owner)) return;
     if (!(seconds > 0)) seconds = kDefaultResendSeconds;
-    resend_ = eng::ScopedTimer(eng::scheduler().schedule([fn = std::move(resend)](double) { if (fn) fn(); }, seconds));
+    resends_[owner] = eng::ScopedTimer(eng::scheduler().schedule([fn = std::move(resend)](double) { if (fn) fn(); }, seconds));
 }
 
-void reconnectManager::stopCustomReconnect() { resend_.reset(); }
+void reconnectManager::stopCustomReconnect() { resends_.clear(); }
+
+bool reconnectManager::hasCustomReconnect() const {
+    for (const auto& [owner, timer] : resends_)
+        if (timer.active()) return true;
+    return false;
+}
+
+bool reconnectManager::hasCustomReconnect(const void* owner) const {
+    auto it = resends_.find(owner);
+    return it != resends_.end() && it->second.active();
+}
 
 void reconnectManager::reconnectLayerExit(const reconnectLayer* layer) {
     if (!layer || layer == layer_) layer_ = nullptr;

@@ -3,6 +3,7 @@
 // layer, logs in again with the stored identity once per completed connect, and stops at the first
 // login answer. Also offers the screens one resend timer for answers that must not be lost.
 #include <functional>
+#include <map>
 
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
@@ -26,10 +27,15 @@ public:
     void stopReconnect();
     bool isReconnecting() const { return loop_.active(); }
 
-    void addCustomReconnect(double seconds, std::function<void()> resend);
+    // One resend slot per owner: a second start by an owner whose timer runs is ignored, and one
+    // screen's timer never blocks or stops another's. The owner stops its own slot.
+    void addCustomReconnect(const void* owner, double seconds, std::function<void()> resend);
+    void addCustomReconnect(double seconds, std::function<void()> resend) { addCustomReconnect(nullptr, seconds, std::move(resend)); }
     void addCustomReconnect(std::function<void()> resend) { addCustomReconnect(kDefaultResendSeconds, std::move(resend)); }
-    void stopCustomReconnect();
-    bool hasCustomReconnect() const { return resend_.active(); }
+    void stopCustomReconnect(const void* owner) { resends_.erase(owner); }
+    void stopCustomReconnect();  // every slot
+    bool hasCustomReconnect() const;
+    bool hasCustomReconnect(const void* owner) const;
 
     reconnectLayer* getReconnectLayer() const { return layer_; }
     // The layer leaves the screen (also with its scene): forget it.
@@ -42,7 +48,7 @@ private:
 
     reconnectLayer* layer_ = nullptr;  // owned by its scene
     eng::ScopedTimer loop_;
-    eng::ScopedTimer resend_;
+    std::map<const void*, eng::ScopedTimer> resends_;
     fw::Subscription loginRes_;
     fw::Subscription sucEventHandler_;
     double outageStart_ = -1;  // monotonic seconds of the first attempt of this outage

@@ -21,6 +21,9 @@ public:
 class LevelSelView : public StandInView {
 public:
     LevelSelView(int chapter, int section, int team, int kind);
+    // Pushes the fight of the section's first stage.
+    void fight();
+    int firstStage() const;
     int chapter, section, team, kind;
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+// The campaign fights of the test role: the line-up, chase and award answers of TOLLGATE_REQ,
+// with fight records made from the two line-ups by a small seeded rule of this server's own
+// (the team's HP and attack from its card records, the stage's monsters from the tables). The
+// same request always gets the same fight.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace testserver {
+
+class FightService {
+public:
+    // The own team's card records (ID, Hp, MaxHp, Wuli, Zhili) for a team index.
+    using TeamSource = std::function<std::vector<nlohmann::json>(int team)>;
+    explicit FightService(TeamSource team);
+
+    nlohmann::json answer(const nlohmann::json& request);
+    // The fight of a line-up, as the answer carries it (tests read it directly).
+    nlohmann::json lineUpFight(int section, int tollgate, int formation);
+    nlohmann::json chaseFight(int section, int tollgate);
+
+private:
+    struct Fighter {
+        int64_t id, hp, maxHp, phy, plot;
+        int64_t dealt = 0;
+    };
+    void build(int section, int tollgate, int formation);
+    nlohmann::json record(int phase, int side, size_t attacker, int skill, nlohmann::json list) const;
+    nlohmann::json meleeRound(int phase, uint64_t& seed);
+    int star() const;
+
+    TeamSource team_;
+    int team_idx_ = 1;
+    std::vector<Fighter> own_, enemy_;
+    int section_ = 0, tollgate_ = 0;
+};
+
+}  // namespace testserver
