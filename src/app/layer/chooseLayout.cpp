@@ -4,6 +4,7 @@
 #include "app/data/Common.h"
 #include "app/data/chainManagers.h"
 #include "app/data/db/Tables.h"
+#include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/effect/atkEffect.h"
 #include "app/layer/MessageBoxLayer.h"
