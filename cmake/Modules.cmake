@@ -100,3 +100,8 @@ if(TARGET unit_update)
   add_dependencies(unit_update packages)
   target_compile_definitions(unit_update PRIVATE GAME_HOST_EXE="$<TARGET_FILE:gamehost>" GAME_PKG_DIR="${PKG_DIR}")
 endif()
+if(TARGET unit_programs)
+  add_dependencies(unit_programs packages gameclient testserver)
+  target_compile_definitions(unit_programs PRIVATE GAMECLIENT_EXE="$<TARGET_FILE:gameclient>"
+    GAMEHOST_EXE="$<TARGET_FILE:gamehost>" TESTSERVER_EXE="$<TARGET_FILE:testserver>" GAME_PKG_DIR="${PKG_DIR}")
+endif()

@@ -17,6 +17,7 @@
 #include "engine/Texture.h"
 #include "framework/ui/LayoutDemo.h"
 #include "platform/Clock.h"
+#include "platform/CommandLine.h"
 #include "platform/FileUtils.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
@@ -50,28 +51,63 @@ void addResourceRoots() {
     fu.addSearchPath(std::string(GAME_SOURCE_RES_DIR) + "/Json/");
 }
 
+bool readNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// Every flag of the client, settings flags first. A new flag is one more entry here (and its
+// field in Options).
+std::vector<plat::Flag> clientFlags(Options& o) {
+    std::vector<plat::Flag> flags = settingsFlags();
+    flags.insert(flags.end(), {
+        {"--screenshot", "FILE", "render off-screen on the manual clock and save the last frame as PNG",
+         plat::storeText(o.screenshot)},
+        {"--frames-seconds", "N", "with --screenshot: seconds of frames before the shot, 0 to 600 (default 0.5)",
+         [&o](const std::string& v) { return readNumber(v, o.seconds) && o.seconds >= 0 && o.seconds <= 600; }},
+        {"--size", "WxH", "with --screenshot: pixel size, 64 to 4096 each way (default 640x960)",
+         [&o](const std::string& v) {
+             char tail = 0;
+             return std::sscanf(v.c_str(), "%dx%d%c", &o.width, &o.height, &tail) == 2 && o.width >= 64 &&
+                    o.height >= 64 && o.width <= 4096 && o.height <= 4096;
+         }},
+        {"--frames", "N", "in the window: close it after N frames (start-up timing)",
+         [&o](const std::string& v) {
+             double n = 0;
+             if (!readNumber(v, n) || n < 0 || n > 1e9 || n != std::floor(n)) return false;
+             o.frames = static_cast<int>(n);
+             return true;
+         }},
+        {"--demo", "", "the engine's demo scene instead of the game", plat::setTrue(o.demo)},
+        {"--demo-layout", "PATH", "one layout file instead of the game, e.g. Json/demo/Demo.json",
+         plat::storeText(o.demoLayout)},
+        {"--input-script", "FILE", "in the window: play scripted input (taps, keys, text, waits, shots)",
+         plat::storeText(o.inputScript)},
+        {"--shots-dir", "DIR", "with --input-script: folder of the script's window shots", plat::storeText(o.shotsDir)},
+    });
+    return flags;
+}
+
+constexpr const char* kNoWindowHint =
+    "no window can be opened: run on a display, under a virtual display (xvfb-run bash scripts/run), "
+    "or render off-screen with --screenshot FILE";
+
 }  // namespace
 
-Options parseOptions(std::vector<std::string>& args) {
+Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const auto& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--screenshot" && hasValue) o.screenshot = args[++i];
-        else if (a == "--frames-seconds" && hasValue) o.seconds = std::atof(args[++i].c_str());
-        else if (a == "--size" && hasValue) std::sscanf(args[++i].c_str(), "%dx%d", &o.width, &o.height);
-        else if (a == "--frames" && hasValue) o.frames = std::max(0, std::atoi(args[++i].c_str()));
-        else if (a == "--demo") o.demo = true;
-        else if (a == "--demo-layout" && hasValue) o.demoLayout = args[++i];
-        else if (a == "--input-script" && hasValue) o.inputScript = args[++i];
-        else if (a == "--shots-dir" && hasValue) o.shotsDir = args[++i];
-        else rest.push_back(a);
-    }
-    if (o.width < 64 || o.height < 64 || o.width > 4096 || o.height > 4096) o.width = 640, o.height = 960;
-    if (!(o.seconds >= 0 && o.seconds <= 600)) o.seconds = 0.5;
-    args = std::move(rest);
+    const auto parsed = plat::parseFlags(args, clientFlags(o));
+    o.help = parsed.help;
+    o.error = parsed.error;
     return o;
+}
+
+std::string usageText() {
+    Options unused;
+    return plat::usage("gameclient [flags]", clientFlags(unused));
 }
 
 void installFramePoll(std::function<void()> pumpEvents) {
@@ -116,13 +152,21 @@ void bootMain() {
 }
 
 int runMain(int argc, char** argv, const WindowDriverMaker& makeDriver) {
-    std::vector<std::string> args(argv, argv + argc);
-    args = applySettingsArgs(args, settings());
+    const std::vector<std::string> args(argv, argv + argc);
     const Options opt = parseOptions(args);
-    for (size_t i = 1; i < args.size(); ++i) PLOG_WARN("main") << "unknown argument: " << args[i];
+    if (opt.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (!opt.error.empty()) {
+        std::fprintf(stderr, "gameclient: %s (gameclient --help lists the flags)\n", opt.error.c_str());
+        return 2;
+    }
+    applySettingsArgs(args, settings());
 
     if (SDL_Init(opt.screenshot.empty() ? SDL_INIT_VIDEO : 0) != 0) {
         PLOG_ERROR("main") << "SDL_Init: " << SDL_GetError();
+        if (opt.screenshot.empty()) PLOG_ERROR("main") << kNoWindowHint;
         return 1;
     }
     eng::installTrueTypeFonts();
@@ -162,8 +206,12 @@ int runMain(int argc, char** argv, const WindowDriverMaker& makeDriver) {
         director.reset();
         director.setRenderer(nullptr);
     } else {
-        auto r = eng::SdlRenderer::createWindow(480, 720, "gameclient");
-        if (!r) return 1;
+        auto r = eng::SdlRenderer::hasDisplay() ? eng::SdlRenderer::createWindow(480, 720, "gameclient") : nullptr;
+        if (!r) {
+            PLOG_ERROR("main") << kNoWindowHint;
+            SDL_Quit();
+            return 1;
+        }
         director.setDesignSize(r->designSize());
         director.setRenderer(r.get());
         WindowDriver driver = makeDriver && !opt.inputScript.empty() ? makeDriver(opt, *r) : WindowDriver();

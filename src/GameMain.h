@@ -12,6 +12,7 @@ class SdlRenderer;
 
 namespace gamemain {
 
+// The client's command line; every flag is listed in the table of GameMain.cpp.
 struct Options {
     std::string screenshot;  // --screenshot FILE: render off-screen and save the last frame
     double seconds = 0.5;    // --frames-seconds N
@@ -20,9 +21,13 @@ struct Options {
     std::string demoLayout;  // --demo-layout PATH: one layout file instead of the game
     std::string inputScript, shotsDir;  // --input-script FILE, --shots-dir DIR (window runs)
     int frames = 0;          // --frames N: the window closes after N frames (start-up timing)
+    bool help = false;       // --help: print usageText() and exit
+    std::string error;       // an unknown flag, a missing or bad value: print it and exit non-zero
 };
-// Consumes the flags it knows; the rest stays in `args`.
-Options parseOptions(std::vector<std::string>& args);
+// Reads the whole command line (argv[0] first), the settings flags included.
+Options parseOptions(const std::vector<std::string>& args);
+// One line per flag.
+std::string usageText();
 
 // Every frame of the director first takes what arrived from outside, before any timer runs: the
 // HTTP events (plat::pollHttp), then the window's input events when `pumpEvents` is given. Both

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/CommandLine.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 
@@ -25,14 +26,15 @@ struct SettingKey {
     const char* json;
     const char* flag;
     std::string Settings::*field;
+    const char* help;
 };
 
 constexpr SettingKey kSettingKeys[] = {
-    {"dirHost", "--dir-host", &Settings::dirHost},
-    {"testHost", "--test-host", &Settings::testHost},
-    {"webHost", "--web-host", &Settings::webHost},
-    {"payHost", "--pay-host", &Settings::payHost},
-    {"activityHost", "--activity-host", &Settings::activityHost},
+    {"dirHost", "--dir-host", &Settings::dirHost, "host of the public directory server"},
+    {"testHost", "--test-host", &Settings::testHost, "host of the local test host's directory server"},
+    {"webHost", "--web-host", &Settings::webHost, "host of the switch, notice and gift-code web services"},
+    {"payHost", "--pay-host", &Settings::payHost, "host of the iOS payment order pages"},
+    {"activityHost", "--activity-host", &Settings::activityHost, "host of the activity web page"},
 };
 
 bool setHost(Settings& into, std::string Settings::*field, const std::string& value, const char* what) {
@@ -131,6 +133,14 @@ std::vector<std::string> applySettingsArgs(const std::vector<std::string>& args,
         rest.push_back(args[i]);
     }
     return rest;
+}
+
+std::vector<plat::Flag> settingsFlags() {
+    std::vector<plat::Flag> flags{{"--settings", "FILE",
+                                   "JSON settings: dirHost, testHost, webHost, payHost, activityHost; flags override it",
+                                   [](const std::string& v) { return plat::FileUtils::readFile(v).has_value(); }}};
+    for (const auto& k : kSettingKeys) flags.push_back({k.flag, "HOST", k.help, isValidHostName});
+    return flags;
 }
 
 std::string dirServerHost(int debugIpOpen, const Settings& s) { return debugIpOpen != 0 ? s.dirHost : s.testHost; }

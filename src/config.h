@@ -11,6 +11,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace plat {
+struct Flag;
+}
+
 #include "platform/Secret.h"
 
 // ---- Build switches (set by main; may be set again, to the same values, when main reruns) ----
@@ -75,6 +79,9 @@ bool applySettingsJson(const std::string& text, Settings& into);
 // Reads --settings FILE, then the overrides --dir-host, --test-host, --web-host, --pay-host,
 // --activity-host. Returns the arguments it did not consume (argv[0] first).
 std::vector<std::string> applySettingsArgs(const std::vector<std::string>& args, Settings& into);
+// Those flags for a command-line table: their help lines, and a check of each value (a readable
+// file, a host name). They take effect through applySettingsArgs, not through the table.
+std::vector<plat::Flag> settingsFlags();
 
 // Host of the directory server: the public host unless DEBUG_IP_OPEN is 0.
 std::string CONFIG_DIRSVR_IP();

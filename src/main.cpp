@@ -1,9 +1,4 @@
-// Desktop entry point. Flags: --settings FILE and --dir-host/--test-host/--web-host/--pay-host/
-// --activity-host HOST (where the servers are), --screenshot FILE [--frames-seconds N]
-// [--size WxH] (render off-screen and save the last frame as PNG), --demo (the engine's demo),
-// --demo-layout PATH (one layout file, e.g. Json/demo/Demo.json), --input-script FILE
-// [--shots-dir DIR] (play scripted input in the window; see host/InputScript.h), --frames N (the
-// window closes after N frames).
+// Desktop entry point; `gameclient --help` lists the flags.
 #include "GameMain.h"
 #include "host/ScriptPlayer.h"
 

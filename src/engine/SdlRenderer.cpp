@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/Director.h"
 #include "engine/Font.h"
@@ -101,6 +102,14 @@ std::string initialsOf(const std::string& name) {
     return out.empty() ? "?" : out;
 }
 }  // namespace
+
+bool SdlRenderer::hasDisplay() {
+    // Without a display SDL falls back to drivers that draw nowhere: a window there is never seen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    PLOG_ERROR("engine") << "no display to open a window on (video driver: " << (driver ? driver : "none") << ")";
+    return false;
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(int w, int h, const std::string& title) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());

@@ -19,6 +19,9 @@ class Director;
 
 class SdlRenderer final : public Renderer {
 public:
+    // Whether SDL's video, once initialised, shows windows to anyone: false (logged) for the
+    // drivers SDL falls back to without a display (off-screen, dummy), whose windows nobody sees.
+    static bool hasDisplay();
     // nullptr (logged) when SDL cannot give one. SDL video must be initialised for a window.
     static std::unique_ptr<SdlRenderer> createWindow(int pxWidth, int pxHeight, const std::string& title);
     static std::unique_ptr<SdlRenderer> createOffscreen(int pxWidth, int pxHeight);

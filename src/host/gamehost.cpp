@@ -2,14 +2,13 @@
 // layers, loads the update program's package, and on its word the game package; every package
 // is verified before it is loaded. Packages live in lib/<GAME_BIT>/ under the install root.
 //
-//   gamehost [--root DIR] [--writable DIR] [--update-server URL] [--update-key BASE64]
-//            [--no-update] [--game-bit BIT] [--headless] [--exit-at-scene NAME] [--max-seconds N]
-//            [--input-script FILE [--shots-dir DIR]] [game args…]
+//   gamehost [flags] [game flags]   (gamehost --help lists them)
 #include <SDL.h>
 
 #include <memory>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +20,7 @@
 #include "host/PackageLoader.h"
 #include "host/ScriptPlayer.h"
 #include "platform/Clock.h"
+#include "platform/CommandLine.h"
 #include "platform/FileUtils.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
@@ -44,6 +44,11 @@ public:
     void reloadLauncher(const std::string& code) override { ask(Pending::Reload, code); }
     void restartMain() override { ask(Pending::Restart, std::nullopt); }
     void startGame(const std::optional<std::string>& code) override { ask(Pending::StartGame, code); }
+    void quit(int exitCode) override {
+        exitCode_ = exitCode;
+        ask(Pending::Quit, std::nullopt);
+    }
+    int exitCode() const { return exitCode_; }
 
     // Start-up from its first step; false when no update program can be loaded.
     bool runMain() {
@@ -71,6 +76,8 @@ public:
                 return runMain();
             case Pending::StartGame:
                 return loadGame(pendingCode_);
+            case Pending::Quit:
+                return false;
             case Pending::None:
                 break;
         }
@@ -92,7 +99,7 @@ public:
     std::string gameBitFlag_;
 
 private:
-    enum class Pending { None, Reload, Restart, StartGame };
+    enum class Pending { None, Reload, Restart, StartGame, Quit };
     void ask(Pending p, std::optional<std::string> code) {
         pending_ = p;
         pendingCode_ = std::move(code);
@@ -138,6 +145,7 @@ private:
 
     Pending pending_ = Pending::None;
     std::optional<std::string> pendingCode_;
+    int exitCode_ = 1;  // when nothing can run any more
     host::LoadedModule launcher_;
     host::LoadedModule game_;
 };
@@ -157,23 +165,55 @@ int main(int argc, char** argv) {
     double maxSeconds = 0;
     bool headless = false;
     std::string inputScript, shotsDir;
-    h.args_.push_back(argv[0]);
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--root") root = value();
-        else if (a == "--writable") plat::FileUtils::instance().setWritablePath(value());
-        else if (a == "--update-server") h.settings_.server = value();
-        else if (a == "--update-key") h.settings_.publicKey = value();
-        else if (a == "--no-update") h.settings_.needUpdate = false;
-        else if (a == "--game-bit") h.gameBit_ = h.gameBitFlag_ = value();
-        else if (a == "--exit-at-scene") h.exitAtScene_ = value();
-        else if (a == "--max-seconds") maxSeconds = std::atof(value().c_str());
-        else if (a == "--headless") headless = true;
-        else if (a == "--input-script") inputScript = value();
-        else if (a == "--shots-dir") shotsDir = value();
-        else h.args_.push_back(a);
+    using plat::setTrue, plat::storeText;
+    const std::vector<plat::Flag> flags{
+        {"--root", "DIR", "install root with lib/ and the shipped file list (default: pkg/ beside this program)",
+         storeText(root)},
+        {"--writable", "DIR", "writable folder: downloads (upd/) and stored settings",
+         [](const std::string& v) {
+             plat::FileUtils::instance().setWritablePath(v);
+             return !v.empty();
+         }},
+        {"--update-server", "URL", "base address of the update service; without it (or empty) nothing is updated",
+         [&](const std::string& v) {
+             h.settings_.server = v;
+             return true;
+         }},
+        {"--update-key", "BASE64", "public key that signs the update service's file lists", storeText(h.settings_.publicKey)},
+        {"--no-update", "", "start without the update check",
+         [&](const std::string&) {
+             h.settings_.needUpdate = false;
+             return true;
+         }},
+        {"--game-bit", "BIT", "package folder under lib/ (default: $GAME_BIT, else 32b)",
+         [&](const std::string& v) {
+             h.gameBit_ = h.gameBitFlag_ = v;
+             return !v.empty();
+         }},
+        {"--headless", "", "run without a window", setTrue(headless)},
+        {"--exit-at-scene", "NAME", "end with exit code 0 once the game shows the scene NAME", storeText(h.exitAtScene_)},
+        {"--max-seconds", "N", "give up with exit code 2 after N seconds",
+         [&](const std::string& v) {
+             char* end = nullptr;
+             maxSeconds = std::strtod(v.c_str(), &end);
+             return !v.empty() && *end == '\0' && maxSeconds > 0;
+         }},
+        {"--input-script", "FILE", "in the window: play scripted input (taps, keys, text, waits, shots)",
+         storeText(inputScript)},
+        {"--shots-dir", "DIR", "with --input-script: folder of the script's window shots", storeText(shotsDir)},
+    };
+    const auto parsed = plat::parseFlags(std::vector<std::string>(argv, argv + argc), flags, true);
+    if (parsed.help) {
+        std::fputs(plat::usage("gamehost [flags] [game flags]", flags).c_str(), stdout);
+        std::fputs("Other arguments go to the game: --settings FILE and the host flags of gameclient --help.\n", stdout);
+        return 0;
     }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "gamehost: %s (gamehost --help lists the flags)\n", parsed.error.c_str());
+        return 2;
+    }
+    h.args_.push_back(argv[0]);
+    h.args_.insert(h.args_.end(), parsed.rest.begin(), parsed.rest.end());
     if (!root.empty() && root.back() != '/') root += '/';
     // The install root holds lib/ and the shipped file list; the data is the build's and the
     // source tree's res/ (the game adds "res/" and "res/Json/" itself).
@@ -190,8 +230,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         eng::installTrueTypeFonts();
-        window = eng::SdlRenderer::createWindow(480, 720, "gameclient");
-        if (!window) return 1;
+        if (eng::SdlRenderer::hasDisplay()) window = eng::SdlRenderer::createWindow(480, 720, "gameclient");
+        if (!window) {
+            PLOG_ERROR(kTag) << "no window can be opened: run on a display, under a virtual display (xvfb-run), "
+                                "or without a window (--headless)";
+            SDL_Quit();
+            return 1;
+        }
         eng::director().setDesignSize(window->designSize());
         eng::director().setRenderer(window.get());
         if (!inputScript.empty()) script = host::windowScriptDriver(inputScript, shotsDir, *window);
@@ -213,7 +258,7 @@ int main(int argc, char** argv) {
         eng::director().mainLoop(std::min(now - last, 0.1));
         last = now;
         if (!h.between()) {
-            rc = 1;
+            rc = h.exitCode();
             break;
         }
         if (scriptCode) {

@@ -29,6 +29,8 @@ public:
     virtual void restartMain() = 0;
     // Loads the game package (a copy in upd/ only when it matches `code`) and starts the game.
     virtual void startGame(const std::optional<std::string>& code) = 0;
+    // Ends the run, with `exitCode` as the program's exit code.
+    virtual void quit(int exitCode) = 0;
 };
 
 }  // namespace upd

@@ -7,6 +7,7 @@
 
 #include "CardService.h"
 #include "LoginService.h"
+#include "WebBind.h"
 #include "app/net/msgManager.h"
 #include "platform/Log.h"
 
@@ -36,7 +37,10 @@ std::vector<Outgoing> outgoing(const std::vector<LoginService::Answer>& answers)
 
 std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, const std::string& configPath,
                                                 HandlerTable& directory, HandlerTable& auth, HandlerTable& zone) {
-    if (!config.contains("login") || !config["login"].is_object()) return nullptr;
+    if (!config.contains("login") || !config["login"].is_object()) {
+        PLOG_ERROR("testserver") << "the configuration has no \"login\" record";
+        return nullptr;
+    }
     const auto& login = config["login"];
     std::filesystem::path fixture = login.value("fixture", "fixtures/login.json");
     if (fixture.is_relative()) fixture = std::filesystem::path(configPath).parent_path() / fixture;
@@ -72,12 +76,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);
-    if (!impl->web.bind_to_port(host, webPort)) {
-        PLOG_ERROR("testserver") << "web services cannot listen on " << host << ":" << webPort;
-    } else {
-        impl->thread = std::thread([w = &impl->web] { w->listen_after_bind(); });
-        PLOG_INFO("testserver") << "switch and notice web services on " << host << ":" << webPort;
-    }
+    if (!bindWeb(impl->web, host, webPort, "the switch and notice web services")) return nullptr;
+    impl->thread = serveWeb(impl->web);
+    PLOG_INFO("testserver") << "switch and notice web services on " << host << ":" << webPort;
     return std::unique_ptr<LoginServer>(new LoginServer(std::move(impl)));
 }
 

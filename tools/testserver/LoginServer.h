@@ -15,7 +15,8 @@ namespace testserver {
 
 class LoginServer {
 public:
-    // Nothing when the configuration has no "login" record or its fixture does not read.
+    // Nothing (logged) when the configuration has no "login" record, its fixture does not read or
+    // the web port cannot be bound.
     static std::unique_ptr<LoginServer> start(const nlohmann::json& config, const std::string& configPath,
                                               HandlerTable& directory, HandlerTable& auth, HandlerTable& zone);
     ~LoginServer();

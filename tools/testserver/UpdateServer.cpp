@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "UpdateService.h"
+#include "WebBind.h"
 #include "platform/Log.h"
 
 namespace testserver {
@@ -31,13 +32,10 @@ std::unique_ptr<UpdateServer> UpdateServer::start(const nlohmann::json& config) 
     const int port = u.value("port", 6790);
     auto impl = std::make_unique<Impl>(u.value("root", std::string("build/dev/updsrv")));
     impl->service.mount(impl->server, "/sorvanexr/");
-    if (!impl->server.bind_to_port(host, port)) {
-        PLOG_ERROR("testserver") << "update service cannot listen on " << host << ":" << port;
-        return nullptr;
-    }
+    if (!bindWeb(impl->server, host, port, "the update service")) return nullptr;
     PLOG_INFO("testserver") << "update service on http://" << host << ":" << port << "/sorvanexr/ from "
                             << impl->service.root();
-    impl->thread = std::thread([s = &impl->server] { s->listen_after_bind(); });
+    impl->thread = serveWeb(impl->server);
     return std::unique_ptr<UpdateServer>(new UpdateServer(std::move(impl)));
 }
 

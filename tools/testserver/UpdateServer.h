@@ -9,7 +9,7 @@ namespace testserver {
 
 class UpdateServer {
 public:
-    // Not listening when the configuration has no "update" record or the port is taken.
+    // Nothing when the configuration has no "update" record, or (logged) when the port is taken.
     static std::unique_ptr<UpdateServer> start(const nlohmann::json& config);
     ~UpdateServer();
 

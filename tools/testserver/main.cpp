@@ -1,17 +1,19 @@
-// testserver [config.json] [cs.pb]: the directory, auth and zone servers of the local test host,
-// on the loopback ports of the configuration, until interrupted.
+// testserver [--config FILE] [--schema FILE]: the directory, auth and zone servers of the local
+// test host, its web services and its update service, on the ports of the configuration, until
+// interrupted. A port that cannot be bound ends it with exit code 1.
 #include <poll.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
 
 #include "LoginServer.h"
-#include "Roles.h"
 #include "ScriptedServer.h"
 #include "UpdateServer.h"
+#include "platform/CommandLine.h"
 #include "platform/Log.h"
 #include "platform/ProtoCodec.h"
 
@@ -21,11 +23,23 @@ void onSignal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "--config FILE" is the same as FILE as the first argument.
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "--config") args.erase(args.begin());
-    const std::string configPath = !args.empty() ? args[0] : TESTSERVER_DEFAULT_CONFIG;
-    const std::string schemaPath = args.size() > 1 ? args[1] : TESTSERVER_DEFAULT_SCHEMA;
+    std::string configPath = TESTSERVER_DEFAULT_CONFIG;
+    std::string schemaPath = TESTSERVER_DEFAULT_SCHEMA;
+    const std::vector<plat::Flag> flags{
+        {"--config", "FILE", "configuration: host, ports, login fixture, update folder (default tools/testserver/config.json)",
+         plat::storeText(configPath)},
+        {"--schema", "FILE", "compiled message schema (default: the build's res/db/cs.pb)", plat::storeText(schemaPath)},
+    };
+    const auto parsed = plat::parseFlags(std::vector<std::string>(argv, argv + argc), flags);
+    if (parsed.help) {
+        std::fputs(plat::usage("testserver [flags]", flags).c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "testserver: %s (testserver --help lists the flags)\n", parsed.error.c_str());
+        return 2;
+    }
+
     std::ifstream in(configPath);
     nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
     if (!config.is_object()) {
@@ -39,11 +53,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string host = config.value("host", "127.0.0.1");
-    testserver::ZoneState zoneState;
-    auto directoryTable = testserver::directoryHandlers(config);
-    auto authTable = testserver::authHandlers(config);
-    auto zoneTable = testserver::zoneHandlers(config, zoneState);
+    // The login fixture answers every request of the login; later answers join these tables.
+    testserver::HandlerTable directoryTable, authTable, zoneTable;
     auto login = testserver::LoginServer::start(config, configPath, directoryTable, authTable, zoneTable);
+    if (!login) return 1;
     testserver::ScriptedServer directory("directory", codec, directoryTable);
     testserver::ScriptedServer auth("auth", codec, authTable);
     testserver::ScriptedServer zone("zone", codec, zoneTable);
@@ -53,8 +66,8 @@ int main(int argc, char** argv) {
     if (!directory.listen(host, port("directory", 6721)) || !auth.listen(host, port("auth", 6722)) ||
         !zone.listen(host, port("zone", 6723)))
         return 1;
-
     auto update = testserver::UpdateServer::start(config);
+    if (!update && config.contains("update")) return 1;
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -26,6 +26,7 @@ public:
     void reloadLauncher(const std::string&) override { ++reloads; }
     void restartMain() override { ++restarts; }
     void startGame(const std::optional<std::string>&) override { ++games; }
+    void quit(int) override {}
     std::string bit = "32b";
     upd::LauncherSettings settings;
     std::vector<std::string> args;

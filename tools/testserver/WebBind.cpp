@@ -1,0 +1,30 @@
+#include "WebBind.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "platform/Log.h"
+
+namespace testserver {
+
+bool bindWeb(httplib::Server& server, const std::string& host, int port, const char* what) {
+    server.set_socket_options([](socket_t sock) {
+        int one = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    });
+    if (!server.bind_to_port(host, port)) {
+        PLOG_ERROR("testserver") << what << " cannot listen on " << host << ":" << port
+                                 << " (is another test server running?)";
+        return false;
+    }
+    return true;
+}
+
+std::thread serveWeb(httplib::Server& server) {
+    std::thread t([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return t;
+}
+
+}  // namespace testserver
