@@ -244,7 +244,7 @@ constexpr const char* kTables = R"json(
   "MONEY_SYMBOL": "￥",
   "MY_LEGION_RANK_TXT": "<#fff>我的军团排名：<#ff0>%d",
   "NAME_RMB": "钻石不足，无法改名",
-  "NANE_ERR_DIRTY": "名字中含有敏感字，请重新输入",
+  "NANE_ERR_DIRTY": "名字为空、过长或含有敏感字，请重新输入",
   "NANE_ERR_DUMP": "该名字已被使用",
   "NANE_ERR_SYS": "系统繁忙，请稍后再试",
   "NEW_MONTH_CARD_CUM": "累计充值%d元",

@@ -90,7 +90,7 @@ TEST_F(Login, ColdStartToWorldListWithWebServices) {
     EXPECT_EQ(screen.list, (std::vector<int64_t>{21, 3, 2, 1}));
     EXPECT_EQ(screen.current, 21);
     EXPECT_EQ(flow->worldInfo().size(), 5u);  // hidden ones kept
-    EXPECT_EQ(flow->getWorldName(4), "4区-隐秘之境");
+    EXPECT_EQ(flow->getWorldName(4), "隐秘之境");
     EXPECT_EQ(app().getWorldName(4), "隐秘之境");  // short names kept for other screens, hidden ones too
 
     ASSERT_TRUE(world.runUntil([&] { return screen.notice == 1; }));

@@ -154,7 +154,7 @@ TEST_F(LoginScreen, ColdStartToHomeThroughNewRole) {
     // Reverse order, the hidden world left out, new badges, names by the id rule.
     EXPECT_EQ(listIds(), (std::vector<int64_t>{21, 3, 2, 1}));
     EXPECT_EQ(w<fw::ui::Text>("SvrName", item(21))->getString(), "新服-星辰大海");
-    EXPECT_EQ(w<fw::ui::Text>("SvrName", item(1))->getString(), "1区 1区-烈焰之城");
+    EXPECT_EQ(w<fw::ui::Text>("SvrName", item(1))->getString(), "1区 烈焰之城");
     EXPECT_TRUE(item(21)->getChildByName("NewBadge")->isVisible());
     EXPECT_FALSE(item(1)->getChildByName("NewBadge")->isVisible());
     EXPECT_EQ(w<fw::ui::ImageView>("StatusIcon", item(3))->getImage(), "Json/LoginScene/maintain.png");
@@ -182,7 +182,7 @@ TEST_F(LoginScreen, ColdStartToHomeThroughNewRole) {
     screenshot("login-world-list.png");
     tap(w("SvrItemBtn", item(1)));
     EXPECT_FALSE(w("Panel_DirList")->isVisible());
-    EXPECT_EQ(svrName(), "1区 1区-烈焰之城");
+    EXPECT_EQ(svrName(), "1区 烈焰之城");
 
     // Log in: auth, zone, a new role.
     tap(w("LoginBtn"));
@@ -229,9 +229,9 @@ TEST_F(LoginScreen, ColdStartToHomeThroughNewRole) {
 TEST_F(LoginScreen, ExistingRoleEntersWithLoadingTexts) {
     world.existingRole();
     plat::UserDefault::instance().setIntegerForKey("worldId", 2);
-    plat::UserDefault::instance().setStringForKey("worldName", "2区-冰封王座");
+    plat::UserDefault::instance().setStringForKey("worldName", "冰封王座");
     toWorldList();
-    EXPECT_EQ(svrName(), "2区 2区-冰封王座");  // the stored world is preselected
+    EXPECT_EQ(svrName(), "2区 冰封王座");  // the stored world is preselected
 
     std::vector<std::string> texts;
     tap(w("LoginBtn"));

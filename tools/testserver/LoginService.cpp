@@ -8,6 +8,7 @@
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 
 namespace testserver {
 
@@ -136,6 +137,21 @@ nlohmann::json LoginService::roleDetail(const Role& role) const {
             {"Arm", {{"Maxnum", 60}}}};
 }
 
+int LoginService::nameCode(const Role& role, const std::string& name) const {
+    const auto& names = part(fx_, "names", nlohmann::json::object());
+    const int64_t maxLength = plat::jsonInt(names, "maxLength") > 0 ? plat::jsonInt(names, "maxLength") : 7;
+    // Not a name at all (empty, too long, not text) reads as refused content, as a server says it.
+    if (name.empty() || !plat::utf8::isValid(name) || plat::utf8::length(name) > static_cast<size_t>(maxLength))
+        return -2;
+    if (listed(part(names, "dirty", nlohmann::json::array()), name)) return -2;
+    if (listed(part(names, "taken", nlohmann::json::array()), name)) return -1;
+    for (const auto& [uin, other] : roles_)
+        if (uin != role.uin && other.name == name) return -1;
+    if (listed(part(names, "busy", nlohmann::json::array()), name)) return -3;
+    if (listed(part(names, "paid", nlohmann::json::array()), name)) return -4;
+    return 0;
+}
+
 std::vector<LoginService::Answer> LoginService::zone(int connection, int id, const nlohmann::json& body) {
     using namespace MSG_TYPE;
     if (id == LOGIN_REQ) {
@@ -152,14 +168,7 @@ std::vector<LoginService::Answer> LoginService::zone(int connection, int id, con
     switch (id) {
         case NAME_CHG_REQ: {
             const std::string name = plat::jsonText(body, "Name");
-            const auto& names = part(fx_, "names", nlohmann::json::object());
-            int succ = 0;
-            if (name.empty() || listed(part(names, "taken", nlohmann::json::array()), name)) succ = -1;
-            else if (listed(part(names, "dirty", nlohmann::json::array()), name)) succ = -2;
-            else if (listed(part(names, "busy", nlohmann::json::array()), name)) succ = -3;
-            else if (listed(part(names, "paid", nlohmann::json::array()), name)) succ = -4;
-            for (const auto& [uin, other] : roles_)
-                if (uin != role->uin && other.name == name) succ = -1;
+            const int succ = nameCode(*role, name);
             if (succ == 0) role->name = name;
             return {{NAME_CHG_RES, {{"Succ", succ}, {"Name", succ == 0 ? name : std::string()}}}};
         }

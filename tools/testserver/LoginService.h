@@ -67,6 +67,8 @@ private:
     nlohmann::json loginRes(const Role& role) const;
     nlohmann::json roleDetail(const Role& role) const;
     nlohmann::json chargeOrder(Role& role, const nlohmann::json& body) const;
+    // The answer code for `role` asking for `name`: 0, or the code of the first fault found.
+    int nameCode(const Role& role, const std::string& name) const;
 
     nlohmann::json fx_;
     std::string host_ = "127.0.0.1";
