@@ -11,6 +11,7 @@
 #include "LoginService.h"
 #include "WebBind.h"
 #include "app/net/msgManager.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 
 namespace testserver {
