@@ -23,6 +23,13 @@
 #include "platform/Log.h"
 
 namespace {
+
+// Built by appending: GCC 12's optimiser reports a false stringop-overflow on "+" + text.
+std::string plusText(int64_t v) {
+    std::string out(1, '+');
+    out += std::to_string(v);
+    return out;
+}
 fw::ui::Widget* seek(eng::Node* root, const std::string& name) { return fw::ui::seekWidget(root, name); }
 void setText(fw::ui::Widget* w, const std::string& s) {
     if (auto* t = dynamic_cast<fw::ui::Text*>(w)) t->setString(s);
@@ -52,7 +59,7 @@ std::optional<std::string> missionCompletedLayer::countText(const std::string& c
         return std::string(buf);
     }
     if (current.find('%') != std::string::npos) return std::to_string(shown) + "%";
-    if (current.find('+') != std::string::npos) return "+" + std::to_string(shown);
+    if (current.find('+') != std::string::npos) return plusText(shown);
     return std::nullopt;
 }
 
@@ -269,7 +276,7 @@ void missionCompletedLayer::setCardData(int i) {
     setText(seek(m, "PercentTTF"), std::to_string(static_cast<int64_t>(std::floor(pct))) + "%");
     if (auto* add = seek(m, "AddExpTTF")) {
         add->setVisible(!max);
-        setText(add, "+" + std::to_string(exps[i - 1].is_number() ? exps[i - 1].get<int64_t>() : 0));
+        setText(add, plusText(exps[i - 1].is_number() ? exps[i - 1].get<int64_t>() : 0));
     }
     if (auto* w = seek(m, "MaxLvlTxt")) w->setVisible(max);
     auto* pic = seek(m, "ExtraAddPic");
