@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Draws the pictures every start shows: the health advice splash, the confirm box's buttons and
+the new-role screen's buttons and page marks.
+
+Run from the repository root with Pillow (Debian: python3-pil): python3 tools/art/start_art.py.
+The texts use the system CJK font (fonts-wqy-zenhei).
+"""
+import os
+
+from PIL import Image, ImageDraw, ImageFont
+
+FONT = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"
+SS = 4  # drawn at four times the size, then scaled down: soft edges
+
+
+def save(img, path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    img.save(path, optimize=True)
+
+
+def box(w, h, r, fill, border=None, bw=0, shine=True):
+    """A rounded button face: a fill, an optional border and a light upper half."""
+    img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((0, 0, w * SS - 1, h * SS - 1), r * SS, fill=fill, outline=border, width=bw * SS)
+    if shine:
+        top = Image.new("RGBA", img.size, (0, 0, 0, 0))
+        inset = (bw + 2) * SS
+        ImageDraw.Draw(top).rounded_rectangle((inset, inset, w * SS - inset, h * SS // 2), max(1, r - bw - 2) * SS,
+                                              fill=(255, 255, 255, 48))
+        img = Image.alpha_composite(img, top)
+    return img.resize((w, h), Image.LANCZOS)
+
+
+def dot(size, fill, ring):
+    img = Image.new("RGBA", (size * SS, size * SS), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    m = 2 * SS
+    d.ellipse((m, m, size * SS - m, size * SS - m), fill=fill, outline=ring, width=2 * SS)
+    return img.resize((size, size), Image.LANCZOS)
+
+
+def warn_splash(w, h):
+    """The health advice every game of the region opens with, on a calm dark field."""
+    img = Image.new("RGBA", (w, h), (12, 14, 26, 255))
+    d = ImageDraw.Draw(img)
+    for y in range(h):  # a soft glow behind the text
+        t = abs(y - h * 0.46) / (h * 0.5)
+        c = int(34 * max(0.0, 1.0 - t))
+        d.line((0, y, w, y), fill=(12 + c, 14 + c, 26 + c * 2, 255))
+    frame = (60, int(h * 0.30), w - 60, int(h * 0.66))
+    d.rounded_rectangle(frame, 18, outline=(200, 170, 110, 255), width=3)
+    title = ImageFont.truetype(FONT, 40)
+    body = ImageFont.truetype(FONT, 30)
+    d.text((w / 2, frame[1] + 56), "健康游戏忠告", font=title, fill=(245, 215, 140, 255), anchor="mm")
+    lines = ["抵制不良游戏，拒绝盗版游戏。", "注意自我保护，谨防受骗上当。", "适度游戏益脑，沉迷游戏伤身。",
+             "合理安排时间，享受健康生活。"]
+    for i, line in enumerate(lines):
+        d.text((w / 2, frame[1] + 130 + i * 56), line, font=body, fill=(235, 235, 240, 255), anchor="mm")
+    return img
+
+
+def main():
+    save(warn_splash(640, 960), "res/bg/warn.png")
+
+    m = "res/Json/MessageBox/"
+    # Confirm green, cancel grey, as the update scene's retry box; pressed faces are darker.
+    save(box(170, 64, 18, (60, 170, 80, 255), (255, 255, 255, 200), 3), m + "btn_confirm.png")
+    save(box(170, 64, 18, (40, 130, 60, 255), (255, 255, 255, 200), 3, shine=False), m + "btn_confirm_p.png")
+    save(box(170, 64, 18, (150, 150, 150, 255), (255, 255, 255, 200), 3), m + "btn_cancel.png")
+    save(box(170, 64, 18, (115, 115, 115, 255), (255, 255, 255, 200), 3, shine=False), m + "btn_cancel_p.png")
+
+    s = "res/Json/SelectBeginCard/"
+    # The page buttons carry "<" and ">" as their text; the faces are tall and quiet.
+    for side in ("left", "right"):
+        save(box(60, 100, 16, (40, 36, 64, 230), (200, 170, 110, 255), 2), s + "arrow_%s.png" % side)
+    save(dot(30, (40, 36, 64, 255), (150, 140, 180, 255)), s + "dot.png")
+    save(dot(30, (245, 200, 90, 255), (255, 240, 190, 255)), s + "dot_on.png")
+    save(box(90, 56, 14, (50, 120, 210, 255), (255, 255, 255, 200), 2), s + "random.png")
+    save(box(240, 80, 24, (220, 120, 40, 255), (255, 220, 140, 255), 3), s + "ok.png")
+
+
+if __name__ == "__main__":
+    main()
