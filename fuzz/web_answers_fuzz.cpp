@@ -21,6 +21,10 @@ public:
         if (name == sdk::ios::USER_ID) return {true, std::string("u1")};
         return {true, {}};
     }
+    plat::HostResult callClassMethod(const std::string&, const std::string&, const nlohmann::json& args) override {
+        (void)args.dump();
+        return {};
+    }
     bool hasFunction(const std::string&) const override { return true; }
 };
 }  // namespace

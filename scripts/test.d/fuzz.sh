@@ -4,7 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${FUZZ_SECONDS:-10}"
-for target in $(bash scripts/fuzz); do
+# Listed first: a failed build must fail the step, which a command substitution in the loop
+# header would hide.
+targets=$(bash scripts/fuzz)
+[ -n "$targets" ] || { echo "no fuzz targets"; exit 1; }
+for target in $targets; do
   budget=$seconds
   [ "$target" = receive ] && budget=$((seconds * 2))
   rm -rf "build/fuzz/work/$target"
