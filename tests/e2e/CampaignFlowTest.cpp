@@ -4,6 +4,8 @@
 // stage map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LoginWorld.h"
 #include "app/AppHooks.h"
 #include "app/MyApp.h"
@@ -12,8 +14,13 @@
 #include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/GameNoticeLayer.h"
+#include "app/layer/MessageBoxLayer.h"
 #include "app/layer/NaIncidentLayer.h"
 #include "app/layer/campaignLayers.h"
+#include "app/layer/chooseLayout.h"
+#include "app/layer/missionCompletedLayer.h"
+#include "app/layer/missionFiniRankLayer.h"
+#include "app/views/attackScene.h"
 #include "app/net/msgManager.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
@@ -46,6 +53,7 @@ struct CampaignFlow : ::testing::Test {
         resetApp();
         installLoginSubsystem();
         installCampaignSubsystem();
+        installBattleSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -95,9 +103,135 @@ struct CampaignFlow : ::testing::Test {
         auto* t = dynamic_cast<fw::ui::Text*>(w(name));
         return t ? t->getString() : "<none>";
     }
+
+    // The campaign fight of the section's first stage, pushed over its stage map as the map does.
+    attackScene* fightOver(int section, int team) {
+        app().pushLevelSelScene(1, section, team, 0);
+        world.run(1.0);
+        app().pushAttackView(section, 300101, 1, team, 0);
+        world.step(0.1);
+        return dynamic_cast<attackScene*>(running());
+    }
+    template <class T>
+    T* childOf(eng::Node* n) const {
+        if (n)
+            for (const auto& c : n->getChildren())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    std::vector<nlohmann::json> stageRequests(int code) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& r : world.zone.requestsOf(TOLLGATE_REQ))
+            if (r.body.value("MsgType", 0) == code) out.push_back(r.body);
+        return out;
+    }
+    double now() { return world.loop.clock().monotonic(); }
+    // Seconds until the n-th stage request of this code has arrived.
+    double secondsUntilRequest(int code, size_t n) {
+        const double start = now();
+        EXPECT_TRUE(world.runUntil([&] { return stageRequests(code).size() >= n; })) << code;
+        return now() - start;
+    }
+    // From the grade screen's tap through the award screen out of the fight.
+    void throughResultScreens(attackScene* view) {
+        missionFiniRankLayer* rank = nullptr;
+        ASSERT_TRUE(world.runUntil([&] { return (rank = childOf<missionFiniRankLayer>(view)) && rank->takesTaps(); }));
+        tap(seekWidget(rank, "Panel_Center"));
+        auto* award = childOf<missionCompletedLayer>(seekWidget(rank, "Panel_0"));
+        ASSERT_NE(award, nullptr);
+        ASSERT_TRUE(world.runUntil([&] { return award->touchJump() && !award->showRate(); }));
+        world.run(1.0);
+        const size_t views = app().viewName().size();
+        tap(w("Panel_0"));  // the award screen's tap layer lets the touch through
+        if (app().viewName().size() == views) {  // a drop: the reveal first
+            world.run(6.0);
+            tap(w("Panel_0"));
+        }
+    }
 };
 
 }  // namespace
+
+// Stage map, fight, formation, replay, chase, award, grade and award screens, back to the map.
+TEST_F(CampaignFlow, AFightFromTheStageMapToTheResultScreensAndBack) {
+    toHome();
+    roleValues().fastFightCoin = 0;
+    auto* view = fightOver(11, 1);  // team 1 holds four cards
+    ASSERT_NE(view, nullptr);
+    chooseLayout* chooser = nullptr;
+    ASSERT_TRUE(world.runUntil([&] { return (chooser = childOf<chooseLayout>(view)) && chooser->isVisible(); }));
+    EXPECT_EQ(view->state(), "STATE_SCOUT");
+    // Section 11 is passed and its first stage no boss: the fast fight shows, but no item is left.
+    auto* fast = seekWidget(chooser->layoutWidget(), "FastFightBtn");
+    ASSERT_TRUE(fast && fast->isVisible());
+    EXPECT_EQ(label("Count"), "0");
+    tap(fast);
+    EXPECT_NE(childOf<MessageBoxLayer>(view), nullptr);
+    EXPECT_FALSE(chooser->selCamp());
+    // Only the first formation press counts; the line-up leaves 2.3 s after it.
+    tap(seekWidget(chooser->layoutWidget(), "Button_3"));
+    tap(seekWidget(chooser->layoutWidget(), "Button_1"));
+    tap(fast);
+    EXPECT_NEAR(secondsUntilRequest(5, 1) + 0.2, 2.3, 0.11);
+    EXPECT_EQ(stageRequests(5)[0]["LineUp"]["LineUp"], 3);
+    EXPECT_EQ(stageRequests(5)[0]["LineUp"]["FastFight"], 0);
+    EXPECT_EQ(stageRequests(5)[0]["LineUp"]["TollgateID"], 300101);
+
+    // The replay runs through its rounds; an enemy flees the melee, so the chase is offered.
+    ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCHSELECT"; }, 3000));
+    EXPECT_TRUE(stageRequests(6).empty());
+    const auto standing = std::count_if(view->monsterCards().begin(), view->monsterCards().end(),
+                                        [](AtkCardView* v) { return !v->isDead(); });
+    EXPECT_EQ(standing, 1);
+    world.run(1.0);  // the choice has shown
+    tap(seekWidget(view->catchLayout(), "ContinueBtn"));
+    secondsUntilRequest(4, 1);
+    EXPECT_EQ(stageRequests(4)[0]["Select"]["Exit"], 0);
+    ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCH"; }));
+    secondsUntilRequest(6, 1);
+    EXPECT_TRUE(std::all_of(view->monsterCards().begin(), view->monsterCards().end(),
+                            [](AtkCardView* v) { return v->isDead(); }));
+    EXPECT_EQ(stageRequests(5).size(), 1u);
+    throughResultScreens(view);
+    ASSERT_TRUE(world.runUntil([&] { return !app().viewName().empty() && app().viewName().back() == "LevelSelView"; }));
+}
+
+TEST_F(CampaignFlow, AFastFightAsksForTheAwardWithoutAReplay) {
+    toHome();
+    auto* view = fightOver(11, 1);
+    ASSERT_NE(view, nullptr);
+    roleValues().fastFightCoin = 2;  // before the chooser reads its count
+    chooseLayout* chooser = nullptr;
+    ASSERT_TRUE(world.runUntil([&] { return (chooser = childOf<chooseLayout>(view)) && chooser->isVisible(); }));
+    EXPECT_EQ(label("Count"), "2");
+    tap(seekWidget(chooser->layoutWidget(), "FastFightBtn"));
+    tap(seekWidget(chooser->layoutWidget(), "Button_2"));  // after the accepted fast fight: nothing
+    EXPECT_NEAR(secondsUntilRequest(5, 1) + 0.2, 1.3, 0.11);
+    EXPECT_EQ(stageRequests(5)[0]["LineUp"]["FastFight"], 1);
+    EXPECT_LE(secondsUntilRequest(6, 1), 0.3);
+    EXPECT_EQ(view->state(), "STATE_SCOUT");
+    throughResultScreens(view);
+    ASSERT_TRUE(world.runUntil([&] { return !app().viewName().empty() && app().viewName().back() == "LevelSelView"; }));
+}
+
+TEST_F(CampaignFlow, TheFirstFightChoosesNoFormationAndEndsAtHome) {
+    toHome();
+    const size_t detailAsks = world.zone.requestsOf(ROLE_DETAIL_INFO_REQ).size();
+    auto* view = fightOver(7011, 1);
+    ASSERT_NE(view, nullptr);
+    secondsUntilRequest(5, 1);
+    EXPECT_EQ(stageRequests(5)[0]["LineUp"]["LineUp"], 0);
+    EXPECT_EQ(childOf<chooseLayout>(view), nullptr);
+    ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCHSELECT"; }, 3000));
+    world.run(1.0);
+    tap(seekWidget(view->catchLayout(), "GiveUpBtn"));  // the award follows the give-up's animation
+    secondsUntilRequest(6, 1);
+    EXPECT_TRUE(stageRequests(4).empty());
+    ASSERT_TRUE(world.runUntil([&] { return home() && home()->currentLayerName() == "MainLayer"; }));
+    EXPECT_TRUE(app().viewName().empty());
+    world.run(0.3);
+    EXPECT_EQ(world.zone.requestsOf(ROLE_DETAIL_INFO_REQ).size(), detailAsks + 1);
+}
 
 TEST_F(CampaignFlow, HomeToDailyBattlesBuyAndEnter) {
     toHome();

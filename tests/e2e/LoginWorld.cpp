@@ -74,6 +74,11 @@ LoginWorld::LoginWorld() {
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             serve(s, campaign->answer(r.id, r.body), r.connection);
         });
+    fights = std::make_unique<testserver::FightService>(testserver::FightService::teamsOf(cards.get()));
+    zone.on(MSG_TYPE::TOLLGATE_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+        serve(s, fights->route(r.body, [this](const nlohmann::json& q) { return campaign->answer(MSG_TYPE::TOLLGATE_REQ, q); }),
+              r.connection);
+    });
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();
     web->on(SWITCH_PATH, switchStatus, switchBody);

@@ -10,6 +10,7 @@
 
 #include "../../tools/testserver/CampaignService.h"
 #include "../../tools/testserver/CardService.h"
+#include "../../tools/testserver/FightService.h"
 #include "../../tools/testserver/LoginService.h"
 #include "support/FakeGameServer.h"
 #include "support/FakeHttpClient.h"
@@ -57,6 +58,7 @@ public:
     std::unique_ptr<testserver::LoginService> service;
     std::unique_ptr<testserver::CardService> cards;  // the role's cards, teams and arms
     std::unique_ptr<testserver::CampaignService> campaign;  // its progress, daily entries, stamina
+    std::unique_ptr<testserver::FightService> fights;       // its campaign fights
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

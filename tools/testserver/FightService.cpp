@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "CardService.h"
+#include "app/data/db/TableKeys.h"
 #include "app/data/db/Tables.h"
+#include "app/net/msgManager.h"
 #include "platform/Json.h"
 
 namespace testserver {
@@ -22,9 +25,17 @@ json target(int type, int side, size_t idx, int64_t buff, int64_t hp) {
 }
 }  // namespace
 
-FightService::FightService(TeamSource team) : team_(std::move(team)) {
-    // The stages and monsters come from the client's own tables.
-    if (!db::tollgateDef().size()) db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
+FightService::FightService(TeamSource team) : team_(std::move(team)) {}
+
+FightService::TeamSource FightService::teamsOf(const CardService* cards) {
+    return [cards](int team) {
+        std::vector<json> out;
+        if (!cards || team < 1 || static_cast<size_t>(team) > cards->teams().size()) return out;
+        for (int64_t wid : cards->teams()[static_cast<size_t>(team) - 1])
+            for (const auto& c : cards->cards())
+                if (c.value("WID", int64_t{0}) == wid) out.push_back(c);
+        return out;
+    };
 }
 
 void FightService::build(int section, int tollgate, int formation) {
@@ -44,7 +55,7 @@ void FightService::build(int section, int tollgate, int formation) {
             if (id == 0) continue;
             const int64_t lv = stage->intOr(db::FieldName::numbered("monsterlv", i));
             const db::Row* m = db::monDef().row(id);
-            const int64_t hp = std::max<int64_t>(1, (m ? m->intOr("hp") : 100) + lv * (m ? m->intOr("hpXiu") : 0) / 10);
+            const int64_t hp = std::max<int64_t>(1, db::monsterMaxHp(m ? m->intOr("hp") : 100, m ? m->intOr("hpXiu") : 0, lv));
             enemy_.push_back({id, hp, hp, std::max<int64_t>(8, (m ? m->intOr("phy") : 20) / 3), 15});
         }
     }
@@ -83,6 +94,10 @@ json FightService::meleeRound(int phase, uint64_t& seed) {
                 dmg *= 2;
             }
             dmg = std::min(dmg, def[t].hp);
+            // The enemy's last standing card flees the melee with 1 HP: the night chase decides.
+            const auto standing = std::count_if(def.begin(), def.end(), [](const Fighter& f) { return f.hp > 0; });
+            if (side == 0 && standing == 1 && dmg >= def[t].hp) dmg = def[t].hp - 1;
+            if (dmg == 0) type = 4;
             def[t].hp -= dmg;
             atk[i].dealt += dmg;
             out.push_back(record(phase, side, i, kPhySkill, json::array({target(type, 0, t, 0, dmg)})));
@@ -166,6 +181,17 @@ int FightService::star() const {
     const double share = max > 0 ? static_cast<double>(hp) / static_cast<double>(max) : 0;
     if (won) return share >= 0.7 ? 1 : share >= 0.4 ? 2 : 3;
     return share >= 0.4 ? 4 : share > 0 ? 5 : 6;
+}
+
+std::vector<LoginService::Answer> FightService::route(const json& req, const Route& campaign) {
+    const int64_t code = plat::jsonInt(req, "MsgType");
+    if (code == 4 || code == 5 || code == 6 || !campaign) return {{MSG_TYPE::TOLLGATE_RES, answer(req)}};
+    auto out = campaign(req);
+    if (code == 1)
+        for (const auto& a : out)
+            if (a.id == MSG_TYPE::TOLLGATE_RES && plat::jsonInt(plat::jsonObject(a.body, "Enter"), "Succ") == 0)
+                team_idx_ = static_cast<int>(plat::jsonInt(plat::jsonObject(req, "EnterSection"), "TeamIdx")) + 1;
+    return out;
 }
 
 json FightService::answer(const json& req) {

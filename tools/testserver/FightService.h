@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "LoginService.h"
+
 namespace testserver {
 
 class FightService {
@@ -16,8 +18,16 @@ public:
     // The own team's card records (ID, Hp, MaxHp, Wuli, Zhili) for a team index.
     using TeamSource = std::function<std::vector<nlohmann::json>(int team)>;
     explicit FightService(TeamSource team);
+    // The team's card records as the card service holds them (none for a missing service).
+    static TeamSource teamsOf(const class CardService* cards);
 
     nlohmann::json answer(const nlohmann::json& request);
+    // One stage request: the fight codes (chase 4, line-up 5, award 6) answered here, the others
+    // by `campaign` (entering, ranking, buying); an accepted section entry names the team that
+    // fights there.
+    using Route = std::function<std::vector<LoginService::Answer>(const nlohmann::json&)>;
+    std::vector<LoginService::Answer> route(const nlohmann::json& request, const Route& campaign);
+    int team() const { return team_idx_; }
     // The fight of a line-up, as the answer carries it (tests read it directly).
     nlohmann::json lineUpFight(int section, int tollgate, int formation);
     nlohmann::json chaseFight(int section, int tollgate);

@@ -10,6 +10,7 @@
 #include "FightService.h"
 #include "LoginService.h"
 #include "WebBind.h"
+#include "app/data/db/Tables.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -90,20 +91,15 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         for (int id : CampaignService::requestIds())
             zone[id] = [campaign, id](const nlohmann::json& r) { return outgoing(campaign->answer(id, r)); };
     // Campaign fights of the role's team, from the cards above.
-    impl->fights = std::make_unique<FightService>([cards](int team) {
-        std::vector<nlohmann::json> out;
-        if (!cards || team < 1 || static_cast<size_t>(team) > cards->teams().size()) return out;
-        for (int64_t wid : cards->teams()[static_cast<size_t>(team) - 1])
-            for (const auto& c : cards->cards())
-                if (c.value("WID", int64_t{0}) == wid) out.push_back(c);
-        return out;
-    });
+    // The stages and monsters of the fights come from the client's own tables.
+    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
+    impl->fights = std::make_unique<FightService>(FightService::teamsOf(cards));
     // One stage request, two services: the fight codes (chase 4, line-up 5, award 6) go to the
     // fights, entering, ranking and buying to the campaign.
-    zone[MSG_TYPE::TOLLGATE_REQ] = [f = impl->fights.get(), campaign](const nlohmann::json& r) {
-        const int64_t code = plat::jsonInt(r, "MsgType");
-        if (campaign && code != 4 && code != 5 && code != 6) return outgoing(campaign->answer(MSG_TYPE::TOLLGATE_REQ, r));
-        return outgoing({{MSG_TYPE::TOLLGATE_RES, f->answer(r)}});
+    FightService::Route toCampaign;
+    if (campaign) toCampaign = [campaign](const nlohmann::json& q) { return campaign->answer(MSG_TYPE::TOLLGATE_REQ, q); };
+    zone[MSG_TYPE::TOLLGATE_REQ] = [f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
+        return outgoing(f->route(r, toCampaign));
     };
 
     svc->mountWeb(impl->web);

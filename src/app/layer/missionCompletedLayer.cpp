@@ -9,11 +9,13 @@
 #include "app/data/db/Tables.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
+#include "app/layer/StandInCards.h"
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/LayoutLoader.h"
 #include "framework/ui/LoadingBar.h"
@@ -79,6 +81,8 @@ missionCompletedLayer::missionCompletedLayer(nlohmann::json resultInfo) : info_(
 missionCompletedLayer::~missionCompletedLayer() {
     if (tapLayer_) tapLayer_->removeFromParent();
     if (rate_) rate_->removeFromParent();
+    if (reveal_) reveal_->removeFromParent();
+    if (skip_) skip_->removeFromParent();
 }
 
 std::shared_ptr<playerCard> missionCompletedLayer::teamCard(int i) const {
@@ -331,17 +335,36 @@ void missionCompletedLayer::tap() {
     if (clickTime_ != 0 && now - clickTime_ <= 1) return;
     clickTime_ = now;
     const bool drop = plat::jsonInt(award_, "CardID") > 0 || plat::jsonInt(award_, "ArmID") > 0;
-    if (drop && !revealed_) {
-        // The new-card reveal belongs to the card collection; until it exists the drop's picture
-        // stands for it and the next accepted tap leaves.
-        revealed_ = true;
-        auto pic = eng::Sprite::create(Common::getHugeIconPathById(plat::jsonInt(award_, "CardID")));
-        pic->setPosition(eng::director().getWinSize().width / 2, eng::director().getWinSize().height / 2);
-        pic->setName("newCardLayer");
-        if (eng::Scene* scene = eng::director().getRunningScene()) scene->addChild(pic.get(), 120);
+    if (!drop) {
+        exitBattleView();
         return;
     }
-    exitBattleView();
+    if (!reveal_) {
+        reveal_ = eng::make<newCardLayer>(plat::jsonInt(award_, "CardID"), plat::jsonInt(award_, "ArmID"),
+                                          plat::jsonInt(award_, "CardWID"), true);
+        if (eng::Scene* scene = eng::director().getRunningScene()) scene->addChild(reveal_.get(), 120);
+    } else if (reveal_->isNewCardAniOver()) {
+        exitBattleView();
+        return;
+    }
+    showSkip();
+}
+
+// Once: a blinking button that makes the reveal jump to its end; it goes by itself after 6 s.
+void missionCompletedLayer::showSkip() {
+    if (skip_) return;
+    auto skip = fw::ui::Button::create(kSkipImage);
+    skip->setName("skipBtn");
+    skip->setPosition(eng::director().getWinSize().width / 2, kSkipBottom);
+    skip->runAction(eng::repeatForever(eng::sequence(eng::fadeOut(0.5), eng::fadeIn(0.5))));
+    skip->runAction(eng::sequence(eng::delayTime(kSkipLife), eng::removeSelf()));
+    fw::ui::Button* raw = skip.get();
+    skip->addClickEventListener([this, raw](fw::ui::Widget*) {
+        if (reveal_) reveal_->skipToAniEnded();
+        raw->setVisible(false);
+    });
+    if (eng::Scene* scene = eng::director().getRunningScene()) scene->addChild(skip.get(), 121);
+    skip_ = skip;
 }
 
 void missionCompletedLayer::setWeaponReward() {

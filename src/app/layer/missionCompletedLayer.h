@@ -16,6 +16,8 @@
 namespace fw::ui {
 class Widget;
 }
+class newCardLayer;
+class playerCard;
 
 class missionCompletedLayer : public eng::Node {
 public:
@@ -25,6 +27,9 @@ public:
     static constexpr double kTick = 0.04;
     static constexpr double kRatePopupAt = 4.0;
     static constexpr double kRateRemoveAt = 15.0;
+    static constexpr const char* kSkipImage = "Json/RecruitLayer/skip.png";
+    static constexpr float kSkipBottom = 133;
+    static constexpr double kSkipLife = 6.0;
 
     explicit missionCompletedLayer(nlohmann::json resultInfo);
     ~missionCompletedLayer() override;
@@ -41,6 +46,8 @@ public:
     bool showRate() const { return showRate_; }
     fw::ui::Widget* layout() const { return layout_.get(); }
     void tap();  // what a tap on the screen does
+    newCardLayer* reveal() const { return reveal_.get(); }
+    eng::Node* skipButton() const { return skip_.get(); }
 
 private:
     struct Panel {
@@ -63,17 +70,20 @@ private:
     void updateDataImmediately();
     void setWeaponReward();
     void exitBattleView();
-    std::shared_ptr<class playerCard> teamCard(int i) const;
+    void showSkip();
+    std::shared_ptr<playerCard> teamCard(int i) const;
 
     nlohmann::json info_, award_;
     eng::Ptr<fw::ui::Widget> layout_;
     eng::Ptr<eng::Node> rate_;
-    std::vector<std::shared_ptr<class playerCard>> team_;
+    eng::Ptr<newCardLayer> reveal_;
+    eng::Ptr<eng::Node> skip_;
+    std::vector<std::shared_ptr<playerCard>> team_;
     std::vector<Panel> panels_;
     std::vector<CountUp> counts_;
     std::vector<fw::ui::Widget*> members_;
     int mvp_ = 0;
-    bool bTouchJump_ = false, showRate_ = false, skipped_ = false, revealed_ = false;
+    bool bTouchJump_ = false, showRate_ = false, skipped_ = false;
     int64_t clickTime_ = 0;
     uint64_t tick_ = 0;
     eng::Node* tapLayer_ = nullptr;

@@ -5,6 +5,7 @@
 #include "app/data/Common.h"
 #include "app/data/cardManager.h"
 #include "app/data/db/Tables.h"
+#include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/monsterCard.h"
 #include "app/data/playerCard.h"
@@ -89,7 +90,13 @@ void attackScene::onEnter() {
     eng::Scene::onEnter();
     if (entered_) return;
     entered_ = true;
-    answerSub_ = net().addEvent(MSG_TYPE::TOLLGATE_RES, [this](const fw::EventRecord& e) { onFightRes(e["data"]); });
+    // The campaign model decodes the stage answers; the fight hears them as its events.
+    auto player = currentMainPlayer();
+    if (levelManager* levels = player ? player->getLevelManager() : nullptr)
+        answerSub_ = levels->addEventListener(EVENT_CODE::UPDATELEVELSEL,
+                                              [this](const fw::EventRecord& e) { onFightRes(plat::jsonObject(e, "data")); });
+    else
+        PLOG_WARN(kTag) << "no campaign model; the fight hears no answers";
     enterFight();
 }
 
@@ -120,16 +127,15 @@ std::vector<BattleCard*> attackScene::ownTeam() {
     return out;
 }
 
-// The stage's enemies from its row: monster i with its level.
+// The stage's enemies as the campaign model makes them, in board order.
 std::vector<BattleCard*> attackScene::enemyTeam() {
     enemyCards_.clear();
     std::vector<BattleCard*> out;
-    const db::Row* stage = db::tollgateDef().row(levelid);
-    if (!stage) return out;
-    for (int i = 1; i <= 6; ++i) {
-        const int64_t id = stage->intOr(db::FieldName::numbered("monsterid", i));
-        if (id == 0) continue;
-        auto card = monsterCard::create(db::monDef().row(id), stage->intOr(db::FieldName::numbered("monsterlv", i)));
+    auto player = currentMainPlayer();
+    levelManager* levels = player ? player->getLevelManager() : nullptr;
+    if (!levels) return out;
+    for (auto& card : levels->createMonster(levelid)) {
+        if (!card) continue;
         enemyCards_.push_back(std::make_unique<fightCard>(std::move(card)));
         out.push_back(enemyCards_.back().get());
     }

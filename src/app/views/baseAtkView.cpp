@@ -125,7 +125,8 @@ void baseAtkView::buildSide(const std::vector<BattleCard*>& team, bool own) {
         AtkCardView* v = createCardView(card, static_cast<int>(i) + (own ? 1 : 7), static_cast<int>(i));
         if (!v) continue;
         addView(v, own);
-        v->setHp(card->getHp(), card->getMaxHp());
+        // An enemy card has no HP of its own before the record's: a 0 here would make it leave.
+        if (own) v->setHp(card->getHp(), card->getMaxHp());
     }
 }
 
@@ -230,6 +231,13 @@ void baseAtkView::fileMore(const std::vector<HurtRecord>& records, std::function
 void baseAtkView::showMonsterCards(const FightRecord& record) {
     buildSide(enemyTeam(), false);
     applyHp(record.EnemyInfo, monsterCards_, true);
+    for (AtkCardView* v : monsterCards_) {
+        const bool listed = std::any_of(record.EnemyInfo.begin(), record.EnemyInfo.end(),
+                                        [v](const CardHp& e) { return e.Id == v->getId(); });
+        if (listed || !v->getCard()) continue;
+        PLOG_WARN(kTag) << "enemy kind " << v->getId() << " has no HP in the record; shown at its own maximum";
+        v->setHp(v->getCard()->getMaxHp(), v->getCard()->getMaxHp());
+    }
     stage_.playLayoutAnimation("showEnemyLayout", guarded([this] { onEvent("plot"); }));
 }
 

@@ -1,8 +1,10 @@
 // The test server's campaign side: progress into the role detail answer, the enter, ranking and
-// buy codes, the daily query and the stamina refills, role pushes before the answer.
+// buy codes, the daily query and the stamina refills, role pushes before the answer; the stage
+// request shared with the fights.
 #include <gtest/gtest.h>
 
 #include "../../../tools/testserver/CampaignService.h"
+#include "../../../tools/testserver/FightService.h"
 #include "app/net/msgManager.h"
 
 using nlohmann::json;
@@ -83,4 +85,26 @@ TEST(CampaignService, StaminaRefills) {
     auto d = sv.s.answer(TILI_ACTION_REQ, {{"type", 3}});
     EXPECT_EQ(d[0].body.at("BaseInfo").at("RMB"), 100);
     EXPECT_EQ(d[0].body.at("BaseInfo").at("DayInfo").at("AddTiliRMBCount"), 1);
+}
+
+// The fights follow the team an accepted entry named; a refused entry changes nothing.
+TEST(FightServiceRoute, TheEnteredTeamFights) {
+    Server server;
+    testserver::FightService fights([](int team) {
+        return std::vector<json>{{{"ID", 100 + team}, {"WID", team}, {"Hp", 50}, {"MaxHp", 50}}};
+    });
+    auto campaign = [&](const json& r) { return server.s.answer(TOLLGATE_REQ, r); };
+    auto enter = [&](int64_t section, int64_t teamIdx) {
+        fights.route({{"MsgType", 1}, {"EnterSection", {{"SectionID", section}, {"TeamIdx", teamIdx}}}}, campaign);
+    };
+    auto fightingKind = [&] {
+        auto a = fights.route({{"MsgType", 5}, {"LineUp", {{"SectionID", 11}, {"TollgateID", 300101}}}}, campaign);
+        return a.at(0).body.at("LineUp").at("FightInfo").at("SelfInfo").at(0).at("Id").get<int64_t>();
+    };
+    EXPECT_EQ(fightingKind(), 101);
+    enter(12, 2);  // the third team enters an open section
+    EXPECT_EQ(fights.team(), 3);
+    EXPECT_EQ(fightingKind(), 103);
+    enter(99, 0);  // refused: not open
+    EXPECT_EQ(fights.team(), 3);
 }
