@@ -11,7 +11,9 @@
 #include "app/data/db/Tables.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ContentLayer.h"
-#include "app/layer/StandInCards.h"
+#include "app/card/CardLayer.h"
+#include "app/data/playerCard.h"
+#include "app/layer/cardSelLayer/CardSelLayer.h"
 #include "app/net/msgManager.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
@@ -22,7 +24,6 @@
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "framework/ui/CheckBox.h"
-#include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 #include "platform/Audio.h"
 #include "platform/FileUtils.h"
@@ -108,11 +109,16 @@ TEST_F(HomeFlow, LoginToATeamChangeThatTheAnswerRedraws) {
     tap(editor->addButton(0, 5));
     auto* picker = dynamic_cast<cardSelLayer*>(home()->getChildByTag(ContentLayer::SEL_LAYER_TAG));
     ASSERT_NE(picker, nullptr);
-    auto* list = fw::ui::seekWidget<fw::ui::ListView>(picker, "CardList");
-    ASSERT_NE(list, nullptr);
-    ASSERT_FALSE(list->getItems().empty());
-    const int64_t chosen = list->getItems().front()->getTag();
-    picker->choose(chosen);
+    // A tap on the first listed card that sits in no team.
+    ASSERT_FALSE(picker->cardLayers.empty());
+    cardLayer* tile = nullptr;
+    for (const auto& row : picker->cardLayers)
+        for (const auto& t : row)
+            if (t && t->cardInfo()->getTeamIndex() == 0 && !tile) tile = t.get();
+    ASSERT_NE(tile, nullptr);
+    const int64_t chosen = tile->getWid();
+    tap(tile->getTouchLayer());
+    EXPECT_EQ(home()->getChildByTag(ContentLayer::SEL_LAYER_TAG), nullptr);
 
     ASSERT_TRUE(world.runUntil([&] { return editor->cards(0).size() == 5u; }));
     const auto reqs = world.zone.requestsOf(TEAM_REQ);

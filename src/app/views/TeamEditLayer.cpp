@@ -12,6 +12,7 @@
 #include "app/data/mainPlayer.h"
 #include "app/layer/ContentLayer.h"
 #include "app/layer/StandInCards.h"
+#include "app/layer/cardSelLayer/CardSelLayer.h"
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -242,7 +243,8 @@ void TeamEditLayer::showDetailLayer(const std::shared_ptr<playerCard>& card) {
 }
 
 void TeamEditLayer::onChgTeamCard(const cardSelChoice& choice) {
-    if (!bag_) return;
+    // The slot's own card chosen again changes nothing.
+    if (!bag_ || choice.teamWid == choice.pkgWid) return;
     if (choice.teamWid != 0 && choice.pkgWid == 0) bag_->sendLeaveTeam(curTeamIndex, choice.teamWid);
     else if (choice.teamWid == 0 && choice.pkgWid != 0) bag_->sendAddTeamPlayer(curTeamIndex, choice.pkgWid);
     else if (choice.teamWid != 0 && choice.pkgWid != 0) bag_->changeTeamInfo(curTeamIndex, choice.teamWid, choice.pkgWid);

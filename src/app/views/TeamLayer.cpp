@@ -2,6 +2,7 @@
 
 #include "app/MyApp.h"
 #include "app/layer/StandInCards.h"
+#include "app/layer/cardSelLayer/CardAttrLayer.h"
 #include "app/layerManager.h"
 #include "app/views/TeamEditLayer.h"
 #include "config.h"
@@ -108,7 +109,7 @@ void teamLayer::showDetail() {
     editTypeCheckBoxSelected(lastClick);  // the team or arm tab stays the selected one
     auto* scene = eng::director().getRunningScene();
     if (!scene) return;
-    auto list = eng::make<CardAttrLayer>();
+    auto list = CardAttrLayer::create();
     detailLayer = list.get();
     scene->addChild(list, 21, ContentLayer::SEL_LAYER_TAG);
 }

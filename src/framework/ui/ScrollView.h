@@ -52,6 +52,9 @@ public:
     void scrollToPercentVertical(float percent, double seconds);
     void scrollToPercentHorizontal(float percent, double seconds);
     bool isAutoScrolling() const { return autoTimer_ != 0; }
+    // Whether the touch in progress (or the last one) dragged the view farther than a tap may
+    // move; children that listen to the same touch ask it on release.
+    bool isTouchMoved() const { return dragTotal_.length() > kTakeOverDistance; }
 
     void setContentSize(eng::Size s) override;
     std::string_view typeName() const override { return "ScrollView"; }

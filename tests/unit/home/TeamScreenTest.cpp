@@ -4,6 +4,7 @@
 
 #include "app/data/cardManager.h"
 #include "app/layer/StandInCards.h"
+#include "app/layer/cardSelLayer/CardAttrLayer.h"
 #include "app/views/TeamEditLayer.h"
 #include "app/views/MainMenuLayer.h"
 #include "app/views/TeamLayer.h"
@@ -115,9 +116,9 @@ TEST_F(TeamScreenTest, ATapOpensThePickerAndAHoldTheDetailPage) {
     const auto centre = tile->convertToWorldSpace({size.width / 2, size.height / 2});
     loop.tap(centre);
     ASSERT_NE(picker(), nullptr);
-    EXPECT_EQ(picker()->slotWid(), 1);
+    EXPECT_EQ(picker()->wid, 1);
     EXPECT_EQ(picker()->getLocalZOrder(), 30);
-    picker()->choose(0);  // the leave-team entry
+    picker()->handBack({.teamWid = 1, .pkgWid = 0});  // the leave slot
     ASSERT_EQ(teamRequests().size(), 1u);
     EXPECT_EQ(teamRequests()[0]["Op"], 2);
 
@@ -169,7 +170,7 @@ TEST_F(TeamScreenTest, GuideHookPointsAtTheFirstFreeSlotOfTeamOne) {
     EXPECT_EQ(runs[0].targets[0].widget, e->addButton(0, 2));
     runs[0].targets[0].callback();
     ASSERT_NE(picker(), nullptr);
-    EXPECT_EQ(picker()->slotWid(), 0);
+    EXPECT_EQ(picker()->wid, 0);
 }
 
 TEST_F(TeamScreenTest, GuideHookOnAFullFirstTeamStartsNoRun) {
