@@ -1,7 +1,7 @@
 // From the login to the daily battles against the test server's role on loopback: the home, the
 // invasion hub's way in, the daily sections as the campaign fixture has them, an entry bought
 // and the count asked again, then an entry into a section through the loading screen to the
-// stage map.
+// stage map, and its first step to a fight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "app/net/msgManager.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/views/levelSelScene.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "framework/ui/Text.h"
@@ -272,4 +273,24 @@ TEST_F(CampaignFlow, HomeToDailyBattlesBuyAndEnter) {
     ASSERT_EQ(enters.size(), 2u);  // the purchase, then one entry
     EXPECT_EQ(enters[1].body["EnterSection"]["SectionID"], 3001);
     EXPECT_EQ(enters[1].body["EnterSection"]["TeamIdx"], 1);
+
+    // On the map the start button goes on from the first node; the server's answer walks the
+    // marker to the fight at 300101, which opens the fight view.
+    levelSelScene* map = nullptr;
+    ASSERT_TRUE(world.runUntil([&] {
+        map = dynamic_cast<levelSelScene*>(running());
+        return map && map->isSubscribed();
+    }));
+    world.run(0.5);
+    EXPECT_EQ(map->curLevelId, 300100);
+    tap(map->startBtn());
+    ASSERT_TRUE(world.runUntil([&] { return app().viewName().back() == "AttackView"; }));
+    EXPECT_EQ(map->curLevelId, 300101);
+    const auto goes = world.zone.requestsOf(TOLLGATE_REQ);
+    ASSERT_EQ(goes.size(), 3u);
+    EXPECT_EQ(goes[2].body["MsgType"], 2);
+    EXPECT_EQ(goes[2].body["Go"]["SectionID"], 3001);
+    EXPECT_EQ(goes[2].body["Go"]["TollgateID"], 0);
+    EXPECT_EQ(goes[2].body["Go"]["CurrTollgateID"], 300100);
+    EXPECT_EQ(world.campaign->walkNode(), 300101);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws a picture for every card kind of the card table, made at build time (not committed):
-the big portrait (photo/imgs/normal/ID.png) and the tile icon (photo/icon/normal/ID.png), a
+the big portrait (photo/imgs/normal/ID.png), the tile icon (photo/icon/normal/ID.png) and the
+small icon of the stage map's marker (photo/smallicon/normal/ID.png and sex/ID.png), a
 figure in the colours of the card's quality and career.
 
 Usage: card_faces.py CARD_TABLE OUT_DIR STAMP. Only the standard library is used.
@@ -53,6 +54,9 @@ def main():
         cloak, trim = QUALITY[max(0, min(5, q))], CAREER[max(0, min(5, k))]
         figure(220, 308, cloak, trim, icon, False).save(os.path.join(out, "photo/imgs/normal/%d.png" % icon))
         figure(88, 150, cloak, trim, icon, True).save(os.path.join(out, "photo/icon/normal/%d.png" % icon))
+        small = figure(76, 76, cloak, trim, icon, True)
+        for look in ("normal", "sex"):  # the broken-armour look draws the same small face
+            small.save(os.path.join(out, "photo/smallicon/%s/%d.png" % (look, icon)))
     with open(stamp, "w") as f:
         f.write("%d\n" % len(done))
 

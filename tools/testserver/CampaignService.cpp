@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Fixture.h"
+#include "app/data/db/FieldName.h"
+#include "app/data/db/Tables.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -73,6 +75,7 @@ std::vector<CampaignService::Answer> CampaignService::tollgate(const json& body)
     const int64_t code = plat::jsonInt(body, "MsgType");
     switch (code) {
         case 1: return enter(plat::jsonObject(body, "EnterSection"));
+        case 2: return go(plat::jsonObject(body, "Go"));
         case 8: {
             json rows = plat::jsonArray(fx_, "ranking");
             rows.push_back({{"SectionId", 0}});  // the end of the list
@@ -98,7 +101,64 @@ std::vector<CampaignService::Answer> CampaignService::enter(const json& req) {
     if (team < 0 || team > 3 || !open(id, plat::jsonInt(req, "Extreme") == 1)) succ = kBadRequest;
     else if (id >= 3001 && id < 3005 && left_ <= 0) succ = kNoEntry;
     else if (id >= 3001 && id < 3005) --left_;
+    if (succ == 0) {
+        const db::Row* sec = db::sectionDef().row(id);
+        walkSection_ = id;
+        walkNode_ = sec ? sec->intOr("branchid1") / 100 * 100 : 0;
+    }
     return {{MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", succ}}}}}};
+}
+
+// One step of the walk: the chosen road must leave the node the marker stands on; road 0 takes
+// the only road, or a weighted pick where the node offers a random road. A node with monsters is
+// a fight (the scouting succeeds on two steps of three); any other grants its crystals, pushed as
+// the role change and the award before the answer.
+std::vector<CampaignService::Answer> CampaignService::go(const json& req) {
+    auto answer = [](int64_t succ, int64_t node, int64_t spy) {
+        return Answer{MSG_TYPE::TOLLGATE_RES, {{"MsgType", 2}, {"Go", {{"Succ", succ}, {"TollgateID", node}, {"Spy", spy}}}}};
+    };
+    if (walkSection_ == 0 || plat::jsonInt(req, "SectionID") != walkSection_) return {answer(kBadRequest, 0, -1)};
+    if (plat::jsonInt(req, "CurrTollgateID") != walkNode_) return {answer(-1, walkNode_, -1)};
+    const db::Row* at = db::tollgateDef().row(walkNode_);
+    std::vector<std::pair<int64_t, int64_t>> roads;  // target, weight
+    for (int k = 1; at && k <= 3; ++k)
+        if (const int64_t b = at->intOr(db::FieldName::numbered("branchid", k)); b != 0)
+            roads.emplace_back(b, at->intOr(db::FieldName::numbered("weight", k)));
+    if (roads.empty()) return {answer(kBadRequest, 0, -1)};
+    int64_t target = plat::jsonInt(req, "TollgateID");
+    walkSeed_ = walkSeed_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    if (target == 0) {
+        target = roads.front().first;
+        int64_t total = 0;
+        for (const auto& r : roads) total += std::max<int64_t>(r.second, 0);
+        if (at->intOr("random") == 1 && total > 0) {
+            int64_t pick = static_cast<int64_t>((walkSeed_ >> 33) % static_cast<uint64_t>(total));
+            for (const auto& r : roads)
+                if ((pick -= std::max<int64_t>(r.second, 0)) < 0) {
+                    target = r.first;
+                    break;
+                }
+        }
+    } else if (std::none_of(roads.begin(), roads.end(), [&](const auto& r) { return r.first == target; })) {
+        return {answer(-1, walkNode_, -1)};
+    }
+    walkNode_ = target;
+    const db::Row* to = db::tollgateDef().row(target);
+    std::vector<Answer> out;
+    if (to && to->intOr("monsterid1") != 0) {
+        out.push_back(answer(0, target, (walkSeed_ >> 40) % 3 != 0 ? 1 : 0));
+        return out;
+    }
+    const int64_t crystals = to ? to->intOr("pebble") : 0;
+    if (crystals > 0) {
+        baseInfo_["Shuijing"] = plat::jsonInt(baseInfo_, "Shuijing") + crystals;
+        out.push_back({MSG_TYPE::ROLE_INFO_CHG, {{"BaseInfo", baseInfo_}}});
+    }
+    out.push_back({MSG_TYPE::TOLLGATE_RES,
+                   {{"MsgType", 7},
+                    {"Award", {{"Succ", 0}, {"IsEnd", to ? to->intOr("isEnd") : 0}, {"Award", {{"Shuijing", crystals}}}}}}});
+    out.push_back(answer(0, target, -1));
+    return out;
 }
 
 std::vector<CampaignService::Answer> CampaignService::buyEntry() {

@@ -1,8 +1,9 @@
 #pragma once
 // The test role's campaign, from a fixture file: the progress record of the role detail answer,
-// the passed elite and daily sections with the daily entries, the enter, ranking and buy codes of
-// the campaign request, the daily progress query and the stamina refills, applied to that state as
-// a server would (role pushes before the answer). Pure request-to-answer logic.
+// the passed elite and daily sections with the daily entries, the enter, go, ranking and buy codes
+// of the campaign request (go walks the entered section's node graph from the tables), the daily
+// progress query and the stamina refills, applied to that state as a server would (role pushes
+// before the answer). Pure request-to-answer logic.
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -31,11 +32,13 @@ public:
     void adopt(std::vector<Answer>& answers);
 
     const nlohmann::json& baseInfo() const { return baseInfo_; }
+    int64_t walkNode() const { return walkNode_; }
     int64_t entriesLeft() const { return left_; }
 
 private:
     std::vector<Answer> tollgate(const nlohmann::json& body);
     std::vector<Answer> enter(const nlohmann::json& body);
+    std::vector<Answer> go(const nlohmann::json& body);
     std::vector<Answer> buyEntry();
     std::vector<Answer> stamina(const nlohmann::json& body);
     nlohmann::json ploySections() const;
@@ -46,6 +49,9 @@ private:
     nlohmann::json progress_;
     std::set<int64_t> passed_;  // elite and daily
     int64_t left_ = 0, bought_ = 0;
+    // The walk on the stage map of the section last entered.
+    int64_t walkSection_ = 0, walkNode_ = 0;
+    uint64_t walkSeed_ = 0x5eed;
     nlohmann::json baseInfo_ = nlohmann::json::object();
 };
 

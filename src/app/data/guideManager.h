@@ -24,6 +24,11 @@ public:
 
     void guideByStep(int startStep, std::vector<Target> targets, eng::Node* scene = nullptr);
     void guideAntidote() { ++antidotes; }
+    // The next episode, as the real guide saves it.
+    void archiveEpisode() {
+        ++episode;
+        ++archives;
+    }
 
     // What the hooks were asked, for the screens' tests.
     struct Run {
@@ -32,6 +37,7 @@ public:
     };
     std::vector<Run> runs;
     int antidotes = 0;
+    int archives = 0;
 };
 
 // The global guide: none until created (the role object's login answer creates the real one).

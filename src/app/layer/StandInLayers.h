@@ -4,6 +4,7 @@
 // frame state), shows its name, and keeps its constructor argument. The section chooser and the
 // daily battles push their back-key closer on enter and pop it on exit. A subsystem replaces its
 // entry when it registers its own layer under the same name.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,30 @@ private:
 class StoryLayer : public eng::Layer {
 public:
     StoryLayer() { setName("StoryLayer"); }
+};
+
+// The comment barrage and the comment panel of a card or section until the social subsystem
+// lands: they keep their kind and id; the panel counts its showings.
+class BarrageLayer : public eng::Layer {
+public:
+    BarrageLayer(int k, int64_t i) : kind(k), id(i) { setName("BarrageLayer"); }
+    const int kind;
+    const int64_t id;
+};
+
+class CommentLayer : public eng::Layer {
+public:
+    CommentLayer(int k, int64_t i) : kind(k), id(i) {
+        setName("CommentLayer");
+        setVisible(false);
+    }
+    void showCommentLayer() {
+        setVisible(true);
+        ++shows;
+    }
+    const int kind;
+    const int64_t id;
+    int shows = 0;
 };
 
 void registerStandInLayers(const std::function<void(std::string_view, LayerFactory)>& layer);

@@ -7,6 +7,7 @@
 #include "app/layer/executionLayer.h"
 #include "app/layer/sectionSelLayer.h"
 #include "app/layerManager.h"
+#include "app/views/levelSelScene.h"
 #include "config.h"
 #include "engine/Director.h"
 #include "framework/ui/Button.h"
@@ -33,6 +34,9 @@ eng::Ptr<ContentLayer> invasionStandIn() {
 }  // namespace
 
 void installCampaignSubsystem() {
+    screens::registerView("LevelSelView", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> {
+        return eng::make<levelSelScene>(sceneArg<int>(a, 0), sceneArg<int>(a, 1), sceneArg<int>(a, 2), sceneArg<int>(a, 3));
+    });
     screens::registerLayer("ExecutionLayer", [](const SceneArgs&) -> eng::Ptr<ContentLayer> { return executionLayer::create(); });
     screens::registerLayer("NaIncidentLayer", [](const SceneArgs& a) -> eng::Ptr<ContentLayer> {
         return NaIncidentLayer::create(sceneArg<int>(a, 0));

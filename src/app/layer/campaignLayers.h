@@ -1,3 +1,3 @@
 #pragma once
-// Registers the campaign's home-scene content layers under their names.
+// Registers the campaign's home-scene content layers and the stage map under their names.
 void installCampaignSubsystem();

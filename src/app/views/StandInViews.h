@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the pushed views (stage map, the four fight views, the arm picker): each keeps its
+// Stand-ins for the pushed views (the four fight views, the arm picker): each keeps its
 // constructor arguments, shows its name and leaves with popView of the application object (the
 // back key, or leave()).
 #include <cstdint>
@@ -16,15 +16,6 @@ class StandInView : public StandInScene {
 public:
     explicit StandInView(std::string title);
     void leave();
-};
-
-class LevelSelView : public StandInView {
-public:
-    LevelSelView(int chapter, int section, int team, int kind);
-    // Pushes the fight of the section's first stage.
-    void fight();
-    int firstStage() const;
-    int chapter, section, team, kind;
 };
 
 class AttackView : public StandInView {

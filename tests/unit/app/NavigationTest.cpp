@@ -5,7 +5,9 @@
 #include "app/layer/ContentLayer.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/StandInScenes.h"
+#include "app/layer/campaignLayers.h"
 #include "app/views/StandInViews.h"
+#include "app/views/levelSelScene.h"
 
 using apptest::AppFixture;
 
@@ -139,14 +141,15 @@ TEST_F(Navigation, SceneArgumentsAndTheLegionReturn) {
     EXPECT_EQ(legion->layerName(), "");
     EXPECT_EQ(legion->contentLayer(), nullptr);
 
+    installCampaignSubsystem();
     app().pushLevelSelScene(3, 12, 1, 2);
     loop.run(5);
-    auto* map = dynamic_cast<LevelSelView*>(running());
+    auto* map = dynamic_cast<levelSelScene*>(running());
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->chapter, 3);
-    EXPECT_EQ(map->section, 12);
-    EXPECT_EQ(map->team, 1);
-    EXPECT_EQ(map->kind, 2);
+    EXPECT_EQ(map->chapterid, 3);
+    EXPECT_EQ(map->sectionid, 12);
+    EXPECT_EQ(map->teamIdx, 1);
+    EXPECT_EQ(map->secType, 2);
 }
 
 TEST_F(Navigation, ArmPickerHandsBackTheArmAndLeaves) {

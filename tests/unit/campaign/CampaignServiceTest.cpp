@@ -5,6 +5,7 @@
 
 #include "../../../tools/testserver/CampaignService.h"
 #include "../../../tools/testserver/FightService.h"
+#include "app/data/db/Tables.h"
 #include "app/net/msgManager.h"
 
 using nlohmann::json;
@@ -107,4 +108,36 @@ TEST(FightServiceRoute, TheEnteredTeamFights) {
     EXPECT_EQ(fightingKind(), 103);
     enter(99, 0);  // refused: not open
     EXPECT_EQ(fights.team(), 3);
+}
+
+// Go walks the entered section's graph of the shipped tables: section 11 starts on 901100, whose
+// only road leads to the fight at 901101; 901102 branches to the chest at 901103 and to 901104.
+TEST(CampaignService, GoWalksTheEnteredSection) {
+    db::resetTables();
+    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
+    Server sv;
+    auto go = [&](int64_t from, int64_t to, int64_t section = 11) {
+        return sv.s.answer(TOLLGATE_REQ,
+                           {{"MsgType", 2}, {"Go", {{"SectionID", section}, {"CurrTollgateID", from}, {"TollgateID", to}}}});
+    };
+    auto step = [](const std::vector<CampaignService::Answer>& a) { return a.back().body.at("Go"); };
+    EXPECT_EQ(step(go(901100, 0)).at("Succ"), 2);  // nothing entered yet
+    ASSERT_EQ(sv.enter(11), 0);
+    EXPECT_EQ(step(go(901100, 0, 12)).at("Succ"), 2);  // another section
+    EXPECT_EQ(step(go(901101, 0)), (json{{"Succ", -1}, {"TollgateID", 901100}, {"Spy", -1}}));  // not where the marker is
+    auto fight = step(go(901100, 0));
+    EXPECT_EQ(fight.at("Succ"), 0);
+    EXPECT_EQ(fight.at("TollgateID"), 901101);
+    EXPECT_GE(fight.at("Spy").get<int>(), 0);
+    EXPECT_EQ(step(go(901101, 0)).at("TollgateID"), 901102);
+    EXPECT_EQ(step(go(901102, 901105)).at("Succ"), -1);  // not a road of the node
+    auto chest = go(901102, 901103);
+    ASSERT_EQ(Server::ids(chest), (std::vector<int>{ROLE_INFO_CHG, TOLLGATE_RES, TOLLGATE_RES}));
+    EXPECT_EQ(chest[0].body.at("BaseInfo").at("Shuijing"), 150);
+    EXPECT_EQ(chest[1].body.at("MsgType"), 7);
+    EXPECT_EQ(chest[1].body.at("Award").at("Award").at("Shuijing"), 150);
+    EXPECT_EQ(step(chest), (json{{"Succ", 0}, {"TollgateID", 901103}, {"Spy", -1}}));
+    EXPECT_EQ(sv.s.walkNode(), 901103);
+    db::setTableFolder("");
+    db::resetTables();
 }

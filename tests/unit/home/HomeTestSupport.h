@@ -39,7 +39,7 @@ struct HomeFixture : apptest::AppFixture {
         AppFixture::SetUp();
         plat::FileUtils::instance().setSearchPaths(
             {GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
-        db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
+        db::setTableFolder(tableFolder());
         eng::director().reset();
         eng::director().setDesignSize({640, 960});
         auto& b = playerdeps::backend();
@@ -64,6 +64,9 @@ struct HomeFixture : apptest::AppFixture {
                                      {"CreateTime", now - 86400}});
         sent.clear();
     }
+    // The folder the static tables are read from; a test may point it at its own copy.
+    virtual std::string tableFolder() const { return std::string(GAME_SOURCE_RES_DIR) + "/data"; }
+
     void TearDown() override {
         eng::director().reset();
         currentMainPlayer().reset();
