@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "../home/HomeTestSupport.h"
+#include "app/layer/campaignLayers.h"
 #include "app/layer/StandInCards.h"
 #include "app/layer/missionCompletedLayer.h"
 #include "app/layer/missionFiniRankLayer.h"
@@ -34,6 +35,7 @@ struct ResultScreen : hometest::HomeFixture {
                                                 card(6, 6, 5, 0)}}}},
                 {"Team", {{"Teams", {teamOf({1, 2, 3, 4}), teamOf({5, 6})}}}}});
         installBattleSubsystem();
+        installCampaignSubsystem();
         eng::director().runWithScene(eng::Scene::create().get());
         app().pushLevelSelScene(1, 11, 1, 0);  // the stage map below the fight
         loop.run(10);
