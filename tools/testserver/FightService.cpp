@@ -22,10 +22,7 @@ json target(int type, int side, size_t idx, int64_t buff, int64_t hp) {
 }
 }  // namespace
 
-FightService::FightService(TeamSource team) : team_(std::move(team)) {
-    // The stages and monsters come from the client's own tables.
-    if (!db::tollgateDef().size()) db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
-}
+FightService::FightService(TeamSource team) : team_(std::move(team)) {}
 
 void FightService::build(int section, int tollgate, int formation) {
     section_ = section;
