@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the card collection screens the team screen opens, until that subsystem lands:
 // the base card picker (hands back the choice record and removes itself), the card detail page,
-// the all-cards detail list, the arm editor tab, and the four card-widget functions that finish
-// a card tile. Each honours what the team screen relies on and draws only a plain look.
+// the all-cards detail list and the arm editor tab. Each honours what the team screen relies on
+// and draws only a plain look.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,11 +63,3 @@ public:
     ArmEditLayer();
     void playCardMoveInAction() {}
 };
-
-// The card-widget functions: quality frame, HP bar, stars, grade and career.
-namespace cardwidgets {
-void initCardAttrUI(eng::Node* tile, int64_t quality);
-void setCardHp(eng::Node* tile, int64_t hp, int64_t maxHp, std::string_view state);
-void initCardStar(eng::Node* tile, int64_t star, int64_t maxStar, std::string_view state);
-void initCardType(eng::Node* tile, int64_t grade, int64_t career);
-}  // namespace cardwidgets
