@@ -10,18 +10,12 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from canvas import Canvas, clamp  # noqa: E402
+from canvas import Canvas, box, clamp  # noqa: E402
 
 M = "res/Json/MainFrame/"
 S = "res/Json/SettingLayer/"
 G = "res/Json/GameBaseLayer/"
 E = "res/Json/EditCard/ui/"
-
-
-def box(path, w, h, r, fill, border=None, bw=0):
-    c = Canvas(w, h)
-    c.rounded(0, 0, w, h, r, fill, border, bw)
-    c.save(path)
 
 
 def round_button(path, size, rgb, ring=(255, 226, 150, 255)):
