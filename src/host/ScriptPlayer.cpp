@@ -19,10 +19,19 @@ bool matches(const eng::Node& n, const WidgetPathPart& p) {
     return n.getName() == p.name && (!p.tag || n.getTag() == *p.tag);
 }
 
+// Drawn at some opacity, itself or through something in it: a node that keeps its opacity from
+// its children draws them at their own even under a faded-out parent (a card on a cleared slot).
+bool drawnOpaque(const eng::Node& n) {
+    if (n.getDisplayedOpacity() > 0) return true;
+    for (const auto& c : n.getChildren())
+        if (c->isVisible() && drawnOpaque(*c)) return true;
+    return false;
+}
+
 // Seen on screen: not scaled away (a box that pops in starts at scale 0) nor faded out.
 bool seen(const eng::Node& n) {
     const eng::Affine t = n.nodeToWorldTransform();
-    return std::abs(t.a * t.d - t.b * t.c) > 1e-6f && n.getDisplayedOpacity() > 0;
+    return std::abs(t.a * t.d - t.b * t.c) > 1e-6f && drawnOpaque(n);
 }
 
 std::string seconds(double s) {

@@ -7,9 +7,7 @@
 #include <algorithm>
 
 #include "LoginWorld.h"
-#include "app/AppHooks.h"
 #include "app/MyApp.h"
-#include "app/ScreenRegistry.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
@@ -26,12 +24,8 @@
 #include "app/scenes/MainScene.h"
 #include "app/views/levelSelScene.h"
 #include "engine/Director.h"
-#include "engine/Input.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
-#include "platform/Audio.h"
-#include "platform/FileUtils.h"
-#include "support/TempDir.h"
 
 using fw::ui::seekWidget;
 using namespace MSG_TYPE;
@@ -40,66 +34,18 @@ namespace {
 
 struct CampaignFlow : ::testing::Test {
     e2e::LoginWorld world;
-    support::TempDir writable;
-    std::shared_ptr<plat::RecordingAudio> audio = std::make_shared<plat::RecordingAudio>();
 
     void SetUp() override {
-        auto& fu = plat::FileUtils::instance();
-        fu.setWritablePath(writable.path());
-        fu.setSearchPaths({GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
-        eng::director().reset();
-        eng::director().setDesignSize({640, 960});
-        plat::installAudio(audio);
-        screens::resetRegistry();
-        resetApp();
-        installLoginSubsystem();
-        installCampaignSubsystem();
-        installBattleSubsystem();
-        installAppHooks();
-        world.step = [this](double dt) {
-            world.loop.clock().advance(dt);
-            eng::director().mainLoop(dt);
-        };
-    }
-    void TearDown() override {
-        eng::director().reset();
-        resetApp();
-        screens::resetRegistry();
-        plat::resetAudio();
-        plat::FileUtils::instance().setSearchPaths({});
+        world.startScenes([] {
+            installCampaignSubsystem();
+            installBattleSubsystem();
+        });
     }
     eng::Node* running() const { return eng::director().getRunningScene(); }
     MainScene* home() const { return dynamic_cast<MainScene*>(running()); }
     fw::ui::Widget* w(const std::string& name) const { return seekWidget(running(), name); }
-    void tap(eng::Node* n) {
-        ASSERT_NE(n, nullptr);
-        const auto s = n->getContentSize();
-        const auto p = n->convertToWorldSpace({s.width / 2, s.height / 2});
-        eng::director().input().touchBegan(1, p);
-        eng::director().input().touchEnded(1, p);
-        world.step(0.1);
-    }
-    GameNoticeLayer* notice() const {
-        for (const auto& c : running()->getChildren())
-            if (auto* n = dynamic_cast<GameNoticeLayer*>(c.get())) return n;
-        return nullptr;
-    }
-    // The existing test role logs in and reaches the home layer.
-    void toHome() {
-        world.existingRole();
-        app().enterLoginScene();
-        world.step(0.1);
-        auto* login = dynamic_cast<loginScene*>(running());
-        ASSERT_NE(login, nullptr);
-        ASSERT_TRUE(world.runUntil([&] {
-            return login->flow().listBuilt() && login->layout()->isVisible() && notice() &&
-                   notice()->box()->getScale() == 1.0f;
-        }));
-        tap(notice()->okButton());
-        tap(w("LoginBtn"));
-        ASSERT_TRUE(world.runUntil([&] { return home() && home()->currentLayerName() == "MainLayer"; }));
-        world.run(1.0);
-    }
+    void tap(eng::Node* n) { world.tap(n); }
+    void toHome() { ASSERT_TRUE(world.loginToHome()); }
     std::string label(const std::string& name) const {
         auto* t = dynamic_cast<fw::ui::Text*>(w(name));
         return t ? t->getString() : "<none>";

@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "LoginWorld.h"
-#include "app/AppHooks.h"
 #include "app/MyApp.h"
-#include "app/ScreenRegistry.h"
 #include "app/data/cardManager.h"
-#include "app/data/db/Tables.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ContentLayer.h"
 #include "app/card/CardLayer.h"
@@ -22,11 +19,8 @@
 #include "app/views/TeamEditLayer.h"
 #include "app/views/TeamLayer.h"
 #include "engine/Director.h"
-#include "engine/Input.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/Text.h"
-#include "platform/Audio.h"
-#include "platform/FileUtils.h"
 
 using namespace MSG_TYPE;
 
@@ -34,62 +28,16 @@ namespace {
 
 struct HomeFlow : ::testing::Test {
     e2e::LoginWorld world;
-    std::shared_ptr<plat::RecordingAudio> audio = std::make_shared<plat::RecordingAudio>();
 
-    void SetUp() override {
-        plat::FileUtils::instance().setSearchPaths(
-            {GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
-        db::resetTables();
-        eng::director().reset();
-        eng::director().setDesignSize({640, 960});
-        plat::installAudio(audio);
-        screens::resetRegistry();
-        resetApp();
-        installLoginSubsystem();
-        installAppHooks();
-        world.step = [this](double dt) {
-            world.loop.clock().advance(dt);
-            eng::director().mainLoop(dt);
-        };
-    }
-    void TearDown() override {
-        eng::director().reset();
-        resetApp();
-        screens::resetRegistry();
-        plat::resetAudio();
-        plat::FileUtils::instance().setSearchPaths({});
-        db::resetTables();
-    }
+    void SetUp() override { world.startScenes(); }
     MainScene* home() const { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); }
-    void tap(eng::Node* n) {
-        ASSERT_NE(n, nullptr);
-        const auto s = n->getContentSize();
-        const auto p = n->convertToWorldSpace({s.width / 2, s.height / 2});
-        eng::director().input().touchBegan(1, p);
-        eng::director().input().touchEnded(1, p);
-        world.step(0.1);
-    }
+    void tap(eng::Node* n) { world.tap(n); }
 };
 
 }  // namespace
 
 TEST_F(HomeFlow, LoginToATeamChangeThatTheAnswerRedraws) {
-    world.existingRole();
-    app().enterLoginScene();
-    world.step(0.1);
-    auto* login = dynamic_cast<loginScene*>(eng::director().getRunningScene());
-    ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(world.runUntil([&] { return login->flow().listBuilt() && login->layout()->isVisible(); }));
-    // The notice covers the screen until its OK button.
-    ASSERT_TRUE(world.runUntil([&] {
-        auto* ok = fw::ui::seekWidget(login, "OKBtn");
-        return ok && ok->getParent()->getScale() == 1.0f;
-    }));
-    tap(fw::ui::seekWidget(login, "OKBtn"));
-    tap(fw::ui::seekWidget(login, "LoginBtn"));
-
-    ASSERT_TRUE(world.runUntil([&] { return home() && dynamic_cast<MainLayer*>(home()->outLayer()); }));
-    world.run(1.0);
+    ASSERT_TRUE(world.loginToHome());
     auto* main = dynamic_cast<MainLayer*>(home()->outLayer());
     auto* bag = currentMainPlayer()->getCardManager();
     ASSERT_EQ(bag->getTeamWids(1), (std::vector<int64_t>{1, 6, 5, 4}));

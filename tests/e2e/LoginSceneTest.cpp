@@ -7,9 +7,7 @@
 
 #include "LoginWorld.h"
 #include "app/AppConfig.h"
-#include "app/AppHooks.h"
 #include "app/MyApp.h"
-#include "app/ScreenRegistry.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/GameNoticeLayer.h"
@@ -32,9 +30,7 @@
 #include "framework/ui/TextField.h"
 #include "message.h"
 #include "platform/Audio.h"
-#include "platform/FileUtils.h"
 #include "platform/UserDefault.h"
-#include "support/TempDir.h"
 
 using fw::ui::seekWidget;
 using namespace MSG_TYPE;
@@ -43,33 +39,9 @@ namespace {
 
 struct LoginScreen : ::testing::Test {
     e2e::LoginWorld world;
-    support::TempDir writable;
-    std::shared_ptr<plat::RecordingAudio> audio = std::make_shared<plat::RecordingAudio>();
-    std::vector<std::string> savedPaths = plat::FileUtils::instance().searchPaths();
+    std::shared_ptr<plat::RecordingAudio>& audio = world.audio;
 
-    void SetUp() override {
-        auto& fu = plat::FileUtils::instance();
-        fu.setWritablePath(writable.path());
-        fu.setSearchPaths({GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
-        eng::director().reset();
-        eng::director().setDesignSize({640, 960});
-        plat::installAudio(audio);
-        screens::resetRegistry();
-        resetApp();
-        installLoginSubsystem();
-        installAppHooks();  // as the application's start-up does
-        world.step = [this](double dt) {
-            world.loop.clock().advance(dt);
-            eng::director().mainLoop(dt);
-        };
-    }
-    void TearDown() override {
-        eng::director().reset();
-        resetApp();
-        screens::resetRegistry();
-        plat::resetAudio();
-        plat::FileUtils::instance().setSearchPaths({});
-    }
+    void SetUp() override { world.startScenes(); }
 
     void enter() {
         app().enterLoginScene();
@@ -85,14 +57,7 @@ struct LoginScreen : ::testing::Test {
         return dynamic_cast<T*>(w(name, root));
     }
     // A real touch on the widget's centre.
-    void tap(eng::Node* n) {
-        ASSERT_NE(n, nullptr);
-        const auto s = n->getContentSize();
-        const auto p = n->convertToWorldSpace({s.width / 2, s.height / 2});
-        eng::director().input().touchBegan(1, p);
-        eng::director().input().touchEnded(1, p);
-        world.step(0.1);
-    }
+    void tap(eng::Node* n) { world.tap(n); }
     std::vector<int64_t> listIds() const {
         std::vector<int64_t> ids;
         for (auto* item : scene()->worldList()->getItems()) ids.push_back(item->getTag());
@@ -112,15 +77,7 @@ struct LoginScreen : ::testing::Test {
         return nullptr;
     }
     // The world list shown, and the notice that covers it closed as a player would.
-    void toWorldList() {
-        enter();
-        ASSERT_TRUE(world.runUntil([&] {
-            return scene()->flow().listBuilt() && scene()->layout()->isVisible() && notice() &&
-                   notice()->box()->getScale() == 1.0f;
-        }));
-        tap(notice()->okButton());
-        ASSERT_EQ(notice(), nullptr);
-    }
+    void toWorldList() { ASSERT_TRUE(world.toWorldList()); }
 
     // Screenshots for the issue, only when asked for: LOGIN_SHOTS_DIR=/some/dir.
     void screenshot(const std::string& name) {

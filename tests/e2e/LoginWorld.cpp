@@ -5,19 +5,31 @@
 #include <chrono>
 
 #include "app/AppConfig.h"
+#include "app/AppHooks.h"
 #include "app/MyApp.h"
+#include "app/ScreenRegistry.h"
+#include "app/data/db/Tables.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
 #include "app/data/timeManager.h"
+#include "app/layer/GameNoticeLayer.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
+#include "app/scenes/LoginScene.h"
 #include "app/scenes/LoginSceneFlow.h"
+#include "app/scenes/MainScene.h"
 #include "config.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
+#include "framework/ui/Widget.h"
 #include "message.h"
+#include "platform/Audio.h"
+#include "platform/FileUtils.h"
 #include "platform/Http.h"
 #include "platform/UserDefault.h"
 #include "sdk/SdkManager.h"
 #include "support/Schema.h"
+#include "support/TempDir.h"
 
 namespace e2e {
 
@@ -92,6 +104,7 @@ LoginWorld::LoginWorld() {
 }
 
 LoginWorld::~LoginWorld() {
+    if (writable_) stopScenes();
     clientReset();
     login::flowOptions() = login::FlowOptions::fromConfig();
     plat::installHttpClient(previousHttp);
@@ -175,6 +188,76 @@ bool LoginWorld::endZoneOutage(double seconds) {
     zone.resume();
     zone.setSilent(false);
     return runUntil([&] { return !reconnecting(); }, 40);
+}
+
+void LoginWorld::startScenes(const std::function<void()>& install) {
+    writable_ = std::make_unique<support::TempDir>();
+    auto& fu = plat::FileUtils::instance();
+    fu.setWritablePath(writable_->path());
+    fu.setSearchPaths({GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
+    db::resetTables();
+    eng::director().reset();
+    eng::director().setDesignSize({640, 960});
+    audio = std::make_shared<plat::RecordingAudio>();
+    plat::installAudio(audio);
+    screens::resetRegistry();
+    resetApp();
+    installLoginSubsystem();
+    if (install) install();
+    installAppHooks();  // as the application's start-up does
+    step = [this](double dt) {
+        loop.clock().advance(dt);
+        eng::director().mainLoop(dt);
+    };
+}
+
+void LoginWorld::stopScenes() {
+    eng::director().reset();
+    resetApp();
+    screens::resetRegistry();
+    plat::resetAudio();
+    plat::FileUtils::instance().setSearchPaths({});
+    db::resetTables();
+    writable_.reset();
+}
+
+void LoginWorld::tap(eng::Node* n) {
+    ASSERT_NE(n, nullptr);
+    const auto s = n->getContentSize();
+    const auto p = n->convertToWorldSpace({s.width / 2, s.height / 2});
+    eng::director().input().touchBegan(1, p);
+    eng::director().input().touchEnded(1, p);
+    step(0.1);
+}
+
+bool LoginWorld::toWorldList() {
+    app().enterLoginScene();
+    step(0.1);
+    auto* login = dynamic_cast<loginScene*>(eng::director().getRunningScene());
+    if (!login) return false;
+    auto notice = [login]() -> GameNoticeLayer* {
+        for (const auto& c : login->getChildren())
+            if (auto* n = dynamic_cast<GameNoticeLayer*>(c.get())) return n;
+        return nullptr;
+    };
+    // The notice covers the list once it has popped in, until its OK button.
+    if (!runUntil([&] {
+            return login->flow().listBuilt() && login->layout()->isVisible() && notice() &&
+                   notice()->box()->getScale() == 1.0f;
+        }))
+        return false;
+    tap(notice()->okButton());
+    return notice() == nullptr;
+}
+
+bool LoginWorld::loginToHome() {
+    existingRole();
+    if (!toWorldList()) return false;
+    tap(fw::ui::seekWidget(eng::director().getRunningScene(), "LoginBtn"));
+    auto home = [] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); };
+    if (!runUntil([&] { return home() && home()->currentLayerName() == "MainLayer"; })) return false;
+    run(1.0);
+    return true;
 }
 
 }  // namespace e2e

@@ -3,7 +3,7 @@
 // servers pumped by the manual loop, answering from the test server's login service and its
 // fixture, its cards from the card fixture), and the switch and notice web services on a fake
 // HTTP client, so their answers arrive at the next loop step whatever the machine's load. Fresh
-// client state for each test.
+// client state for each test; scene tests also get the real director and the login-to-home steps.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +16,16 @@
 #include "support/FakeHttpClient.h"
 #include "support/ManualLoop.h"
 #include "support/StepUntil.h"
+
+namespace eng {
+class Node;
+}
+namespace plat {
+class RecordingAudio;
+}
+namespace support {
+class TempDir;
+}
 
 namespace e2e {
 
@@ -36,6 +46,20 @@ public:
 
     // The test role exists already on the server (named, camp chosen) and is the stored one.
     void existingRole();
+
+    // Scene tests: the real director on this loop (a step advances the clock and runs a frame),
+    // the shipped resources on the search path, a writable folder of the test's own, the tables
+    // read afresh, a recording audio device, fresh screen and app state with the login
+    // subsystem, what `install` adds, and the app hooks. Undone when the world goes.
+    void startScenes(const std::function<void()>& install = {});
+    // A finger down and up on the middle of `n`, then one step.
+    void tap(eng::Node* n);
+    // The login scene entered and its world list shown, the notice over it closed as a player
+    // would; false when a stage did not come.
+    bool toWorldList();
+    // The stored test role logs in through the login scene and reaches the home layer.
+    bool loginToHome();
+    std::shared_ptr<plat::RecordingAudio> audio;
 
     // The zone's requests, by id, in arrival order (heartbeats left out).
     std::vector<int> zoneRequestIds() const;
@@ -62,6 +86,10 @@ public:
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;
+
+private:
+    void stopScenes();
+    std::unique_ptr<support::TempDir> writable_;
 };
 
 }  // namespace e2e

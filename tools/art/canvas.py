@@ -1,4 +1,5 @@
-"""A small RGBA canvas for the drawn art: spans, rounded boxes, discs, gradients, PNG output.
+"""A small RGBA canvas for the drawn art: spans, rounded boxes, discs, gradients, PNG output, and
+the boxes and buttons every art script draws.
 
 Only the standard library is used; shapes are drawn row by row so that full-screen pictures
 stay quick.
@@ -126,3 +127,24 @@ class Canvas:
         os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
+
+
+def shade(rgb, k):
+    return tuple(clamp(v * k) for v in rgb[:3]) + tuple(rgb[3:])
+
+
+def box(path, w, h, r, fill, border=None, bw=0, shine=False):
+    """A rounded box written to path: a panel, a frame or a button face; `shine` lights the upper
+    half as a button's face."""
+    c = Canvas(w, h)
+    c.rounded(0, 0, w, h, r, fill, border, bw)
+    if shine:
+        inset = bw + 2
+        c.rounded(inset, inset, w - 2 * inset, h // 2 - inset, max(1, r - bw - 2), (255, 255, 255, 48))
+    c.save(path)
+
+
+def button(path, pressed, w, h, r, face, border=None, bw=0):
+    """A button's two faces: the face lit, and the pressed face a shade darker and unlit."""
+    box(path, w, h, r, face, border, bw, shine=True)
+    box(pressed, w, h, r, shade(face, 0.78), border, bw)

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from canvas import Canvas  # noqa: E402
+from canvas import Canvas, box  # noqa: E402
 
 T = "res/Json/cardTemplate/typeBorder/"
 C = "res/Json/GameBaseLayer/CardSelUI/"
@@ -19,12 +19,6 @@ E = "res/Json/EditCard/"
 QUALITIES = {"green": (60, 150, 70), "blue": (50, 100, 190), "purple": (130, 60, 170),
              "yellow": (210, 160, 40), "red": (190, 40, 40)}
 BROWN = (138, 65, 44, 255)
-
-
-def box(path, w, h, r, fill, border=None, bw=0):
-    c = Canvas(w, h)
-    c.rounded(0, 0, w, h, r, fill, border, bw)
-    c.save(path)
 
 
 def quality_art(name, rgb):

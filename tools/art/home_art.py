@@ -10,17 +10,12 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from canvas import Canvas, clamp  # noqa: E402
+from canvas import Canvas, box, clamp  # noqa: E402
 
 M = "res/Json/MainFrame/"
 S = "res/Json/SettingLayer/"
 G = "res/Json/GameBaseLayer/"
-
-
-def box(path, w, h, r, fill, border=None, bw=0):
-    c = Canvas(w, h)
-    c.rounded(0, 0, w, h, r, fill, border, bw)
-    c.save(path)
+E = "res/Json/EditCard/ui/"
 
 
 def round_button(path, size, rgb, ring=(255, 226, 150, 255)):
@@ -151,9 +146,13 @@ def main():
     box(G + "team_bg.png", 620, 780, 24, (60, 40, 32, 235), (200, 160, 90, 255), 4)
     box(G + "slot.png", 98, 275, 12, (110, 80, 60, 255), (210, 170, 100, 255), 3)
     c = Canvas(98, 275)
-    c.rounded(0, 0, 98, 275, 10, (70, 50, 40, 255), (255, 255, 255, 255), 4)
-    c.vgradient(4, 190, 94, 271, (40, 28, 22, 255), (20, 14, 10, 255))
+    c.rounded(0, 0, 98, 275, 10, (70, 50, 40, 255), (230, 190, 110, 255), 3)
+    c.vgradient(4, 196, 94, 271, (40, 28, 22, 255), (20, 14, 10, 255))
     c.save(G + "card_frame.png")
+    # the team tile's HP bar: its trough and the bar by state
+    box(E + "map_guanka_bloodbg.png", 90, 12, 5, (30, 20, 16, 255), (120, 90, 60, 255), 1)
+    for name, rgb in (("green", (70, 200, 80)), ("yellow", (230, 190, 40)), ("red", (210, 50, 40))):
+        box(E + "map_guanka_%sblood.png" % name, 86, 8, 3, rgb + (255,))
     c = Canvas(60, 60)
     c.disc(30, 30, 27, (70, 160, 70, 255), (230, 255, 200, 255), 3, shade=0.3)
     c.rounded(15, 27, 30, 7, 3, (255, 255, 255, 255))

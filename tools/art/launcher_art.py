@@ -7,22 +7,21 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from login_art import emblem, gradient, png, rounded  # noqa: E402
+from canvas import box, button  # noqa: E402
+from login_art import emblem, gradient, png  # noqa: E402
 
 
 def main():
     png("res/bg/updateBg.png", 640, 960, gradient(640, 960, (24, 30, 64), (6, 8, 18)))
     png("res/Json/LoginScene/logo.png", 400, 200, emblem(400, 200, (230, 180, 60)))
     g = "res/gameloading/"
-    png(g + "loadingtiao.png", 560, 36, rounded(560, 36, 16, (16, 14, 28, 230), (200, 170, 110, 255), 3))
-    png(g + "loading.png", 552, 28, rounded(552, 28, 12, (70, 190, 90, 255)))
+    box(g + "loadingtiao.png", 560, 36, 16, (16, 14, 28, 230), (200, 170, 110, 255), 3)
+    box(g + "loading.png", 552, 28, 12, (70, 190, 90, 255))
     m = "res/Json/MessageBox/"
-    png(m + "changguikuang.png", 520, 300, rounded(520, 300, 22, (245, 230, 200, 255), (170, 120, 70, 255), 4))
-    # Cancel is grey, retry green; the pressed faces are darker.
-    png(m + "bt_quxiao_normal.png", 180, 70, rounded(180, 70, 20, (150, 150, 150, 255), (255, 255, 255, 200), 3))
-    png(m + "bt_quxiao_click.png", 180, 70, rounded(180, 70, 20, (115, 115, 115, 255), (255, 255, 255, 200), 3))
-    png(m + "bt_queding_normal.png", 180, 70, rounded(180, 70, 20, (60, 170, 80, 255), (255, 255, 255, 200), 3))
-    png(m + "bt_queding_click.png", 180, 70, rounded(180, 70, 20, (40, 130, 60, 255), (255, 255, 255, 200), 3))
+    box(m + "changguikuang.png", 520, 300, 22, (245, 230, 200, 255), (170, 120, 70, 255), 4)
+    # Cancel is grey, retry green.
+    button(m + "bt_quxiao_normal.png", m + "bt_quxiao_click.png", 180, 70, 20, (150, 150, 150, 255), (255, 255, 255, 200), 3)
+    button(m + "bt_queding_normal.png", m + "bt_queding_click.png", 180, 70, 20, (60, 170, 80, 255), (255, 255, 255, 200), 3)
 
 
 if __name__ == "__main__":

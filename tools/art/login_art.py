@@ -6,7 +6,11 @@ Run from the repository root: python3 tools/art/login_art.py. Only the standard 
 import math
 import os
 import struct
+import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from canvas import box, button  # noqa: E402
 
 
 def png(path, w, h, pixel):
@@ -27,24 +31,6 @@ def png(path, w, h, pixel):
 
 def clamp(v):
     return max(0, min(255, int(round(v))))
-
-
-def rounded(w, h, r, fill, border=None, bw=0):
-    """A rounded box with an optional border; soft edges."""
-    def px(x, y):
-        cx = min(max(x + 0.5, r), w - r)
-        cy = min(max(y + 0.5, r), h - r)
-        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-        a = clamp((r - d + 0.5) * 255) if d > r - 1 else 255
-        if a == 0:
-            return (0, 0, 0, 0)
-        col = fill
-        if border and d > r - bw - 0.5 or border and (x < bw or y < bw or x >= w - bw or y >= h - bw):
-            col = border
-        if len(col) == 4:
-            a = a * col[3] // 255
-        return (col[0], col[1], col[2], a)
-    return px
 
 
 def disc(size, rgb):
@@ -100,16 +86,15 @@ def main():
     icons = {"good": (40, 170, 70), "normal": (50, 110, 210), "busy": (210, 120, 30), "over": (200, 40, 40),
              "maintain": (150, 150, 150)}
     for name, rgb in icons.items():
-        png(j + name + ".png", 64, 32, rounded(64, 32, 14, rgb + (255,), (255, 255, 255, 200), 2))
-    png(j + "newWorld.png", 44, 24, rounded(44, 24, 11, (230, 40, 40, 255), (255, 230, 120, 255), 2))
-    png(j + "xuanqukuang.png", 440, 66, rounded(440, 66, 14, (36, 32, 56, 235), (120, 110, 170, 255), 2))
-    png(j + "xuanqukuang_click.png", 440, 66, rounded(440, 66, 14, (56, 50, 86, 235), (160, 150, 210, 255), 2))
-    png(j + "dangqianqu.png", 440, 66, rounded(440, 66, 14, (70, 50, 30, 240), (250, 200, 90, 255), 3))
-    png(j + "dangqianqu_click.png", 440, 66, rounded(440, 66, 14, (90, 66, 40, 240), (255, 220, 120, 255), 3))
-    png(j + "loginBtn.png", 260, 84, rounded(260, 84, 24, (220, 120, 40, 255), (255, 220, 140, 255), 3))
-    png(j + "loginBtn_click.png", 260, 84, rounded(260, 84, 24, (190, 95, 25, 255), (255, 220, 140, 255), 3))
-    png("res/Json/MainFrame/gonggaodi.png", 420, 64, rounded(420, 64, 18, (10, 10, 20, 200), (200, 170, 110, 255), 2))
-    png("res/Json/GameBaseLayer/default.png", 300, 45, rounded(300, 45, 8, (250, 245, 230, 255), (160, 120, 80, 255), 2))
+        box(j + name + ".png", 64, 32, 14, rgb + (255,), (255, 255, 255, 200), 2)
+    box(j + "newWorld.png", 44, 24, 11, (230, 40, 40, 255), (255, 230, 120, 255), 2)
+    box(j + "xuanqukuang.png", 440, 66, 14, (36, 32, 56, 235), (120, 110, 170, 255), 2)
+    box(j + "xuanqukuang_click.png", 440, 66, 14, (56, 50, 86, 235), (160, 150, 210, 255), 2)
+    box(j + "dangqianqu.png", 440, 66, 14, (70, 50, 30, 240), (250, 200, 90, 255), 3)
+    box(j + "dangqianqu_click.png", 440, 66, 14, (90, 66, 40, 240), (255, 220, 120, 255), 3)
+    button(j + "loginBtn.png", j + "loginBtn_click.png", 260, 84, 24, (220, 120, 40, 255), (255, 220, 140, 255), 3)
+    box("res/Json/MainFrame/gonggaodi.png", 420, 64, 18, (10, 10, 20, 200), (200, 170, 110, 255), 2)
+    box("res/Json/GameBaseLayer/default.png", 300, 45, 8, (250, 245, 230, 255), (160, 120, 80, 255), 2)
     for camp, rgb in ((2, (230, 180, 60)), (3, (60, 200, 110)), (4, (150, 90, 230))):
         png("res/Json/SelectBeginCard/camp_%d.png" % camp, 360, 380, emblem(360, 380, rgb))
     png("res/Json/Reconnect/holdOn.png", 96, 96, spinner(96))

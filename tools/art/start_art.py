@@ -6,8 +6,12 @@ Run from the repository root with Pillow (Debian: python3-pil): python3 tools/ar
 The texts use the system CJK font (fonts-wqy-zenhei).
 """
 import os
+import sys
 
 from PIL import Image, ImageDraw, ImageFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from canvas import box, button  # noqa: E402
 
 FONT = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"
 SS = 4  # drawn at four times the size, then scaled down: soft edges
@@ -16,20 +20,6 @@ SS = 4  # drawn at four times the size, then scaled down: soft edges
 def save(img, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     img.save(path, optimize=True)
-
-
-def box(w, h, r, fill, border=None, bw=0, shine=True):
-    """A rounded button face: a fill, an optional border and a light upper half."""
-    img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    d.rounded_rectangle((0, 0, w * SS - 1, h * SS - 1), r * SS, fill=fill, outline=border, width=bw * SS)
-    if shine:
-        top = Image.new("RGBA", img.size, (0, 0, 0, 0))
-        inset = (bw + 2) * SS
-        ImageDraw.Draw(top).rounded_rectangle((inset, inset, w * SS - inset, h * SS // 2), max(1, r - bw - 2) * SS,
-                                              fill=(255, 255, 255, 48))
-        img = Image.alpha_composite(img, top)
-    return img.resize((w, h), Image.LANCZOS)
 
 
 def dot(size, fill, ring):
@@ -64,20 +54,18 @@ def main():
     save(warn_splash(640, 960), "res/bg/warn.png")
 
     m = "res/Json/MessageBox/"
-    # Confirm green, cancel grey, as the update scene's retry box; pressed faces are darker.
-    save(box(170, 64, 18, (60, 170, 80, 255), (255, 255, 255, 200), 3), m + "btn_confirm.png")
-    save(box(170, 64, 18, (40, 130, 60, 255), (255, 255, 255, 200), 3, shine=False), m + "btn_confirm_p.png")
-    save(box(170, 64, 18, (150, 150, 150, 255), (255, 255, 255, 200), 3), m + "btn_cancel.png")
-    save(box(170, 64, 18, (115, 115, 115, 255), (255, 255, 255, 200), 3, shine=False), m + "btn_cancel_p.png")
+    # Confirm green, cancel grey, as the update scene's retry box.
+    button(m + "btn_confirm.png", m + "btn_confirm_p.png", 170, 64, 18, (60, 170, 80, 255), (255, 255, 255, 200), 3)
+    button(m + "btn_cancel.png", m + "btn_cancel_p.png", 170, 64, 18, (150, 150, 150, 255), (255, 255, 255, 200), 3)
 
     s = "res/Json/SelectBeginCard/"
     # The page buttons carry "<" and ">" as their text; the faces are tall and quiet.
     for side in ("left", "right"):
-        save(box(60, 100, 16, (40, 36, 64, 230), (200, 170, 110, 255), 2), s + "arrow_%s.png" % side)
+        box(s + "arrow_%s.png" % side, 60, 100, 16, (40, 36, 64, 230), (200, 170, 110, 255), 2, shine=True)
     save(dot(30, (40, 36, 64, 255), (150, 140, 180, 255)), s + "dot.png")
     save(dot(30, (245, 200, 90, 255), (255, 240, 190, 255)), s + "dot_on.png")
-    save(box(90, 56, 14, (50, 120, 210, 255), (255, 255, 255, 200), 2), s + "random.png")
-    save(box(240, 80, 24, (220, 120, 40, 255), (255, 220, 140, 255), 3), s + "ok.png")
+    box(s + "random.png", 90, 56, 14, (50, 120, 210, 255), (255, 255, 255, 200), 2, shine=True)
+    box(s + "ok.png", 240, 80, 24, (220, 120, 40, 255), (255, 220, 140, 255), 3, shine=True)
 
 
 if __name__ == "__main__":

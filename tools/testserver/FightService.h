@@ -1,8 +1,9 @@
 #pragma once
 // The campaign fights of the test role: the line-up, chase and award answers of TOLLGATE_REQ,
 // with fight records made from the two line-ups by a small seeded rule of this server's own
-// (the team's HP and attack from its card records, the stage's monsters from the tables). The
-// same request always gets the same fight.
+// (the team's HP and attack from its card records, the stage's monsters from the client's
+// tables, which the program points at before the first answer). The same request always gets
+// the same fight.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "LoginServer.h"
 #include "ScriptedServer.h"
 #include "UpdateServer.h"
+#include "app/data/db/Tables.h"
 #include "platform/CommandLine.h"
 #include "platform/Log.h"
 #include "platform/ProtoCodec.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
         PLOG_ERROR("testserver") << err;
         return 1;
     }
+    // The fights' stages and monsters are the client's own tables; set before any service reads
+    // one, as a table read once stays as it was read.
+    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
     const std::string host = config.value("host", "127.0.0.1");
     // The login fixture answers every request of the login; later answers join these tables.
     testserver::HandlerTable directoryTable, authTable, zoneTable;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/MyApp.h"
-#include "app/backKeyPadEventManager.h"
 #include "app/data/campaignRules.h"
 #include "app/data/db/Row.h"
 #include "app/data/cardManager.h"
@@ -16,7 +15,6 @@
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
-#include "engine/Sprite.h"
 #include "framework/ui/LayoutLoader.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
@@ -36,18 +34,8 @@ NaIncidentLayer::NaIncidentLayer(int64_t sectionId) : initialSection_(sectionId)
         levels_ = p->getLevelManager();
         bag_ = p->getCardManager();
     }
-    const auto win = eng::director().getWinSize();
-    auto bg = eng::Sprite::create("bg/heiye/2.png");
-    bg->setPosition(win.width / 2, win.height / 2);
-    addChild(bg, -1);
-    auto& a = app();
-    auto root = a.loadCCSJsonFile(kLayout);
-    if (!root) return;
-    root_ = root.get();
-    addChild(root);
-    auto find = [&](const char* n) { return a.findWidget(root_, n, kLayout); };
-    container_ = find("container");
-    if (container_) container_->setVisible(false);
+    if (!frame_.build(*this, "bg/heiye/2.png", kLayout)) return;
+    auto find = [this](const char* n) { return frame_.find(n); };
     attackLabel_ = find("attacklabel");
     teamSel_ = find("teamSel");
     if (auto* add = find("addBtn")) add->addClickEventListener([this](fw::ui::Widget*) { onBuyBtn(); });
@@ -64,17 +52,12 @@ NaIncidentLayer::NaIncidentLayer(int64_t sectionId) : initialSection_(sectionId)
 int NaIncidentLayer::frameState() const { return layerManager::STATE::CLEAR; }
 
 void NaIncidentLayer::onLeaveAction(std::function<void()> action) {
-    auto done = once(std::move(action));
-    if (root_) fw::ui::playTimeline(root_, "UIAniOut");
-    runAction(eng::sequence(eng::delayTime(0.8), eng::callFunc(done)));
+    frame_.leave(0.8, once(std::move(action)));
 }
 
 void NaIncidentLayer::onEnter() {
     ContentLayer::onEnter();
-    // The back key goes home while the layer is shown; the closer goes with it.
-    uint64_t id = 0;
-    app().getBackKeyPadManager().addListener([] { app().enterMainLayer(); }, &id);
-    closerId_ = id;
+    frame_.enter();
     entering_ = false;
     if (!levels_) return;
     listeners_.add(levels_->addEventListener(EVENT_CODE::UPDATELEVELSEL, [this](const nlohmann::json& e) { onLevelSel(e); }));
@@ -93,15 +76,11 @@ void NaIncidentLayer::onEnter() {
     else if (sectionId_ == 0) sectionId_ = levels_->getMaxOpenSectionId(ST::EVERYDAY);
     chapterId_ = sectionId_ / 10;
     redrawChapter();
-    runAction(eng::sequence(eng::delayTime(0.5), eng::callFunc([this] {
-                                if (container_) container_->setVisible(true);
-                                if (root_) fw::ui::playTimeline(root_, "UIAniIn");
-                            })));
+    frame_.showSoon();
 }
 
 void NaIncidentLayer::onExit() {
-    if (closerId_) app().getBackKeyPadManager().removeListener(closerId_);
-    closerId_ = 0;
+    frame_.exit();
     sectionId_ = 0;
     listeners_.clear();
     ContentLayer::onExit();

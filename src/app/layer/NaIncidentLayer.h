@@ -48,12 +48,10 @@ private:
     int teamIdx_ = 1;
     int curSecIdx_ = 0, preSecIdx_ = 0;
     bool entering_ = false;  // an entry request waits for its answer
-    fw::ui::Widget* root_ = nullptr;
-    fw::ui::Widget* container_ = nullptr;
+    sectionViews::ChooserFrame frame_;
     fw::ui::Widget* teamSel_ = nullptr;
     fw::ui::Widget* attackLabel_ = nullptr;
     std::array<sectionViews::Slot, 4> slots_{};
     std::vector<fw::ui::Widget*> drops_;
-    uint64_t closerId_ = 0;
     fw::SubscriptionBag listeners_;
 };

@@ -5,13 +5,13 @@
 #include "app/MyApp.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/MessageBoxLayer.h"
+#include "app/layer/selectBeginCardLayer.h"
 #include "app/layer/selectBeginCardLayerModel.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/net/msgManager.h"
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
-#include "framework/ui/ImageView.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/TextField.h"
 #include "message.h"
@@ -32,24 +32,7 @@ RenameLayer::RenameLayer() {
     msgBox_ = toast.get();
     addChild(toast, 100);
 
-    if (auto* holder = widget("NameBg")) {
-        auto bg = fw::ui::ImageView::create("Json/GameBaseLayer/default.png");
-        bg->setTouchEnabled(false);
-        bg->ignoreContentAdaptWithSize(false);
-        bg->setContentSize({300, 45});
-        bg->setAnchorPoint({0, 0});
-        holder->addChild(bg);
-        auto field = fw::ui::TextField::create("", TTF_FILE::FZY4, 26);
-        field->setName("NameField");
-        field->setContentSize({284, 45});
-        field->setAnchorPoint({0, 0});
-        field->setPosition(8, 0);
-        field->setTextColor({80, 40, 20});
-        field->setMaxLengthEnabled(true);
-        field->setMaxLength(static_cast<int>(newrole::NAME_MAX_CHARS));
-        input_ = field.get();
-        holder->addChild(field, 1);
-    }
+    if (auto* holder = widget("NameBg")) input_ = newrole::addNameBox(*holder);
     if (auto* desc = dynamic_cast<fw::ui::Text*>(widget("txtDesc"))) {
         desc->setFontName(TTF_FILE::FZDH);
         desc->setString(MESSAGE_TIPS("RENAME_TITLE_TXT"));

@@ -104,32 +104,3 @@ eng::Rect newCardLayer::btnRect() const {
     const auto win = eng::director().getWinSize();
     return {win.width / 2 + 150, win.height / 2 - 220, 120, 60};
 }
-
-namespace cardwidgets {
-
-namespace {
-fw::ui::Text* textOf(eng::Node* tile, const char* name) { return dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(tile, name)); }
-}  // namespace
-
-void initCardAttrUI(eng::Node* tile, int64_t quality) {
-    static const eng::Color3B colours[] = {{200, 200, 200}, {120, 220, 120}, {110, 170, 255}, {200, 120, 255}, {255, 200, 60}, {255, 90, 70}};
-    if (auto* frame = fw::ui::seekWidget(tile, "Image_Frame"))
-        frame->setColor(colours[std::clamp<int64_t>(quality, 0, 5)]);
-}
-
-void setCardHp(eng::Node* tile, int64_t hp, int64_t maxHp, std::string_view state) {
-    if (auto* t = textOf(tile, "Label_Hp")) t->setString(std::to_string(hp) + "/" + std::to_string(maxHp));
-}
-
-void initCardStar(eng::Node* tile, int64_t star, int64_t maxStar, std::string_view state) {
-    std::string s;
-    for (int64_t i = 0; i < std::clamp<int64_t>(star, 0, maxStar); ++i) s += "★";
-    if (auto* t = textOf(tile, "Label_Star")) t->setString(s);
-}
-
-void initCardType(eng::Node* tile, int64_t grade, int64_t career) {
-    if (auto* t = textOf(tile, "Label_Type"))
-        t->setString(msgText("MESSAGE_HEROTYPE", static_cast<int>(std::clamp<int64_t>(grade, 1, 6))));
-}
-
-}  // namespace cardwidgets

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the card collection screens the team screen opens, until that subsystem lands:
-// the card detail page, the arm editor tab, and the four card-widget functions that finish a
-// card tile. Each honours what the team screen relies on and draws only a plain look.
+// the card detail page, the arm editor tab and the new-card reveal. Each honours what its callers
+// rely on and draws only a plain look.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,11 +51,3 @@ private:
     eng::Node* picture_ = nullptr;
     eng::Node* info_ = nullptr;
 };
-
-// The card-widget functions: quality frame, HP bar, stars, grade and career.
-namespace cardwidgets {
-void initCardAttrUI(eng::Node* tile, int64_t quality);
-void setCardHp(eng::Node* tile, int64_t hp, int64_t maxHp, std::string_view state);
-void initCardStar(eng::Node* tile, int64_t star, int64_t maxStar, std::string_view state);
-void initCardType(eng::Node* tile, int64_t grade, int64_t career);
-}  // namespace cardwidgets

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/MyApp.h"
-#include "app/backKeyPadEventManager.h"
 #include "app/data/campaignRules.h"
 #include "app/data/cardManager.h"
 #include "app/data/db/Row.h"
@@ -16,7 +15,6 @@
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
-#include "engine/Sprite.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
@@ -58,18 +56,10 @@ sectionSelLayer::sectionSelLayer(int64_t sectionId, int mode) : sectionId_(secti
         levels_ = p->getLevelManager();
         bag_ = p->getCardManager();
     }
-    const auto win = eng::director().getWinSize();
-    auto night = eng::Sprite::create("bg/heiye/3.png");
-    night->setPosition(win.width / 2, win.height / 2);
-    addChild(night, -1);
+    if (!frame_.build(*this, "bg/heiye/3.png", kLayout)) return;
+    root_ = frame_.root();
     auto& a = app();
-    auto root = a.loadCCSJsonFile(kLayout);
-    if (!root) return;
-    root_ = root.get();
-    addChild(root);
-    auto find = [&](const char* n) { return a.findWidget(root_, n, kLayout); };
-    container_ = find("container");
-    if (container_) container_->setVisible(false);
+    auto find = [this](const char* n) { return frame_.find(n); };
     fw::ui::playTimeline(root_, "ArrowMove");
     title_ = find("title");
     bgPic_ = find("bgPic");
@@ -119,16 +109,12 @@ sectionSelLayer::sectionSelLayer(int64_t sectionId, int mode) : sectionId_(secti
 int sectionSelLayer::frameState() const { return layerManager::STATE::CLEAR; }
 
 void sectionSelLayer::onLeaveAction(std::function<void()> action) {
-    auto done = once(std::move(action));
-    if (root_) fw::ui::playTimeline(root_, "UIAniOut");
-    runAction(eng::sequence(eng::delayTime(kMoveWait), eng::callFunc(done)));
+    frame_.leave(kMoveWait, once(std::move(action)));
 }
 
 void sectionSelLayer::onEnter() {
     ContentLayer::onEnter();
-    uint64_t id = 0;
-    app().getBackKeyPadManager().addListener([] { app().enterMainLayer(); }, &id);
-    closerId_ = id;
+    frame_.enter();
     entering_ = false;
     if (!levels_) return;
     listeners_.add(levels_->addEventListener(EVENT_CODE::UPDATELEVELSEL, [this](const nlohmann::json& e) { onLevelSel(e); }));
@@ -137,15 +123,11 @@ void sectionSelLayer::onEnter() {
     closeChallenge();
     settleMode();
     drawChapter();
-    runAction(eng::sequence(eng::delayTime(0.5), eng::callFunc([this] {
-                                if (container_) container_->setVisible(true);
-                                if (root_) fw::ui::playTimeline(root_, "UIAniIn");
-                            })));
+    frame_.showSoon();
 }
 
 void sectionSelLayer::onExit() {
-    if (closerId_) app().getBackKeyPadManager().removeListener(closerId_);
-    closerId_ = 0;
+    frame_.exit();
     sectionId_ = chapterId_ = 0;
     listeners_.clear();
     ContentLayer::onExit();

@@ -68,8 +68,8 @@ private:
     int curSecIdx_ = 0, preSecIdx_ = 0;
     bool isChallenge_ = false;
     bool entering_ = false;  // an entry request waits for its answer
+    sectionViews::ChooserFrame frame_;
     fw::ui::Widget* root_ = nullptr;
-    fw::ui::Widget* container_ = nullptr;
     fw::ui::Widget* teamSel_ = nullptr;
     fw::ui::Widget* title_ = nullptr;
     fw::ui::Widget* challengeBtn_ = nullptr;
@@ -86,6 +86,5 @@ private:
     fw::ui::Widget* awardNum_ = nullptr;
     std::array<sectionViews::Slot, 4> slots_{};
     std::vector<fw::ui::Widget*> drops_;
-    uint64_t closerId_ = 0;
     fw::SubscriptionBag listeners_;
 };

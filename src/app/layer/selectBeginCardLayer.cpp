@@ -22,6 +22,25 @@
 
 using fw::ui::seekWidget;
 
+fw::ui::TextField* newrole::addNameBox(eng::Node& holder) {
+    auto bg = fw::ui::ImageView::create("Json/GameBaseLayer/default.png");
+    bg->setTouchEnabled(false);
+    bg->ignoreContentAdaptWithSize(false);
+    bg->setContentSize({300, 45});
+    bg->setAnchorPoint({0, 0});
+    holder.addChild(bg);
+    auto field = fw::ui::TextField::create("", TTF_FILE::FZY4, 26);
+    field->setName("NameField");
+    field->setContentSize({284, 45});
+    field->setAnchorPoint({0, 0});
+    field->setPosition(8, 0);
+    field->setTextColor({80, 40, 20});
+    field->setMaxLengthEnabled(true);
+    field->setMaxLength(static_cast<int>(NAME_MAX_CHARS));
+    holder.addChild(field, 1);
+    return field.get();
+}
+
 namespace {
 const nlohmann::json& dataOf(const fw::EventRecord& e) {
     static const nlohmann::json none = nlohmann::json::object();
@@ -48,25 +67,7 @@ selectBeginCardLayer::selectBeginCardLayer() {
     root_ = root.get();
     addChild(root, 2);
 
-    if (auto* holder = seekWidget(root_, "NameInput")) {
-        auto bg = fw::ui::ImageView::create("Json/GameBaseLayer/default.png");
-        bg->setTouchEnabled(false);
-        bg->ignoreContentAdaptWithSize(false);
-        bg->setContentSize({300, 45});
-        bg->setAnchorPoint({0, 0});
-        holder->addChild(bg);
-        auto field = fw::ui::TextField::create("", TTF_FILE::FZY4, 26);
-        field->setName("NameField");
-        field->setContentSize({284, 45});
-        field->setAnchorPoint({0, 0});
-        field->setPosition(8, 0);
-        field->setTextColor({80, 40, 20});
-        // The text goes to the server as typed; the field keeps it to valid UTF-8 of bounded length.
-        field->setMaxLengthEnabled(true);
-        field->setMaxLength(static_cast<int>(newrole::NAME_MAX_CHARS));
-        input_ = field.get();
-        holder->addChild(field, 1);
-    }
+    if (auto* holder = seekWidget(root_, "NameInput")) input_ = newrole::addNameBox(*holder);
     if (auto* b = seekWidget(root_, "RandomButton"))
         b->addClickEventListener([this](fw::ui::Widget*) {
             app().playSound(SOUNDS_FX::NORMALBTN);

@@ -20,6 +20,13 @@ class TextField;
 }  // namespace fw::ui
 class MessageBoxLayer;
 
+namespace newrole {
+// The name box in `holder`: its frame and the field "NameField", which keeps the text to valid
+// UTF-8 of at most NAME_MAX_CHARS characters (the text goes to the server as typed). The new
+// role's layer and the rename dialog share it.
+fw::ui::TextField* addNameBox(eng::Node& holder);
+}  // namespace newrole
+
 class selectBeginCardLayer : public eng::Layer {
 public:
     static constexpr const char* kLayout = "Json/SelectBeginCard/SelectBeginCard.json";

@@ -6,6 +6,7 @@
 
 #include "app/AppConfig.h"
 #include "app/MyApp.h"
+#include "app/card/BaseCardLayer.h"
 #include "app/data/Common.h"
 #include "app/data/cardManager.h"
 #include "app/data/guideManager.h"
@@ -161,10 +162,10 @@ eng::Ptr<fw::ui::Widget> TeamEditLayer::createTeamCardUI(const std::shared_ptr<p
             t->enableOutline({brown.r, brown.g, brown.b, brown.a}, 2);
         }
     if (auto* mask = fw::ui::seekWidget(tile, "PressMask")) mask->setVisible(false);
-    cardwidgets::initCardAttrUI(tile, card->getQuality());
-    cardwidgets::setCardHp(tile, card->getHp(), card->getMaxHp(), card->getState());
-    cardwidgets::initCardStar(tile, card->getStar(), card->getMaxStar(), card->getState());
-    cardwidgets::initCardType(tile, card->getGrade(), card->getCareer());
+    initCardAttrUI(tile.get(), card->getQuality());
+    setCardHp(tile.get(), card->getHp(), card->getMaxHp(), card->getState());
+    initCardStar(tile.get(), card->getStar(), static_cast<int>(card->getMaxStar()));
+    initCardType(tile.get(), card->getGrade(), card->getCareer());
     return tile;
 }
 

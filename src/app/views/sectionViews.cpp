@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/MyApp.h"
+#include "app/backKeyPadEventManager.h"
 #include "app/data/Common.h"
 #include "app/data/cardManager.h"
 #include "app/data/db/Tables.h"
@@ -15,6 +16,7 @@
 #include "engine/SpriteFrame.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/ImageView.h"
+#include "framework/ui/LayoutLoader.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
 
@@ -185,6 +187,50 @@ void startLoading(int64_t sectionId, std::function<void()> then) {
     if (!scene) return;
     scene->runAction(eng::sequence(eng::delayTime(1.0), eng::callFunc([] { eng::spriteFrameCache().removeUnusedSpriteFrames(); })));
     scene->addChild(atkPreLoadingLayer::create(sectionId, std::move(then)), 100);
+}
+
+bool ChooserFrame::build(eng::Node& owner, const char* backdrop, const char* layout) {
+    owner_ = &owner;
+    layout_ = layout;
+    const auto win = eng::director().getWinSize();
+    auto bg = eng::Sprite::create(backdrop);
+    bg->setPosition(win.width / 2, win.height / 2);
+    owner.addChild(bg, -1);
+    auto root = app().loadCCSJsonFile(layout);
+    if (!root) return false;
+    root_ = root.get();
+    owner.addChild(root);
+    container_ = find("container");
+    if (container_) container_->setVisible(false);
+    return true;
+}
+
+fw::ui::Widget* ChooserFrame::find(const std::string& name) const {
+    return root_ ? app().findWidget(root_, name, layout_) : nullptr;
+}
+
+void ChooserFrame::enter() {
+    uint64_t id = 0;
+    app().getBackKeyPadManager().addListener([] { app().enterMainLayer(); }, &id);
+    closerId_ = id;
+}
+
+void ChooserFrame::exit() {
+    if (closerId_) app().getBackKeyPadManager().removeListener(closerId_);
+    closerId_ = 0;
+}
+
+void ChooserFrame::showSoon() {
+    if (!owner_) return;
+    owner_->runAction(eng::sequence(eng::delayTime(0.5), eng::callFunc([this] {
+                                        if (container_) container_->setVisible(true);
+                                        if (root_) fw::ui::playTimeline(root_, "UIAniIn");
+                                    })));
+}
+
+void ChooserFrame::leave(double seconds, std::function<void()> done) {
+    if (root_) fw::ui::playTimeline(root_, "UIAniOut");
+    if (owner_) owner_->runAction(eng::sequence(eng::delayTime(seconds), eng::callFunc(std::move(done))));
 }
 
 }  // namespace sectionViews

@@ -1,10 +1,11 @@
 #pragma once
 // Screen pieces the campaign choosers share: the seven drop items of a section, the four section
-// slots of a chapter, the team picker's buttons, and the hand-over after an accepted entry (the
-// loading screen, then the stage map).
+// slots of a chapter, the team picker's buttons, the hand-over after an accepted entry (the
+// loading screen, then the stage map), and the frame the choosers stand in.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -52,5 +53,33 @@ void wireTeamButtons(fw::ui::Widget* teamSel, const cardManager& bag, const std:
 // After an accepted entry: the unused sprite frames go 1 s later, and the loading screen of the
 // section runs on the running scene (z 100) and then calls `then`.
 void startLoading(int64_t sectionId, std::function<void()> then);
+
+// The frame a chooser stands in: a night backdrop under its layout, the layout's "container"
+// hidden until the entry animation, the back key going home while the chooser is shown, and the
+// layout's way out.
+class ChooserFrame {
+public:
+    // Adds the backdrop (z -1) and the layout to `owner`; false when the layout did not load.
+    bool build(eng::Node& owner, const char* backdrop, const char* layout);
+    fw::ui::Widget* root() const { return root_; }
+    fw::ui::Widget* container() const { return container_; }
+    // A widget of the layout by name (a missing one is logged).
+    fw::ui::Widget* find(const std::string& name) const;
+
+    // On enter: the back key goes home until exit().
+    void enter();
+    void exit();
+    // 0.5 s after entering: the container shows and "UIAniIn" plays.
+    void showSoon();
+    // "UIAniOut", then `done` after `seconds`.
+    void leave(double seconds, std::function<void()> done);
+
+private:
+    eng::Node* owner_ = nullptr;
+    const char* layout_ = "";
+    fw::ui::Widget* root_ = nullptr;
+    fw::ui::Widget* container_ = nullptr;
+    uint64_t closerId_ = 0;
+};
 
 }  // namespace sectionViews

@@ -2,6 +2,7 @@
 // shown page, tap against hold on a tile, the tab rules, and the guide hook.
 #include "HomeTestSupport.h"
 
+#include "app/card/BaseCardLayer.h"
 #include "app/data/cardManager.h"
 #include "app/layer/StandInCards.h"
 #include "app/layer/cardSelLayer/CardAttrLayer.h"
@@ -9,6 +10,8 @@
 #include "app/views/MainMenuLayer.h"
 #include "app/views/TeamLayer.h"
 #include "framework/ui/CheckBox.h"
+#include "framework/ui/ImageView.h"
+#include "framework/ui/LoadingBar.h"
 #include "framework/ui/PageView.h"
 #include "framework/ui/Text.h"
 
@@ -81,6 +84,36 @@ TEST_F(TeamScreenTest, EachChoiceSendsItsRequestAndNothingChangesUntilTheAnswer)
     EXPECT_EQ(e->addButton(0, 2)->getTag(), 4);
     EXPECT_EQ(e->addButton(0, 3)->getTag(), 0);
     EXPECT_EQ(total("Label_TotalLv"), "15");
+}
+
+// The tile is the card template dressed by the shared card widgets: every part they look for by
+// name is in the template.
+TEST_F(TeamScreenTest, TilesShowTheirCardsQualityStarsGradeAndHp) {
+    answer(MSG_TYPE::TEAM_RES, {{"Succ", 0}, {"TeamIdx", 0}, {"Team", teamOf({1, 3})}});
+    auto* e = editor();
+    auto* bag = player->getCardManager();
+    ASSERT_EQ(e->cards(0).size(), 2u);
+    for (const auto& [slotNo, tile] : e->cards(0)) {
+        const auto card = bag->getCardByWid(tile->getTag());
+        ASSERT_TRUE(card);
+        SCOPED_TRACE(card->getWid());
+        auto* border = fw::ui::seekWidget<fw::ui::ImageView>(tile, "CardBorder");
+        auto* grade = fw::ui::seekWidget<fw::ui::ImageView>(tile, "GradePic");
+        auto* hp = fw::ui::seekWidget<fw::ui::Text>(tile, "HpFont");
+        auto* bar = fw::ui::seekWidget<fw::ui::LoadingBar>(tile, "HpBar");
+        ASSERT_TRUE(border && grade && hp && bar);
+        EXPECT_EQ(border->getImage(), cardart::qualityArt(card->getQuality()).frame);
+        EXPECT_EQ(grade->getImage(), cardart::gradeIconPath(card->getGrade()));
+        EXPECT_EQ(hp->getString(), "100/100");
+        EXPECT_EQ(bar->getPercent(), 100);
+        ASSERT_GE(card->getStar(), 1);
+        for (int i = 1; i <= 5; ++i) {
+            auto* star = fw::ui::seekWidget(tile, "Star" + std::to_string(i));
+            ASSERT_NE(star, nullptr) << i;
+            EXPECT_EQ(star->isVisible(), i <= card->getStar()) << i;
+        }
+        EXPECT_EQ(fw::ui::seekWidget(tile, "Image_Leader")->isVisible(), slotNo == 1);
+    }
 }
 
 TEST_F(TeamScreenTest, TotalsFollowTheShownPage) {

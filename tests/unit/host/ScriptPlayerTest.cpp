@@ -74,6 +74,31 @@ TEST(ScriptPlayer, TapsANamedButtonOnceItAppears) {
     EXPECT_TRUE(hiddenTaps.empty());
 }
 
+// A cleared slot fades its frame out and keeps the card on it shown: the card stops the fade at
+// itself, so its own opacity reads 0 while its children draw in full.
+TEST(ScriptPlayer, ACardOnAFadedOutFrameIsOnScreenAndAFadedOutButtonIsNot) {
+    Stage s;
+    std::vector<double> cardTaps, fadedTaps;
+    auto frame = eng::Node::create();
+    frame->setName("Frame");
+    s.scene->addChild(frame);
+    auto card = eng::Node::create();
+    card->setName("Card");
+    card->setTag(11);
+    card->setContentSize({100, 100});
+    card->setCascadeOpacityEnabled(false);
+    frame->addChild(card);
+    s.button("Face", {0, 0, 100, 100}, card.get(), &cardTaps);
+    s.button("Faded", {200, 0, 100, 100}, frame.get(), &fadedTaps);
+    frame->setOpacity(0);
+    s.play("wait Frame/Card#11 2\ntap Card#11\ntap Faded\n");
+    s.runFor(3);
+    EXPECT_EQ(s.result, 1);
+    EXPECT_EQ(s.player->error(), "s.tour:3: no widget 'Faded' on screen");
+    EXPECT_EQ(cardTaps.size(), 1u);
+    EXPECT_TRUE(fadedTaps.empty());
+}
+
 TEST(ScriptPlayer, StepsRunAtTheirTimesOnTheGameClock) {
     Stage s;
     std::vector<double> taps;

@@ -104,6 +104,8 @@ TEST(Programs, TheTestServerEndsWhenAPortIsTaken) {
         const auto r = run(std::string(TESTSERVER_EXE) + " --config " + tmp.file("config.json"), tmp);
         EXPECT_EQ(r.rc, 1) << config << "\n" << r.out;
         EXPECT_NE(r.out.find("cannot listen on 127.0.0.1:" + std::to_string(held.port())), std::string::npos) << r.out;
+        // The services that started read the client's tables from the start.
+        EXPECT_EQ(r.out.find("reads as empty"), std::string::npos) << r.out;
     }
 }
 
