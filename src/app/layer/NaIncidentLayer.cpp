@@ -9,6 +9,7 @@
 #include "app/data/cardManager.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
+#include "app/effect/UIEffect.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/layerManager.h"
 #include "app/net/msgManager.h"
@@ -30,7 +31,10 @@ MainScene* homeScene() { return dynamic_cast<MainScene*>(eng::director().getRunn
 
 eng::Ptr<NaIncidentLayer> NaIncidentLayer::create(int64_t sectionId) { return eng::make<NaIncidentLayer>(sectionId); }
 
-NaIncidentLayer::NaIncidentLayer(int64_t sectionId) : initialSection_(sectionId), sectionId_(sectionId) {
+NaIncidentLayer::~NaIncidentLayer() = default;
+
+NaIncidentLayer::NaIncidentLayer(int64_t sectionId)
+    : initialSection_(sectionId), sectionId_(sectionId), effects_(std::make_unique<UIEffect>()) {
     setName("NaIncidentLayer");
     if (auto p = currentMainPlayer()) {
         levels_ = p->getLevelManager();
@@ -41,10 +45,8 @@ NaIncidentLayer::NaIncidentLayer(int64_t sectionId) : initialSection_(sectionId)
     bg->setPosition(win.width / 2, win.height / 2);
     addChild(bg, -1);
     auto& a = app();
-    auto root = a.loadCCSJsonFile(kLayout);
-    if (!root) return;
-    root_ = root.get();
-    addChild(root);
+    root_ = addLayout(kLayout);
+    if (!root_) return;
     auto find = [&](const char* n) { return a.findWidget(root_, n, kLayout); };
     container_ = find("container");
     if (container_) container_->setVisible(false);
@@ -54,11 +56,9 @@ NaIncidentLayer::NaIncidentLayer(int64_t sectionId) : initialSection_(sectionId)
     slots_ = sectionViews::findSlots(find("middle"), [this](int i) { sectionSelByIdx(i); });
     if (bag_) sectionViews::wireTeamButtons(teamSel_, *bag_, [this](int t) { startFight(t); });
     drops_ = sectionViews::createDropItems(find("drop"), 0);
-    if (auto* fight = find("fightBtn"))
-        fight->addClickEventListener([this](fw::ui::Widget*) {
-            app().playSound(SOUNDS_FX::NORMALBTN);
-            onClickFightBtn();
-        });
+    auto* fight = find("fightBtn");
+    onRelease(fight, SOUNDS_FX::NORMALBTN, [this] { onClickFightBtn(); });
+    sectionViews::startFightButtonAnimation(fight, *effects_);
 }
 
 int NaIncidentLayer::frameState() const { return layerManager::STATE::CLEAR; }
@@ -117,7 +117,7 @@ void NaIncidentLayer::drawSlots() {
         const db::Row* row = levels_->getSectionInfo(chapterId_, i);
         const int64_t id = row ? row->key() : chapterId_ * 10 + i;
         sectionViews::drawSlot(slots_[static_cast<size_t>(i - 1)], *levels_, id, row && levels_->isSecOpen(id), nullptr,
-                               nullptr, nullptr);
+                               nullptr, nullptr, *effects_);
     }
 }
 
