@@ -57,8 +57,8 @@ def backdrop(w, h):
         y = h * 0.56 + math.sin(x / 90.0 + 1) * 28
         d.line((x, y, x, y - 90), fill=(30, 20, 20, 255), width=4)
         d.polygon([(x, y - 90), (x + 44, y - 78), (x, y - 62)], fill=(170, 30, 30, 255))
-    # the stage under the showcases and the panel at the foot
-    d.rectangle((0, int(h * 0.30), w, int(h * 0.31)), fill=(230, 170, 90, 120))
+    # the stage the showcases walk on
+    d.rectangle((0, int(h * 0.53), w, int(h * 0.535)), fill=(230, 170, 90, 120))
     return img
 
 

@@ -82,6 +82,7 @@ void CardService::adopt(std::vector<Answer>& answers) {
             roleName_ = plat::jsonText(plat::jsonObject(a.body, "PlayerData"), "Name");
         }
         if (a.id == MSG_TYPE::ROLE_INFO_CHG) baseInfo_ = plat::jsonObject(a.body, "BaseInfo");
+        if (a.id == MSG_TYPE::NAME_CHG_RES && plat::jsonInt(a.body, "Succ") == 0) roleName_ = plat::jsonText(a.body, "Name");
         if (a.id == MSG_TYPE::ROLE_DETAIL_INFO_RES &&
             !plat::jsonArray(plat::jsonObject(a.body, "Card"), "Cards").empty())  // a role that chose its camp
             a.body.update(roleDetailParts());
