@@ -189,7 +189,33 @@ def choosers():
             box(d + "inf%d.png" % sid, 180, 34, 12, (30, 20, 10, 220), (230, 190, 110, 255), 2)
 
 
+def armatures():
+    """The choosers' two animations: a burst over the fight button and the turning selection ring."""
+    import json
+    e = "res/effect/section/"
+    png(e + "chuji/chuji.png", 220, 110, glow(220, 110, (255, 220, 120)))
+    png(e + "xuanzhuan/xuanzhuan.png", 262, 182, rounded(262, 182, 18, (0, 0, 0, 0), (255, 250, 170, 255), 4))
+    png(e + "xuanzhuan/spark.png", 28, 28, glow(28, 28, (255, 255, 220)))
+    burst = {"name": "chuji", "bones": [{"name": "glow", "image": "effect/section/chuji/chuji.png", "opacity": 0}],
+             "movements": {"chuji": {"duration": 0.8, "tracks": {"glow": [
+                 {"t": 0, "scaleX": 0.6, "scaleY": 0.6, "opacity": 0}, {"t": 0.25, "scaleX": 1.1, "scaleY": 1.1, "opacity": 230},
+                 {"t": 0.8, "scaleX": 1.4, "scaleY": 1.4, "opacity": 0}]}}}}
+    spark = [{"t": k * 0.25, "x": x, "y": y} for k, (x, y) in enumerate([(-131, 91), (131, 91), (131, -91), (-131, -91),
+                                                                        (-131, 91)])]
+    ring = {"name": "xuanzhuan",
+            "bones": [{"name": "ring", "image": "effect/section/xuanzhuan/xuanzhuan.png"},
+                      {"name": "spark", "image": "effect/section/xuanzhuan/spark.png", "z": 1}],
+            "movements": {"xuanzhuan": {"duration": 1.0, "loop": True, "tracks": {
+                "ring": [{"t": 0, "opacity": 255}, {"t": 0.5, "opacity": 150}, {"t": 1.0, "opacity": 255}],
+                "spark": spark}}}}
+    for name, doc in (("chuji", burst), ("xuanzhuan", ring)):
+        with open(e + "%s/%s.ExportJson" % (name, name), "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+
+
 def main():
+    armatures()
     choosers()
     stamina()
     loading()
