@@ -5,6 +5,7 @@
 #include "app/layer/NaInvasionLayer.h"
 #include "app/layer/executionLayer.h"
 #include "app/layer/sectionSelLayer.h"
+#include "app/views/levelSelScene.h"
 
 void installCampaignSubsystem() {
     screens::registerView("LevelSelView", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> {
