@@ -1,6 +1,7 @@
 #include "platform/CurlHttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <vector>
@@ -40,38 +41,75 @@ size_t onBody(char* data, size_t size, size_t n, void* user) {
     return bytes;
 }
 
-void initCurlOnce() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!ok) PLOG_ERROR("http") << "curl_global_init failed";
+// libcurl and the two dozen libraries it pulls in are loaded when the first client is made, not
+// at start-up: most starts send their first request well after the first frame, and a start that
+// sends none never pays for them.
+#define GAME_CURL_FUNCTIONS(X)                                                                        \
+    X(global_init) X(multi_init) X(multi_cleanup) X(multi_add_handle) X(multi_remove_handle)          \
+    X(multi_poll) X(multi_perform) X(multi_info_read) X(easy_init) X(easy_cleanup) X(easy_setopt)     \
+    X(easy_getinfo) X(easy_strerror) X(slist_append) X(slist_free_all)
+struct Curl {
+#define GAME_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr;
+    GAME_CURL_FUNCTIONS(GAME_CURL_POINTER)
+#undef GAME_CURL_POINTER
+};
+
+const Curl* loadCurl() {
+    static const Curl* loaded = []() -> const Curl* {
+        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = ::dlerror();
+            PLOG_ERROR("http") << "libcurl not loaded (" << (why ? why : "?") << "): every request will fail";
+            return nullptr;
+        }
+        static Curl c;
+        bool all = true;
+#define GAME_CURL_LOAD(name)                                                                \
+    c.name = reinterpret_cast<decltype(c.name)>(::dlsym(lib, "curl_" #name)); \
+    all = all && c.name;
+        GAME_CURL_FUNCTIONS(GAME_CURL_LOAD)
+#undef GAME_CURL_LOAD
+        if (!all) {
+            PLOG_ERROR("http") << "libcurl lacks a function this client uses: every request will fail";
+            return nullptr;
+        }
+        if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            PLOG_ERROR("http") << "curl_global_init failed: every request will fail";
+            return nullptr;
+        }
+        return &c;  // the library stays loaded for the process
+    }();
+    return loaded;
 }
+const Curl* curl = nullptr;  // set by the first client that could load it
 
 uint64_t announcedLength(CURL* easy) {
     curl_off_t len = -1;
-    if (easy && curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len > 0)
+    if (easy && curl->easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len > 0)
         return static_cast<uint64_t>(len);
     return 0;
 }
 }  // namespace
 
 CurlHttpClient::CurlHttpClient() {
-    initCurlOnce();
-    multi_ = curl_multi_init();
-    if (!multi_) PLOG_ERROR("http") << "curl_multi_init failed: every request will fail";
+    if (!curl) curl = loadCurl();
+    multi_ = curl ? curl->multi_init() : nullptr;
+    if (curl && !multi_) PLOG_ERROR("http") << "curl_multi_init failed: every request will fail";
 }
 
 CurlHttpClient::~CurlHttpClient() {
     for (auto& [id, t] : transfers_) detach(*t);
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(multi_);
+    if (multi_) curl->multi_cleanup(multi_);
 }
 
 void CurlHttpClient::detach(Transfer& t) {
     if (t.easy) {
-        if (multi_) curl_multi_remove_handle(multi_, t.easy);
-        curl_easy_cleanup(t.easy);
+        if (multi_) curl->multi_remove_handle(multi_, t.easy);
+        curl->easy_cleanup(t.easy);
         t.easy = nullptr;
     }
-    if (t.headers) curl_slist_free_all(t.headers);
+    if (t.headers) curl->slist_free_all(t.headers);
     t.headers = nullptr;
 }
 
@@ -90,34 +128,34 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, HttpCallback callback) {
         t->setupError = why;
         detach(*t);
     };
-    t->easy = curl_easy_init();
+    t->easy = curl ? curl->easy_init() : nullptr;
     if (!multi_ || !t->easy) {
         failSetup("cannot create a request");
     } else {
         CURL* e = t->easy;
-        curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 1L);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl->easy_setopt(e, CURLOPT_URL, request.url.c_str());
+        curl->easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(e, CURLOPT_NOPROGRESS, 1L);
+        curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+        curl->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+        curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
         if (request.connectTimeout > 0)
-            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(request.connectTimeout * 1000)));
+            curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(request.connectTimeout * 1000)));
         if (request.method == HttpRequest::Method::Post) {
             std::string form = formEncode(request.form);
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
-            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, form.c_str());
+            curl->easy_setopt(e, CURLOPT_POST, 1L);
+            curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
+            curl->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, form.c_str());
             // No "Expect: 100-continue" round trip on larger forms.
-            t->headers = curl_slist_append(t->headers, "Expect:");
-            curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+            t->headers = curl->slist_append(t->headers, "Expect:");
+            curl->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
         }
-        if (curl_multi_add_handle(multi_, e) != CURLM_OK) failSetup("cannot start the request");
+        if (curl->multi_add_handle(multi_, e) != CURLM_OK) failSetup("cannot start the request");
     }
     transfers_.emplace(t->id, t);
     return t->id;
@@ -141,7 +179,7 @@ void CurlHttpClient::cancelAll() {
 }
 
 void CurlHttpClient::waitForActivity(int maxMs) {
-    if (multi_ && !transfers_.empty()) curl_multi_poll(multi_, nullptr, 0, maxMs, nullptr);
+    if (multi_ && !transfers_.empty()) curl->multi_poll(multi_, nullptr, 0, maxMs, nullptr);
 }
 
 void CurlHttpClient::poll() {
@@ -149,12 +187,12 @@ void CurlHttpClient::poll() {
     polling_ = true;
     if (multi_) {
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        curl->multi_perform(multi_, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* msg = curl->multi_info_read(multi_, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
             if (!t) continue;
             t->done = true;
             t->result = msg->data.result;
@@ -184,14 +222,14 @@ void CurlHttpClient::poll() {
         end.total = progress.total;
         if (t.done && t.result == CURLE_OK) {
             end.kind = HttpEvent::Kind::Completed;
-            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &end.status);
+            curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &end.status);
         } else if (t.done) {
             end.kind = HttpEvent::Kind::Failed;
             end.timedOut = t.result == CURLE_OPERATION_TIMEDOUT;
             end.error = !t.setupError.empty() ? t.setupError
                         : t.tooLarge          ? "answer larger than " + std::to_string(t.maxBody) + " bytes"
                         : t.errbuf[0]         ? std::string(t.errbuf)
-                                              : std::string(curl_easy_strerror(t.result));
+                                              : std::string(curl->easy_strerror(t.result));
         } else if (t.deadline > 0 && now >= t.deadline) {
             end.kind = HttpEvent::Kind::Failed;
             end.timedOut = true;
