@@ -234,6 +234,10 @@ void MyApp::playMusic(const std::string& path, bool loop) {
     if (switchedOff("musicvol")) audio.pauseMusic();
 }
 
+void MyApp::resumeMusic() {
+    if (!switchedOff("musicvol")) plat::audio().resumeMusic();
+}
+
 void MyApp::playSound(const std::string& path) {
     auto& audio = plat::audio();
     if (switchedOff("soundvol")) {

@@ -138,6 +138,8 @@ public:
     // Audio with the stored switches "musicvol" and "soundvol" ("0" is off).
     void playMusic(const std::string& path, bool loop = true);
     void playSound(const std::string& path);
+    // Resumes paused music, unless the music switch is off.
+    void resumeMusic();
 
     // Toasts on the running scene: the error text of a code (nothing for a code without one) and
     // a free text (nothing for an empty one).

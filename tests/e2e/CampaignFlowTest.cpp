@@ -8,12 +8,16 @@
 
 #include "LoginWorld.h"
 #include "app/MyApp.h"
+#include "app/data/cardManager.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/MessageBoxLayer.h"
+#include "app/layer/BroadcastLayer.h"
 #include "app/layer/NaIncidentLayer.h"
+#include "app/layer/NaInvasionLayer.h"
+#include "app/layer/sectionSelLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionCompletedLayer.h"
@@ -26,6 +30,7 @@
 #include "engine/Director.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
+#include "message.h"
 
 using fw::ui::seekWidget;
 using namespace MSG_TYPE;
@@ -239,4 +244,59 @@ TEST_F(CampaignFlow, HomeToDailyBattlesBuyAndEnter) {
     EXPECT_EQ(goes[2].body["Go"]["TollgateID"], 0);
     EXPECT_EQ(goes[2].body["Go"]["CurrTollgateID"], 300100);
     EXPECT_EQ(world.campaign->walkNode(), 300101);
+}
+
+TEST_F(CampaignFlow, HomeToNormalChooserEnterLoadingStageMap) {
+    toHome();
+    tap(w("Button_Fight"));  // the campaign's panel, with the chapter button
+    world.run(0.5);
+    tap(w("Button_Chapter"));
+    ASSERT_TRUE(world.runUntil([&] { return home()->currentLayerName() == "NormalBattleLayer"; }));
+    world.run(1.5);  // the chapter drawn, the container moved in
+    auto* chooser = dynamic_cast<sectionSelLayer*>(home()->contentLayer());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->mode(), sectionSelLayer::secType::NORMAL);
+    EXPECT_EQ(chooser->sectionId(), 23);  // the highest open section of the role's progress
+    EXPECT_EQ(chooser->chapterId(), 2);
+
+    // The role is above level 10 with four teams: the picker; team 1 enters the selected section.
+    const size_t before = world.zone.requestsOf(TOLLGATE_REQ).size();
+    tap(w("fightBtn"));
+    ASSERT_TRUE(w("teamSel")->isVisible());
+    tap(w("team_1"));
+    tap(w("team_1"));  // a second tap waits for the answer
+    ASSERT_TRUE(world.runUntil([&] { return running()->getChildByName("atkPreLoadingLayer") != nullptr; }));
+    ASSERT_TRUE(world.runUntil([&] { return !app().viewName().empty(); }));
+    EXPECT_EQ(app().viewName().back(), "LevelSelView");
+    const auto enters = world.zone.requestsOf(TOLLGATE_REQ);
+    ASSERT_EQ(enters.size(), before + 1);
+    EXPECT_EQ(enters.back().body["MsgType"], 1);
+    EXPECT_EQ(enters.back().body["EnterSection"]["SectionID"], 23);
+    EXPECT_EQ(enters.back().body["EnterSection"]["TeamIdx"], 0);
+    EXPECT_EQ(enters.back().body["EnterSection"]["Extreme"], 0);
+}
+
+TEST_F(CampaignFlow, HomeToInvasionHubBadgeRecruit) {
+    toHome();
+    auto* bag = currentMainPlayer()->getCardManager();
+    const int cards = bag->getMaxSlot();
+    tap(w("Button_NaInvasion"));
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<NaInvasionLayer*>(home()->contentLayer()) != nullptr; }));
+    auto* hub = dynamic_cast<NaInvasionLayer*>(home()->contentLayer());
+    // Entering asks for the notices; their answer rolls the marquee.
+    ASSERT_TRUE(world.runUntil([&] { return hub->marquee() != nullptr; }));
+    EXPECT_EQ(label("totalVal"), "15");
+
+    tap(w("badgeBtn"));
+    ASSERT_TRUE(hub->confirmBox()->isShown());
+    world.run(0.3);
+    tap(hub->confirmBox()->confirmButton());
+    // The server's pushes come first: the new card and the badges, then the answer with its reveal.
+    ASSERT_TRUE(world.runUntil([&] { return running()->getChildByName("newCardLayer") != nullptr; }));
+    EXPECT_EQ(bag->getMaxSlot(), cards + 1);
+    EXPECT_EQ(currentMainPlayer()->getBadge(), 5);
+    EXPECT_EQ(label("totalVal"), "5");
+    EXPECT_EQ(world.zone.requestsOf(AWARD_REQ).back().body["MsgType"], 6);
+    EXPECT_EQ(hub->marquee()->text(),
+              formatText(msgText("NOTICE_MESSAGE", "BROADCAST_GET_CARD_3"), {currentMainPlayer()->getName(), "岑昭彰"}));
 }

@@ -80,11 +80,15 @@ LoginWorld::LoginWorld() {
     for (int id : testserver::LoginService::zoneRequestIds()) zoneAnswers(id);
     for (int id : testserver::CardService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
-            serve(s, cards->answer(r.id, r.body), r.connection);
+            auto answers = cards->answer(r.id, r.body);
+            campaign->adopt(answers);
+            serve(s, answers, r.connection);
         });
     for (int id : testserver::CampaignService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
-            serve(s, campaign->answer(r.id, r.body), r.connection);
+            auto answers = campaign->answer(r.id, r.body);
+            cards->adopt(answers);
+            serve(s, answers, r.connection);
         });
     fights = std::make_unique<testserver::FightService>(testserver::FightService::teamsOf(cards.get()));
     zone.on(MSG_TYPE::TOLLGATE_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {

@@ -52,6 +52,7 @@ std::span<const int> CampaignService::requestIds() {
 void CampaignService::adopt(std::vector<Answer>& answers) {
     for (auto& a : answers) {
         if (a.id == MSG_TYPE::LOGIN_RES) baseInfo_ = plat::jsonObject(plat::jsonObject(a.body, "PlayerData"), "BaseInfo");
+        if (a.id == MSG_TYPE::ROLE_INFO_CHG) baseInfo_ = plat::jsonObject(a.body, "BaseInfo");
         if (a.id == MSG_TYPE::ROLE_DETAIL_INFO_RES) a.body["Section"] = progress_;
     }
 }

@@ -27,8 +27,8 @@ public:
 
     static std::span<const int> requestIds();
     std::vector<Answer> answer(int id, const nlohmann::json& body);
-    // Reads the role's values from the login side's answers and puts the progress record into the
-    // role detail answer.
+    // Reads the role's values from the login side's answers and from every role push, and puts the
+    // progress record into the role detail answer.
     void adopt(std::vector<Answer>& answers);
 
     const nlohmann::json& baseInfo() const { return baseInfo_; }

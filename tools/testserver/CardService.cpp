@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Fixture.h"
+#include "app/data/db/Dictionaries.h"
+#include "app/data/db/Row.h"
+#include "app/data/db/Tables.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -16,6 +19,10 @@ constexpr size_t kTeamSize = 6;
 constexpr int kBadRequest = 2;  // "参数错误"
 constexpr int kNoCard = 13;     // "卡牌不存在"
 constexpr int kNotOpen = 10;    // "功能尚未开放"
+constexpr int kBagFull = 7;        // "背包已满"
+constexpr int kMaterialShort = 8;  // "材料不足"
+constexpr int kBadgeRecruit = 6;   // AWARD_REQ's draw for badges
+constexpr int64_t kBadgePriceRow = 98;
 
 bool holds(const std::vector<int64_t>& team, int64_t wid) { return std::find(team.begin(), team.end(), wid) != team.end(); }
 }  // namespace
@@ -25,6 +32,8 @@ CardService::CardService(json fixture) : fx_(std::move(fixture)) {
         PLOG_WARN("testserver") << "card fixture is not an object; the role has no cards";
         fx_ = json::object();
     }
+    for (const auto& n : plat::jsonArray(fx_, "notices"))
+        if (n.is_object()) notices_.push_back(n);
     for (const auto& c : plat::jsonArray(fx_, "cards"))
         if (c.is_object() && plat::jsonInt(c, "WID") != 0) cards_.push_back(c);
     teams_.assign(kTeams, {});
@@ -68,8 +77,12 @@ json CardService::roleDetailParts() const {
 
 void CardService::adopt(std::vector<Answer>& answers) {
     for (auto& a : answers) {
-        if (a.id == MSG_TYPE::LOGIN_RES) baseInfo_ = plat::jsonObject(plat::jsonObject(a.body, "PlayerData"), "BaseInfo");
+        if (a.id == MSG_TYPE::LOGIN_RES) {
+            baseInfo_ = plat::jsonObject(plat::jsonObject(a.body, "PlayerData"), "BaseInfo");
+            roleName_ = plat::jsonText(plat::jsonObject(a.body, "PlayerData"), "Name");
+        }
         if (a.id == MSG_TYPE::ROLE_INFO_CHG) baseInfo_ = plat::jsonObject(a.body, "BaseInfo");
+        if (a.id == MSG_TYPE::NAME_CHG_RES && plat::jsonInt(a.body, "Succ") == 0) roleName_ = plat::jsonText(a.body, "Name");
         if (a.id == MSG_TYPE::ROLE_DETAIL_INFO_RES &&
             !plat::jsonArray(plat::jsonObject(a.body, "Card"), "Cards").empty())  // a role that chose its camp
             a.body.update(roleDetailParts());
@@ -91,11 +104,40 @@ std::vector<CardService::Answer> CardService::answer(int id, const json& body) {
         case TUJIAN_REQ: return {{TUJIAN_RES, {{"Succ", 0}, {"CardID", book()}}}};
         case AWARD_REQ: {
             const int64_t type = plat::jsonInt(body, "MsgType");
+            if (type == kBadgeRecruit) return badgeRecruit();
             if (type != 10) return {{AWARD_RES, {{"Succ", kNotOpen}, {"MsgType", type}}}};
-            return {{AWARD_RES, {{"Succ", 0}, {"MsgType", type}, {"Notices", plat::jsonArray(fx_, "notices")}}}};
+            return {{AWARD_RES, {{"Succ", 0}, {"MsgType", type}, {"Notices", notices_}}}};
         }
         default: return {};
     }
+}
+
+// One card of the badge pool, in turn, for the price of the dictionary: the new card and the role's
+// badges are pushed, and the answer lists the card and the notices with this draw first.
+std::vector<CardService::Answer> CardService::badgeRecruit() {
+    auto refuse = [](int code) -> std::vector<Answer> { return {{MSG_TYPE::AWARD_RES, {{"Succ", code}, {"MsgType", kBadgeRecruit}}}}; };
+    const auto& pool = plat::jsonArray(fx_, "badgePool");
+    const int64_t price = db::dictVal(kBadgePriceRow).value_or(0);
+    const int64_t badges = plat::jsonInt(baseInfo_, "Badge");
+    if (pool.empty() || price <= 0 || baseInfo_.empty()) return refuse(kNotOpen);
+    if (static_cast<int64_t>(cards_.size()) + 1 > plat::jsonInt(fx_, "cardMax")) return refuse(kBagFull);
+    if (badges < price) return refuse(kMaterialShort);
+    const auto& kind = pool[badgeDraws_++ % pool.size()];
+    if (!kind.is_number_integer()) return refuse(kNotOpen);
+    int64_t wid = 0;
+    for (const auto& c : cards_) wid = std::max(wid, plat::jsonInt(c, "WID"));
+    ++wid;
+    const int64_t id = kind.get<int64_t>();
+    const db::Row* row = db::cardDef().row(id);
+    const int64_t hp = row ? row->intOr("hp") : 100;
+    cards_.push_back({{"ID", id}, {"WID", wid}, {"Lvl", 1}, {"MaxHp", hp}, {"Hp", hp}, {"MaxArmNum", 1}});
+    baseInfo_["Badge"] = badges - price;
+    notices_.insert(notices_.begin(), json{{"Cardid", id}, {"Type", 3}, {"Name", roleName_}});
+    std::vector<Answer> out{{MSG_TYPE::CARD_INFO_CHG, {{"Op", 2}, {"Card", cards_.back()}}}};
+    pushRole(out);
+    out.push_back({MSG_TYPE::AWARD_RES,
+                   {{"Succ", 0}, {"MsgType", kBadgeRecruit}, {"One", {{{"ID", id}, {"WID", wid}, {"IsArm", 0}}}}, {"Notices", notices_}}});
+    return out;
 }
 
 json CardService::book() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The test role's cards, from a fixture file: the bag, four teams and the arm bag of the role
 // detail answer, and the answers of the card requests (team changes, locks, the divine-weapon
-// board, the card book, recruit notices), applied to that state as a server would, card and role
+// board, the card book, recruit notices, the badge draw), applied to that state as a server would, card and role
 // pushes before the answer. Pure request-to-answer logic; the caller owns the sockets.
 #include <nlohmann/json.hpp>
 
@@ -42,13 +42,17 @@ private:
     std::vector<Answer> lockReq(const nlohmann::json& body);
     std::vector<Answer> matrixReq(const nlohmann::json& body);
     nlohmann::json book() const;
+    std::vector<Answer> badgeRecruit();
     Answer cardPush(const nlohmann::json& card) const;
     void pushRole(std::vector<Answer>& out) const;
 
     nlohmann::json fx_;
     std::vector<nlohmann::json> cards_;
     std::vector<std::vector<int64_t>> teams_;
+    std::vector<nlohmann::json> notices_;  // the recruit notices, latest first
+    size_t badgeDraws_ = 0;
     nlohmann::json baseInfo_;  // the role's values as the login side last sent them
+    std::string roleName_;
 };
 
 }  // namespace testserver

@@ -84,12 +84,21 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             if (campaign) campaign->adopt(answers);
             return outgoing(answers);
         };
+    // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [cards, id](const nlohmann::json& r) { return outgoing(cards->answer(id, r)); };
+            zone[id] = [cards, campaign, id](const nlohmann::json& r) {
+                auto answers = cards->answer(id, r);
+                if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [campaign, id](const nlohmann::json& r) { return outgoing(campaign->answer(id, r)); };
+            zone[id] = [cards, campaign, id](const nlohmann::json& r) {
+                auto answers = campaign->answer(id, r);
+                if (cards) cards->adopt(answers);
+                return outgoing(answers);
+            };
     // Campaign fights of the role's team, from the cards above.
     // The stages and monsters of the fights come from the client's own tables.
     db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");

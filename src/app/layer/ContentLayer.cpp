@@ -26,3 +26,18 @@ void ContentLayer::leaveByTimeline(fw::ui::Widget* root, std::function<void()> a
     auto done = once(std::move(action));
     if (!root || !fw::ui::playTimeline(root, "UIAniOut", done)) done();
 }
+
+fw::ui::Widget* ContentLayer::addLayout(const std::string& path) {
+    auto root = app().loadCCSJsonFile(path);
+    if (!root) return nullptr;
+    addChild(root);
+    return root.get();
+}
+
+void ContentLayer::onRelease(fw::ui::Widget* w, const char* sound, std::function<void()> fn) {
+    if (!w) return;
+    w->addClickEventListener([sound, fn = std::move(fn)](fw::ui::Widget*) {
+        if (sound) app().playSound(sound);
+        fn();
+    });
+}

@@ -3,6 +3,7 @@
 // adds it, plays its way out before the next layer replaces it (running the scene's swap exactly
 // once), and sets the layer manager's frame state when it enters, so the toolbar marks its tab.
 #include <functional>
+#include <string>
 
 #include "engine/Scene.h"
 
@@ -31,4 +32,8 @@ protected:
     // The "UIAniOut" way out of a layout: its timeline, then `action`; at once when the layout
     // has no such timeline.
     static void leaveByTimeline(fw::ui::Widget* root, std::function<void()> action);
+    // Loads the layer's layout and adds it; nullptr (logged) when it cannot be read.
+    fw::ui::Widget* addLayout(const std::string& path);
+    // On release: the sound (none for nullptr), then `fn`. Nothing for a missing widget.
+    static void onRelease(fw::ui::Widget* w, const char* sound, std::function<void()> fn);
 };

@@ -8,6 +8,7 @@
 #include "app/data/cardManager.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
+#include "app/effect/UIEffect.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/layerManager.h"
 #include "app/net/msgManager.h"
@@ -28,7 +29,10 @@ MainScene* homeScene() { return dynamic_cast<MainScene*>(eng::director().getRunn
 
 eng::Ptr<NaIncidentLayer> NaIncidentLayer::create(int64_t sectionId) { return eng::make<NaIncidentLayer>(sectionId); }
 
-NaIncidentLayer::NaIncidentLayer(int64_t sectionId) : initialSection_(sectionId), sectionId_(sectionId) {
+NaIncidentLayer::~NaIncidentLayer() = default;
+
+NaIncidentLayer::NaIncidentLayer(int64_t sectionId)
+    : initialSection_(sectionId), sectionId_(sectionId), effects_(std::make_unique<UIEffect>()) {
     setName("NaIncidentLayer");
     if (auto p = currentMainPlayer()) {
         levels_ = p->getLevelManager();
@@ -42,11 +46,9 @@ NaIncidentLayer::NaIncidentLayer(int64_t sectionId) : initialSection_(sectionId)
     slots_ = sectionViews::findSlots(find("middle"), [this](int i) { sectionSelByIdx(i); });
     if (bag_) sectionViews::wireTeamButtons(teamSel_, *bag_, [this](int t) { startFight(t); });
     drops_ = sectionViews::createDropItems(find("drop"), 0);
-    if (auto* fight = find("fightBtn"))
-        fight->addClickEventListener([this](fw::ui::Widget*) {
-            app().playSound(SOUNDS_FX::NORMALBTN);
-            onClickFightBtn();
-        });
+    auto* fight = find("fightBtn");
+    onRelease(fight, SOUNDS_FX::NORMALBTN, [this] { onClickFightBtn(); });
+    sectionViews::startFightButtonAnimation(fight, *effects_);
 }
 
 int NaIncidentLayer::frameState() const { return layerManager::STATE::CLEAR; }
@@ -96,7 +98,7 @@ void NaIncidentLayer::drawSlots() {
         const db::Row* row = levels_->getSectionInfo(chapterId_, i);
         const int64_t id = row ? row->key() : chapterId_ * 10 + i;
         sectionViews::drawSlot(slots_[static_cast<size_t>(i - 1)], *levels_, id, row && levels_->isSecOpen(id), nullptr,
-                               nullptr, nullptr);
+                               nullptr, nullptr, *effects_);
     }
 }
 

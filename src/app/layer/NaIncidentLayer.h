@@ -4,12 +4,14 @@
 // button that enters the selected section with a team.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/layer/ContentLayer.h"
 #include "app/views/sectionViews.h"
 #include "framework/EventComponent.h"
 
+class UIEffect;
 class cardManager;
 class levelManager;
 
@@ -18,6 +20,7 @@ public:
     static constexpr const char* kLayout = "Json/NaBattleSel/NaBattleSel.json";
     static eng::Ptr<NaIncidentLayer> create(int64_t sectionId = 0);
     explicit NaIncidentLayer(int64_t sectionId);
+    ~NaIncidentLayer() override;
 
     int frameState() const override;
     void onLeaveAction(std::function<void()> action) override;
@@ -54,4 +57,5 @@ private:
     std::array<sectionViews::Slot, 4> slots_{};
     std::vector<fw::ui::Widget*> drops_;
     fw::SubscriptionBag listeners_;
+    std::unique_ptr<UIEffect> effects_;  // the animation files, loaded once per chooser
 };

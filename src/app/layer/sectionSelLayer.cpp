@@ -7,11 +7,16 @@
 #include "app/data/cardManager.h"
 #include "app/data/db/Row.h"
 #include "app/data/db/Tables.h"
+#include "app/data/guideManager.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
+#include "app/effect/UIEffect.h"
 #include "app/data/mainPlayerDeps.h"
+#include "app/layer/StandInLayers.h"
 #include "app/layerManager.h"
 #include "app/net/msgManager.h"
+#include "app/scenes/MainScene.h"
+#include "app/views/MainMenuLayer.h"
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -50,7 +55,10 @@ eng::Ptr<sectionSelLayer> sectionSelLayer::create(int64_t sectionId, int mode) {
     return eng::make<sectionSelLayer>(sectionId, mode);
 }
 
-sectionSelLayer::sectionSelLayer(int64_t sectionId, int mode) : sectionId_(sectionId), secType_(mode) {
+sectionSelLayer::~sectionSelLayer() = default;
+
+sectionSelLayer::sectionSelLayer(int64_t sectionId, int mode)
+    : sectionId_(sectionId), secType_(mode), effects_(std::make_unique<UIEffect>()) {
     setName(mode == secType::ELITE ? "EliteBattleLayer" : "NormalBattleLayer");
     if (auto p = currentMainPlayer()) {
         levels_ = p->getLevelManager();
@@ -68,16 +76,11 @@ sectionSelLayer::sectionSelLayer(int64_t sectionId, int mode) : sectionId_(secti
     passPic_ = find("passPic");
     preBtn_ = find("preBtn");
     nextBtn_ = find("nextBtn");
-    auto click = [](fw::ui::Widget* w, const char* sound, std::function<void()> fn) {
-        if (w)
-            w->addClickEventListener([sound, fn = std::move(fn)](fw::ui::Widget*) {
-                if (sound) app().playSound(sound);
-                fn();
-            });
-    };
+    auto& click = onRelease;
     click(preBtn_, SOUNDS_FX::NORMALBTN, [this] { onPreChapter(); });
     click(nextBtn_, SOUNDS_FX::NORMALBTN, [this] { onNextChapter(); });
-    click(find("fightBtn"), SOUNDS_FX::NORMALBTN, [this] { onFightBtn(); });
+    fightBtn_ = find("fightBtn");
+    click(fightBtn_, SOUNDS_FX::NORMALBTN, [this] { onFightBtn(); });
     click(challengeBtn_, nullptr, [this] { openChallenge(); });
     slots_ = sectionViews::findSlots(find("middle"), [this](int i) { selectSlot(i); });
     normalBtn_ = dynamic_cast<fw::ui::CheckBox*>(find("normalBtn"));
@@ -86,6 +89,7 @@ sectionSelLayer::sectionSelLayer(int64_t sectionId, int mode) : sectionId_(secti
     if (eliteBtn_) eliteBtn_->addEventListener([this](fw::ui::CheckBox*, auto) { onModeChosen(secType::ELITE); });
     if (bag_) sectionViews::wireTeamButtons(teamSel_, *bag_, [this](int t) { startWithTeam(t); });
     drops_ = sectionViews::createDropItems(find("drop"), -12);
+    sectionViews::startFightButtonAnimation(fightBtn_, *effects_);
 
     // The extreme panel over the layout.
     if (auto panel = a.loadCCSJsonFile(kChallengeLayout)) {
@@ -123,7 +127,7 @@ void sectionSelLayer::onEnter() {
     closeChallenge();
     settleMode();
     drawChapter();
-    frame_.showSoon();
+    frame_.showSoon([this] { guideHook(); });
 }
 
 void sectionSelLayer::onExit() {
@@ -156,7 +160,7 @@ void sectionSelLayer::drawChapter() {
     for (int i = 1; i <= 4; ++i) {
         const int64_t id = chapterId_ * 10 + i;
         const bool open = secType_ == secType::NORMAL ? levels_->isSecOpen(id) : (chapterId_ < c || i <= m % 10);
-        sectionViews::drawSlot(slots_[static_cast<size_t>(i - 1)], *levels_, id, open, p.lock, p.border, p.empty);
+        sectionViews::drawSlot(slots_[static_cast<size_t>(i - 1)], *levels_, id, open, p.lock, p.border, p.empty, *effects_);
     }
     selectSlot(static_cast<int>(sectionId_ % 10));
 }
@@ -185,11 +189,64 @@ void sectionSelLayer::selectSlot(int slot) {
 void sectionSelLayer::redraw() {
     if (root_) fw::ui::playTimeline(root_, "UIAniOut");
     runAction(eng::sequence(eng::delayTime(kMoveWait), eng::callFunc([this] {
-                                if (root_) fw::ui::playTimeline(root_, "UIAniIn");
+                                moveIn();
                                 const int slot = static_cast<int>(sectionId_ % 10);
                                 sectionId_ = chapterId_ * 10 + slot;
                                 drawChapter();
                             })));
+}
+
+void sectionSelLayer::moveIn() {
+    if (root_) fw::ui::playTimeline(root_, "UIAniIn", [this] { guideHook(); });
+}
+
+// The tutorial leads to its section: by the guide's episode, a slot and the fight button, the
+// healing layer for an injured team, or the story.
+void sectionSelLayer::guideHook() {
+    guideManager* g = currentGuideManager();
+    if (!g || !levels_) return;
+    const int e = g->episode;
+    if (e == 6) guideSlot(1);
+    else if (e >= 7 && e <= 9) judgeSection(11, 6);
+    else if (e == 12) guideSlot(2);
+    else if (e == 13 || e == 14) judgeSection(12, 12);
+    else if (e == 19) guideSlot(3);
+    else if (e == 21 && levels_->isSecPass(13)) openStory();
+    else if (e == 22) guideSlot(4);
+}
+
+void sectionSelLayer::guideSlot(int slot) {
+    guideManager* g = currentGuideManager();
+    const auto& s = slots_[static_cast<size_t>(slot - 1)];
+    if (!g || !s.border || !fightBtn_) return;
+    g->guideByStep(9, {{s.border, [this, slot] { selectSlot(slot); }}, {fightBtn_, [this] { sendEnter(); }}});
+}
+
+void sectionSelLayer::judgeSection(int64_t section, int episode) {
+    guideManager* g = currentGuideManager();
+    if (!g || !bag_) return;
+    const bool injured = !bag_->cureListEmpty();
+    if (levels_->isSecPass(section)) {
+        if (!injured) {
+            app().enterMainLayer();
+            return;
+        }
+        g->needCure = true;
+        openStory();
+        return;
+    }
+    if (injured) {
+        g->needCure = true;
+        auto* home = dynamic_cast<MainScene*>(app().rootScene());
+        if (home && home->uiToolBar) g->guideByStep(14, {{home->uiToolBar->tab(3), [] { app().enterCureLayer(); }}});
+        return;
+    }
+    g->episode = episode;
+    guideSlot(static_cast<int>(section - 10));
+}
+
+void sectionSelLayer::openStory() {
+    if (eng::Scene* root = app().rootScene()) root->addChild(eng::make<StoryLayer>(), kStoryZ);
 }
 
 void sectionSelLayer::onPreChapter() {
@@ -226,18 +283,23 @@ void sectionSelLayer::onModeChosen(int mode) {
     sectionId_ = chapterId_ = 0;
     secType_ = mode;
     keep();
-    for (auto* box : {normalBtn_, eliteBtn_})
-        if (box) box->setTouchEnabled(false);
-    runAction(eng::sequence(eng::delayTime(1.0), eng::callFunc([this] {
-                                for (auto* box : {normalBtn_, eliteBtn_})
-                                    if (box) box->setTouchEnabled(true);
-                            })));
+    lockModeBoxes(true);
+    runAction(eng::sequence(eng::delayTime(kModeLock), eng::callFunc([this] { lockModeBoxes(false); })));
     if (root_) fw::ui::playTimeline(root_, "UIAniOut");
     runAction(eng::sequence(eng::delayTime(kMoveWait), eng::callFunc([this] {
                                 settleMode();
-                                if (root_) fw::ui::playTimeline(root_, "UIAniIn");
+                                moveIn();
                                 drawChapter();
                             })));
+}
+
+// Both boxes refuse touches for a while after a switch, and look grey meanwhile.
+void sectionSelLayer::lockModeBoxes(bool locked) {
+    for (auto* box : {normalBtn_, eliteBtn_})
+        if (box) {
+            box->setTouchEnabled(!locked);
+            box->setGrey(locked);
+        }
 }
 
 void sectionSelLayer::onFightBtn() {

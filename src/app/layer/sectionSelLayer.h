@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/layer/ContentLayer.h"
 #include "app/views/sectionViews.h"
 #include "framework/EventComponent.h"
 
+class UIEffect;
 class cardManager;
 class levelManager;
 namespace fw::ui {
@@ -23,12 +25,15 @@ public:
     static constexpr const char* kLayout = "Json/SectionSel/SectionSel.json";
     static constexpr const char* kChallengeLayout = "Json/SectionSel/Challenge.json";
     static constexpr const char* kRankRowLayout = "Json/SectionSel/RankOne.json";
+    static constexpr int kStoryZ = 1000;
+    static constexpr double kModeLock = 1.0;  // seconds the mode boxes stay locked after a switch
     struct secType {
         static constexpr int NORMAL = 0, ELITE = 1, EXTREME = 2;
     };
 
     static eng::Ptr<sectionSelLayer> create(int64_t sectionId, int mode);
     sectionSelLayer(int64_t sectionId, int mode);
+    ~sectionSelLayer() override;
 
     int frameState() const override;
     void onLeaveAction(std::function<void()> action) override;
@@ -59,6 +64,12 @@ private:
     void sendEnter();
     void onLevelSel(const nlohmann::json& event);
     void onRank(const nlohmann::json& event);
+    void moveIn();
+    void lockModeBoxes(bool locked);
+    void guideHook();
+    void guideSlot(int slot);
+    void judgeSection(int64_t section, int episode);
+    void openStory();
 
     levelManager* levels_ = nullptr;
     cardManager* bag_ = nullptr;
@@ -72,6 +83,7 @@ private:
     fw::ui::Widget* root_ = nullptr;
     fw::ui::Widget* teamSel_ = nullptr;
     fw::ui::Widget* title_ = nullptr;
+    fw::ui::Widget* fightBtn_ = nullptr;
     fw::ui::Widget* challengeBtn_ = nullptr;
     fw::ui::Widget* passPic_ = nullptr;
     fw::ui::Widget* bgPic_ = nullptr;
@@ -87,4 +99,5 @@ private:
     std::array<sectionViews::Slot, 4> slots_{};
     std::vector<fw::ui::Widget*> drops_;
     fw::SubscriptionBag listeners_;
+    std::unique_ptr<UIEffect> effects_;  // the animation files, loaded once per chooser
 };

@@ -8,9 +8,11 @@
 #include "app/data/cardManager.h"
 #include "app/data/db/Tables.h"
 #include "app/data/levelManager.h"
+#include "app/effect/UIEffect.h"
 #include "app/layer/atkPreLoadingLayer.h"
 #include "config.h"
 #include "engine/Actions.h"
+#include "engine/Armature.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -19,10 +21,14 @@
 #include "framework/ui/LayoutLoader.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
+#include "platform/FileUtils.h"
 
 namespace sectionViews {
 
 namespace {
+constexpr const char* kRing = "xuanzhuan";
+constexpr const char* kBurst = "chuji";
+
 fw::ui::Widget* child(fw::ui::Widget* root, const std::string& name) { return root ? app().seekWidget(root, name) : nullptr; }
 
 void setImage(fw::ui::Widget* w, const std::string& path) {
@@ -109,13 +115,15 @@ std::array<Slot, 4> findSlots(fw::ui::Widget* middle, const std::function<void(i
 }
 
 void drawSlot(Slot& slot, const levelManager& levels, int64_t sectionId, bool open, const char* lockPic,
-              const char* borderPic, const char* emptyPic) {
+              const char* borderPic, const char* emptyPic, UIEffect& effects) {
     if (!slot.button) return;
     auto* btn = dynamic_cast<fw::ui::Button*>(slot.button);
     if (slot.grey) slot.grey->removeFromParent();
     slot.grey = nullptr;
-    if (slot.ring) slot.ring->removeFromParent();
-    slot.ring = nullptr;
+    for (eng::Armature* a : {slot.ring, slot.animation})
+        if (a) a->removeFromParent();
+    slot.ring = slot.animation = nullptr;
+    slot.animationName.clear();
     const db::Row* row = levels.getSectionInfoBySecId(sectionId);
     slot.open = row && open;
     if (borderPic) setImage(slot.border, borderPic);
@@ -142,24 +150,52 @@ void drawSlot(Slot& slot, const levelManager& levels, int64_t sectionId, bool op
     show(slot.lockIcon, !slot.open);
     slot.button->setTouchEnabled(slot.open);
     show(slot.passIcon, slot.open && levels.isSecPass(sectionId));
-    if (slot.open) {
-        auto ring = eng::Sprite::create("Json/SectionSel/ring.png");
-        ring->setName("xuanzhuan");
-        ring->setPosition(size.width / 2, size.height / 2);
-        ring->setVisible(false);
-        slot.button->addChild(ring, 5);
-        slot.ring = ring.get();
-    }
+    if (!slot.open) return;
+    auto ring = effects.createEffectSp(kRing);
+    ring->setName(kRing);
+    ring->setPosition(size.width / 2, size.height / 2);
+    ring->setVisible(false);
+    slot.button->addChild(ring, 5);
+    slot.ring = ring.get();
+    const int64_t n = row->intOr("effect");
+    const std::string file = "effect/section/" + std::to_string(n) + "/section" + std::to_string(n) + ".ExportJson";
+    if (n <= 0 || !plat::FileUtils::instance().isFileExist(file)) return;
+    effects.loadEffect(file);
+    slot.animationName = "section" + std::to_string(n);
+    auto anim = effects.createEffectSp(slot.animationName);
+    anim->setName(slot.animationName);
+    anim->setPosition(size.width / 2, size.height / 2);
+    slot.button->addChild(anim, 4);
+    slot.animation = anim.get();
 }
 
 void markSlot(std::array<Slot, 4>& slots, int chosen) {
     for (int i = 1; i <= 4; ++i) {
         Slot& s = slots[static_cast<size_t>(i - 1)];
+        const bool on = i == chosen;
+        if (s.animation) {
+            if (on) s.animation->getAnimation().play(s.animationName, 1);
+            else s.animation->getAnimation().stop();
+        }
         if (!s.ring) continue;
-        s.ring->stopAllActions();
-        s.ring->setVisible(i == chosen);
-        if (i == chosen) s.ring->runAction(eng::repeatForever(eng::rotateBy(2.0, 360)));
+        s.ring->setVisible(on);
+        if (on) s.ring->getAnimation().play(kRing, 1);
+        else s.ring->getAnimation().stop();
     }
+}
+
+void startFightButtonAnimation(fw::ui::Widget* fightBtn, UIEffect& effects) {
+    effects.loadEffect("effect/section/chuji/chuji.ExportJson");
+    effects.loadEffect("effect/section/xuanzhuan/xuanzhuan.ExportJson");
+    if (!fightBtn) return;
+    auto burst = effects.createEffectSp(kBurst);
+    burst->setName(kBurst);
+    const auto size = fightBtn->getContentSize();
+    burst->setPosition(size.width / 2, size.height / 2);
+    fightBtn->addChild(burst, 5);
+    eng::Armature* a = burst.get();
+    burst->runAction(eng::repeatForever(
+        eng::sequence(eng::callFunc([a] { a->getAnimation().play(kBurst, 0); }), eng::delayTime(kFightBurstEvery))));
 }
 
 void wireTeamButtons(fw::ui::Widget* teamSel, const cardManager& bag, const std::function<void(int)>& start) {
@@ -220,11 +256,11 @@ void ChooserFrame::exit() {
     closerId_ = 0;
 }
 
-void ChooserFrame::showSoon() {
+void ChooserFrame::showSoon(std::function<void()> movedIn) {
     if (!owner_) return;
-    owner_->runAction(eng::sequence(eng::delayTime(0.5), eng::callFunc([this] {
+    owner_->runAction(eng::sequence(eng::delayTime(0.5), eng::callFunc([this, movedIn = std::move(movedIn)] {
                                         if (container_) container_->setVisible(true);
-                                        if (root_) fw::ui::playTimeline(root_, "UIAniIn");
+                                        if (root_) fw::ui::playTimeline(root_, "UIAniIn", movedIn);
                                     })));
 }
 

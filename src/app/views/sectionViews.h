@@ -10,9 +10,11 @@
 
 #include "engine/Ref.h"
 
+class UIEffect;
 class cardManager;
 class levelManager;
 namespace eng {
+class Armature;
 class Node;
 }
 namespace fw::ui {
@@ -35,16 +37,23 @@ struct Slot {
     fw::ui::Widget* lockIcon = nullptr;
     fw::ui::Widget* border = nullptr;
     eng::Node* grey = nullptr;  // the grey copy of the section picture while locked
-    eng::Node* ring = nullptr;  // the selection mark
+    eng::Armature* ring = nullptr;       // the selection ring "xuanzhuan"
+    eng::Armature* animation = nullptr;  // the section's own animation, when its file exists
+    std::string animationName;
     bool open = false;
 };
 // The slot's widgets ("section_" + 1 to 4 inside `middle`), each tap calling select(i).
 std::array<Slot, 4> findSlots(fw::ui::Widget* middle, const std::function<void(int)>& select);
-// Draws a slot with a section row (or none): pictures, lock, pass mark and touchability.
+// Draws a slot with a section row (or none): pictures, lock, pass mark and touchability; an open
+// slot gets its hidden ring and, when the section's animation file exists, that animation.
 void drawSlot(Slot& slot, const levelManager& levels, int64_t sectionId, bool open, const char* lockPic,
-              const char* borderPic, const char* emptyPic);
-// Shows the selection mark on slot `chosen` (1 to 4) only.
+              const char* borderPic, const char* emptyPic, UIEffect& effects);
+// Plays the ring and the section animation of slot `chosen` (1 to 4) only.
 void markSlot(std::array<Slot, 4>& slots, int chosen);
+
+// Loads the choosers' animations and replays the burst "chuji" over the fight button every 3 s.
+void startFightButtonAnimation(fw::ui::Widget* fightBtn, UIEffect& effects);
+inline constexpr double kFightBurstEvery = 3.0;
 
 // The four team buttons ("team_" + 1 to 4 in `teamSel`): a team without cards is grey and
 // cannot be touched; the others call start(t) after the button sound.
@@ -69,8 +78,8 @@ public:
     // On enter: the back key goes home until exit().
     void enter();
     void exit();
-    // 0.5 s after entering: the container shows and "UIAniIn" plays.
-    void showSoon();
+    // 0.5 s after entering: the container shows and "UIAniIn" plays, then `movedIn` runs.
+    void showSoon(std::function<void()> movedIn = {});
     // "UIAniOut", then `done` after `seconds`.
     void leave(double seconds, std::function<void()> done);
 

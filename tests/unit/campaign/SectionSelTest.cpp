@@ -5,7 +5,11 @@
 #include "app/data/levelManager.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/sectionSelLayer.h"
+#include "engine/Armature.h"
 #include "framework/ui/Text.h"
+#include "app/views/MainMenuLayer.h"
+#include "framework/ui/CheckBox.h"
+#include "app/layer/StandInLayers.h"
 
 using hometest::HomeFixture;
 using nlohmann::json;
@@ -17,11 +21,11 @@ struct Chooser : HomeFixture {
         installCampaignSubsystem();
     }
     // The role's bag: these kinds in team 1 (instance ids 1, 2, …), and its progress.
-    void role(std::initializer_list<int64_t> kinds, int64_t cur, int64_t max) {
+    void role(std::initializer_list<int64_t> kinds, int64_t cur, int64_t max, int64_t hp = 100) {
         json cards = json::array(), team = json::array();
         int64_t wid = 0;
         for (int64_t k : kinds) {
-            cards.push_back({{"ID", k}, {"WID", ++wid}, {"Lvl", 5}, {"Hp", 100}, {"MaxHp", 100}});
+            cards.push_back({{"ID", k}, {"WID", ++wid}, {"Lvl", 5}, {"Hp", hp}, {"MaxHp", 100}});
             team.push_back({{"WID", wid}});
         }
         answer(MSG_TYPE::ROLE_DETAIL_INFO_RES,
@@ -114,4 +118,128 @@ TEST_F(Chooser, OneEntryRequestThenTheStageMap) {
     loop.run(62, 0.016);
     ASSERT_FALSE(app().viewName().empty());
     EXPECT_EQ(app().viewName().back(), "LevelSelView");
+}
+
+TEST_F(Chooser, GuideHookByEpisodeAtTheEndOfTheMoveIn) {
+    enum class Then { Nothing, SlotAndFight, Cure, Home, Story };
+    struct Case {
+        int episode;
+        int64_t maxPassed;
+        int64_t hp;
+        Then then;
+        int slot;         // for SlotAndFight
+        int episodeAfter;
+    } cases[] = {
+        {6, 0, 100, Then::SlotAndFight, 1, 6},  {8, 0, 100, Then::SlotAndFight, 1, 6},
+        {8, 0, 50, Then::Cure, 0, 8},           {8, 11, 100, Then::Home, 0, 8},
+        {8, 11, 50, Then::Story, 0, 8},         {13, 11, 100, Then::SlotAndFight, 2, 12},
+        {19, 12, 100, Then::SlotAndFight, 3, 19}, {21, 13, 100, Then::Story, 0, 21},
+        {21, 12, 100, Then::Nothing, 0, 21},    {22, 13, 100, Then::SlotAndFight, 4, 22},
+        {5, 0, 100, Then::Nothing, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("episode " + std::to_string(c.episode) + " passed " + std::to_string(c.maxPassed));
+        role({1}, 14, c.maxPassed, c.hp);
+        resetGuideManager();
+        auto& g = createGuideManager();
+        g.episode = c.episode;
+        auto* chooser = open();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(g.episode, c.episodeAfter);
+        EXPECT_EQ(g.needCure, c.then == Then::Cure || (c.then == Then::Story && c.hp < 100));
+        eng::Node* story = nullptr;  // the home scene's own story layer lies lower
+        for (const auto& child : app().rootScene()->getChildren())
+            if (dynamic_cast<StoryLayer*>(child.get()) && child->getLocalZOrder() == sectionSelLayer::kStoryZ) story = child.get();
+        EXPECT_EQ(story != nullptr, c.then == Then::Story);
+        switch (c.then) {
+            case Then::Nothing:
+            case Then::Story: EXPECT_TRUE(g.runs.empty()); break;
+            case Then::Home:
+                EXPECT_TRUE(g.runs.empty());
+                loop.run(10);
+                EXPECT_EQ(home()->currentLayerName(), "MainLayer");
+                break;
+            case Then::Cure:
+                ASSERT_EQ(g.runs.size(), 1u);
+                EXPECT_EQ(g.runs[0].startStep, 14);
+                ASSERT_EQ(g.runs[0].targets.size(), 1u);
+                EXPECT_EQ(g.runs[0].targets[0].widget, static_cast<eng::Node*>(home()->uiToolBar->tab(3)));
+                break;
+            case Then::SlotAndFight: {
+                ASSERT_EQ(g.runs.size(), 1u);
+                EXPECT_EQ(g.runs[0].startStep, 9);
+                ASSERT_EQ(g.runs[0].targets.size(), 2u);
+                auto* slot = w("section_" + std::to_string(c.slot));
+                EXPECT_EQ(g.runs[0].targets[0].widget, w("border", slot));
+                EXPECT_EQ(g.runs[0].targets[1].widget, w("fightBtn"));
+                g.runs[0].targets[0].callback();
+                EXPECT_EQ(chooser->curSecIdx(), c.slot);
+                g.runs[0].targets[1].callback();  // at once, without the picker and the checks
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(sent[0].second.at("EnterSection").at("SectionID"), 10 + c.slot);
+                break;
+            }
+        }
+        if (story) story->removeFromParent();
+        home()->showMainLayer();
+        loop.run(10);
+        sent.clear();
+    }
+}
+
+TEST_F(Chooser, ModeSwitchLocksAndGreysBothBoxesForOneSecond) {
+    role({1}, 13, 12);
+    answer(MSG_TYPE::PLOY_SECTION_INFO_RES, {{"Succ", 0}, {"One", {{{"ID", 5011}}}}});
+    auto* c = open();
+    ASSERT_NE(c, nullptr);
+    auto* normal = w("normalBtn");
+    auto* elite = w("eliteBtn");
+    c->onModeChosen(sectionSelLayer::secType::ELITE);
+    for (auto* box : {normal, elite}) {
+        EXPECT_FALSE(box->isTouchEnabled());
+        EXPECT_TRUE(box->isGrey());
+    }
+    loop.run(9);
+    EXPECT_TRUE(elite->isGrey());
+    loop.run(2);
+    for (auto* box : {normal, elite}) {
+        EXPECT_TRUE(box->isTouchEnabled());
+        EXPECT_FALSE(box->isGrey());
+    }
+    EXPECT_EQ(c->mode(), sectionSelLayer::secType::ELITE);
+}
+
+TEST_F(Chooser, RingAndFightBurstPlayFromTheirAnimationFiles) {
+    role({1}, 13, 12);
+    auto* c = open();
+    ASSERT_NE(c, nullptr);
+    auto ring = [&](int slot) { return dynamic_cast<eng::Armature*>(w("section_" + std::to_string(slot))->getChildByName("xuanzhuan")); };
+    ASSERT_NE(ring(3), nullptr);
+    EXPECT_TRUE(ring(3)->hasData());
+    EXPECT_TRUE(ring(3)->isVisible());
+    EXPECT_TRUE(ring(3)->getAnimation().isPlaying());
+    EXPECT_FALSE(ring(1)->isVisible());
+    EXPECT_EQ(ring(4), nullptr);  // a locked slot has none
+    c->selectSlot(1);
+    EXPECT_TRUE(ring(1)->getAnimation().isPlaying());
+    EXPECT_FALSE(ring(3)->isVisible());
+
+    auto* burst = dynamic_cast<eng::Armature*>(w("fightBtn")->getChildByName("chuji"));
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(burst->hasData());
+    // A short burst, played again every 3 s: within each 3 s it plays once and rests.
+    for (int round = 0; round < 2; ++round) {
+        int playing = 0, starts = 0;
+        bool was = burst->getAnimation().isPlaying();
+        for (int i = 0; i < 30; ++i) {
+            loop.step(0.1);
+            const bool now = burst->getAnimation().isPlaying();
+            playing += now;
+            starts += now && !was;
+            was = now;
+        }
+        EXPECT_LE(starts, 1);
+        EXPECT_GT(playing, 4);
+        EXPECT_LT(playing, 12);
+    }
 }

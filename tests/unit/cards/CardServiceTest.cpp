@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../tools/testserver/CardService.h"
+#include "app/data/db/Tables.h"
 #include "app/net/msgManager.h"
 
 using nlohmann::json;
@@ -120,4 +121,40 @@ TEST(CardService, RoleDetailOfARoleWithCards) {
     EXPECT_EQ(body["Team"]["Teams"][0]["TeamCards"], (json{{{"WID", 1}}, {{"WID", 2}}}));
     EXPECT_EQ(body["Arm"], (json{{"Maxnum", 20}, {"Arms", {{{"ArmID", 501}, {"WID", 7}}}}}));
     EXPECT_EQ(body["Section"]["MaxSectionID"], 12);  // the login side's parts stay
+}
+
+TEST(CardService, BadgeDrawTakesThePriceAndNamesTheDrawerFirst) {
+    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");  // the badge price of the dictionary
+    auto login = [](CardService& s, int64_t badges) {
+        std::vector<CardService::Answer> a{
+            {LOGIN_RES, {{"PlayerData", {{"Name", "乙"}, {"BaseInfo", {{"Lvl", 20}, {"Badge", badges}}}}}}}};
+        s.adopt(a);
+    };
+    json fx = fixture();
+    fx["cardMax"] = 5;
+    fx["badgePool"] = {325, 328};
+    CardService s(fx);
+    login(s, 15);
+    auto draw = s.answer(AWARD_REQ, {{"MsgType", 6}});
+    ASSERT_EQ(ids(draw), (std::vector<int>{CARD_INFO_CHG, ROLE_INFO_CHG, AWARD_RES}));
+    EXPECT_EQ(draw[0].body["Op"], 2);
+    EXPECT_EQ(draw[0].body["Card"]["ID"], 325);
+    EXPECT_EQ(draw[0].body["Card"]["WID"], 5);
+    EXPECT_EQ(draw[1].body["BaseInfo"]["Badge"], 5);
+    EXPECT_EQ(draw[1].body["BaseInfo"]["Lvl"], 20);
+    EXPECT_EQ(draw[2].body["Succ"], 0);
+    EXPECT_EQ(draw[2].body["One"], (json{{{"ID", 325}, {"WID", 5}, {"IsArm", 0}}}));
+    EXPECT_EQ(draw[2].body["Notices"][0], (json{{"Cardid", 325}, {"Type", 3}, {"Name", "乙"}}));
+    EXPECT_EQ(draw[2].body["Notices"].size(), 2u);
+    EXPECT_EQ(s.cards().size(), 5u);
+    // The bag is full now; with room but too few badges the draw is refused too. Nothing changes.
+    auto full = s.answer(AWARD_REQ, {{"MsgType", 6}});
+    ASSERT_EQ(ids(full), std::vector<int>{AWARD_RES});
+    EXPECT_EQ(full[0].body, (json{{"Succ", 7}, {"MsgType", 6}}));
+    fx["cardMax"] = 30;
+    CardService poor(fx);
+    login(poor, 9);
+    EXPECT_EQ(poor.answer(AWARD_REQ, {{"MsgType", 6}})[0].body["Succ"], 8);
+    EXPECT_EQ(poor.cards().size(), 4u);
+    db::setTableFolder("");
 }
