@@ -8,7 +8,6 @@
 
 #include "LoginWorld.h"
 #include "app/MyApp.h"
-#include "app/ScreenRegistry.h"
 #include "app/data/cardManager.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
@@ -32,9 +31,6 @@
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
 #include "message.h"
-#include "platform/Audio.h"
-#include "platform/FileUtils.h"
-#include "support/TempDir.h"
 
 using fw::ui::seekWidget;
 using namespace MSG_TYPE;

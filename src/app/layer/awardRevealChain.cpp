@@ -3,7 +3,7 @@
 #include "app/MyApp.h"
 #include "app/data/cardManager.h"
 #include "app/data/mainPlayer.h"
-#include "app/layer/StandInCardPages.h"
+#include "app/layer/StandInCards.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "framework/ui/Button.h"
@@ -48,7 +48,7 @@ void awardRevealChain::showHead() {
     cardManager* bag = player ? player->getCardManager() : nullptr;
     // The reveal reads the book when it is built, so the card is recorded after it.
     const bool inBook = bag && bag->isCardInBook(id);
-    auto reveal = eng::make<newCardLayer>(id, 0, plat::jsonInt(list_.front(), "WID"));
+    auto reveal = eng::make<newCardLayer>(id, 0, plat::jsonInt(list_.front(), "WID"), false);
     reveal->setTouchEnabled(true);
     reveal->setSwallowTouches(true);
     reveal->setTouchCallbacks({.began = [](eng::Touch&) { return true; }});

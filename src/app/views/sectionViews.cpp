@@ -256,11 +256,11 @@ void ChooserFrame::exit() {
     closerId_ = 0;
 }
 
-void ChooserFrame::showSoon(std::function<void()> shown) {
+void ChooserFrame::showSoon(std::function<void()> movedIn) {
     if (!owner_) return;
-    owner_->runAction(eng::sequence(eng::delayTime(0.5), eng::callFunc([this, shown = std::move(shown)] {
+    owner_->runAction(eng::sequence(eng::delayTime(0.5), eng::callFunc([this, movedIn = std::move(movedIn)] {
                                         if (container_) container_->setVisible(true);
-                                        if (root_) fw::ui::playTimeline(root_, "UIAniIn", shown);
+                                        if (root_) fw::ui::playTimeline(root_, "UIAniIn", movedIn);
                                     })));
 }
 

@@ -78,8 +78,8 @@ public:
     // On enter: the back key goes home until exit().
     void enter();
     void exit();
-    // 0.5 s after entering: the container shows and "UIAniIn" plays, then `shown`.
-    void showSoon(std::function<void()> shown = {});
+    // 0.5 s after entering: the container shows and "UIAniIn" plays, then `movedIn` runs.
+    void showSoon(std::function<void()> movedIn = {});
     // "UIAniOut", then `done` after `seconds`.
     void leave(double seconds, std::function<void()> done);
 

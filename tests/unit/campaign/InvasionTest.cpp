@@ -8,6 +8,7 @@
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/NaInvasionLayer.h"
 #include "app/layer/StandInCardPages.h"
+#include "app/layer/StandInCards.h"
 #include "app/layer/awardRevealChain.h"
 #include "app/layer/campaignLayers.h"
 #include "framework/ui/Text.h"
