@@ -103,9 +103,12 @@ std::vector<CampaignService::Answer> CampaignService::enter(const json& req) {
     else if (id >= 3001 && id < 3005 && left_ <= 0) succ = kNoEntry;
     else if (id >= 3001 && id < 3005) --left_;
     if (succ == 0) {
+        if (walkSection_ != 0) walks_[walkSection_] = walkNode_;
         const db::Row* sec = db::sectionDef().row(id);
+        const auto kept = walks_.find(id);
+        const db::Row* at = kept != walks_.end() ? db::tollgateDef().row(kept->second) : nullptr;
         walkSection_ = id;
-        walkNode_ = sec ? sec->intOr("branchid1") / 100 * 100 : 0;
+        walkNode_ = at && at->intOr("isEnd") != 1 ? kept->second : sec ? sec->intOr("branchid1") / 100 * 100 : 0;
     }
     return {{MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", succ}}}}}};
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -49,8 +50,10 @@ private:
     nlohmann::json progress_;
     std::set<int64_t> passed_;  // elite and daily
     int64_t left_ = 0, bought_ = 0;
-    // The walk on the stage map of the section last entered.
+    // The walk on the stage map of the section last entered; each section's walk is kept, so an
+    // entry resumes where the team stood (the map learns it from the first refused step).
     int64_t walkSection_ = 0, walkNode_ = 0;
+    std::map<int64_t, int64_t> walks_;
     uint64_t walkSeed_ = 0x5eed;
     nlohmann::json baseInfo_ = nlohmann::json::object();
 };

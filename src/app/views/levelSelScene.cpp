@@ -249,8 +249,18 @@ void levelSelScene::buildMarker() {
         if (auto* border = fw::ui::seekWidget<fw::ui::ImageView>(marker_, "border"))
             border->loadTexture(Common::getSmallIconBorderByQuality(leader->getQuality()));
     }
-    marker_->runAction(eng::repeatForever(
-        eng::sequence(eng::moveBy(kBobTime, {0, kBob}), eng::moveBy(kBobTime, {0, -kBob}))));
+    // The bob moves the marker's look, not the marker: moves are absolute here, so a bob on the
+    // marker itself would pull it back to where the bob began after each walk.
+    auto bob = eng::Node::create();
+    bob->setName("bob");
+    bob->setContentSize(marker_->getContentSize());
+    std::vector<eng::Ptr<eng::Node>> parts(marker_->getChildren().begin(), marker_->getChildren().end());
+    for (auto& part : parts) {
+        part->removeFromParent(false);
+        bob->addChild(part.get(), part->getLocalZOrder());
+    }
+    marker_->addChild(bob.get());
+    bob->runAction(eng::repeatForever(eng::sequence(eng::moveBy(kBobTime, {0, kBob}), eng::moveBy(kBobTime, {0, -kBob}))));
 }
 
 void levelSelScene::buildSocial() {

@@ -138,6 +138,11 @@ TEST(CampaignService, GoWalksTheEnteredSection) {
     EXPECT_EQ(chest[1].body.at("Award").at("Award").at("Shuijing"), 150);
     EXPECT_EQ(step(chest), (json{{"Succ", 0}, {"TollgateID", 901103}, {"Spy", -1}}));
     EXPECT_EQ(sv.s.walkNode(), 901103);
+    // Another section, then back: the walk resumes where the team stood.
+    ASSERT_EQ(sv.enter(12), 0);
+    EXPECT_EQ(sv.s.walkNode(), 901200);
+    ASSERT_EQ(sv.enter(11), 0);
+    EXPECT_EQ(step(go(901100, 0)), (json{{"Succ", -1}, {"TollgateID", 901103}, {"Spy", -1}}));
     db::setTableFolder("");
     db::resetTables();
 }

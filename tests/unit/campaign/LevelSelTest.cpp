@@ -190,10 +190,10 @@ TEST_F(Map, GoRequestAndItsAnswers) {
     EXPECT_EQ(m->curLevelId, 901100);
     go(-1, 901103, -1);  // refused: the server's node is adopted, silently
     EXPECT_EQ(m->curLevelId, 901103);
-    EXPECT_EQ(m->marker()->getNumberOfRunningActions(), 1u);  // only the bob
+    EXPECT_EQ(m->marker()->getNumberOfRunningActions(), 0u);
     go(10, 901104, -1);  // an error: nothing moves
     EXPECT_EQ(m->curLevelId, 901103);
-    EXPECT_EQ(m->marker()->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(m->marker()->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(Map, WalkTakesDistanceOverSpeedAndShowsThePendingAwardOnArrival) {
@@ -222,6 +222,7 @@ TEST_F(Map, WalkTakesDistanceOverSpeedAndShowsThePendingAwardOnArrival) {
     EXPECT_TRUE(m->canMove);
     loop.run(32);  // the banner goes 3 s after it appeared
     EXPECT_EQ(m->awardBanner(), nullptr);
+    EXPECT_EQ(m->marker()->getPosition(), to->getPosition());  // it stays where it walked to
     EXPECT_EQ(app().viewName().back(), "LevelSelView");  // not an end node
 }
 
