@@ -10,7 +10,6 @@
 #include "FightService.h"
 #include "LoginService.h"
 #include "WebBind.h"
-#include "app/data/db/Tables.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -91,8 +90,6 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         for (int id : CampaignService::requestIds())
             zone[id] = [campaign, id](const nlohmann::json& r) { return outgoing(campaign->answer(id, r)); };
     // Campaign fights of the role's team, from the cards above.
-    // The stages and monsters of the fights come from the client's own tables.
-    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
     impl->fights = std::make_unique<FightService>(FightService::teamsOf(cards));
     // One stage request, two services: the fight codes (chase 4, line-up 5, award 6) go to the
     // fights, entering, ranking and buying to the campaign.
