@@ -145,7 +145,6 @@ def choosers():
     box(j + "yguankakuang.png", 250, 170, 14, (0, 0, 0, 0), (230, 110, 200, 255), 5)
     box(j + "bsuo.png", 48, 56, 10, (90, 90, 100, 255), (200, 200, 210, 255), 3)
     box(j + "ysuo.png", 48, 56, 10, (110, 60, 100, 255), (230, 180, 220, 255), 3)
-    box(j + "pass.png", 64, 40, 10, (200, 40, 30, 230), (255, 220, 180, 255), 3)
     box(j + "ring.png", 262, 182, 18, (0, 0, 0, 0), (255, 250, 170, 255), 4)
     box(j + "floor.png", 72, 72, 10, (30, 24, 20, 220))
     for q, rgb in enumerate(QUALITY, 1):
@@ -166,7 +165,6 @@ def choosers():
              3003: ((30, 80, 90), (50, 60, 80)), 3004: ((110, 60, 30), (70, 50, 40))}
     for sid, (sky, ground) in looks.items():
         png(d + "section%d.png" % sid, 250, 170, scene(250, 170, sky, ground, sid))
-        box(d + "inf%d.png" % sid, 180, 34, 12, (30, 20, 10, 220), (230, 190, 110, 255), 2)
     png("res/bg/heiye/2.png", 640, 960, gradient(640, 960, (16, 18, 48), (4, 4, 14)))
     png("res/bg/heiye/3.png", 640, 960, gradient(640, 960, (30, 16, 40), (6, 4, 12)))
     box(j + "bbg.png", 600, 700, 30, (30, 40, 70, 120), (90, 110, 160, 200), 3)
@@ -181,12 +179,10 @@ def choosers():
     box(j + "panelBtn.png", 150, 60, 18, (210, 110, 40, 255), (255, 220, 150, 255), 3)
     box(j + "rankRow.png", 500, 50, 10, (120, 80, 50, 255), (200, 160, 110, 255), 2)
     for c in range(1, 4):
-        box(d + "chapter%d.png" % c, 420, 80, 22, (90, 40, 24, 240), (240, 200, 120, 255), 3)
         for k in range(1, 5):
             sid = c * 10 + k
             sky = ((40 + 30 * k) % 160, (60 + 20 * c) % 140, 110 + 10 * k)
             png(d + "section%d.png" % sid, 250, 170, scene(250, 170, sky, (70 + 10 * c, 80, 40 + 10 * k), sid))
-            box(d + "inf%d.png" % sid, 180, 34, 12, (30, 20, 10, 220), (230, 190, 110, 255), 2)
 
 
 def armatures():
@@ -194,7 +190,7 @@ def armatures():
     import json
     e = "res/effect/section/"
     png(e + "chuji/chuji.png", 220, 110, glow(220, 110, (255, 220, 120)))
-    png(e + "xuanzhuan/xuanzhuan.png", 262, 182, rounded(262, 182, 18, (0, 0, 0, 0), (255, 250, 170, 255), 4))
+    box(e + "xuanzhuan/xuanzhuan.png", 262, 182, 18, (0, 0, 0, 0), (255, 250, 170, 255), 4)
     png(e + "xuanzhuan/spark.png", 28, 28, glow(28, 28, (255, 255, 220)))
     burst = {"name": "chuji", "bones": [{"name": "glow", "image": "effect/section/chuji/chuji.png", "opacity": 0}],
              "movements": {"chuji": {"duration": 0.8, "tracks": {"glow": [
@@ -215,6 +211,8 @@ def armatures():
 
 
 def main():
+    # The pictures that carry a text (chapter titles, section name plates, the pass stamp) are
+    # drawn by chooser_labels.py.
     armatures()
     choosers()
     stamina()

@@ -9,23 +9,15 @@ import json
 import math
 import os
 import random
-
 import sys
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_art import box  # noqa: E402
+from pil_art import FONT, SS, face, save  # noqa: E402
 
-FONT = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"
-SS = 4
 J = "res/Json/NaInvasion/"
 SHOWCASE = (325, 327, 324, 328, 353)
-
-
-def save(img, path):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    img.save(path, optimize=True)
 
 
 def backdrop(w, h):
@@ -106,7 +98,7 @@ def badge(size):
 
 def plate(text, w=200, h=56):
     """A card's name plate under its showcase picture."""
-    img = box(w, h, 14, (60, 20, 24, 220), (235, 190, 110, 255), 2, shine=False)
+    img = face(w, h, 14, (60, 20, 24, 220), (235, 190, 110, 255), 2, shine=False)
     d = ImageDraw.Draw(img)
     font = ImageFont.truetype(FONT, 30)
     d.text((w / 2 + 1, h / 2 + 2), text, font=font, fill=(0, 0, 0, 160), anchor="mm")
@@ -115,7 +107,7 @@ def plate(text, w=200, h=56):
 
 
 def label_box(w, h, text, size):
-    img = box(w, h, 10, (40, 20, 20, 200), (200, 150, 90, 255), 2, shine=False)
+    img = face(w, h, 10, (40, 20, 20, 200), (200, 150, 90, 255), 2, shine=False)
     ImageDraw.Draw(img).text((w / 2, h / 2), text, font=ImageFont.truetype(FONT, size), fill=(255, 235, 200, 255),
                              anchor="mm")
     return img
@@ -131,14 +123,14 @@ def card_names():
 
 def main():
     save(backdrop(640, 960), J + "bg.png")
-    title = box(360, 72, 20, (90, 24, 24, 235), (240, 190, 110, 255), 3)
+    title = face(360, 72, 20, (90, 24, 24, 235), (240, 190, 110, 255), 3)
     save(title, J + "title.png")
-    save(box(600, 250, 24, (36, 18, 22, 215), (200, 150, 90, 255), 3, shine=False), J + "panel.png")
+    save(face(600, 250, 24, (36, 18, 22, 215), (200, 150, 90, 255), 3, shine=False), J + "panel.png")
     for kind, fill in (("swords", (170, 50, 40, 255)), ("wheel", (60, 110, 190, 255)), ("badge", (150, 90, 30, 255))):
         save(emblem(130, fill, (255, 215, 130, 255), kind), J + kind + ".png")
         save(emblem(130, tuple(int(v * 0.75) for v in fill[:3]) + (255,), (220, 180, 100, 255), kind),
              J + kind + "_p.png")
-    save(box(150, 40, 12, (20, 12, 12, 200), (200, 150, 90, 255), 2, shine=False), J + "valBg.png")
+    save(face(150, 40, 12, (20, 12, 12, 200), (200, 150, 90, 255), 2, shine=False), J + "valBg.png")
     save(label_box(64, 64, "×", 40), J + "close.png")
     save(badge(48), "res/photo/moneyIcon2/money41.png")
     for group, name in card_names().items():
