@@ -23,7 +23,7 @@ public:
         if (!TTF_WasInit() && TTF_Init() != 0) PLOG_ERROR("engine") << "TTF_Init: " << TTF_GetError();
     }
     ~TtfFonts() override {
-        for (auto& [k, f] : fonts_)
+        for (auto& [k, f] : opened_)
             if (f) TTF_CloseFont(f);
     }
 
@@ -75,14 +75,14 @@ private:
         TTF_Font* f = nullptr;
         if (!font.empty()) {
             std::string path = plat::FileUtils::instance().fullPathForFilename(font);
-            if (!path.empty()) f = TTF_OpenFont(path.c_str(), pt);
+            if (!path.empty()) f = openFile(path, pt);
         }
         if (!f) {
             if (!font.empty() && !warned_.count(font)) {
                 warned_[font] = true;
                 PLOG_INFO("engine") << "font " << font << " not found; using the system CJK font";
             }
-            f = TTF_OpenFont(kFallbackFont, pt);
+            f = openFile(kFallbackFont, pt);
             if (!f && !warned_.count("")) {
                 warned_[""] = true;
                 PLOG_ERROR("engine") << "fallback font missing: " << kFallbackFont;
@@ -90,6 +90,14 @@ private:
         }
         fonts_[key] = f;
         return f;
+    }
+
+    // One open font per file and size, whatever names lead to it: the missing fonts all fall back
+    // to the one system font, which is large to open.
+    TTF_Font* openFile(const std::string& path, int pt) {
+        auto key = std::make_pair(path, pt);
+        if (auto it = opened_.find(key); it != opened_.end()) return it->second;
+        return opened_[key] = TTF_OpenFont(path.c_str(), pt);
     }
 
     // Draws one line in `c` over the pixels with the "over" operator (straight alpha).
@@ -123,7 +131,8 @@ private:
         SDL_FreeSurface(rgba);
     }
 
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;   // by the name asked for; not owned
+    std::map<std::pair<std::string, int>, TTF_Font*> opened_;  // by file; owned
     std::map<std::string, bool> warned_;
 };
 

@@ -529,7 +529,9 @@ void levelSelScene::showAward(const nlohmann::json& award) {
         icon->setScale(item.scale);
         icon->setPosition(at);
         banner->addChild(icon.get());
-        auto label = fw::ui::Text::create("X" + std::to_string(item.amount), "", 20);
+        std::string amount = "X";  // appended: GCC 12's optimiser misreads "X" + std::string
+        amount += std::to_string(item.amount);
+        auto label = fw::ui::Text::create(amount, "", 20);
         label->setName("awardNum");
         label->setPosition(at.x + 32, at.y);
         banner->addChild(label.get());
