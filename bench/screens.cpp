@@ -3,6 +3,9 @@
 // with its fast paths ("sdl"), through its triangle path alone, as every quad was drawn before
 // ("sdl_triangles"), and through the null renderer ("null"). Counters: ms a frame and the share of
 // a 60 Hz frame. A new screen is one entry in screens(): its name and the steps that reach it.
+// BM_CampaignFightReplay replays a whole campaign fight (from the push of the fight view to its
+// grade screen, formation chosen) headless at 60 frames per game second and reports how many
+// times faster than real time it runs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,7 +19,12 @@
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/layer/GameNoticeLayer.h"
+#include "app/layer/campaignLayers.h"
+#include "app/layer/chooseLayout.h"
+#include "app/layer/missionFiniRankLayer.h"
+#include "app/views/attackScene.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/MainScene.h"
 #include "engine/Director.h"
 #include "engine/Font.h"
 #include "engine/Input.h"
@@ -43,6 +51,8 @@ struct ScreenWorld {
         screens::resetRegistry();
         resetApp();
         installLoginSubsystem();
+        installCampaignSubsystem();
+        installBattleSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -88,7 +98,78 @@ struct ScreenWorld {
         return toNotice() && tap(notice()->okButton()) && tap(w("LoginBtn")) &&
                world.runUntil([&] { return login()->newRoleLayer() != nullptr; }) && (world.run(1), true);
     }
+    bool toHome() {
+        world.existingRole();
+        return toNotice() && tap(notice()->okButton()) && tap(w("LoginBtn")) &&
+               world.runUntil([&] {
+                   auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
+                   return home && home->currentLayerName() == "MainLayer";
+               }) &&
+               (world.run(2), true);
+    }
+    template <class T>
+    static T* childOf(eng::Node* n) {
+        if (n)
+            for (const auto& c : n->getChildren())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
 };
+
+// Game seconds from the fight's push to its grade screen, stepped at 60 Hz; false when it broke.
+bool replayFight(ScreenWorld& w, double& gameSeconds) {
+    const double start = w.world.loop.clock().monotonic();
+    app().pushAttackView(11, 300101, 1, 1, 0);
+    auto* view = dynamic_cast<attackScene*>(eng::director().getRunningScene());
+    auto frame = [&] {
+        w.world.loop.clock().advance(1.0 / 60);
+        eng::director().mainLoop(1.0 / 60);
+    };
+    auto until = [&](const std::function<bool()>& pred) {
+        for (int i = 0; i < 60 * 600 && !pred(); ++i) frame();
+        return pred();
+    };
+    chooseLayout* chooser = nullptr;
+    if (!view || !until([&] { return (chooser = ScreenWorld::childOf<chooseLayout>(view)) && chooser->isVisible(); }))
+        return false;
+    w.tap(fw::ui::seekWidget(chooser->layoutWidget(), "Button_1"));
+    if (!until([&] { return view->state() == "STATE_CATCHSELECT"; })) return false;
+    frame();
+    w.tap(fw::ui::seekWidget(view->catchLayout(), "ContinueBtn"));
+    if (!until([&] { return ScreenWorld::childOf<missionFiniRankLayer>(view) != nullptr; })) return false;
+    gameSeconds = w.world.loop.clock().monotonic() - start;
+    return true;
+}
+
+void BM_CampaignFightReplay(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    double game = 0, wall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<ScreenWorld>();
+        if (!world->toHome()) {
+            state.SkipWithError("the home was not reached");
+            return;
+        }
+        app().pushLevelSelScene(1, 11, 1, 0);
+        world->world.run(1);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        double seconds = 0;
+        if (!replayFight(*world, seconds)) {
+            state.SkipWithError("the fight did not reach its grade screen");
+            return;
+        }
+        wall += std::chrono::duration<double>(Clock::now() - t0).count();
+        game += seconds;
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["game_s"] = benchmark::Counter(game, benchmark::Counter::kAvgIterations);
+    state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
+}
+BENCHMARK(BM_CampaignFightReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct Screen {
     const char* name;

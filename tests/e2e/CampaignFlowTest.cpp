@@ -1,7 +1,8 @@
 // From the login to the daily battles against the test server's role on loopback: the home, the
 // invasion hub's way in, the daily sections as the campaign fixture has them, an entry bought
 // and the count asked again, then an entry into a section through the loading screen to the
-// stage map, and its first step to a fight.
+// stage map, and its first step to a fight; campaign fights over the stage map through their
+// formation, replay, chase, award and result screens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/data/cardManager.h"
+#include "app/data/guideManager.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
@@ -23,10 +25,10 @@
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionCompletedLayer.h"
 #include "app/layer/missionFiniRankLayer.h"
-#include "app/views/attackScene.h"
 #include "app/net/msgManager.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/views/attackScene.h"
 #include "app/views/levelSelScene.h"
 #include "engine/Director.h"
 #include "framework/ui/Text.h"
@@ -49,6 +51,9 @@ struct CampaignFlow : ::testing::Test {
             installCampaignSubsystem();
             installBattleSubsystem();
         });
+    }
+    void TearDown() override {
+        resetGuideManager();  // a test's guided episode stays with it
     }
     eng::Node* running() const { return eng::director().getRunningScene(); }
     MainScene* home() const { return dynamic_cast<MainScene*>(running()); }
@@ -140,13 +145,10 @@ TEST_F(CampaignFlow, AFightFromTheStageMapToTheResultScreensAndBack) {
                                         [](AtkCardView* v) { return !v->isDead(); });
     EXPECT_EQ(standing, 1);
     world.run(1.0);  // the choice has shown
-    tap(seekWidget(view->catchLayout(), "ContinueBtn"));
-    secondsUntilRequest(4, 1);
-    EXPECT_EQ(stageRequests(4)[0]["Select"]["Exit"], 0);
-    ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCH"; }));
-    secondsUntilRequest(6, 1);
-    EXPECT_TRUE(std::all_of(view->monsterCards().begin(), view->monsterCards().end(),
-                            [](AtkCardView* v) { return v->isDead(); }));
+    tap(seekWidget(view->catchLayout(), "GiveUpBtn"));
+    EXPECT_TRUE(stageRequests(6).empty());  // not before the give-up's animation has played
+    EXPECT_LE(secondsUntilRequest(6, 1), 0.6);
+    EXPECT_TRUE(stageRequests(4).empty());
     EXPECT_EQ(stageRequests(5).size(), 1u);
     throughResultScreens(view);
     ASSERT_TRUE(world.runUntil([&] { return !app().viewName().empty() && app().viewName().back() == "LevelSelView"; }));
@@ -178,15 +180,46 @@ TEST_F(CampaignFlow, TheFirstFightChoosesNoFormationAndEndsAtHome) {
     secondsUntilRequest(5, 1);
     EXPECT_EQ(stageRequests(5)[0]["LineUp"]["LineUp"], 0);
     EXPECT_EQ(childOf<chooseLayout>(view), nullptr);
+    // The chase lesson: the guide points at the Continue button once the choice has shown, and
+    // its tap chases.
+    if (!currentGuideManager()) createGuideManager();
+    currentGuideManager()->episode = 2;
     ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCHSELECT"; }, 3000));
-    world.run(1.0);
-    tap(seekWidget(view->catchLayout(), "GiveUpBtn"));  // the award follows the give-up's animation
+    auto& runs = currentGuideManager()->runs;
+    ASSERT_TRUE(world.runUntil([&] { return !runs.empty(); }));
+    EXPECT_EQ(runs.back().startStep, 99);
+    ASSERT_EQ(runs.back().targets.size(), 1u);
+    EXPECT_EQ(runs.back().targets[0].widget, seekWidget(view->catchLayout(), "ContinueBtn"));
+    runs.back().targets[0].callback();
+    secondsUntilRequest(4, 1);
+    EXPECT_EQ(stageRequests(4)[0]["Select"]["Exit"], 0);
+    ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCH"; }));
     secondsUntilRequest(6, 1);
-    EXPECT_TRUE(stageRequests(4).empty());
+    EXPECT_TRUE(std::all_of(view->monsterCards().begin(), view->monsterCards().end(),
+                            [](AtkCardView* v) { return v->isDead(); }));
     ASSERT_TRUE(world.runUntil([&] { return home() && home()->currentLayerName() == "MainLayer"; }));
     EXPECT_TRUE(app().viewName().empty());
     world.run(0.3);
     EXPECT_EQ(world.zone.requestsOf(ROLE_DETAIL_INFO_REQ).size(), detailAsks + 1);
+}
+
+// Two cards against the stage's five: no chooser, and a defeat with no chase to offer.
+TEST_F(CampaignFlow, ATwoCardTeamFightsWithoutTheChooserAndLoses) {
+    toHome();
+    auto* view = fightOver(11, 3);  // team 3 holds two cards
+    ASSERT_NE(view, nullptr);
+    secondsUntilRequest(5, 1);
+    EXPECT_EQ(stageRequests(5)[0]["LineUp"]["LineUp"], 0);
+    EXPECT_EQ(childOf<chooseLayout>(view), nullptr);
+    secondsUntilRequest(6, 1);
+    EXPECT_EQ(view->state(), "STATE_FINISH");
+    EXPECT_TRUE(std::all_of(view->playerLayers().begin(), view->playerLayers().end(),
+                            [](AtkCardView* v) { return v->isDead(); }));
+    missionFiniRankLayer* rank = nullptr;
+    ASSERT_TRUE(world.runUntil([&] { return (rank = childOf<missionFiniRankLayer>(view)) != nullptr; }));
+    EXPECT_GT(rank->grade(), 3);
+    throughResultScreens(view);
+    ASSERT_TRUE(world.runUntil([&] { return !app().viewName().empty() && app().viewName().back() == "LevelSelView"; }));
 }
 
 TEST_F(CampaignFlow, HomeToDailyBattlesBuyAndEnter) {

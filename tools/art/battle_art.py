@@ -254,6 +254,7 @@ def main():
             kind = "sex" if broken else "normal"
             save(portrait(88, 120, icon, broken), out, "photo/pkicon/%s/%d.png" % (kind, icon))
             save(portrait(200, 280, icon, broken), out, "photo/imgs/%s/%d.png" % (kind, icon))
+            save(portrait(80, 80, icon, broken), out, "photo/smallicon/%s/%d.png" % (kind, icon))
     save(banner("先手", (230, 170, 40)), out, "fightUI/xianshou.png")
     save(banner("后手", (90, 120, 200)), out, "fightUI/houshou.png")
     save(circle(256), out, "circle.png")

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Draws the fight's panels and effect animations into a resource folder at build time.
 
-    python3 tools/art/fight_art.py OUT_DIR
+    python3 tools/art/fight_art.py OUT_DIR [TABLE_DIR]
 
 The formation chooser's medallions and fast-fight button, the chase choice's banner and buttons,
 the award screen's rows, member frame, exp bar, bonus and mark pictures, the extra-item popup, the
 reveal's skip button, and the effect animations (armature files with their pictures): scouting,
 formations, the melee start, the chase, the result marks, wounds, lasting buffs and the attack and
-hit effects of the skills. Needs Pillow; without it nothing is drawn (placeholders show instead).
+hit effects of the skills; the money icons and the small card borders. Needs Pillow; without it nothing is drawn (placeholders show instead).
 """
 import json
 import math
@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from battle_art import Image, ImageDraw, font, save, text_center  # noqa: E402
+from battle_art import QUALITY, Image, ImageDraw, font, frame, save, text_center  # noqa: E402
 
 
 def shade(rgb, k):
@@ -282,6 +282,30 @@ def panels(out):
     save(skip, out, "Json/RecruitLayer/skip.png")
 
 
+def coin(size, rgb, glyph):
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse([2, 2, size - 3, size - 3], fill=rgb + (255,), outline=shade(rgb, 0.5) + (255,), width=3)
+    d.ellipse([8, 8, size - 9, size - 9], outline=shade(rgb, 1.3) + (255,), width=2)
+    text_center(d, (size / 2, size / 2), glyph, int(size * 0.5), (255, 255, 255, 255), 2, shade(rgb, 0.4))
+    return img
+
+
+def items(out, table_dir):
+    """The money and item icons of the moneyDesc table, and the small card borders by quality."""
+    path = os.path.join(table_dir, "moneyDesc.json")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            t = json.load(f)
+        name = t["fields"].index("name") + 1
+        for row in t["rows"]:
+            glyph = row[name][:1] if row[name] and row[name] != "无" else "?"
+            rgb = ((240, 190, 40), (90, 200, 230), (120, 160, 255))[row[0] - 1] if row[0] <= 3 else (150, 110, 80)
+            save(coin(64, rgb, glyph), out, "photo/moneyIcon/money%d.png" % row[0])
+    for name, rgb in QUALITY.values():
+        save(frame(84, 84, rgb, 5), out, "border/s_%skuang.png" % name)
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
@@ -289,8 +313,10 @@ def main():
     if Image is None:
         print("fight_art: Pillow is missing; the fight panels show placeholders")
         return 0
+    tables = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "..", "res", "data")
     panels(sys.argv[1])
     effects(sys.argv[1])
+    items(sys.argv[1], tables)
     return 0
 
 

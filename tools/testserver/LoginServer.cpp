@@ -10,7 +10,6 @@
 #include "FightService.h"
 #include "LoginService.h"
 #include "WebBind.h"
-#include "app/data/db/Tables.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -100,8 +99,6 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return outgoing(answers);
             };
     // Campaign fights of the role's team, from the cards above.
-    // The stages and monsters of the fights come from the client's own tables.
-    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
     impl->fights = std::make_unique<FightService>(FightService::teamsOf(cards));
     // One stage request, two services: the fight codes (chase 4, line-up 5, award 6) go to the
     // fights, entering, ranking and buying to the campaign.

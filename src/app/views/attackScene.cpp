@@ -5,6 +5,7 @@
 #include "app/data/Common.h"
 #include "app/data/cardManager.h"
 #include "app/data/db/Tables.h"
+#include "app/data/guideManager.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/monsterCard.h"
@@ -278,13 +279,23 @@ void attackScene::showCatchLayout() {
             giveUp->setEnabled(false);
             if (!fw::ui::playTimeline(root, "selected", guarded([this] { onEvent("finish"); }))) onEvent("finish");
         });
-    if (auto* cont = dynamic_cast<fw::ui::Button*>(fw::ui::seekWidget(root, "ContinueBtn")))
-        cont->addClickEventListener([this, cont](fw::ui::Widget*) {
-            app().playSound(SOUNDS_FX::NORMALBTN);
-            cont->setEnabled(false);
-            chaseBtnResponse();
-        });
-    effects_.loadChaseEffect(guarded([root] { fw::ui::playTimeline(root, "RoundNightShow"); }));
+    auto* cont = dynamic_cast<fw::ui::Button*>(fw::ui::seekWidget(root, "ContinueBtn"));
+    auto onContinue = [this, cont] {
+        if (!cont->isEnabled()) return;
+        app().playSound(SOUNDS_FX::NORMALBTN);
+        cont->setEnabled(false);
+        chaseBtnResponse();
+    };
+    if (cont) cont->addClickEventListener([onContinue](fw::ui::Widget*) { onContinue(); });
+    effects_.loadChaseEffect(guarded([this, root, cont, onContinue] {
+        fw::ui::playTimeline(root, "RoundNightShow", guarded([this, cont, onContinue] {
+            // The chase lesson of the first episodes points at the Continue button; its tap chases.
+            const int episode = guideEpisode();
+            if (episode < 0 || episode >= 16 || !cont) return;
+            if (guideManager* guide = currentGuideManager())
+                guide->guideByStep(kChaseGuideStep, {{cont, guarded(onContinue)}}, this);
+        }));
+    }));
 }
 
 void attackScene::chaseBtnResponse() {

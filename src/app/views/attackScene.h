@@ -51,6 +51,7 @@ public:
     static constexpr const char* kEnemyLayout = "Json/cardTemplate/Enemy.json";
     static constexpr const char* kCatchLayout = "Json/Velmire_RoundNignt/Velmire_RoundNignt.json";
     static constexpr int SVR_TG_FIGTH_SELECT = 4, SVR_TG_LINEUP = 5, SVR_TG_SECTION_AWARD = 7;
+    static constexpr int kChaseGuideStep = 99;
 
     attackScene(int sectionid, int levelid, int spy, int teamIdx, int secType);
     ~attackScene() override;
