@@ -51,7 +51,8 @@ def warn_splash(w, h):
 
 
 def main():
-    save(warn_splash(640, 960), "res/bg/warn.png")
+    # The splash is the first frame of every start: as 256 colours it decodes in a third of the time.
+    save(warn_splash(640, 960).convert("RGB").quantize(256, dither=Image.Dither.NONE), "res/bg/warn.png")
 
     m = "res/Json/MessageBox/"
     # Confirm green, cancel grey, as the update scene's retry box.
