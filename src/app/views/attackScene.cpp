@@ -11,6 +11,7 @@
 #include "app/data/playerCard.h"
 #include "app/layer/baseRoleLayer.h"
 #include "app/layer/chooseLayout.h"
+#include "app/layer/guideHooks.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
@@ -284,6 +285,7 @@ void attackScene::showCatchLayout() {
             cont->setEnabled(false);
             chaseBtnResponse();
         });
+    guidehooks::chaseShown(this, fw::ui::seekWidget(root, "ContinueBtn"), guarded([this] { chaseBtnResponse(); }));
     effects_.loadChaseEffect(guarded([root] { fw::ui::playTimeline(root, "RoundNightShow"); }));
 }
 
