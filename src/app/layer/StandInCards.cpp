@@ -37,12 +37,6 @@ void closeOnTouch(eng::LayerColor& layer) {
 
 }  // namespace
 
-cardDetailLayer::cardDetailLayer(std::shared_ptr<playerCard> card) : eng::LayerColor({0, 0, 0, 200}), card_(std::move(card)) {
-    setName("cardDetailLayer");
-    dimmedPage(*this, card_ ? std::string(card_->getName()) + "  Lv." + std::to_string(card_->getLv()) : std::string());
-    closeOnTouch(*this);
-}
-
 ArmEditLayer::ArmEditLayer() {
     setName("ArmEditLayer");
     auto label = eng::Label::create("装备", TTF_FILE::FZDH, 30);

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the card collection screens the team screen opens, until that subsystem lands:
-// the card detail page, the arm editor tab and the new-card reveal. Each honours what its callers
+// the arm editor tab and the new-card reveal. Each honours what its callers
 // rely on and draws only a plain look.
 #include <cstdint>
 #include <functional>
@@ -12,16 +12,6 @@ class playerCard;
 namespace fw::ui {
 class Widget;
 }
-
-// The detail page of one owned card.
-class cardDetailLayer : public eng::LayerColor {
-public:
-    explicit cardDetailLayer(std::shared_ptr<playerCard> card);
-    const std::shared_ptr<playerCard>& card() const { return card_; }
-
-private:
-    std::shared_ptr<playerCard> card_;
-};
 
 // The arm editor tab of the team screen.
 class ArmEditLayer : public eng::Layer {
