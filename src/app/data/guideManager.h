@@ -29,6 +29,8 @@ public:
         ++episode;
         ++archives;
     }
+    // The card book's page-swipe lesson over that scene.
+    void slidingGuide(eng::Node* scene) { slidingGuides.push_back(scene); }
 
     // What the hooks were asked, for the screens' tests.
     struct Run {
@@ -38,6 +40,7 @@ public:
     std::vector<Run> runs;
     int antidotes = 0;
     int archives = 0;
+    std::vector<eng::Node*> slidingGuides;
 };
 
 // The global guide: none until created (the role object's login answer creates the real one).

@@ -10,7 +10,7 @@
 #include "framework/ui/ImageView.h"
 #include "message.h"
 
-cardBaseDetailLayer::cardBaseDetailLayer(int64_t cardid_) : cardid(cardid_) {
+cardBaseDetailLayer::cardBaseDetailLayer(int64_t cardid_, bool flag) : cardid(cardid_), flag_(flag) {
     setName("cardBaseDetailLayer");
     buildFrame(kLayout, kTabs, false);
     const db::Row* found = db::cardDef().row(cardid);

@@ -12,10 +12,16 @@ public:
     static constexpr int kTabs = 3;
 
     static eng::Ptr<cardBaseDetailLayer> create(int64_t cardid) { return eng::make<cardBaseDetailLayer>(cardid); }
-    explicit cardBaseDetailLayer(int64_t cardid);
+    // `flag` (the invasion hub passes true) has no effect.
+    explicit cardBaseDetailLayer(int64_t cardid, bool flag = false);
 
     int64_t cardid;
+    int64_t cardId() const { return cardid; }
+    bool flag() const { return flag_; }
 
 protected:
     void showPortrait(bool alternate) override;
+
+private:
+    bool flag_;
 };
