@@ -7,7 +7,7 @@
 #include "app/card/CardLayer.h"
 #include "app/data/cardManager.h"
 #include "app/data/playerCard.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/layer/cardSelLayer/CardAttrLayer.h"
 #include "app/layer/cardSelLayer/CardSelLayer.h"
 #include "app/views/TeamEditLayer.h"

@@ -57,6 +57,10 @@ struct HomeFixture : apptest::AppFixture {
         b.showSysTip = [](const std::string&) {};
         b.svrNow = [this] { return now; };
         roleValues() = RoleValues{};
+        logIn();
+    }
+    // A fresh role object that has had its login answer (over the tables read now).
+    void logIn() {
         player = mainPlayer::create();
         currentMainPlayer() = player;
         answer(MSG_TYPE::LOGIN_RES, {{"Succ", 1},

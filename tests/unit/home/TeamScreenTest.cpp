@@ -4,7 +4,7 @@
 
 #include "app/card/BaseCardLayer.h"
 #include "app/data/cardManager.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/layer/cardSelLayer/CardAttrLayer.h"
 #include "app/views/TeamEditLayer.h"
 #include "app/views/MainMenuLayer.h"
