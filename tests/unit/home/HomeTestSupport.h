@@ -34,6 +34,8 @@ struct HomeFixture : apptest::AppFixture {
     std::vector<std::pair<int, nlohmann::json>> sent;
     int64_t now = 1'700'000'000;
     std::shared_ptr<mainPlayer> player;
+    // The role's extend text at login: past the tutorial unless a test says otherwise.
+    std::string extend = R"({"StoryEpisode":25,"guideVersion":1003})";
 
     void SetUp() override {
         AppFixture::SetUp();
@@ -58,7 +60,8 @@ struct HomeFixture : apptest::AppFixture {
         player = mainPlayer::create();
         currentMainPlayer() = player;
         answer(MSG_TYPE::LOGIN_RES, {{"Succ", 1},
-                                     {"PlayerData", {{"Uin", 9001}, {"Name", "勇者"}, {"BaseInfo", {{"Lvl", 17}}}}},
+                                     {"PlayerData",
+                                      {{"Uin", 9001}, {"Name", "勇者"}, {"extend", extend}, {"BaseInfo", {{"Lvl", 17}}}}},
                                      {"SvrTime", now},
                                      {"IsSelectCamp", 1},
                                      {"CreateTime", now - 86400}});
