@@ -12,7 +12,6 @@
 #include "app/data/playerCard.h"
 #include "app/layer/baseRoleLayer.h"
 #include "app/layer/chooseLayout.h"
-#include "app/layer/guideHooks.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
@@ -291,7 +290,10 @@ void attackScene::showCatchLayout() {
     effects_.loadChaseEffect(guarded([this, root, cont, onContinue] {
         fw::ui::playTimeline(root, "RoundNightShow", guarded([this, cont, onContinue] {
             // The chase lesson of the first episodes points at the Continue button; its tap chases.
-            guidehooks::chaseShown(this, cont, guarded(onContinue));
+            const int episode = guideEpisode();
+            if (episode < 0 || episode >= 16 || !cont) return;
+            if (guideManager* guide = currentGuideManager())
+                guide->guideByStep(kChaseGuideStep, {{cont, guarded(onContinue)}}, this);
         }));
     }));
 }
