@@ -10,6 +10,7 @@
 
 #include "app/MyApp.h"
 #include "app/layer/campaignLayers.h"
+#include "app/layer/stren/StrenLayer.h"
 #include "app/scenes/LoginScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -123,6 +124,7 @@ void startGame() {
     installLoginSubsystem();
     installCampaignSubsystem();
     installBattleSubsystem();
+    installGrowthSubsystem();
     app().run();
 }
 
