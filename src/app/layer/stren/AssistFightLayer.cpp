@@ -9,6 +9,7 @@
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/data/playerCard.h"
+#include "app/layer/stren/GrowthUi.h"
 #include "app/layer/stren/StrenPickers.h"
 #include "app/layer/stren/StrenRules.h"
 #include "app/net/msgManager.h"
@@ -22,18 +23,10 @@
 
 namespace {
 
-cardManager* cardBag() {
-    const auto& p = currentMainPlayer();
-    return p ? p->getCardManager() : nullptr;
-}
-void setText(fw::ui::Widget* w, const std::string& text) {
-    if (auto* t = dynamic_cast<fw::ui::Text*>(w)) t->setString(text);
-}
+using growthui::cardBag;
+using growthui::setText;
+using growthui::toast;
 MainScene* homeScene() { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); }
-void toast(const std::string& text) {
-    if (auto* s = homeScene()) s->showMessageBox(text);
-    else playerdeps::showMsgTips(text);
-}
 std::string attrName(int64_t id) { return msgText("CARD_ATTR", static_cast<int>(id)); }
 
 }  // namespace
@@ -62,8 +55,7 @@ assistFightLayer::assistFightLayer() {
     if (auto* b = find("ActivateBtn"))
         b->addClickEventListener([this](fw::ui::Widget* w) {
             app().playSound(SOUNDS_FX::NORMALBTN);
-            w->setTouchEnabled(false);
-            w->runAction(eng::sequence(eng::delayTime(1), eng::callFunc([w] { w->setTouchEnabled(true); })));
+            growthui::lockFor(w, 1);
             activate();
         });
 }
@@ -84,12 +76,9 @@ void assistFightLayer::onExit() {
 }
 
 void assistFightLayer::showCardSelLayer() {
-    auto* scene = eng::director().getRunningScene();
-    if (!scene) return;
     auto picker = assistCardSelLayer::create(
         [self = eng::Ptr<assistFightLayer>(this)](const cardSelChoice& c) { self->onCardSel(c.pkgWid); });
-    scene->removeChildByTag(ContentLayer::SEL_LAYER_TAG);
-    scene->addChild(picker, 10, ContentLayer::SEL_LAYER_TAG);
+    growthui::openPicker(picker.get(), 10);
 }
 
 void assistFightLayer::onCardSel(int64_t pkgWid) {

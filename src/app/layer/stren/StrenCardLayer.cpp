@@ -10,6 +10,7 @@
 #include "app/data/guideManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
+#include "app/layer/stren/GrowthUi.h"
 #include "app/layer/stren/StrenPickers.h"
 #include "app/layer/stren/StrenRules.h"
 #include "app/net/msgManager.h"
@@ -28,14 +29,9 @@ namespace {
 
 constexpr const char* kTrackName[stren::kTracks] = {"Wuli", "Zhili", "Fangyu"};
 
-cardManager* cardBag() {
-    const auto& p = currentMainPlayer();
-    return p ? p->getCardManager() : nullptr;
-}
+using growthui::cardBag;
+using growthui::setText;
 
-void setText(fw::ui::Widget* w, const std::string& text) {
-    if (auto* t = dynamic_cast<fw::ui::Text*>(w)) t->setString(text);
-}
 void setBar(fw::ui::Widget* w, int64_t percent) {
     if (auto* b = dynamic_cast<fw::ui::LoadingBar*>(w)) b->setPercent(static_cast<float>(std::clamp<int64_t>(percent, 0, 100)));
 }
@@ -132,33 +128,23 @@ void strenCardLayer::onExit() {
     StrenTab::onExit();
 }
 
-void strenCardLayer::lockButton(fw::ui::Widget* button) {
-    if (!button) return;
-    button->setTouchEnabled(false);
-    button->runAction(eng::sequence(eng::delayTime(kButtonLock), eng::callFunc([button] { button->setTouchEnabled(true); })));
-}
+void strenCardLayer::lockButton(fw::ui::Widget* button) { growthui::lockFor(button, kButtonLock); }
 
 void strenCardLayer::addStrenCardResponse(fw::ui::Widget* button) {
-    auto* scene = eng::director().getRunningScene();
-    if (!scene) return;
     auto picker = cardStrenSelLayer::create([self = eng::Ptr<strenCardLayer>(this)](int64_t wid) { self->targetSelCallBack(wid); });
     cardStrenSelLayer = picker.get();
-    scene->removeChildByTag(ContentLayer::SEL_LAYER_TAG);
-    scene->addChild(picker, cardSelLayer::kPopupZ, ContentLayer::SEL_LAYER_TAG);
+    growthui::openPicker(picker.get(), cardSelLayer::kPopupZ);
     lockButton(button);
 }
 
 void strenCardLayer::addResCardResponse(fw::ui::Widget* button) {
     if (!isStrenAable || !target()) return;
     dropGone();
-    auto* scene = eng::director().getRunningScene();
-    if (!scene) return;
     auto picker = cardStuffSelLayer::create(
         curSelCardWid, [self = eng::Ptr<strenCardLayer>(this)](const std::vector<int64_t>& w) { self->addStuffCallBack(w); },
         stuffWids);
     cardStuffSelLayer = picker.get();
-    scene->removeChildByTag(ContentLayer::SEL_LAYER_TAG);
-    scene->addChild(picker, cardSelLayer::kPopupZ, ContentLayer::SEL_LAYER_TAG);
+    growthui::openPicker(picker.get(), cardSelLayer::kPopupZ);
     lockButton(button);
 }
 
@@ -248,7 +234,8 @@ void strenCardLayer::rebuildTiles() {
                                      if (!isStrenAable || !area->hitTest(t.location)) return;
                                      if (scrollView_ && scrollView_->isTouchMoved()) return;
                                      app().playSound(SOUNDS_FX::NORMALBTN);
-                                     removeStuff(wid);
+                                     // The tile goes with the removal: not inside its own touch.
+                                     scheduleOnce([this, wid](double) { removeStuff(wid); }, 0);
                                  }});
         stuffCardLayers.push_back(tile.get());
         slot->addChild(tile);
@@ -261,8 +248,6 @@ void strenCardLayer::removeStuff(int64_t wid) {
     const auto it = std::find(stuffWids.begin(), stuffWids.end(), wid);
     if (it == stuffWids.end()) return;
     stuffWids.erase(it);
-    // The tile's own touch is running: drop the tiles on the next frame's safe ground.
-    eng::Ptr<strenCardLayer> self(this);
     rebuildTiles();
     updateStrenCardInfo();
 }

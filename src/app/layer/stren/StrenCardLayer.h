@@ -36,8 +36,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    // The kept tab is reset when the hub shows it again.
-    void showAgain() override { resetLayer(); }
+    // Shown again by the hub: the tab keeps its target and materials, redrawn from the bag as it
+    // stands now (another tab may have changed or eaten a card).
+    void showAgain() override { updateStrenCardInfo(); }
 
     void addStrenCardResponse(fw::ui::Widget* button);
     void addResCardResponse(fw::ui::Widget* button);

@@ -5,6 +5,7 @@
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/data/guideManager.h"
+#include "app/layer/stren/GrowthUi.h"
 #include "app/layer/stren/StrenCardLayer.h"
 #include "app/layer/stren/TrainLayer.h"
 #include "app/layer/stren/AssistFightLayer.h"
@@ -94,8 +95,7 @@ void strenLayer::initArrow(fw::ui::Widget* arrow, bool left) {
         app().playSound(SOUNDS_FX::NORMALBTN);
         if (topListView && topListView->getDirection() == fw::ui::ScrollView::Direction::Horizontal)
             topListView->scrollToPercentHorizontal(left ? 0 : 100, 0.3);
-        w->setTouchEnabled(false);
-        w->runAction(eng::sequence(eng::delayTime(1), eng::callFunc([w] { w->setTouchEnabled(true); })));
+        growthui::lockFor(w, 1);
     });
     arrow->runAction(eng::repeatForever(eng::sequence(eng::spawn(eng::scaleTo(0.7, 0.95f), eng::fadeTo(0.7, 170)),
                                                       eng::spawn(eng::scaleTo(0.7, 1.0f), eng::fadeTo(0.7, 255)))));

@@ -11,6 +11,7 @@
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/data/playerCard.h"
+#include "app/layer/stren/GrowthUi.h"
 #include "app/layer/stren/StrenPickers.h"
 #include "app/layer/stren/StrenRules.h"
 #include "app/net/msgManager.h"
@@ -26,17 +27,9 @@
 
 namespace {
 
-cardManager* cardBag() {
-    const auto& p = currentMainPlayer();
-    return p ? p->getCardManager() : nullptr;
-}
-void setText(fw::ui::Widget* w, const std::string& text) {
-    if (auto* t = dynamic_cast<fw::ui::Text*>(w)) t->setString(text);
-}
-void toast(const std::string& text) {
-    if (auto* s = dynamic_cast<MainScene*>(eng::director().getRunningScene())) s->showMessageBox(text);
-    else playerdeps::showMsgTips(text);
-}
+using growthui::cardBag;
+using growthui::setText;
+using growthui::toast;
 
 }  // namespace
 
@@ -63,8 +56,7 @@ trainLayer::trainLayer() {
         trainBtn->addClickEventListener([this](fw::ui::Widget* w) {
             app().playSound(SOUNDS_FX::NORMALBTN);
             trainCard();
-            w->setTouchEnabled(false);
-            w->runAction(eng::sequence(eng::delayTime(0.1), eng::callFunc([w] { w->setTouchEnabled(true); })));
+            growthui::lockFor(w, 0.1);
         });
     if (auto* gain = find("expAdd")) gain->setVisible(false);
 }
@@ -88,12 +80,9 @@ void trainLayer::onExit() {
 }
 
 void trainLayer::showCardSelLayer() {
-    auto* scene = eng::director().getRunningScene();
-    if (!scene) return;
     auto picker = assistCardSelLayer::create(
         [self = eng::Ptr<trainLayer>(this)](const cardSelChoice& c) { self->onCardSelCallBack(c.pkgWid); });
-    scene->removeChildByTag(ContentLayer::SEL_LAYER_TAG);
-    scene->addChild(picker, 10, ContentLayer::SEL_LAYER_TAG);
+    growthui::openPicker(picker.get(), 10);
 }
 
 void trainLayer::onCardSelCallBack(int64_t pkgWid) {
