@@ -31,11 +31,13 @@ struct GrowthFlow : ::testing::Test {
     MainScene* home() const { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); }
     template <class T>
     T* picker() const { return dynamic_cast<T*>(home()->getChildByTag(ContentLayer::SEL_LAYER_TAG)); }
-    static cardLayer* tileOf(const cardSelLayer* p, int64_t wid) {
+    // The built tiles in row order.
+    static std::vector<cardLayer*> tiles(const cardSelLayer* p) {
+        std::vector<cardLayer*> out;
         for (const auto& row : p->cardLayers)
             for (const auto& t : row)
-                if (t && t->getWid() == wid) return t.get();
-        return nullptr;
+                if (t) out.push_back(t.get());
+        return out;
     }
 };
 
@@ -50,36 +52,37 @@ TEST_F(GrowthFlow, StrengthenWithThreeMaterials) {
     auto* tab = hub->strenCardLayer;
     ASSERT_NE(tab, nullptr);
     auto* bag = currentMainPlayer()->getCardManager();
-    const auto before = bag->getCardByWid(11)->getStrenInfo();
 
     world.tap(fw::ui::seekWidget(tab, "AddStrenCardBtn"));
     auto* targets = picker<cardStrenSelLayer>();
     ASSERT_NE(targets, nullptr);
-    ASSERT_NE(tileOf(targets, 11), nullptr);
-    world.tap(tileOf(targets, 11)->getTouchLayer());
-    ASSERT_EQ(tab->curSelCardWid, 11);
+    ASSERT_FALSE(tiles(targets).empty());
+    const int64_t target = tiles(targets).front()->getWid();
+    world.tap(tiles(targets).front()->getTouchLayer());
+    ASSERT_EQ(tab->curSelCardWid, target);
+    const auto before = bag->getCardByWid(target)->getStrenInfo();
 
     world.run(1);
     world.tap(fw::ui::seekWidget(tab, "AddResButton"));
     auto* stuff = picker<cardStuffSelLayer>();
     ASSERT_NE(stuff, nullptr);
-    for (int64_t w : {13, 14, 16}) {
-        ASSERT_NE(tileOf(stuff, w), nullptr) << w;
-        world.tap(tileOf(stuff, w)->getTouchLayer());
-    }
-    ASSERT_EQ(stuff->stuffWids, (std::vector<int64_t>{13, 14, 16}));
+    const auto listed = tiles(stuff);
+    ASSERT_GE(listed.size(), 3u);
+    const std::vector<int64_t> picks{listed[0]->getWid(), listed[1]->getWid(), listed[2]->getWid()};
+    for (auto* t : {listed[0], listed[1], listed[2]}) world.tap(t->getTouchLayer());
+    ASSERT_EQ(stuff->stuffWids, picks);
     world.tap(stuff->confirmBtn);
-    ASSERT_EQ(tab->stuffWids, (std::vector<int64_t>{13, 14, 16}));
+    ASSERT_EQ(tab->stuffWids, picks);
 
     world.tap(tab->stenCardBtn);
-    ASSERT_TRUE(world.runUntil([&] { return bag->getCardByWid(13) == nullptr; }));
+    ASSERT_TRUE(world.runUntil([&] { return bag->getCardByWid(picks[0]) == nullptr; }));
     const auto reqs = world.zone.requestsOf(CARD_STREN_REQ);
     ASSERT_EQ(reqs.size(), 1u);
-    EXPECT_EQ(reqs[0].body["StrenCard"]["CardWID"], 11);
+    EXPECT_EQ(reqs[0].body["StrenCard"]["CardWID"], target);
     EXPECT_EQ(reqs[0].body["StuffCards"].size(), 3u);
     ASSERT_TRUE(world.runUntil([&] { return tab->isStrenAable && tab->stuffWids.empty(); }));
-    for (int64_t w : {13, 14, 16}) EXPECT_EQ(bag->getCardByWid(w), nullptr) << w;
-    const auto after = bag->getCardByWid(11)->getStrenInfo();
+    for (int64_t w : picks) EXPECT_EQ(bag->getCardByWid(w), nullptr) << w;
+    const auto after = bag->getCardByWid(target)->getStrenInfo();
     EXPECT_GT(after.wuliExp + 30 * (after.wuliLv - before.wuliLv), before.wuliExp);
     EXPECT_EQ(fw::ui::seekWidget<fw::ui::Text>(tab, "Label_Wuli")->getString(), std::to_string(after.wuli));
     EXPECT_EQ(fw::ui::seekWidget<fw::ui::Text>(tab, "Label_WuliAdd")->getString(), "+0");

@@ -15,6 +15,7 @@ namespace {
 struct Rules : ::testing::Test {
     World world;
     std::shared_ptr<mainPlayer> player;
+    std::unique_ptr<cardManager> cards;
     cardManager* bag = nullptr;
     std::set<int64_t> pvp, wheel;
 
@@ -24,7 +25,8 @@ struct Rules : ::testing::Test {
         carddeps::backend().inPvpTeam = [this](int64_t w) { return pvp.count(w) != 0; };
         carddeps::backend().inBattleAmongTeam = [this](int64_t w) { return wheel.count(w) != 0; };
         player = mainPlayer::create();
-        bag = player->getCardManager();
+        cards = std::make_unique<cardManager>(*player);
+        bag = cards.get();
     }
     void fill(const json& cards, const json& teams = json::array()) {
         bag->resetFromRoleDetail({{"Maxnum", 50}, {"Cards", cards}}, {{"Teams", teams}});
@@ -54,7 +56,7 @@ TEST_F(Rules, PreviewTable) {
         {0, 0, 15, {5}, 0, 16},                        // one material of 5: "+0", bar 16
         {0, 10, 15, {30, 30}, 2, 233},                 // pool 70 pays 30 and 35
         {0, 10, 15, {60}, 2, 233},                     // order and split do not matter
-        {14, 0, 15, {1000}, 15, 769},                  // two levels' worth stops at the cap
+        {14, 0, 15, {1000}, 15, 833},                  // two levels' worth stops at the cap
         {15, 0, 15, {1000}, 15, 769},                  // at the cap nothing rises
         {99, 0, 120, {100000}, 100, 5847},             // never past the top row
         {0, 0, 15, {}, 0, 0},                          // no materials

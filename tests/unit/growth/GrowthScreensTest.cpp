@@ -54,7 +54,7 @@ struct Growth : HomeFixture {
     }
     strenLayer* hub() {
         home()->showStrenLayer();
-        loop.run(1);
+        wait(1);
         return dynamic_cast<strenLayer*>(home()->outLayer());
     }
     strenCardLayer* tab() { return hub()->strenCardLayer; }
@@ -66,6 +66,8 @@ struct Growth : HomeFixture {
         return static_cast<int>(std::count_if(sent.begin(), sent.end(), [id](const auto& s) { return s.first == id; }));
     }
     cardManager* bag() { return player->getCardManager(); }
+    // Steps of 0.1 s on the manual clock.
+    void wait(double seconds) { loop.run(static_cast<int>(seconds * 10 + 0.5)); }
 };
 
 }  // namespace
@@ -99,7 +101,7 @@ TEST_F(Growth, HubMakesTabsOnFirstUseAndKeepsThem) {
     EXPECT_EQ(h->content(2), nullptr);
     // Asking again for the hub keeps it and its shown tab.
     home()->showStrenLayer();
-    loop.run(1);
+    wait(1);
     EXPECT_EQ(home()->outLayer(), h);
     EXPECT_TRUE(h->panel(3)->isVisible());
 }
@@ -176,7 +178,7 @@ TEST_F(Growth, StartGuardMaskAndTheConsumingAnswer) {
 
     // A slow answer: the 3 s guard timer ran out, yet the success closes the guard again until
     // the effect has landed.
-    loop.run(3.1);
+    wait(3.1);
     EXPECT_TRUE(t->isStrenAable);
     answer(MSG_TYPE::CARD_INFO_CHG, {{"Op", 3}, {"Card", card(1, 1, {{"Wuli", 60}, {"Stren", {{"WuliLvl", 2}, {"WuliExp", 5}}}})}});
     json stuff = json::array();
@@ -184,12 +186,12 @@ TEST_F(Growth, StartGuardMaskAndTheConsumingAnswer) {
     answer(MSG_TYPE::CARD_STREN_RES, {{"Succ", 0}, {"StuffCards", stuff}});
     EXPECT_FALSE(t->isStrenAable);
     for (int64_t w = 2; w <= 9; ++w) EXPECT_EQ(bag()->getCardByWid(w), nullptr) << w;
-    loop.run(0.3);
+    wait(0.3);
     EXPECT_EQ(t->guideMask->getLocalZOrder(), -1);
     EXPECT_EQ(t->flying, 5);  // five pieces fly for eight tiles
     t->removeStuff(2);        // the guard refuses changes during the effect
     EXPECT_EQ(t->stuffWids.size(), 8u);
-    loop.run(2.5);
+    wait(2.5);
     EXPECT_EQ(t->flying, 0);
     EXPECT_TRUE(t->stuffWids.empty());
     EXPECT_TRUE(t->stuffCardLayers.empty());
@@ -208,16 +210,16 @@ TEST_F(Growth, FailureAnswerKeepsTheListAndTheMaskTimesOut) {
     answer(MSG_TYPE::CARD_STREN_RES, json::object());  // no code: no success either
     EXPECT_EQ(t->stuffWids.size(), 2u);
     EXPECT_NE(bag()->getCardByWid(2), nullptr);
-    loop.run(3.1);
+    wait(3.1);
     EXPECT_TRUE(t->isStrenAable);
     EXPECT_EQ(t->guideMask->getLocalZOrder(), 200);
-    loop.run(4);
+    wait(4);
     EXPECT_EQ(t->guideMask->getLocalZOrder(), -1);
     // Leaving the hub takes the mask off the scene.
     eng::Node* mask = t->guideMask;
     EXPECT_EQ(mask->getParent(), running());
     home()->showMainLayer();
-    loop.run(2);
+    wait(2);
     EXPECT_EQ(running()->getChildByName("StrenInputMask"), nullptr);
 }
 

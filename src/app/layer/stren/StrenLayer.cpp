@@ -166,7 +166,7 @@ void strenLayer::editTypeCheckBoxSelected(fw::ui::CheckBox* checkBox, int tag) {
     if (isTab(tag)) showTab(tag);
     else PLOG_WARN("stren") << "growth hub asked for tab " << tag << ", which it has not";
     for (auto* box : checkButtons)
-        if (box && box->getTag() != tag) box->setSelected(false);
+        if (box && box != checkBox && box->getTag() != tag) box->setSelected(false);
 }
 
 void installGrowthSubsystem() {
