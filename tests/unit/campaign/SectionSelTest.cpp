@@ -5,7 +5,11 @@
 #include "app/data/levelManager.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/sectionSelLayer.h"
+#include <filesystem>
+#include <fstream>
+
 #include "engine/Armature.h"
+#include "support/TempDir.h"
 #include "framework/ui/Text.h"
 #include "app/views/MainMenuLayer.h"
 #include "framework/ui/CheckBox.h"
@@ -242,4 +246,30 @@ TEST_F(Chooser, RingAndFightBurstPlayFromTheirAnimationFiles) {
         EXPECT_GT(playing, 4);
         EXPECT_LT(playing, 12);
     }
+}
+
+TEST_F(Chooser, ASectionAnimationPlaysWhenItsFileExistsAndItsSlotIsSelected) {
+    // Section 11's own animation (its row's effect number is 11); section 12 has none.
+    support::TempDir extra;
+    std::filesystem::create_directories(extra.file("effect/section/11"));
+    std::ofstream(extra.file("effect/section/11/section11.ExportJson"))
+        << R"({"name": "section11", "bones": [{"name": "b"}], "movements": {"section11": {"duration": 1, "loop": true}}})";
+    auto& fu = plat::FileUtils::instance();
+    fu.setSearchPaths({extra.path(), GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
+    role({1}, 13, 12);
+    auto* c = open();
+    ASSERT_NE(c, nullptr);
+    c->onPreChapter();
+    loop.run(8);
+    ASSERT_EQ(c->chapterId(), 1);
+    auto anim = [&](int slot) {
+        return dynamic_cast<eng::Armature*>(w("section_" + std::to_string(slot))->getChildByName("section1" + std::to_string(slot)));
+    };
+    ASSERT_NE(anim(1), nullptr);
+    EXPECT_TRUE(anim(1)->hasData());
+    EXPECT_EQ(anim(2), nullptr);
+    c->selectSlot(1);
+    EXPECT_TRUE(anim(1)->getAnimation().isPlaying());
+    c->selectSlot(2);
+    EXPECT_FALSE(anim(1)->getAnimation().isPlaying());
 }
