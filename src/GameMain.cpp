@@ -10,8 +10,8 @@
 
 #include "app/MyApp.h"
 #include "app/layer/campaignLayers.h"
-#include "app/scenes/CardBookScene.h"
 #include "app/layer/stren/StrenLayer.h"
+#include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
