@@ -7,7 +7,6 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "res", "Json")
 FONT = "Font/FZY4JW.TTF"
 TITLE_FONT = "Font/FZDHTJW.TTF"
-CLEAR = "#00000000"
 
 
 def text(name, pos, s, size=24, color="#fff2cc", outline=True, bm=None):
@@ -21,7 +20,7 @@ def text(name, pos, s, size=24, color="#fff2cc", outline=True, bm=None):
 
 
 def panel(name, pos, size, children=(), **extra):
-    w = {"type": "Panel", "name": name, "position": pos, "size": size, "bgColor": CLEAR, "children": list(children)}
+    w = {"type": "Panel", "name": name, "position": pos, "size": size, "children": list(children)}
     w.update(extra)
     return w
 
@@ -75,7 +74,7 @@ def hub():
         {"type": "ImageView", "name": "Bg", "position": [320, 470], "size": [630, 730],
          "images": {"image": "Json/GameBaseLayer/team_bg.png"}},
         {"type": "ListView", "name": "top_ListView", "position": [50, 800], "size": [540, 60],
-         "direction": "horizontal", "itemMargin": 4, "bgColor": CLEAR, "children": boxes},
+         "direction": "horizontal", "itemMargin": 4, "children": boxes},
         button("zjiantou", [26, 830], [40, 56], "<", normal="Json/GameBaseLayer/tab_nor.png",
                pressed="Json/GameBaseLayer/tab_sel.png"),
         button("yjiantou", [614, 830], [40, 56], ">", normal="Json/GameBaseLayer/tab_nor.png",
@@ -114,8 +113,7 @@ def stren():
         box("CardBg", [30, 440], [220, 320], "#2b1a12", 150),
         panel("Panel_Card", [40, 450], [200, 300], visible=False),
         button("AddStrenCardBtn", [140, 600], [120, 120], "", normal="Json/GameBaseLayer/add.png",
-               pressed="Json/GameBaseLayer/add.png"),
-        text("TargetTip", [140, 470], "选择强化卡牌", 22),
+               pressed="Json/GameBaseLayer/add.png", children=[text("TargetTip", [60, -70], "选择强化卡牌", 22)]),
     ] + rows + [
         button("Button_ClearAllResCard", [330, 470], [150, 60], "清空"),
         button("StartStrenCardBtn", [510, 470], [170, 64], "强化"),

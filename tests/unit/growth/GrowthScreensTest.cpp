@@ -330,3 +330,53 @@ TEST_F(Growth, TrainingChecksInOrderAndSends) {
     EXPECT_EQ(h->trainLayer->curCardWid, 30);
     EXPECT_EQ(h->trainLayer->trainType, 2);
 }
+
+TEST_F(Growth, FlyUpPickerOffersFreeCardsOfTheCostKindButNeverTheTarget) {
+    // Kind 331 flies up by eating one card of its own kind.
+    bagWith(0, {card(331, 40), card(331, 41), card(331, 42), card(331, 43, {{"IsGuard", 1}}), card(331, 44)},
+            {{{"TeamCards", {{{"WID", 42}}}}}});
+    std::vector<int64_t> handed{99};
+    auto picker = FlyUpLayer::create(40, [&](const std::vector<int64_t>& w) { handed = w; }, {40});
+    running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
+    std::set<int64_t> listed;
+    for (const auto& row : picker->cardWids) listed.insert(row.begin(), row.end());
+    EXPECT_EQ(listed, (std::set<int64_t>{41, 44}));
+    EXPECT_TRUE(picker->stuffWids.empty());  // the target never starts as a pick
+    picker->stuffSelResponse(41);
+    picker->stuffSelResponse(44);  // the limit is one
+    EXPECT_EQ(picker->stuffWids, (std::vector<int64_t>{41}));
+    picker->confirm();
+    EXPECT_EQ(handed, (std::vector<int64_t>{41}));
+
+    // A kind that names no cost card lists nothing and hands back nothing.
+    auto none = FlyUpLayer::create(1, [&](const std::vector<int64_t>& w) { handed = w; }, {});
+    running()->addChild(none, 30, ContentLayer::SEL_LAYER_TAG);
+    EXPECT_TRUE(none->cardWids.empty());
+    none->stuffSelResponse(41);
+    none->confirm();
+    EXPECT_TRUE(handed.empty());
+}
+
+TEST_F(Growth, TargetGuideHandsBackTheLeaderActuallyInTeamOne) {
+    auto& guide = createGuideManager();
+    guide.episode = 16;
+    for (bool withLeader : {true, false}) {
+        bagWith(3, json::array(), withLeader ? json{{{"TeamCards", {{{"WID", 3}}}}}} : json::array());
+        guide.runs.clear();
+        int64_t chosen = 0;
+        auto picker = cardStrenSelLayer::create([&](int64_t w) { chosen = w; });
+        running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
+        wait(0.2);
+        const auto it = std::find_if(guide.runs.begin(), guide.runs.end(), [](const auto& r) { return r.startStep == 28; });
+        if (!withLeader) {
+            EXPECT_EQ(it, guide.runs.end());
+            picker->removeFromParent();
+            continue;
+        }
+        ASSERT_NE(it, guide.runs.end());
+        ASSERT_EQ(it->targets.size(), 2u);
+        it->targets[0].callback();
+        EXPECT_EQ(chosen, 3);
+        EXPECT_EQ(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG), nullptr);
+    }
+}

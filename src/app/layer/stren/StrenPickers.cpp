@@ -6,7 +6,10 @@
 #include "app/card/CardLayer.h"
 #include "app/data/cardManager.h"
 #include "app/data/guideManager.h"
+#include "app/data/db/Row.h"
 #include "app/data/playerCard.h"
+#include "app/layer/stren/StrenCardLayer.h"
+#include "app/layer/stren/StrenLayer.h"
 #include "app/layer/stren/StrenRules.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/MainMenuLayer.h"
@@ -15,6 +18,8 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
+#include "framework/ui/LayoutLoader.h"
+#include "app/data/mainPlayer.h"
 #include "framework/ui/TableView.h"
 #include "framework/ui/Text.h"
 #include "message.h"
@@ -84,17 +89,42 @@ cardStrenSelLayer::cardStrenSelLayer(Chosen cb)
 
 void cardStrenSelLayer::decorate(cardLayer& tile, const playerCard&) { tile.showTeamIndexIcon(); }
 
+void cardStrenSelLayer::onEnterTransitionDidFinish() {
+    growthSelLayer::onEnterTransitionDidFinish();
+    auto* guide = currentGuideManager();
+    auto* cards = bag();
+    if (!guide || guide->episode != 16 || !cards) return;
+    auto leader = cards->getTeamPlayerByIndex(1, 1);
+    if (!leader) return;  // an empty slot starts no step
+    eng::Node* at = uiWidget;
+    for (const auto& row : cardLayers)
+        for (const auto& t : row)
+            if (t && t->getWid() == leader->getWid()) at = t->roleIcon();
+    auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
+    auto* hub = home ? dynamic_cast<strenLayer*>(home->outLayer()) : nullptr;
+    auto* tab = hub ? hub->strenCardLayer : nullptr;
+    eng::Node* addRes = tab ? fw::ui::seekWidget(tab, "AddResButton") : nullptr;
+    eng::Ptr<cardStrenSelLayer> self(this);
+    const int64_t wid = leader->getWid();
+    guide->guideByStep(28, {{at, [self, wid] { self->handBack({.teamWid = 0, .pkgWid = wid}); }},
+                            {addRes, [home] {
+                                 auto* h = home ? dynamic_cast<strenLayer*>(home->outLayer()) : nullptr;
+                                 if (h && h->strenCardLayer)
+                                     h->strenCardLayer->addResCardResponse(fw::ui::seekWidget(h->strenCardLayer, "AddResButton"));
+                             }}});
+}
+
 // ---- material picker ----
 
 eng::Ptr<cardStuffSelLayer> cardStuffSelLayer::create(int64_t targetWid, Picked cb, std::vector<int64_t> picks) {
     return make<cardStuffSelLayer>(targetWid, std::move(cb), std::move(picks));
 }
 
-cardStuffSelLayer::cardStuffSelLayer(int64_t targetWid, Picked cb, std::vector<int64_t> picks)
-    : growthSelLayer(targetWid, nullptr, 0), picked_(std::move(cb)) {
+cardStuffSelLayer::cardStuffSelLayer(int64_t targetWid, Picked cb, std::vector<int64_t> picks, int limit)
+    : growthSelLayer(targetWid, nullptr, 0), picked_(std::move(cb)), limit_(std::max(0, limit)) {
     setName("cardStuffSelLayer");
     for (int64_t w : picks) {
-        if (static_cast<int>(stuffWids.size()) >= kMaxStuff || isCardSel(w)) continue;
+        if (static_cast<int>(stuffWids.size()) >= limit_ || isCardSel(w) || w == targetWid) continue;
         stuffWids.push_back(w);
         stuffSeqIds[w] = static_cast<int>(stuffWids.size());
     }
@@ -198,7 +228,7 @@ void cardStuffSelLayer::stuffSelResponse(int64_t cardWid) {
             home->showMessageBox(MESSAGE_TIPS("CARDLOCK"));
         return;
     }
-    if (static_cast<int>(stuffWids.size()) >= kMaxStuff) return;
+    if (static_cast<int>(stuffWids.size()) >= limit_) return;
     addCardToResList(cardWid);
 }
 
@@ -234,13 +264,35 @@ void cardStuffSelLayer::confirm() {
     auto* cards = bag();
     for (int64_t w : stuffWids) {
         auto c = cards ? cards->getCardByWid(w) : nullptr;
-        if (c && stren::isFreeMaterial(*c, wid) && !c->getisLock()) out.push_back(w);
+        if (c && isListed(*c) && !c->getisLock()) out.push_back(w);
         else PLOG_INFO("stren") << "material " << w << " is no longer free; dropped";
     }
     auto cb = picked_;
     eng::Ptr<cardStuffSelLayer> keep(this);
     removeFromParent();
     if (cb) cb(out);
+}
+
+// ---- fly-up material picker ----
+
+eng::Ptr<FlyUpLayer> FlyUpLayer::create(int64_t targetWid, Picked cb, std::vector<int64_t> picks) {
+    const auto& player = currentMainPlayer();
+    auto* cards = player ? player->getCardManager() : nullptr;
+    auto target = cards ? cards->getCardByWid(targetWid) : nullptr;
+    const int64_t kind = target ? target->getCardInfo().intOr("RebornCostCard") : 0;
+    const int64_t num = target ? target->getCardInfo().intOr("RebornCostCardNum") : 0;
+    return make<FlyUpLayer>(targetWid, std::move(cb), std::move(picks), kind,
+                            static_cast<int>(std::clamp<int64_t>(num, 0, kMaxStuff)));
+}
+
+FlyUpLayer::FlyUpLayer(int64_t targetWid, Picked cb, std::vector<int64_t> picks, int64_t costKind, int limit)
+    : cardStuffSelLayer(targetWid, std::move(cb), std::move(picks), limit), costKind_(costKind) {
+    setName("FlyUpLayer");
+}
+
+// The target is never offered, even when its own kind is its cost kind.
+bool FlyUpLayer::isListed(const playerCard& card) const {
+    return costKind_ > 0 && card.getId() == costKind_ && stren::isFreeMaterial(card, wid);
 }
 
 // ---- assist picker ----

@@ -36,6 +36,9 @@ public:
     using Chosen = std::function<void(int64_t wid)>;
     static eng::Ptr<cardStrenSelLayer> create(Chosen cb);
     explicit cardStrenSelLayer(Chosen cb);
+    // In guide episode 16: points at team 1's leader (handing back the WID of the card there) and
+    // then at the strengthen tab's add-material button; no step without a leader.
+    void onEnterTransitionDidFinish() override;
 
 protected:
     bool isListed(const playerCard&) const override { return true; }
@@ -50,7 +53,7 @@ public:
     static constexpr const char* kConfirmPressed = "Json/GameBaseLayer/StrenCardUI/Choosecard/btn_right_pre.png";
 
     static eng::Ptr<cardStuffSelLayer> create(int64_t targetWid, Picked cb, std::vector<int64_t> picks);
-    cardStuffSelLayer(int64_t targetWid, Picked cb, std::vector<int64_t> picks);
+    cardStuffSelLayer(int64_t targetWid, Picked cb, std::vector<int64_t> picks, int limit = kMaxStuff);
 
     void initUI() override;
     bool onTouchBegan(float x, float y, cardLayer* tile) override;
@@ -76,6 +79,21 @@ private:
     void removeCardFromResList(int64_t cardWid);
     void renumber();
     Picked picked_;
+    int limit_;
+};
+
+// The fly-up materials: free cards of the kind the target's row names (`RebornCostCard`), never
+// the target itself, at most `RebornCostCardNum` of them.
+class FlyUpLayer : public cardStuffSelLayer {
+public:
+    static eng::Ptr<FlyUpLayer> create(int64_t targetWid, Picked cb, std::vector<int64_t> picks);
+    FlyUpLayer(int64_t targetWid, Picked cb, std::vector<int64_t> picks, int64_t costKind, int limit);
+
+protected:
+    bool isListed(const playerCard& card) const override;
+
+private:
+    int64_t costKind_;
 };
 
 class assistCardSelLayer : public growthSelLayer {
