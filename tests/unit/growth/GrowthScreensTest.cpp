@@ -410,4 +410,12 @@ TEST_F(Growth, BreakThroughNamesTheEatenCardAndSendsIt) {
     roleValues().gold = 2499;
     t->activate();
     EXPECT_EQ(home()->msgBox->text(), "金币不足");
+
+    // A slot's tap selects it and shows its texts until the next touch ends.
+    tap("skill_2");
+    EXPECT_EQ(t->slot, 2);
+    ASSERT_NE(running()->getChildByName("AssistInfoLayer"), nullptr);
+    loop.tap({320, 480});
+    wait(0.2);
+    EXPECT_EQ(running()->getChildByName("AssistInfoLayer"), nullptr);
 }
