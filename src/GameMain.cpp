@@ -11,6 +11,7 @@
 #include "app/MyApp.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/stren/StrenLayer.h"
+#include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -124,6 +125,7 @@ void startGame() {
     installLoginSubsystem();
     installCampaignSubsystem();
     installBattleSubsystem();
+    installCardSubsystem();
     installGrowthSubsystem();
     app().run();
 }

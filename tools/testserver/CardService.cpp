@@ -23,6 +23,7 @@ constexpr int kBagFull = 7;        // "背包已满"
 constexpr int kMaterialShort = 8;  // "材料不足"
 constexpr int kBadgeRecruit = 6;   // AWARD_REQ's draw for badges
 constexpr int64_t kBadgePriceRow = 98;
+constexpr int kArmPutOn = 1, kArmPutDown = 2;  // CLT_ARM of the schema
 
 bool holds(const std::vector<int64_t>& team, int64_t wid) { return std::find(team.begin(), team.end(), wid) != team.end(); }
 }  // namespace
@@ -52,9 +53,9 @@ std::unique_ptr<CardService> CardService::fromFile(const std::string& path) {
 }
 
 std::span<const int> CardService::requestIds() {
-    static const int ids[] = {MSG_TYPE::TEAM_REQ, MSG_TYPE::CARD_LOCK_REQ, MSG_TYPE::CARD_MATRIX_REQ,
-                              MSG_TYPE::TUJIAN_REQ, MSG_TYPE::AWARD_REQ, MSG_TYPE::CARD_STREN_REQ,
-                              MSG_TYPE::CARD_XL_REQ, MSG_TYPE::CARD_ACTIVE_REQ};
+    static const int ids[] = {MSG_TYPE::TEAM_REQ,       MSG_TYPE::CARD_LOCK_REQ, MSG_TYPE::CARD_MATRIX_REQ,
+                              MSG_TYPE::TUJIAN_REQ,     MSG_TYPE::AWARD_REQ,     MSG_TYPE::ARM_REQ,
+                              MSG_TYPE::CARD_STREN_REQ, MSG_TYPE::CARD_XL_REQ,   MSG_TYPE::CARD_ACTIVE_REQ};
     return ids;
 }
 
@@ -102,6 +103,7 @@ std::vector<CardService::Answer> CardService::answer(int id, const json& body) {
         case TEAM_REQ: return teamReq(body);
         case CARD_LOCK_REQ: return lockReq(body);
         case CARD_MATRIX_REQ: return matrixReq(body);
+        case ARM_REQ: return armReq(body);
         case CARD_STREN_REQ: return strenReq(body);
         case CARD_XL_REQ: return trainReq(body);
         case CARD_ACTIVE_REQ: return activeReq(body);
@@ -190,6 +192,36 @@ std::vector<CardService::Answer> CardService::lockReq(const json& body) {
     if (op != 0 && op != 1) return {{MSG_TYPE::CARD_LOCK_RSP, {{"succ", kBadRequest}}}};
     (*c)["Lock"] = op;
     return {cardPush(*c), {MSG_TYPE::CARD_LOCK_RSP, {{"succ", 0}}}};
+}
+
+std::vector<CardService::Answer> CardService::armReq(const json& body) {
+    const int64_t type = plat::jsonInt(body, "MsgType");
+    const int64_t idx = plat::jsonInt(body, "Idx");
+    auto refuse = [&](int code) -> std::vector<Answer> { return {{MSG_TYPE::ARM_RES, {{"Succ", code}, {"MsgType", type}}}}; };
+    json* c = card(plat::jsonInt(body, "CardWid"));
+    if (!c) return refuse(kNoCard);
+    if (idx < 0 || idx >= plat::jsonInt(*c, "MaxArmNum")) return refuse(kBadRequest);
+    json& slots = (*c)["Arms"];
+    if (!slots.is_array()) slots = json::array();
+    auto held = std::find_if(slots.begin(), slots.end(), [&](const json& s) { return plat::jsonInt(s, "Idx") == idx; });
+    json answer{{"Succ", 0}, {"MsgType", type}, {"Idx", idx}, {"ArmID", 0}, {"ArmWid", 0}};
+    if (type == kArmPutOn) {
+        const int64_t wid = plat::jsonInt(body, "ArmWid");
+        const auto& arms = plat::jsonArray(fx_, "arms");
+        auto a = std::find_if(arms.begin(), arms.end(), [&](const json& x) { return plat::jsonInt(x, "WID") == wid; });
+        if (a == arms.end() || plat::jsonInt(*a, "ArmID") != plat::jsonInt(body, "ArmID")) return refuse(kBadRequest);
+        const json slot{{"Idx", idx}, {"Arm", *a}};
+        if (held != slots.end()) *held = slot;
+        else slots.push_back(slot);
+        answer["ArmID"] = plat::jsonInt(*a, "ArmID");
+        answer["ArmWid"] = wid;
+    } else if (type == kArmPutDown) {
+        if (held == slots.end()) return refuse(kBadRequest);
+        slots.erase(held);
+    } else {
+        return refuse(kBadRequest);
+    }
+    return {cardPush(*c), {MSG_TYPE::ARM_RES, answer}};
 }
 
 std::vector<CardService::Answer> CardService::matrixReq(const json& body) {

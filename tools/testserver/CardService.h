@@ -1,8 +1,9 @@
 #pragma once
 // The test role's cards, from a fixture file: the bag, four teams and the arm bag of the role
-// detail answer, and the answers of the card requests (team changes, locks, the divine-weapon
-// board, the card book, strengthen, training and break-through, recruit notices, the badge draw), applied to that state as a server would, card and role
-// pushes before the answer. Pure request-to-answer logic; the caller owns the sockets.
+// detail answer, and the answers of the card requests (team changes, locks, arms on and off, the
+// divine-weapon board, the card book, strengthen, training and break-through, recruit notices, the
+// badge draw), applied to that state as a server would, card and role pushes before the answer.
+// Pure request-to-answer logic; the caller owns the sockets.
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -41,6 +42,7 @@ private:
     std::vector<Answer> teamReq(const nlohmann::json& body);
     std::vector<Answer> lockReq(const nlohmann::json& body);
     std::vector<Answer> matrixReq(const nlohmann::json& body);
+    std::vector<Answer> armReq(const nlohmann::json& body);
     std::vector<Answer> strenReq(const nlohmann::json& body);
     std::vector<Answer> trainReq(const nlohmann::json& body);
     std::vector<Answer> activeReq(const nlohmann::json& body);
