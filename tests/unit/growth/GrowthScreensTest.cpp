@@ -364,20 +364,20 @@ TEST_F(Growth, TargetGuideHandsBackTheLeaderActuallyInTeamOne) {
     guide.episode = 16;
     for (bool withLeader : {true, false}) {
         bagWith(3, json::array(), withLeader ? json{{{"TeamCards", {{{"WID", 3}}}}}} : json::array());
-        guide.runs.clear();
+        guide.startStep = 0;
+        guide.widgets.clear();
         int64_t chosen = 0;
         auto picker = cardStrenSelLayer::create([&](int64_t w) { chosen = w; });
         running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
         wait(0.2);
-        const auto it = std::find_if(guide.runs.begin(), guide.runs.end(), [](const auto& r) { return r.startStep == 28; });
         if (!withLeader) {
-            EXPECT_EQ(it, guide.runs.end());
+            EXPECT_EQ(guide.startStep, 0);
             picker->removeFromParent();
             continue;
         }
-        ASSERT_NE(it, guide.runs.end());
-        ASSERT_EQ(it->targets.size(), 2u);
-        it->targets[0].callback();
+        ASSERT_EQ(guide.startStep, 28);
+        ASSERT_EQ(guide.widgets.size(), 2u);
+        guide.widgets[0].callback();
         EXPECT_EQ(chosen, 3);
         EXPECT_EQ(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG), nullptr);
     }
