@@ -9,6 +9,8 @@
 #include "app/data/cardDeps.h"
 #include "app/data/cardManager.h"
 #include "app/data/playerCard.h"
+#include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/stren/AssistFightLayer.h"
 #include "app/layer/stren/StrenCardLayer.h"
 #include "app/layer/stren/StrenLayer.h"
 #include "app/layer/stren/StrenPickers.h"
@@ -362,23 +364,58 @@ TEST_F(Growth, TargetGuideHandsBackTheLeaderActuallyInTeamOne) {
     guide.episode = 16;
     for (bool withLeader : {true, false}) {
         bagWith(3, json::array(), withLeader ? json{{{"TeamCards", {{{"WID", 3}}}}}} : json::array());
-        guide.endRun();
         guide.startStep = 0;
+        guide.widgets.clear();
         int64_t chosen = 0;
         auto picker = cardStrenSelLayer::create([&](int64_t w) { chosen = w; });
         running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
         wait(0.2);
-        const bool started = guide.startStep == 28 && !guide.widgets.empty();
         if (!withLeader) {
-            EXPECT_FALSE(started);
+            EXPECT_EQ(guide.startStep, 0);
             picker->removeFromParent();
             continue;
         }
-        ASSERT_TRUE(started);
+        ASSERT_EQ(guide.startStep, 28);
         ASSERT_EQ(guide.widgets.size(), 2u);
-        auto pick = guide.widgets[0].callback;
-        pick();
+        guide.widgets[0].callback();
         EXPECT_EQ(chosen, 3);
         EXPECT_EQ(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG), nullptr);
     }
+}
+
+TEST_F(Growth, BreakThroughNamesTheEatenCardAndSendsIt) {
+    // Kind 1 eats a free kind-1 card of level 1 or more for 2500 gold.
+    bagWith(0, {card(1, 50, {{"Lvl", 3}}), card(1, 51, {{"Lvl", 7}}), card(1, 52, {{"Lvl", 1}, {"Lock", 1}})});
+    auto* h = hub();
+    h->editTypeCheckBoxSelected(h->assistCheckBtn, 3);
+    auto* t = h->assistFightLayer;
+    ASSERT_NE(t, nullptr);
+    roleValues().gold = 2500;
+    t->onCardSel(1);
+    t->activate();
+    ASSERT_TRUE(home()->confirmBox->isShown());
+    const std::string eaten = std::string(bag()->getCardByWid(50)->getName());
+    EXPECT_NE(home()->confirmBox->text().find(eaten), std::string::npos) << home()->confirmBox->text();
+    EXPECT_EQ(t->useCardWid, 50);  // the lowest level; the locked card is never offered
+    wait(1);
+    tap(home()->confirmBox->confirmButton());
+    ASSERT_EQ(sentOf(MSG_TYPE::CARD_ACTIVE_REQ), 1);
+    EXPECT_EQ(sent.back().second["UseCardWID"], 50);
+    EXPECT_EQ(sent.back().second["Idx"], 0);
+    answer(MSG_TYPE::CARD_INFO_CHG, {{"Op", 3}, {"Card", card(1, 1, {{"Flag", 1}})}});
+    answer(MSG_TYPE::CARD_ACTIVE_RES, {{"Succ", 0}});
+    EXPECT_EQ(t->flags, 1);
+    EXPECT_EQ(home()->msgBox->text(), "激活成功！");
+
+    roleValues().gold = 2499;
+    t->activate();
+    EXPECT_EQ(home()->msgBox->text(), "金币不足");
+
+    // A slot's tap selects it and shows its texts until the next touch ends.
+    tap("skill_2");
+    EXPECT_EQ(t->slot, 2);
+    ASSERT_NE(running()->getChildByName("AssistInfoLayer"), nullptr);
+    loop.tap({320, 480});
+    wait(0.2);
+    EXPECT_EQ(running()->getChildByName("AssistInfoLayer"), nullptr);
 }

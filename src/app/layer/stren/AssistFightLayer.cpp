@@ -1,6 +1,7 @@
 #include "app/layer/stren/AssistFightLayer.h"
 
 #include <string>
+#include <vector>
 
 #include "app/MyApp.h"
 #include "app/data/Common.h"
@@ -50,6 +51,7 @@ assistFightLayer::assistFightLayer() {
                 if (cardWid == 0) return;
                 app().playSound(SOUNDS_FX::NORMALBTN);
                 selectSlot(k);
+                showSlotInfo(k);
             });
         }
     if (auto* b = find("ActivateBtn"))
@@ -116,6 +118,47 @@ void assistFightLayer::selectSlot(int k) {
     for (int i = 1; i <= 3; ++i)
         if (auto* mark = find(("ImgState_" + std::to_string(i)).c_str())) mark->setVisible(i == k);
     redrawStatus();
+}
+
+// A full-screen layer over the scene with the slot's texts; any touch that ends closes it.
+void assistFightLayer::showSlotInfo(int k) {
+    auto* bag = cardBag();
+    auto card = bag && cardWid ? bag->getCardByWid(cardWid) : nullptr;
+    auto* scene = eng::director().getRunningScene();
+    if (!card || !scene) return;
+    const db::Row& row = card->getCardInfo();
+    auto field = [&](const char* stem) { return row.intOr(db::FieldName::numbered(stem, k)); };
+    const int64_t amount = field("activeAddAttrVal");
+    const std::string attr = attrName(field("activeAddAttrID"));
+    std::vector<std::string> lines;
+    if (flags & (int64_t{1} << (k - 1))) {
+        lines.push_back(formatText(msgText("ASSISTFIGHT_TIPS", "ACTIVE"), {attr, amount}));
+    } else {
+        const db::Row* eat = db::cardDef().row(field("activeID"));
+        lines.push_back(formatText(msgText("ASSISTFIGHT_TIPS", "ONE"),
+                                   {field("activeLvl"), std::string(eat ? eat->strOr("name") : ""), field("activeUse")}));
+        lines.push_back(formatText(msgText("ASSISTFIGHT_TIPS", "TWO"), {amount, attr}));
+    }
+    auto layer = eng::LayerColor::create({0, 0, 0, 100});
+    layer->setName("AssistInfoLayer");
+    layer->setTouchEnabled(true);
+    eng::Node* self = layer.get();
+    layer->setTouchCallbacks({.began = [](eng::Touch&) { return true; },
+                              .ended = [self](eng::Touch&) { self->scheduleOnce([self](double) { self->removeFromParent(); }, 0); }});
+    const auto win = eng::director().getWinSize();
+    auto panel = fw::ui::ImageView::create("bg9scale/jiugongge.png");
+    panel->setScale9Enabled(true);
+    panel->ignoreContentAdaptWithSize(false);
+    panel->setContentSize({640, 100});
+    panel->setPosition(win.width / 2, win.height / 2);
+    layer->addChild(panel);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto label = fw::ui::Text::create(lines[i], "", 22);
+        const float dy = lines.size() == 1 ? 0.0f : (i == 0 ? 18.0f : -18.0f);
+        label->setPosition(320, 50 + dy);
+        panel->addChild(label);
+    }
+    scene->addChild(layer, 300);
 }
 
 void assistFightLayer::redrawStatus() {

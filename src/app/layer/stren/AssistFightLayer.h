@@ -32,6 +32,7 @@ public:
 private:
     fw::ui::Widget* find(const char* name) const;
     void redrawStatus();
+    void showSlotInfo(int k);
     void onAnswer(const nlohmann::json& answer);
     fw::Subscription answer_;
 };
