@@ -77,7 +77,8 @@ std::string percentText(int64_t value, int64_t divisor, bool floored) {
     if (divisor <= 0) return "0%";
     const bool negative = value < 0;
     const int64_t magnitude = negative ? -value : value;
-    std::string out = (negative ? "-" : "") + std::to_string(magnitude / divisor);
+    std::string out = negative ? "-" : "";
+    out += std::to_string(magnitude / divisor);
     int64_t rest = magnitude % divisor;
     if (!floored && rest != 0) {
         std::string digits;

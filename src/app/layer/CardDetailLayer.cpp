@@ -301,7 +301,10 @@ void cardDetailLayer::setEquip() {
             if (!row) continue;
             row->setVisible(true);
             if (auto* t = child<fw::ui::Text>(row, "name")) t->setString(msgText("ARM_ATTR", list[k].attrtype));
-            if (auto* t = child<fw::ui::Text>(row, "num")) t->setString("+" + std::to_string(list[k].value));
+            if (auto* t = child<fw::ui::Text>(row, "num")) {
+                std::string plus = "+";
+                t->setString(plus.append(std::to_string(list[k].value)));
+            }
         }
         if (auto* change = fw::ui::seekWidget(slot, "ChgArmBtn")) change->addClickEventListener(pressed(pick));
         if (auto* remove = fw::ui::seekWidget(slot, "removeBtn"))
