@@ -10,6 +10,7 @@
 
 #include "app/MyApp.h"
 #include "app/layer/campaignLayers.h"
+#include "app/layer/recruitScreens.h"
 #include "app/scenes/LoginScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -122,6 +123,7 @@ void installFramePoll(std::function<void()> pumpEvents) {
 void startGame() {
     installLoginSubsystem();
     installCampaignSubsystem();
+    installRecruitSubsystem();
     installBattleSubsystem();
     app().run();
 }

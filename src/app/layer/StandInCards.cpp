@@ -43,14 +43,6 @@ cardDetailLayer::cardDetailLayer(std::shared_ptr<playerCard> card) : eng::LayerC
     closeOnTouch(*this);
 }
 
-ArmEditLayer::ArmEditLayer() {
-    setName("ArmEditLayer");
-    auto label = eng::Label::create("装备", TTF_FILE::FZDH, 30);
-    label->setAnchorPoint({0.5f, 0.5f});
-    label->setPosition(320, 420);
-    addChild(label);
-}
-
 newCardLayer::newCardLayer(int64_t cardId, int64_t /*armId*/, int64_t /*cardWid*/, bool drop)
     : eng::LayerColor({0, 0, 0, 190}), cardId_(cardId) {
     setName("newCardLayer");

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the card collection screens the team screen opens, until that subsystem lands:
-// the card detail page, the arm editor tab and the new-card reveal. Each honours what its callers
+// the card detail page and the new-card reveal. Each honours what its callers
 // rely on and draws only a plain look.
 #include <cstdint>
 #include <functional>
@@ -21,13 +21,6 @@ public:
 
 private:
     std::shared_ptr<playerCard> card_;
-};
-
-// The arm editor tab of the team screen.
-class ArmEditLayer : public eng::Layer {
-public:
-    ArmEditLayer();
-    void playCardMoveInAction() {}
 };
 
 // The new-card reveal: the card kind's picture, name, grade and career under a short animation

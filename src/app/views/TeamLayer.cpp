@@ -2,6 +2,7 @@
 
 #include "app/MyApp.h"
 #include "app/layer/StandInCards.h"
+#include "app/views/ArmEditLayer.h"
 #include "app/layer/cardSelLayer/CardAttrLayer.h"
 #include "app/layerManager.h"
 #include "app/views/TeamEditLayer.h"
