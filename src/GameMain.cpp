@@ -11,6 +11,8 @@
 #include "app/MyApp.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
+#include "app/layer/stren/StrenLayer.h"
+#include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -125,6 +127,8 @@ void startGame() {
     installCampaignSubsystem();
     installRecruitSubsystem();
     installBattleSubsystem();
+    installCardSubsystem();
+    installGrowthSubsystem();
     app().run();
 }
 

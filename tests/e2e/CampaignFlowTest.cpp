@@ -181,12 +181,13 @@ TEST_F(CampaignFlow, TheFirstFightChoosesNoFormationAndEndsAtHome) {
     if (!currentGuideManager()) createGuideManager();
     currentGuideManager()->episode = 2;
     ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCHSELECT"; }, 3000));
-    auto& runs = currentGuideManager()->runs;
-    ASSERT_TRUE(world.runUntil([&] { return !runs.empty(); }));
-    EXPECT_EQ(runs.back().startStep, 99);
-    ASSERT_EQ(runs.back().targets.size(), 1u);
-    EXPECT_EQ(runs.back().targets[0].widget, seekWidget(view->catchLayout(), "ContinueBtn"));
-    runs.back().targets[0].callback();
+    auto* guide = currentGuideManager();
+    ASSERT_TRUE(world.runUntil([&] { return guide->guide() != nullptr; }));
+    EXPECT_EQ(guide->startStep, 99);
+    ASSERT_EQ(guide->widgets.size(), 1u);
+    EXPECT_EQ(guide->widgets[0].widget, seekWidget(view->catchLayout(), "ContinueBtn"));
+    tap(guide->widgets[0].widget);  // the guided tap ends the step; the chase follows
+    EXPECT_EQ(guide->guide(), nullptr);
     secondsUntilRequest(4, 1);
     EXPECT_EQ(stageRequests(4)[0]["Select"]["Exit"], 0);
     ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCH"; }));

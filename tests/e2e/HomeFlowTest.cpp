@@ -10,7 +10,10 @@
 #include "app/layer/ContentLayer.h"
 #include "app/card/CardLayer.h"
 #include "app/data/playerCard.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/layer/cardSelLayer/CardSelLayer.h"
+#include "app/views/StandInViews.h"
+#include "app/data/arm.h"
 #include "app/net/msgManager.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
@@ -76,4 +79,37 @@ TEST_F(HomeFlow, LoginToATeamChangeThatTheAnswerRedraws) {
     EXPECT_EQ(reqs[0].body["PkgCardWID"], chosen);
     EXPECT_EQ(editor->cards(0).at(5)->getTag(), chosen);
     EXPECT_EQ(bag->getTeamWids(1).back(), chosen);
+}
+
+TEST_F(HomeFlow, DetailPageLocksTheCardAndPutsAnArmOn) {
+    ASSERT_TRUE(world.loginToHome());
+    auto* bag = currentMainPlayer()->getCardManager();
+    // Card 1 (two open arm slots, none filled) in the page a long press opens.
+    auto page = cardDetailLayer::create(*bag->getCardByWid(1));
+    home()->addChild(page, 101);
+    world.step(0.1);
+    auto* box = fw::ui::seekWidget<fw::ui::CheckBox>(page.get(), "lockBtn");
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->isSelected());
+    tap(box);
+    ASSERT_TRUE(world.runUntil([&] { return box->isSelected(); }));
+    EXPECT_EQ(world.zone.requestsOf(CARD_LOCK_REQ).size(), 1u);
+    EXPECT_TRUE(bag->getCardByWid(1)->getisLock());
+    EXPECT_FALSE(box->getChildByName("loaddinglock")->isVisible());
+
+    page->showAttrPage(1);
+    world.run(1.0);
+    auto* slot = fw::ui::seekWidget(page.get(), "equip_1");
+    tap(fw::ui::seekWidget(slot, "adornBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<ArmSelView*>(eng::director().getRunningScene()) != nullptr; }));
+    world.run(0.5);
+    dynamic_cast<ArmSelView*>(eng::director().getRunningScene())->choose(601);
+    ASSERT_TRUE(world.runUntil([&] { return fw::ui::seekWidget(slot, "equipBg")->isVisible(); }));
+    const auto reqs = world.zone.requestsOf(ARM_REQ);
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].body["Idx"], 0);
+    EXPECT_EQ(reqs[0].body["ArmWid"], 601);
+    EXPECT_EQ(reqs[0].body["CardWid"], 1);
+    EXPECT_EQ(bag->getCardByWid(1)->getArm().at(1)->getWid(), 601);
+    EXPECT_FALSE(fw::ui::seekWidget(slot, "unEquipBg")->isVisible());
 }

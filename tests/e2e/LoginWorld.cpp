@@ -147,6 +147,9 @@ void LoginWorld::existingRole() {
     service->zone(99, MSG_TYPE::LOGIN_REQ, {{"Uin", 10001}});
     service->zone(99, MSG_TYPE::NAME_CHG_REQ, {{"Name", "王五"}});
     service->zone(99, MSG_TYPE::SELECT_CAMP_REQ, {{"Campidx", 2}});
+    // Past the tutorial: a title chosen and the last episode saved.
+    service->zone(99, MSG_TYPE::NAME_CHG_REQ, {{"Title", 1}});
+    service->zone(99, MSG_TYPE::CLIENT_EXTEND_REQ, {{"extend", R"({"StoryEpisode":25,"guideVersion":1003})"}});
     plat::UserDefault::instance().setIntegerForKey("uin", 10001);
 }
 

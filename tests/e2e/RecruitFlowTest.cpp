@@ -10,7 +10,8 @@
 #include "app/data/cardScoreManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/MessageBoxLayer.h"
+#include "app/layer/NewCardLayer.h"
 #include "app/layer/awardRevealChain.h"
 #include "app/layer/cardScoreLayer.h"
 #include "app/layer/recruitScreens.h"
@@ -54,7 +55,9 @@ TEST_F(RecruitFlow, TenDrawRevealsThenTheShopBuysACard) {
     tap(scene->confirmBox()->confirmButton());
     auto chain = [&] { return dynamic_cast<awardRevealChain*>(scene->getChildByName("awardRevealChain")); };
     ASSERT_TRUE(world.runUntil([&] { return chain() != nullptr; }));
-    EXPECT_EQ(world.audio->calls().back().op, "pauseMusic");
+    int pauses = 0;
+    for (const auto& c : world.audio->calls()) pauses += c.op == "pauseMusic";
+    EXPECT_EQ(pauses, 1);
     int reveals = 0;
     // A spot above the middle, outside the reveal's details button.
     auto spot = eng::Node::create();
@@ -80,9 +83,12 @@ TEST_F(RecruitFlow, TenDrawRevealsThenTheShopBuysACard) {
         return shop && shop->manager()->cards().size() == 6;
     }));
     ASSERT_EQ(shop->manager()->cards()[0].cardId, 325);
+    world.run(1);
     tap(shop->slot(1));
+    EXPECT_EQ(shop->chooseIdx(), 1);
     tap(fw::ui::seekWidget(shop, "exchangeBtn"));
-    ASSERT_TRUE(shop->confirmBox()->isShown());
+    ASSERT_TRUE(shop->confirmBox()->isShown()) << shop->toast()->text();
+    world.run(0.3);
     tap(shop->confirmBox()->confirmButton());
     ASSERT_TRUE(world.runUntil([&] { return shop->manager()->cards()[0].bought != 0; }));
     EXPECT_TRUE(fw::ui::seekWidget(shop->slot(1), "mask")->isVisible());

@@ -62,7 +62,7 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     login();
     ASSERT_TRUE(world.runUntil([&] { return entered > 0; }));
     EXPECT_EQ(world.zoneRequestIds(),
-              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, MAIL_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ,
+              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, MAIL_REQ, CLIENT_EXTEND_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ,
                                 SIGNIN_REQ, LEVELUP_REWARD_REQ, MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ,
                                 ROLE_DETAIL_INFO_REQ, JJC_REQ}));
     auto& p = player();
@@ -70,7 +70,7 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     EXPECT_EQ(p.getLv(), 12);
     EXPECT_EQ(p.getVip(), 3);
     EXPECT_EQ(p.getDiamond(), 9360);
-    EXPECT_EQ(p.getPlayerTitle(), 1);
+    EXPECT_EQ(p.getPlayerTitle(), 0);  // a new role picks its title in the tutorial's story
     EXPECT_EQ(p.getPhyStrenMax(), 700);
     EXPECT_EQ(p.getMaterialNumById(1), 25800);
     EXPECT_EQ(p.getMaterialNumById(50), 2);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws a picture for every card kind of the card table, made at build time (not committed):
-the big portrait (photo/imgs/normal/ID.png), the tile icon (photo/icon/normal/ID.png) and the
-small icon of the stage map's marker (photo/smallicon/normal/ID.png and sex/ID.png), a
-figure in the colours of the card's quality and career.
+the big portrait (photo/imgs/normal/ID.png), the tile icon (photo/icon/normal/ID.png), the
+small icon of the stage map's marker (photo/smallicon/normal/ID.png and sex/ID.png) and the
+book's fight portrait (photo/pkicon/normal/ID.png), a figure in the colours of the card's quality
+and career.
 
 Usage: card_faces.py CARD_TABLE OUT_DIR STAMP. Only the standard library is used.
 """
@@ -57,6 +58,7 @@ def main():
         small = figure(76, 76, cloak, trim, icon, True)
         for look in ("normal", "sex"):  # the broken-armour look draws the same small face
             small.save(os.path.join(out, "photo/smallicon/%s/%d.png" % (look, icon)))
+        figure(90, 280, cloak, trim, icon, True).save(os.path.join(out, "photo/pkicon/normal/%d.png" % icon))
     with open(stamp, "w") as f:
         f.write("%d\n" % len(done))
 

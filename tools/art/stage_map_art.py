@@ -10,8 +10,7 @@ for every row of sectionDef, laid out from the node graph of tollgateDef: the ma
 
 Pictures (Pillow; without it only the layouts are written and the client shows placeholders): the
 section backgrounds, the frame's pictures (bottom bar, title plates, start and retreat buttons,
-road buttons, award banner), node and road pieces, section name plates, the award banner's money
-icons, the marker's small quality borders and the comment button.
+road buttons, award banner), node and road pieces, section name plates, the award banner's crystal, the marker's small quality borders and the comment button.
 """
 import json
 import math
@@ -218,24 +217,13 @@ def node_icon(kind):
 
 
 def money_icon(kind):
+    """The crystal of the award banner."""
     s = 64
     img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    if kind == "coin":
-        d.ellipse([4, 4, 60, 60], fill=(240, 196, 60, 255), outline=(150, 100, 20, 255), width=4)
-        d.rectangle([26, 24, 38, 40], outline=(150, 100, 20, 255), width=3)
-    elif kind in ("crystal", "diamond"):
-        rgb = (100, 190, 240) if kind == "crystal" else (240, 120, 200)
-        d.polygon([(32, 4), (58, 24), (32, 60), (6, 24)], fill=rgb + (255,), outline=(40, 60, 120, 255))
-        d.polygon([(32, 4), (44, 24), (32, 60), (20, 24)], fill=tuple(min(255, v + 40) for v in rgb) + (255,))
-    elif kind == "badge":
-        d.polygon([(20, 2), (32, 22), (44, 2)], fill=(200, 50, 50, 255))
-        d.ellipse([10, 18, 54, 62], fill=(230, 180, 60, 255), outline=(140, 90, 20, 255), width=4)
-    else:
-        rgb = {"wood": (150, 100, 50), "iron": (150, 160, 170), "cloth": (90, 130, 200), "rock": (130, 120, 110),
-               "xuan": (70, 70, 90), "silk": (230, 150, 180), "qi": (90, 190, 140)}[kind]
-        d.rounded_rectangle([6, 14, 58, 52], radius=10, fill=rgb + (255,), outline=tuple(v // 2 for v in rgb) + (255,), width=4)
-        d.line([(14, 24), (50, 24)], fill=tuple(min(255, v + 60) for v in rgb) + (255,), width=4)
+    rgb = (100, 190, 240)
+    d.polygon([(32, 4), (58, 24), (32, 60), (6, 24)], fill=rgb + (255,), outline=(40, 60, 120, 255))
+    d.polygon([(32, 4), (44, 24), (32, 60), (20, 24)], fill=tuple(min(255, v + 40) for v in rgb) + (255,))
     return img
 
 
@@ -294,10 +282,8 @@ def draw_pictures(out, sections):
         text_center(ImageDraw.Draw(img), (170, 28), name.split("·")[-1] or name, 30, (255, 240, 200, 255), 3,
                     (70, 40, 10, 255))
         save(img, out, "photo/sectionDes/" + pic)
-    icons = {"moneyIcon2/money2": "crystal", "moneyIcon/money11": "wood", "moneyIcon/money12": "iron",
-             "moneyIcon/money13": "cloth", "moneyIcon/money14": "rock", "moneyIcon/money15": "xuan",
-             "moneyIcon/money16": "silk", "moneyIcon/money17": "qi", "moneyIcon/money41": "badge",
-             "moneyIcon/money1": "coin", "moneyIcon/money3": "diamond"}
+    # The banner's other money icons are the money table's (money_icons.py).
+    icons = {"moneyIcon2/money2": "crystal"}
     for rel, kind in icons.items():
         save(money_icon(kind), out, "photo/%s.png" % rel)
     for name, rgb in (("green", (70, 170, 80)), ("blue", (60, 120, 220)), ("purple", (150, 80, 200)),

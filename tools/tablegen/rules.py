@@ -813,6 +813,33 @@ STORY_LINES = ['主公，天下大乱，群雄并起！', '我等愿追随%s，�
                '%s，请速速整顿兵马。', '黄巾余党又在作乱了。', '报——敌将已经逃走！', '此地不宜久留，我们走。']
 
 
+# The tutorial's story, episode by episode: the rows that open each guided stretch carry its
+# guide index (a row with a guide index hands over to the guide), and a few carry the effects
+# the story layer knows: black screen with a caption, its end, the first fight, the title
+# picker, the way into the home scene.
+STORY_SCRIPT = {
+    1: [dict(dialog='东汉末年，朝政腐败，天下大乱。', other=2),
+        dict(dialog='黄巾四起，百姓流离失所……'),
+        dict(dialog='%s，黄巾贼正向城下杀来！', placeholder=1, left=492, bg=3, other=3),
+        dict(dialog='哈哈哈，来得正好，统统拿下！', left=0, right=1001, bg=3),
+        dict(dialog='众将士听令，随我出城迎敌！', left=-1, bg=3, other=1)],
+    3: [dict(dialog='此战大胜，城中百姓无不称颂。', left=492),
+        dict(dialog='%s，此番立下大功，朝廷有意封赏。', placeholder=1, left=493),
+        dict(dialog='不知主公想要何等名号？', left=493),
+        dict(dialog='容我想想……', left=-1),
+        dict(dialog='名号关乎威望，还请慎重。', left=492),
+        dict(dialog='请为自己选择一个称号：', left=492, other=4),
+        dict(dialog='%s，从今往后，我等誓死追随！', placeholder=1, left=-2),
+        dict(dialog='好！有诸位相助，何愁大业不成。', left=-1)],
+    23: [dict(dialog='天下渐定，群雄归心。', left=492),
+         dict(dialog='%s，该回城休整了。', placeholder=1, left=-2),
+         dict(dialog='', bg=3, other=5)],
+}
+# The guide index that ends each episode's rows (the given hand-over rows keep theirs).
+STORY_GUIDES = {4: 1, 6: 3, 7: 4, 9: 6, 10: 7, 11: 14, 12: 15, 14: 10, 16: 12, 17: 13, 18: 7, 19: 19, 20: 20,
+                21: 17, 22: 18}
+
+
 @rule('storyDef')
 def _story_def(doc):
     t = T([('sn', 'i'), ('dialog', 's'), ('placeholder', 'i'), ('left', 'i'), ('right', 'i'), ('bg', 'i'), ('guide', 'i'), ('other', 'i')])
@@ -820,14 +847,22 @@ def _story_def(doc):
 
     def make():
         for ep in range(1, 24):
+            if ep in STORY_SCRIPT:
+                for st, row in enumerate(STORY_SCRIPT[ep], 1):
+                    sn = ep * 100 + st
+                    yield sn, dict({'sn': sn, 'left': 0}, **row)
+                continue
             steps = max([3] + [sn % 100 for sn in handovers if sn // 100 == ep])
             for st in range(1, steps + 1):
                 sn = ep * 100 + st
                 if sn in handovers:
                     yield sn, {'sn': sn, 'dialog': '', 'left': 0, 'guide': handovers[sn]}
                     continue
+                if st == steps and ep in STORY_GUIDES:
+                    yield sn, {'sn': sn, 'dialog': '', 'left': 0, 'guide': STORY_GUIDES[ep]}
+                    continue
                 line = STORY_LINES[(ep + st) % len(STORY_LINES)]
-                yield sn, {'sn': sn, 'dialog': line, 'placeholder': line.count('%s'), 'left': [-1, -2, -3, 0][(ep + st) % 4]}
+                yield sn, {'sn': sn, 'dialog': line, 'placeholder': line.count('%s'), 'left': [-1, -2, -3, 492][(ep + st) % 4]}
     overlay(t, doc, make, 'sn')
     return t
 

@@ -17,6 +17,7 @@ constexpr int kBadRequest = 2;  // "参数错误"
 constexpr int kNotOpen = 10;    // "功能尚未开放"
 constexpr int kNoMoney = 5;     // not enough gold or diamonds
 constexpr int kNoEntry = 11;    // no daily entries left
+constexpr int64_t kTutorialSection = 7011;
 
 int64_t num(const json& record, const char* key, int64_t fallback) {
     return record.contains(key) ? plat::jsonInt(record, key) : fallback;
@@ -90,6 +91,7 @@ std::vector<CampaignService::Answer> CampaignService::tollgate(const json& body)
 bool CampaignService::open(int64_t id, bool extreme) const {
     const int64_t cur = plat::jsonInt(progress_, "CurrSectionID");
     if (extreme) return passed_.count(id) != 0;
+    if (id == kTutorialSection) return true;  // the tutorial's first fight, open to every role
     if (id >= 5011 && id < 6000) return id == 5011 ? plat::jsonInt(progress_, "MaxSectionID") >= 14 : passed_.count(id - 1) != 0;
     if (id >= 3001 && id < 3005) return id == 3001 || passed_.count(id - 1) != 0;
     return id >= 11 && id <= cur;

@@ -23,6 +23,7 @@ constexpr int kBagFull = 7;        // "背包已满"
 constexpr int kMaterialShort = 8;  // "材料不足"
 constexpr int kBadgeRecruit = 6;   // AWARD_REQ's draw for badges
 constexpr int64_t kBadgePriceRow = 98;
+constexpr int kArmPutOn = 1, kArmPutDown = 2;  // CLT_ARM of the schema
 
 bool holds(const std::vector<int64_t>& team, int64_t wid) { return std::find(team.begin(), team.end(), wid) != team.end(); }
 }  // namespace
@@ -52,8 +53,10 @@ std::unique_ptr<CardService> CardService::fromFile(const std::string& path) {
 }
 
 std::span<const int> CardService::requestIds() {
-    static const int ids[] = {MSG_TYPE::TEAM_REQ, MSG_TYPE::CARD_LOCK_REQ, MSG_TYPE::CARD_MATRIX_REQ,
-                              MSG_TYPE::TUJIAN_REQ, MSG_TYPE::AWARD_REQ, MSG_TYPE::SCORE_SHOP_REQ};
+    static const int ids[] = {MSG_TYPE::TEAM_REQ,       MSG_TYPE::CARD_LOCK_REQ, MSG_TYPE::CARD_MATRIX_REQ,
+                              MSG_TYPE::TUJIAN_REQ,     MSG_TYPE::AWARD_REQ,     MSG_TYPE::ARM_REQ,
+                              MSG_TYPE::CARD_STREN_REQ, MSG_TYPE::CARD_XL_REQ,   MSG_TYPE::CARD_ACTIVE_REQ,
+                              MSG_TYPE::SCORE_SHOP_REQ};
     return ids;
 }
 
@@ -101,6 +104,10 @@ std::vector<CardService::Answer> CardService::answer(int id, const json& body) {
         case TEAM_REQ: return teamReq(body);
         case CARD_LOCK_REQ: return lockReq(body);
         case CARD_MATRIX_REQ: return matrixReq(body);
+        case ARM_REQ: return armReq(body);
+        case CARD_STREN_REQ: return strenReq(body);
+        case CARD_XL_REQ: return trainReq(body);
+        case CARD_ACTIVE_REQ: return activeReq(body);
         case TUJIAN_REQ: return {{TUJIAN_RES, {{"Succ", 0}, {"CardID", book()}}}};
         case AWARD_REQ: {
             const int64_t type = plat::jsonInt(body, "MsgType");
@@ -167,6 +174,8 @@ std::vector<CardService::Answer> CardService::recruit(int64_t type) {
         if (plat::jsonInt(e, "IsArm") != 0) {
             int64_t wid = 0;
             for (const auto& a : plat::jsonArray(fx_, "arms")) wid = std::max(wid, plat::jsonInt(a, "WID"));
+            for (const auto& c : cards_)  // and the arms the cards wear
+                for (const auto& w : plat::jsonArray(c, "Arms")) wid = std::max(wid, plat::jsonInt(plat::jsonObject(w, "Arm"), "WID"));
             json arm{{"ArmID", kind}, {"WID", wid + 1}, {"Star", 1}};
             fx_["arms"].push_back(arm);
             out.push_back({MSG_TYPE::ARM_INFO_CHG, {{"Op", 2}, {"Arm", arm}}});
@@ -303,6 +312,36 @@ std::vector<CardService::Answer> CardService::lockReq(const json& body) {
     return {cardPush(*c), {MSG_TYPE::CARD_LOCK_RSP, {{"succ", 0}}}};
 }
 
+std::vector<CardService::Answer> CardService::armReq(const json& body) {
+    const int64_t type = plat::jsonInt(body, "MsgType");
+    const int64_t idx = plat::jsonInt(body, "Idx");
+    auto refuse = [&](int code) -> std::vector<Answer> { return {{MSG_TYPE::ARM_RES, {{"Succ", code}, {"MsgType", type}}}}; };
+    json* c = card(plat::jsonInt(body, "CardWid"));
+    if (!c) return refuse(kNoCard);
+    if (idx < 0 || idx >= plat::jsonInt(*c, "MaxArmNum")) return refuse(kBadRequest);
+    json& slots = (*c)["Arms"];
+    if (!slots.is_array()) slots = json::array();
+    auto held = std::find_if(slots.begin(), slots.end(), [&](const json& s) { return plat::jsonInt(s, "Idx") == idx; });
+    json answer{{"Succ", 0}, {"MsgType", type}, {"Idx", idx}, {"ArmID", 0}, {"ArmWid", 0}};
+    if (type == kArmPutOn) {
+        const int64_t wid = plat::jsonInt(body, "ArmWid");
+        const auto& arms = plat::jsonArray(fx_, "arms");
+        auto a = std::find_if(arms.begin(), arms.end(), [&](const json& x) { return plat::jsonInt(x, "WID") == wid; });
+        if (a == arms.end() || plat::jsonInt(*a, "ArmID") != plat::jsonInt(body, "ArmID")) return refuse(kBadRequest);
+        const json slot{{"Idx", idx}, {"Arm", *a}};
+        if (held != slots.end()) *held = slot;
+        else slots.push_back(slot);
+        answer["ArmID"] = plat::jsonInt(*a, "ArmID");
+        answer["ArmWid"] = wid;
+    } else if (type == kArmPutDown) {
+        if (held == slots.end()) return refuse(kBadRequest);
+        slots.erase(held);
+    } else {
+        return refuse(kBadRequest);
+    }
+    return {cardPush(*c), {MSG_TYPE::ARM_RES, answer}};
+}
+
 std::vector<CardService::Answer> CardService::matrixReq(const json& body) {
     const int64_t type = plat::jsonInt(body, "MsgType");
     auto refuse = [&](int code) -> std::vector<Answer> {
@@ -344,6 +383,132 @@ std::vector<CardService::Answer> CardService::matrixReq(const json& body) {
         return refuse(kBadRequest);
     }
     out.push_back({MSG_TYPE::CARD_MATRIX_RSP, {{"Succ", 0}, {"MsgType", type}}});
+    return out;
+}
+
+bool CardService::isFree(int64_t wid) const {
+    for (const auto& team : teams_)
+        if (holds(team, wid)) return false;
+    for (const auto& c : cards_)
+        if (plat::jsonInt(c, "WID") == wid)
+            return plat::jsonInt(c, "IsGuard") != 1 && plat::jsonArray(c, "Guards").empty() && plat::jsonInt(c, "Lock") != 1;
+    return false;
+}
+
+// Each material gives its kind's experience to the three tracks; a track rises level by level
+// while the pool pays, up to its cap, and each level adds 5 to the track's value. The materials
+// leave the bag (pushed before the answer) and the answer lists them.
+std::vector<CardService::Answer> CardService::strenReq(const json& body) {
+    auto refuse = [](int code) -> std::vector<Answer> { return {{MSG_TYPE::CARD_STREN_RES, {{"Succ", code}}}}; };
+    const int64_t wid = plat::jsonInt(plat::jsonObject(body, "StrenCard"), "CardWID");
+    json* target = card(wid);
+    if (!target) return refuse(kNoCard);
+    const auto& stuff = plat::jsonArray(body, "StuffCards");
+    if (stuff.empty() || stuff.size() > 20) return refuse(kBadRequest);
+    std::vector<int64_t> wids;
+    for (const auto& s : stuff) {
+        const int64_t w = plat::jsonInt(s, "CardWID");
+        if (w == wid || !card(w) || std::find(wids.begin(), wids.end(), w) != wids.end()) return refuse(kNoCard);
+        if (!isFree(w)) return refuse(kBadRequest);
+        wids.push_back(w);
+    }
+    const db::Row* kind = db::cardDef().row(plat::jsonInt(*target, "ID"));
+    json& st = (*target)["Stren"];
+    if (!st.is_object()) st = json::object();
+    for (const char* t : {"Wuli", "Zhili", "Fangyu"}) {
+        std::string lower(t);
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        const int64_t cap = kind ? kind->intOr(lower + "LvLimit") : 0;
+        int64_t lv = plat::jsonInt(st, (std::string(t) + "Lvl").c_str());
+        int64_t pool = plat::jsonInt(st, (std::string(t) + "Exp").c_str());
+        for (int64_t w : wids) {
+            const db::Row* m = db::cardDef().row(plat::jsonInt(*card(w), "ID"));
+            pool += m ? m->intOr(lower + "Exp") : 0;
+        }
+        const int64_t before = lv;
+        while (lv < cap) {
+            const db::Row* r = db::cardStrenDef().row(lv);
+            const int64_t need = r ? r->intOr("exp") : 0;
+            if (need <= 0 || need > pool) break;
+            pool -= need;
+            ++lv;
+        }
+        if (lv >= cap) pool = 0;
+        st[std::string(t) + "Lvl"] = lv;
+        st[std::string(t) + "Exp"] = pool;
+        (*target)[t] = plat::jsonInt(*target, t) + 5 * (lv - before);
+    }
+    std::vector<Answer> out;
+    json listed = json::array();
+    for (int64_t w : wids) {
+        const json gone = *card(w);
+        listed.push_back({{"CardID", plat::jsonInt(gone, "ID")}, {"CardWID", w}});
+        out.push_back({MSG_TYPE::CARD_INFO_CHG, {{"Op", 1}, {"Card", {{"WID", w}}}}});
+        cards_.erase(std::remove_if(cards_.begin(), cards_.end(), [w](const json& c) { return plat::jsonInt(c, "WID") == w; }),
+                     cards_.end());
+    }
+    out.push_back(cardPush(*card(wid)));
+    out.push_back({MSG_TYPE::CARD_STREN_RES, {{"Succ", 0}, {"StuffCards", listed}}});
+    return out;
+}
+
+// Gold (25 or 75 times the level) and one scroll of the mode buy 100 or 300 experience; the card
+// rises while its level's need is met.
+std::vector<CardService::Answer> CardService::trainReq(const json& body) {
+    auto refuse = [](int code) -> std::vector<Answer> { return {{MSG_TYPE::CARD_XL_RES, {{"Succ", code}}}}; };
+    json* c = card(plat::jsonInt(body, "CardWID"));
+    if (!c) return refuse(kNoCard);
+    const bool expert = plat::jsonInt(body, "Gaoji") == 1;
+    const int64_t lv = plat::jsonInt(*c, "Lvl");
+    const int64_t cost = (expert ? 75 : 25) * lv;
+    const char* reel = expert ? "XLReelGao" : "XLReel";
+    if (baseInfo_.empty() || plat::jsonInt(baseInfo_, "Gold") < cost) return refuse(kMaterialShort);
+    if (plat::jsonInt(baseInfo_, reel) < 1) return refuse(kMaterialShort);
+    baseInfo_["Gold"] = plat::jsonInt(baseInfo_, "Gold") - cost;
+    baseInfo_[reel] = plat::jsonInt(baseInfo_, reel) - 1;
+    const int64_t gain = expert ? 300 : 100;
+    int64_t exp = plat::jsonInt(*c, "Exp") + gain, level = lv;
+    for (;;) {
+        const db::Row* r = db::cardlvlDef().row(level);
+        const int64_t need = r ? r->intOr("maxExp") : 0;
+        if (need <= 0 || exp < need || !db::cardlvlDef().row(level + 1)) break;
+        exp -= need;
+        ++level;
+    }
+    (*c)["Exp"] = exp;
+    (*c)["Lvl"] = level;
+    std::vector<Answer> out{cardPush(*c)};
+    pushRole(out);
+    out.push_back({MSG_TYPE::CARD_XL_RES, {{"Succ", 0}, {"Exp", gain}}});
+    return out;
+}
+
+// Opens slot Idx of the card for the slot's gold, eating the named card of the slot's kind.
+std::vector<CardService::Answer> CardService::activeReq(const json& body) {
+    auto refuse = [](int code) -> std::vector<Answer> { return {{MSG_TYPE::CARD_ACTIVE_RES, {{"Succ", code}}}}; };
+    const int64_t wid = plat::jsonInt(body, "CardWID"), useWid = plat::jsonInt(body, "UseCardWID");
+    const int64_t idx = plat::jsonInt(body, "Idx");
+    json* c = card(wid);
+    json* use = useWid != wid ? card(useWid) : nullptr;
+    if (!c || !use) return refuse(kNoCard);
+    if (idx < 0 || idx > 2 || !isFree(useWid)) return refuse(kBadRequest);
+    const db::Row* kind = db::cardDef().row(plat::jsonInt(*c, "ID"));
+    if (!kind) return refuse(kNoCard);
+    const int64_t price = kind->intOr(db::FieldName::numbered("activeUse", idx + 1));
+    if (plat::jsonInt(*use, "ID") != kind->intOr(db::FieldName::numbered("activeID", idx + 1)) ||
+        plat::jsonInt(*use, "Lvl") < kind->intOr(db::FieldName::numbered("activeLvl", idx + 1)))
+        return refuse(kBadRequest);
+    const int64_t flag = plat::jsonInt(*c, "Flag");
+    if (flag & (int64_t{1} << idx)) return refuse(kBadRequest);
+    if (baseInfo_.empty() || plat::jsonInt(baseInfo_, "Gold") < price) return refuse(kMaterialShort);
+    baseInfo_["Gold"] = plat::jsonInt(baseInfo_, "Gold") - price;
+    (*c)["Flag"] = flag | (int64_t{1} << idx);
+    std::vector<Answer> out{{MSG_TYPE::CARD_INFO_CHG, {{"Op", 1}, {"Card", {{"WID", useWid}}}}}};
+    cards_.erase(std::remove_if(cards_.begin(), cards_.end(), [useWid](const json& k) { return plat::jsonInt(k, "WID") == useWid; }),
+                 cards_.end());
+    out.push_back(cardPush(*card(wid)));
+    pushRole(out);
+    out.push_back({MSG_TYPE::CARD_ACTIVE_RES, {{"Succ", 0}}});
     return out;
 }
 

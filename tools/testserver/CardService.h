@@ -1,8 +1,9 @@
 #pragma once
 // The test role's cards, from a fixture file: the bag, four teams and the arm bag of the role
-// detail answer, and the answers of the card requests (team changes, locks, the divine-weapon
-// board, the card book, recruit notices, the draws of the recruit scene and the badge draw, the score shop), applied to that state as a server would, card and role
-// pushes before the answer. Pure request-to-answer logic; the caller owns the sockets.
+// detail answer, and the answers of the card requests (team changes, locks, arms on and off, the
+// divine-weapon board, the card book, strengthen, training and break-through, recruit notices, the
+// recruit scene's draws, the badge draw, the score shop), applied to that state as a server would,
+// card and role pushes before the answer. Pure request-to-answer logic; the caller owns the sockets.
 #include <nlohmann/json.hpp>
 
 #include <ctime>
@@ -45,6 +46,11 @@ private:
     std::vector<Answer> teamReq(const nlohmann::json& body);
     std::vector<Answer> lockReq(const nlohmann::json& body);
     std::vector<Answer> matrixReq(const nlohmann::json& body);
+    std::vector<Answer> armReq(const nlohmann::json& body);
+    std::vector<Answer> strenReq(const nlohmann::json& body);
+    std::vector<Answer> trainReq(const nlohmann::json& body);
+    std::vector<Answer> activeReq(const nlohmann::json& body);
+    bool isFree(int64_t wid) const;
     nlohmann::json book() const;
     std::vector<Answer> badgeRecruit();
     std::vector<Answer> scoreShopReq(const nlohmann::json& body);

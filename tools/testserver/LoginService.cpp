@@ -13,6 +13,8 @@
 namespace testserver {
 
 namespace {
+constexpr int64_t kTitles = 10;  // the titles a role may hold
+
 const nlohmann::json& part(const nlohmann::json& fx, const char* key, const nlohmann::json& fallback) {
     auto it = fx.find(key);
     return it != fx.end() && it->type() == fallback.type() ? *it : fallback;
@@ -83,7 +85,7 @@ std::vector<LoginService::Answer> LoginService::auth(int id, const nlohmann::jso
     } else if (uin <= 0 || !roles_.count(uin)) {
         uin = uin > 0 ? uin : nextUin_++;
     }
-    roles_.try_emplace(uin, Role{uin, "", 0, "", 0});
+    roles_.try_emplace(uin, Role{uin, "", 0, "", 0, 0});
     return {{MSG_TYPE::AUTH_RES, {{"Uin", uin}, {"Enc", "enc-" + std::to_string(uin * 7919 % 100003)}}}};
 }
 
@@ -98,7 +100,7 @@ nlohmann::json LoginService::loginRes(const Role& role) const {
     const auto& data = part(fx_, "roleData", nlohmann::json::object());
     nlohmann::json player{{"Uin", role.uin},
                           {"Name", role.name},
-                          {"Title", plat::jsonInt(data, "Title")},
+                          {"Title", role.title},
                           {"extend", role.extend},
                           {"ClanInfo", part(data, "ClanInfo", nlohmann::json::object())},
                           {"BaseInfo", part(fx_, "baseInfo", nlohmann::json::object())}};
@@ -168,6 +170,13 @@ std::vector<LoginService::Answer> LoginService::zone(int connection, int id, con
     switch (id) {
         case NAME_CHG_REQ: {
             const std::string name = plat::jsonText(body, "Name");
+            const int64_t title = plat::jsonInt(body, "Title");
+            if (name.empty() && title != 0) {
+                // A title, chosen in the tutorial's story.
+                const bool known = title >= 1 && title <= kTitles;
+                if (known) role->title = title;
+                return {{NAME_CHG_RES, {{"Succ", known ? 0 : -2}, {"Name", ""}, {"Title", known ? title : 0}}}};
+            }
             const int succ = nameCode(*role, name);
             if (succ == 0) role->name = name;
             return {{NAME_CHG_RES, {{"Succ", succ}, {"Name", succ == 0 ? name : std::string()}}}};

@@ -58,8 +58,9 @@ public:
         int64_t uin = 0;
         std::string name;
         int camp = 0;
-        std::string extend;
+        std::string extend;  // empty for a new role: the client starts its tutorial
         int64_t orders = 0;  // charge orders placed
+        int64_t title = 0;   // none until the role picks one
     };
     const std::map<int64_t, Role>& roles() const { return roles_; }
 

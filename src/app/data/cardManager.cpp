@@ -304,6 +304,10 @@ void cardManager::sendLock(int64_t wid, int op, fw::ui::CheckBox* checkBox) {
     lock_ = {wid, op, checkBox};
 }
 
+void cardManager::forgetLock(const fw::ui::CheckBox* checkBox) {
+    if (lock_.box.get() == checkBox) lock_.box.reset();
+}
+
 void cardManager::onLockRes(const nlohmann::json& res) {
     if (plat::jsonInt(res, "succ") != 0) return;
     if (auto card = getCardByWid(lock_.wid)) card->setLock(lock_.op == CRADLOCK::LOCK);

@@ -104,6 +104,8 @@ public:
 
     // ---- lock, board, guards ----
     void sendLock(int64_t wid, int op, fw::ui::CheckBox* checkBox);
+    // The page that holds the box is closing: a late answer touches no box.
+    void forgetLock(const fw::ui::CheckBox* checkBox);
     void UpMatrix(int64_t kindId, int64_t wid, int msgType, int64_t matrixId);
     void ChangeEscort(int64_t kindId, int64_t wid, int msgType, int64_t guardKindId, int64_t guardWid);
     // The matrixtxt row of a board type, level and position; null (and a log line) when none.

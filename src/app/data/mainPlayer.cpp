@@ -1,5 +1,6 @@
 #include "app/data/mainPlayer.h"
 
+#include "app/data/guideManager.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/data/mainPlayerManagers.h"
 #include "app/net/msgManager.h"
@@ -85,8 +86,8 @@ void mainPlayer::onEnterWorld(const nlohmann::json& res) {
     setRenameFree(plat::jsonInt(res, "RenameFree"));
     managers_->MailMgr->onMailQuery();
     playerdeps::startLoginServices(plat::jsonInt(res, "SvrTime"));
-    // The tutorial guide is created here once it exists; it reads the card bag, the campaign
-    // progress and the extend text, all in place by now.
+    // The guide reads the card bag, the campaign progress and the extend text, all in place now.
+    createGuideManager();
 
     if (plat::jsonInt(res, "IsSelectCamp") == 0) dispatch(EVENT_CODE::CAMPSELECT);
     else managers_->cardManager->onBookInfoReq();

@@ -14,7 +14,7 @@
 #include "app/data/mainPlayerDeps.h"
 #include "app/layer/BroadcastLayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
-#include "app/layer/StandInCardPages.h"
+#include "app/layer/CardBaseDetailLayer.h"
 #include "app/layer/awardRevealChain.h"
 #include "app/layerManager.h"
 #include "app/net/msgManager.h"

@@ -1,6 +1,5 @@
 #pragma once
-// Stand-ins for the home scene's content layers of subsystems that have not landed, and for the
-// story layer: each honours the layer protocol exactly as its subsystem will (z-order, way out,
+// Stand-ins for the home scene's content layers of subsystems that have not landed: each honours the layer protocol exactly as its subsystem will (z-order, way out,
 // frame state), shows its name, and keeps its constructor argument. The section chooser and the
 // daily battles push their back-key closer on enter and pop it on exit. A subsystem replaces its
 // entry when it registers its own layer under the same name.
@@ -41,12 +40,6 @@ private:
     Spec spec_;
     int argument_;
     size_t closerId_ = 0;
-};
-
-// The story layer of the tutorial (added at z 199 by the home scene): empty until it lands.
-class StoryLayer : public eng::Layer {
-public:
-    StoryLayer() { setName("StoryLayer"); }
 };
 
 // The comment barrage and the comment panel of a card or section until the social subsystem

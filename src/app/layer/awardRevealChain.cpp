@@ -3,7 +3,7 @@
 #include "app/MyApp.h"
 #include "app/data/cardManager.h"
 #include "app/data/mainPlayer.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/NewCardLayer.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "framework/ui/Button.h"

@@ -9,7 +9,7 @@
 #include "app/data/db/Tables.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/NewCardLayer.h"
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"

@@ -13,6 +13,7 @@
 #include "app/effect/UIEffect.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/layer/StandInLayers.h"
+#include "app/layer/storyLayer.h"
 #include "app/layerManager.h"
 #include "app/net/msgManager.h"
 #include "app/scenes/MainScene.h"
@@ -246,7 +247,7 @@ void sectionSelLayer::judgeSection(int64_t section, int episode) {
 }
 
 void sectionSelLayer::openStory() {
-    if (eng::Scene* root = app().rootScene()) root->addChild(eng::make<StoryLayer>(), kStoryZ);
+    if (eng::Scene* root = app().rootScene()) root->addChild(storyLayer::create(), kStoryZ);
 }
 
 void sectionSelLayer::onPreChapter() {

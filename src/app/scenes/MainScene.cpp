@@ -7,7 +7,7 @@
 #include "app/layer/ContentLayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/RenameLayer.h"
-#include "app/layer/StandInLayers.h"
+#include "app/layer/storyLayer.h"
 #include "app/views/MainLayer.h"
 #include "app/views/MainMenuLayer.h"
 #include "app/views/TeamLayer.h"
@@ -155,7 +155,7 @@ void MainScene::addGuideLayer() {
     auto* guide = currentGuideManager();
     if (!guide || !guideManager::isGuidedEpisode(guide->episode)) return;
     guide->guideAntidote();
-    auto story = eng::make<StoryLayer>();
+    auto story = storyLayer::create();
     storyLayer = story.get();
     addChild(story, kStoryZ);
 }
@@ -215,6 +215,7 @@ void MainScene::onExit() {
 }
 
 void MainScene::removeGuideMask() {
+    if (!guideMask) return;
     guideMask->removeFromParent();
     guideMask = nullptr;
 }

@@ -60,6 +60,8 @@ public:
     // True when `key` is the recorded key; otherwise records it and answers false.
     bool isLayerExist(const std::string& key);
     void addGuideLayer();
+    // Drops the tutorial's touch mask, if any.
+    void removeGuideMask();
 
     void showMessageBox(const std::string& text);
     // Shows the confirm box unless it is already shown.
@@ -87,7 +89,6 @@ public:
 private:
     void show(const std::string& key, std::string_view layerName, const SceneArgs& args = {});
     void swapIn();
-    void removeGuideMask();
 
     ContentLayer* outLayer_ = nullptr;
     eng::Ptr<ContentLayer> held_;

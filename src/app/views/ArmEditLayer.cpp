@@ -10,7 +10,7 @@
 #include "app/data/cardManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/CardDetailLayer.h"
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -202,7 +202,9 @@ void ArmEditLayer::updateCardArm(int page, int64_t cardWid) {
 void ArmEditLayer::openDetail(eng::Node* view, const std::shared_ptr<playerCard>& card) {
     eng::Scene* scene = eng::director().getRunningScene();
     if (!scene) return;
-    scene->addChild(eng::make<cardDetailLayer>(card), kDetailZ);
+    auto detail = cardDetailLayer::create(*card, curTeamIndex);
+    scene->addChild(detail, kDetailZ);
+    detail->showAttrPage(1);  // the equipment page
     view->setTouchEnabled(false);
     view->runAction(eng::sequence(eng::delayTime(kTouchLock), eng::callFunc([view] { view->setTouchEnabled(true); })));
 }

@@ -12,7 +12,7 @@
 #include "app/data/guideManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ContentLayer.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/layer/cardSelLayer/CardSelLayer.h"
 #include "config.h"
 #include "engine/Actions.h"
@@ -240,7 +240,8 @@ void TeamEditLayer::showCardSelLayer(int64_t wid) {
 }
 
 void TeamEditLayer::showDetailLayer(const std::shared_ptr<playerCard>& card) {
-    if (auto* scene = eng::director().getRunningScene()) scene->addChild(eng::make<cardDetailLayer>(card), 101);
+    auto* scene = eng::director().getRunningScene();
+    if (scene && card) scene->addChild(cardDetailLayer::create(*card), 101);
 }
 
 void TeamEditLayer::onChgTeamCard(const cardSelChoice& choice) {

@@ -6,6 +6,7 @@
 #include "app/data/Common.h"
 #include "app/data/arm.h"
 #include "app/data/armManager.h"
+#include "app/layer/CardDetailLayer.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/TableView.h"
 #include "framework/ui/Text.h"

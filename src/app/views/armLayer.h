@@ -13,9 +13,7 @@ class TableView;
 class Widget;
 }  // namespace fw::ui
 
-struct armSelChoice {
-    int64_t armWid = 0;
-};
+struct armSelChoice;
 
 class armLayer : public eng::Node {
 public:

@@ -3,6 +3,7 @@
 #include "app/MyApp.h"
 #include "app/data/arm.h"
 #include "app/data/armManager.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/data/mainPlayer.h"
 #include "app/layerManager.h"
 #include "app/views/MainMenuLayer.h"

@@ -18,6 +18,7 @@
 #include "app/layer/LevelWarnLayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/StandInLayers.h"
+#include "app/layer/storyLayer.h"
 #include "app/net/msgManager.h"
 #include "app/AppConfig.h"
 #include "config.h"
@@ -328,7 +329,7 @@ void levelSelScene::runGuideHooks() {
     }
 }
 
-void levelSelScene::addStoryLayer() { addChild(eng::make<StoryLayer>().get(), 1000); }
+void levelSelScene::addStoryLayer() { addChild(storyLayer::create().get(), 1000); }
 
 // ---- the team and the start button ---------------------------------------------------------------
 

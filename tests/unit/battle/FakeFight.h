@@ -63,6 +63,7 @@ struct FakeView : AtkCardView {
     Log& log;
     int64_t atkMax = 0;
     bool poyi = false;
+    int setHps = 0;
     fw::EventComponent ev;
     std::shared_ptr<char> alive = std::make_shared<char>();
     FakeView(FakeCard* c, int i, int s, Log& l) : card(c), index(i), slot(s), log(l) {}
@@ -70,6 +71,7 @@ struct FakeView : AtkCardView {
     int getIndex() const override { return index; }
     int getSvrIndex() const override { return slot; }
     void setHp(int64_t hp, std::optional<int64_t> max) override {
+        ++setHps;
         if (max) atkMax = *max;
         const int64_t before = card->hp;
         poyi = before * 2 >= atkMax && hp > 0 && hp * 2 < atkMax;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FakeFight.h"
 #include "app/data/reconnectManager.h"
 #include "platform/Log.h"
@@ -180,6 +182,21 @@ TEST_F(ReplayEngine, TheNthEntryOfAKindGoesToTheNthCard) {
     EXPECT_EQ(view->enemy[0]->hp, 700);
     EXPECT_EQ(view->enemy[1]->hp, 700);
     EXPECT_EQ(view->enemy[1]->maxHp, 1500);
+}
+
+// An enemy card has no HP before the record's (a 0 shown first would make its view leave); a kind
+// the record does not list shows its own maximum.
+TEST_F(ReplayEngine, EnemiesTakeTheirHpFromTheRecordOnly) {
+    for (auto& e : view->enemy) e->hp = 0;
+    replay({{"EnemyInfo", {{{"Id", 200}, {"Hp", 700}, {"MaxHp", 1500}}, {{"Id", 201}, {"Hp", 400}, {"MaxHp", 400}}}}});
+    for (int i : {7, 8, 9}) EXPECT_EQ(view->view(i)->setHps, 1) << i;
+    EXPECT_EQ(view->enemy[0]->hp, 700);
+    EXPECT_EQ(view->enemy[1]->hp, 400);
+    EXPECT_EQ(view->enemy[2]->hp, 1000);
+    EXPECT_EQ(view->view(9)->atkMax, 1000);
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& w) { return w.find("enemy kind 202") != std::string::npos; }),
+              1);
 }
 
 TEST_F(ReplayEngine, EventsTheTableDoesNotAllowAreIgnoredAndLogged) {

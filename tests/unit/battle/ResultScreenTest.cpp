@@ -6,7 +6,7 @@
 
 #include "../home/HomeTestSupport.h"
 #include "app/layer/campaignLayers.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/NewCardLayer.h"
 #include "app/layer/missionCompletedLayer.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"

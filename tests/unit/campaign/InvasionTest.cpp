@@ -7,8 +7,8 @@
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/NaInvasionLayer.h"
-#include "app/layer/StandInCardPages.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/CardBaseDetailLayer.h"
+#include "app/layer/NewCardLayer.h"
 #include "app/layer/awardRevealChain.h"
 #include "app/layer/campaignLayers.h"
 #include "framework/ui/Text.h"
@@ -165,15 +165,16 @@ TEST_F(Invasion, RevealChainPassesArmsAndResumesTheMusicAfterTheLast) {
     EXPECT_TRUE(reveal()->isNewCardAniOver());
     EXPECT_EQ(chain()->skipButton(), nullptr);
     EXPECT_EQ(running()->getChildByName("skipBtn"), nullptr);  // the first one went with its reveal
-    ASSERT_EQ(currentGuideManager()->runs.size(), 1u);
-    EXPECT_EQ(currentGuideManager()->runs[0].startStep, 3);
-    EXPECT_EQ(currentGuideManager()->runs[0].targets.size(), 1u);
+    EXPECT_EQ(currentGuideManager()->startStep, 3);
+    EXPECT_EQ(currentGuideManager()->widgets.size(), 1u);
+    currentGuideManager()->endRun();  // its step holds the screen; the chain is followed here
     EXPECT_EQ(resumes(), 0);
     tapAt(win.width / 2, 600);
     EXPECT_EQ(chain(), nullptr);
     EXPECT_EQ(running()->getChildByName("newCardLayer"), nullptr);
     EXPECT_EQ(resumes(), 1);
-    EXPECT_EQ(currentGuideManager()->runs.size(), 2u);
+    EXPECT_EQ(currentGuideManager()->startStep, 3);  // asked again: the same step of the same run
+    EXPECT_EQ(currentGuideManager()->widgets.size(), 1u);
 }
 
 TEST_F(Invasion, AnswersWithoutCardsLeaveNoRevealAndTheSkipButtonTimesOut) {

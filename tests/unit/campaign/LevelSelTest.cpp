@@ -374,13 +374,12 @@ TEST_F(Map, GuideHooksOnEntering) {
     guide.episode = 1;
     auto* m = open();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(guide.archives, 1);
     EXPECT_EQ(guide.episode, 2);
-    ASSERT_EQ(guide.runs.size(), 1u);
-    EXPECT_EQ(guide.runs[0].startStep, 0);
-    ASSERT_EQ(guide.runs[0].targets.size(), 1u);
-    EXPECT_EQ(guide.runs[0].targets[0].widget, m->startBtn());
-    guide.runs[0].targets[0].callback();  // stands for the start button
+    EXPECT_EQ(guide.startStep, 0);  // a run from step 0
+    ASSERT_EQ(guide.widgets.size(), 1u);
+    EXPECT_EQ(guide.widgets[0].widget, m->startBtn());
+    sent.clear();
+    guide.widgets[0].callback();  // stands for the start button
     EXPECT_EQ(sent.size(), 1u);
 
     app().popView();

@@ -14,6 +14,7 @@
 #include "app/views/MainMenuLayer.h"
 #include "framework/ui/CheckBox.h"
 #include "app/layer/StandInLayers.h"
+#include "app/layer/storyLayer.h"
 
 using hometest::HomeFixture;
 using nlohmann::json;
@@ -135,7 +136,7 @@ TEST_F(Chooser, GuideHookByEpisodeAtTheEndOfTheMoveIn) {
         int episodeAfter;
     } cases[] = {
         {6, 0, 100, Then::SlotAndFight, 1, 6},  {8, 0, 100, Then::SlotAndFight, 1, 6},
-        {8, 0, 50, Then::Cure, 0, 8},           {8, 11, 100, Then::Home, 0, 8},
+        {8, 0, 50, Then::Cure, 0, 8},           {8, 11, 100, Then::Home, 0, 10},  // home's recovery
         {8, 11, 50, Then::Story, 0, 8},         {13, 11, 100, Then::SlotAndFight, 2, 12},
         {19, 12, 100, Then::SlotAndFight, 3, 19}, {21, 13, 100, Then::Story, 0, 21},
         {21, 12, 100, Then::Nothing, 0, 21},    {22, 13, 100, Then::SlotAndFight, 4, 22},
@@ -153,32 +154,31 @@ TEST_F(Chooser, GuideHookByEpisodeAtTheEndOfTheMoveIn) {
         EXPECT_EQ(g.needCure, c.then == Then::Cure || (c.then == Then::Story && c.hp < 100));
         eng::Node* story = nullptr;  // the home scene's own story layer lies lower
         for (const auto& child : app().rootScene()->getChildren())
-            if (dynamic_cast<StoryLayer*>(child.get()) && child->getLocalZOrder() == sectionSelLayer::kStoryZ) story = child.get();
+            if (dynamic_cast<storyLayer*>(child.get()) && child->getLocalZOrder() == sectionSelLayer::kStoryZ) story = child.get();
         EXPECT_EQ(story != nullptr, c.then == Then::Story);
         switch (c.then) {
             case Then::Nothing:
-            case Then::Story: EXPECT_TRUE(g.runs.empty()); break;
+            case Then::Story: EXPECT_TRUE(g.widgets.empty()); break;
             case Then::Home:
-                EXPECT_TRUE(g.runs.empty());
+                EXPECT_TRUE(g.widgets.empty());
                 loop.run(10);
                 EXPECT_EQ(home()->currentLayerName(), "MainLayer");
                 break;
             case Then::Cure:
-                ASSERT_EQ(g.runs.size(), 1u);
-                EXPECT_EQ(g.runs[0].startStep, 14);
-                ASSERT_EQ(g.runs[0].targets.size(), 1u);
-                EXPECT_EQ(g.runs[0].targets[0].widget, static_cast<eng::Node*>(home()->uiToolBar->tab(3)));
+                EXPECT_EQ(g.startStep, 14);
+                ASSERT_EQ(g.widgets.size(), 1u);
+                EXPECT_EQ(g.widgets[0].widget, static_cast<eng::Node*>(home()->uiToolBar->tab(3)));
                 break;
             case Then::SlotAndFight: {
-                ASSERT_EQ(g.runs.size(), 1u);
-                EXPECT_EQ(g.runs[0].startStep, 9);
-                ASSERT_EQ(g.runs[0].targets.size(), 2u);
+                EXPECT_EQ(g.startStep, 9);
+                ASSERT_EQ(g.widgets.size(), 2u);
                 auto* slot = w("section_" + std::to_string(c.slot));
-                EXPECT_EQ(g.runs[0].targets[0].widget, w("border", slot));
-                EXPECT_EQ(g.runs[0].targets[1].widget, w("fightBtn"));
-                g.runs[0].targets[0].callback();
+                EXPECT_EQ(g.widgets[0].widget, w("border", slot));
+                EXPECT_EQ(g.widgets[1].widget, w("fightBtn"));
+                auto run = g.widgets;
+                run[0].callback();
                 EXPECT_EQ(chooser->curSecIdx(), c.slot);
-                g.runs[0].targets[1].callback();  // at once, without the picker and the checks
+                run[1].callback();  // at once, without the picker and the checks
                 ASSERT_EQ(sent.size(), 1u);
                 EXPECT_EQ(sent[0].second.at("EnterSection").at("SectionID"), 10 + c.slot);
                 break;

@@ -158,3 +158,35 @@ TEST(CardService, BadgeDrawTakesThePriceAndNamesTheDrawerFirst) {
     EXPECT_EQ(poor.cards().size(), 4u);
     db::setTableFolder("");
 }
+
+TEST(CardService, ArmRequestsPutOnAndTakeOffWithTheCardPushFirst) {
+    json fx = fixture();
+    fx["cards"][0]["MaxArmNum"] = 2;
+    CardService s(fx);
+    struct Case {
+        json req;
+        int64_t succ;
+        size_t slots;  // card 1's filled slots afterwards
+    } cases[] = {
+        {{{"MsgType", 1}, {"Idx", 1}, {"ArmID", 501}, {"ArmWid", 7}, {"CardWid", 1}}, 0, 1},
+        {{{"MsgType", 1}, {"Idx", 2}, {"ArmID", 501}, {"ArmWid", 7}, {"CardWid", 1}}, 2, 1},   // slot not open
+        {{{"MsgType", 1}, {"Idx", 0}, {"ArmID", 502}, {"ArmWid", 7}, {"CardWid", 1}}, 2, 1},   // kind not the arm's
+        {{{"MsgType", 1}, {"Idx", 0}, {"ArmID", 501}, {"ArmWid", 8}, {"CardWid", 1}}, 2, 1},   // no such arm
+        {{{"MsgType", 1}, {"Idx", 0}, {"ArmID", 501}, {"ArmWid", 7}, {"CardWid", 50}}, 13, 1}, // no such card
+        {{{"MsgType", 2}, {"Idx", 0}, {"CardWid", 1}}, 2, 1},                                  // nothing there
+        {{{"MsgType", 2}, {"Idx", 1}, {"CardWid", 1}}, 0, 0},
+        {{{"MsgType", 9}, {"Idx", 1}, {"CardWid", 1}}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        auto out = s.answer(ARM_REQ, c.req);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().id, ARM_RES);
+        EXPECT_EQ(out.back().body["Succ"], c.succ) << c.req;
+        EXPECT_EQ(s.cards()[0]["Arms"].size(), c.slots) << c.req;
+        if (c.succ != 0) continue;
+        EXPECT_EQ(ids(out), (std::vector<int>{CARD_INFO_CHG, ARM_RES}));
+        EXPECT_EQ(out.back().body["Idx"], c.req["Idx"]);
+        EXPECT_EQ(out.back().body["ArmWid"], c.req.value("ArmWid", 0));
+        EXPECT_EQ(out.back().body["ArmID"], c.req.value("ArmID", 0));
+    }
+}

@@ -7,7 +7,7 @@
 #include "app/card/CardLayer.h"
 #include "app/data/cardManager.h"
 #include "app/data/playerCard.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/layer/cardSelLayer/CardAttrLayer.h"
 #include "app/layer/cardSelLayer/CardSelLayer.h"
 #include "app/views/TeamEditLayer.h"
@@ -301,24 +301,23 @@ TEST_F(CardPickerTest, GuideEpisodesPointAtTheirCandidate) {
     } cases[] = {{5, 6, 9}, {11, 6, 9}, {18, 6, 11}, {10, 47, 9}, {4, 0, 0}};
     for (const auto& c : cases) {
         guide.episode = c.episode;
-        guide.runs.clear();
+        guide.endRun();
         auto* p = open(0, 1);
         if (!c.step) {
-            EXPECT_TRUE(guide.runs.empty()) << c.episode;
+            EXPECT_TRUE(guide.widgets.empty()) << c.episode;
         } else {
-            ASSERT_EQ(guide.runs.size(), 1u) << c.episode;
-            EXPECT_EQ(guide.runs[0].startStep, c.step) << c.episode;
-            ASSERT_EQ(guide.runs[0].targets.size(), 2u);
-            EXPECT_EQ(guide.runs[0].targets[0].widget, tileOf(p, c.target)->roleIcon()) << c.episode;
+            EXPECT_EQ(guide.startStep, c.step) << c.episode;
+            ASSERT_EQ(guide.widgets.size(), 2u);
+            EXPECT_EQ(guide.widgets[0].widget, tileOf(p, c.target)->roleIcon()) << c.episode;
         }
         p->removeFromParent();
     }
     // The first target's action chooses the card for an empty slot.
     guide.episode = 5;
-    guide.runs.clear();
+    guide.endRun();
     choices.clear();
     open(1, 1);
-    guide.runs[0].targets[0].callback();
+    guide.widgets.at(0).callback();
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].teamWid, 0);
     EXPECT_EQ(choices[0].pkgWid, 9);
@@ -327,9 +326,9 @@ TEST_F(CardPickerTest, GuideEpisodesPointAtTheirCandidate) {
     // Episode 18 without a card of kind 11: no guide step.
     bagOf({card(1, 1), card(3, 3)});
     guide.episode = 18;
-    guide.runs.clear();
+    guide.endRun();
     open(0, 1)->removeFromParent();
-    EXPECT_TRUE(guide.runs.empty());
+    EXPECT_TRUE(guide.widgets.empty());
 }
 
 TEST_F(CardPickerTest, TheBrowseListShowsEveryCardAndATapOpensItsPage) {

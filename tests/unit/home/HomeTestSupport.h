@@ -34,6 +34,8 @@ struct HomeFixture : apptest::AppFixture {
     std::vector<std::pair<int, nlohmann::json>> sent;
     int64_t now = 1'700'000'000;
     std::shared_ptr<mainPlayer> player;
+    // The role's extend text at login: past the tutorial unless a test says otherwise.
+    std::string extend = R"({"StoryEpisode":25,"guideVersion":1003})";
 
     void SetUp() override {
         AppFixture::SetUp();
@@ -55,10 +57,15 @@ struct HomeFixture : apptest::AppFixture {
         b.showSysTip = [](const std::string&) {};
         b.svrNow = [this] { return now; };
         roleValues() = RoleValues{};
+        logIn();
+    }
+    // A fresh role object that has had its login answer (over the tables read now).
+    void logIn() {
         player = mainPlayer::create();
         currentMainPlayer() = player;
         answer(MSG_TYPE::LOGIN_RES, {{"Succ", 1},
-                                     {"PlayerData", {{"Uin", 9001}, {"Name", "勇者"}, {"BaseInfo", {{"Lvl", 17}}}}},
+                                     {"PlayerData",
+                                      {{"Uin", 9001}, {"Name", "勇者"}, {"extend", extend}, {"BaseInfo", {{"Lvl", 17}}}}},
                                      {"SvrTime", now},
                                      {"IsSelectCamp", 1},
                                      {"CreateTime", now - 86400}});

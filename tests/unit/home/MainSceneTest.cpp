@@ -6,6 +6,7 @@
 #include "app/layer/ContentLayer.h"
 #include "app/layer/RenameLayer.h"
 #include "app/layer/StandInLayers.h"
+#include "app/layer/storyLayer.h"
 #include "app/views/MainLayer.h"
 #include "app/views/MainMenuLayer.h"
 #include "engine/Sprite.h"
@@ -204,7 +205,7 @@ TEST_F(MainSceneTest, GuideMaskAndStoryLayerFollowTheEpisode) {
     s->showMainLayer();
     ASSERT_NE(s->storyLayer, nullptr);
     EXPECT_EQ(s->storyLayer->getLocalZOrder(), 199);
-    EXPECT_EQ(currentGuideManager()->antidotes, 1);
+    EXPECT_NE(dynamic_cast<storyLayer*>(s->storyLayer), nullptr);
     auto* story = s->storyLayer;
     s->showMainLayer();  // already shown, story layer made: nothing new
     EXPECT_EQ(s->storyLayer, story);

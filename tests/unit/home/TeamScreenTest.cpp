@@ -4,7 +4,7 @@
 
 #include "app/card/BaseCardLayer.h"
 #include "app/data/cardManager.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/layer/cardSelLayer/CardAttrLayer.h"
 #include "app/views/TeamEditLayer.h"
 #include "app/views/MainMenuLayer.h"
@@ -196,12 +196,12 @@ TEST_F(TeamScreenTest, GuideHookPointsAtTheFirstFreeSlotOfTeamOne) {
     createGuideManager().episode = 5;
     auto* e = editor();
     loop.run(20);
-    auto& runs = currentGuideManager()->runs;
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].startStep, 5);
-    ASSERT_EQ(runs[0].targets.size(), 1u);
-    EXPECT_EQ(runs[0].targets[0].widget, e->addButton(0, 2));
-    runs[0].targets[0].callback();
+    auto* guide = currentGuideManager();
+    EXPECT_EQ(guide->startStep, 5);
+    ASSERT_EQ(guide->widgets.size(), 1u);
+    EXPECT_EQ(guide->widgets[0].widget, e->addButton(0, 2));
+    ASSERT_NE(guide->guide(), nullptr);  // the step is shown on the team screen's scene
+    guide->widgets[0].callback();
     ASSERT_NE(picker(), nullptr);
     EXPECT_EQ(picker()->wid, 0);
 }
@@ -214,5 +214,6 @@ TEST_F(TeamScreenTest, GuideHookOnAFullFirstTeamStartsNoRun) {
     createGuideManager().episode = 18;
     editor();
     loop.run(20);
-    EXPECT_TRUE(currentGuideManager()->runs.empty());
+    EXPECT_EQ(currentGuideManager()->startStep, 0);
+    EXPECT_EQ(currentGuideManager()->guide(), nullptr);
 }

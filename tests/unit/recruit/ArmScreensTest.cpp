@@ -6,7 +6,7 @@
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"
 #include "app/data/db/Row.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/layer/armAttrLayer.h"
 #include "app/layer/recruitScreens.h"
 #include "app/views/ArmEditLayer.h"

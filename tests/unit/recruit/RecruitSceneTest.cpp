@@ -7,7 +7,7 @@
 #include "app/layer/BroadcastLayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/MessageBoxLayer.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/NewCardLayer.h"
 #include "app/layer/awardRevealChain.h"
 #include "app/layer/recruitScreens.h"
 #include "app/scenes/recruitCardScene.h"

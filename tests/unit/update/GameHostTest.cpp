@@ -52,7 +52,9 @@ protected:
     Run start(const std::string& updating = "") {
         server_.clearRequests();
         std::string log = tmp_.file("host.log");
-        std::string cmd = std::string(GAME_HOST_EXE) + " --root " + kPkgDir + " --writable " + tmp_.file("home") +
+        // LeakSanitizer's exit scan can fault on the thread-local blocks of game modules the host
+        // loaded and let go; leaks are the in-process tests' business, this one checks the update.
+        std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + std::string(GAME_HOST_EXE) + " --root " + kPkgDir + " --writable " + tmp_.file("home") +
                           " " + (updating.empty() ? "--update-server " + url_ : updating) + " --headless --exit-at-scene LoginScene --max-seconds 60 > " + log +
                           " 2>&1";
         int status = std::system(cmd.c_str());

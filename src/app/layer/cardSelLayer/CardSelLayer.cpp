@@ -9,7 +9,7 @@
 #include "app/data/guideManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
-#include "app/layer/StandInCards.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/MainMenuLayer.h"
 #include "app/views/TeamEditLayer.h"
@@ -425,7 +425,7 @@ void cardSelLayer::onTouchEnded(float x, float y, cardLayer* tile) {
 void cardSelLayer::showDetailLayer(const playerCard& card) {
     auto* scene = eng::director().getRunningScene();
     if (!scene) return;
-    if (auto* cards = bag()) scene->addChild(eng::make<cardDetailLayer>(cards->getCardByWid(card.getWid())), kDetailZ);
+    scene->addChild(cardDetailLayer::create(card), kDetailZ);
 }
 
 // ---- choices ----

@@ -1,0 +1,332 @@
+// The growth hub and its tabs on the home scene: lazy kept tabs and a bad tag; the strengthen
+// tab's preview, slots, guard and mask on the manual clock, the request and the consuming answer;
+// the material picker's list rule, numbering, limit and confirm; training checks and requests.
+#include "../home/HomeTestSupport.h"
+
+#include <set>
+
+#include "app/card/CardLayer.h"
+#include "app/data/cardDeps.h"
+#include "app/data/cardManager.h"
+#include "app/data/playerCard.h"
+#include "app/layer/stren/StrenCardLayer.h"
+#include "app/layer/stren/StrenLayer.h"
+#include "app/layer/stren/StrenPickers.h"
+#include "app/layer/stren/TrainLayer.h"
+#include "app/layerManager.h"
+#include "framework/ui/CheckBox.h"
+#include "framework/ui/Text.h"
+
+using hometest::HomeFixture;
+using nlohmann::json;
+
+namespace {
+
+json card(int64_t kind, int64_t wid, json extra = json::object()) {
+    json c{{"ID", kind}, {"WID", wid}, {"Lvl", 10}, {"MaxHp", 100}, {"Hp", 100}, {"Wuli", 50}};
+    c.update(extra);
+    return c;
+}
+
+struct Growth : HomeFixture {
+    carddeps::Backend savedCards = carddeps::backend();
+    std::set<int64_t> pvp;
+
+    void SetUp() override {
+        HomeFixture::SetUp();
+        carddeps::backend().inPvpTeam = [this](int64_t w) { return pvp.count(w) != 0; };
+        carddeps::backend().inBattleAmongTeam = [](int64_t) { return false; };
+        installGrowthSubsystem();
+        home();
+    }
+    void TearDown() override {
+        carddeps::backend() = savedCards;
+        screens::resetRegistry();
+        HomeFixture::TearDown();
+    }
+    // Target WID 1 (kind 1, force level 0, experience 10) and free kind-1 materials 2…n+1.
+    void bagWith(int materials, json extra = json::array(), json teams = json::array()) {
+        json cards = json::array();
+        cards.push_back(card(1, 1, {{"Stren", {{"WuliLvl", 0}, {"WuliExp", 10}}}}));
+        for (int i = 0; i < materials; ++i) cards.push_back(card(1, 2 + i));
+        for (const auto& e : extra) cards.push_back(e);
+        answer(MSG_TYPE::ROLE_DETAIL_INFO_RES, {{"Card", {{"Maxnum", 60}, {"Cards", cards}}}, {"Team", {{"Teams", teams}}}});
+    }
+    strenLayer* hub() {
+        home()->showStrenLayer();
+        wait(1);
+        return dynamic_cast<strenLayer*>(home()->outLayer());
+    }
+    strenCardLayer* tab() { return hub()->strenCardLayer; }
+    std::string text(eng::Node* root, const char* name) {
+        auto* t = fw::ui::seekWidget<fw::ui::Text>(root, name);
+        return t ? t->getString() : "<none>";
+    }
+    int sentOf(int id) const {
+        return static_cast<int>(std::count_if(sent.begin(), sent.end(), [id](const auto& s) { return s.first == id; }));
+    }
+    cardManager* bag() { return player->getCardManager(); }
+    // Steps of 0.1 s on the manual clock.
+    void wait(double seconds) { loop.run(static_cast<int>(seconds * 10 + 0.5)); }
+};
+
+}  // namespace
+
+TEST_F(Growth, HubMakesTabsOnFirstUseAndKeepsThem) {
+    auto* h = hub();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(app().getLayerManager().getLayerState(), layerManager::STATE::STREN);
+    EXPECT_EQ(h->getZOrder(), 10);
+    ASSERT_NE(h->strenCardLayer, nullptr);
+    for (int t = 2; t <= 6; ++t) EXPECT_EQ(h->content(t), nullptr) << t;
+    EXPECT_TRUE(h->strenCheckBtn->isSelected());
+    EXPECT_FALSE(h->trainCheckBtn->isSelected());
+
+    struct Step {
+        int tag;
+        int shown;  // the visible panel afterwards
+    } steps[] = {{4, 4}, {1, 1}, {4, 4}, {0, 4}, {7, 4}, {3, 3}, {3, 3}};
+    StrenTab* firstTrain = nullptr;
+    for (const auto& s : steps) {
+        auto* box = s.tag >= 1 && s.tag <= 6 ? h->checkButtons[static_cast<size_t>(s.tag - 1)] : h->strenWeaponBtn;
+        h->editTypeCheckBoxSelected(box, s.tag);
+        for (int t = 1; t <= 6; ++t) EXPECT_EQ(h->panel(t)->isVisible(), t == s.shown) << s.tag << " " << t;
+        for (auto* b : h->checkButtons) EXPECT_EQ(b->isSelected(), b == box) << s.tag;
+        if (s.tag == 4 && !firstTrain) firstTrain = h->content(4);
+        if (s.tag == 4) {
+            EXPECT_EQ(h->content(4), firstTrain);  // one training content only
+        }
+    }
+    EXPECT_EQ(static_cast<StrenTab*>(h->trainLayer), firstTrain);
+    EXPECT_EQ(h->content(2), nullptr);
+    // Asking again for the hub keeps it and its shown tab.
+    home()->showStrenLayer();
+    wait(1);
+    EXPECT_EQ(home()->outLayer(), h);
+    EXPECT_TRUE(h->panel(3)->isVisible());
+}
+
+TEST_F(Growth, StrengthenPreviewAndSlots) {
+    bagWith(12);
+    auto* t = tab();
+    t->targetSelCallBack(1);
+    EXPECT_EQ(t->curSelCardWid, 1);
+    EXPECT_EQ(text(t, "Label_WuliAdd"), "+0");
+
+    t->addStuffCallBack({2});
+    EXPECT_EQ(text(t, "WuliLv"), "0");
+    EXPECT_EQ(text(t, "Label_WuliAdd"), "+0");
+    t->addStuffCallBack({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});  // 60 force experience
+    EXPECT_EQ(text(t, "WuliLv"), "2");
+    EXPECT_EQ(text(t, "Label_WuliAdd"), "+2");
+    ASSERT_EQ(t->stuffCardLayers.size(), 12u);
+
+    // Removing the third moves the later tiles up and drops the preview.
+    t->addStuffCallBack({2, 3, 4, 5, 6});
+    t->removeStuff(4);
+    EXPECT_EQ(t->stuffWids, (std::vector<int64_t>{2, 3, 5, 6}));
+    for (size_t i = 0; i < t->stuffCardLayers.size(); ++i) {
+        EXPECT_EQ(t->stuffCardLayers[i]->getTag(), t->stuffWids[i]);
+        EXPECT_EQ(t->stuffCardLayers[i]->getParent()->getName(), "CardSlot_" + std::to_string(i + 1));
+    }
+    auto* addPanel = fw::ui::seekWidget(t, "AddResPanel");
+    EXPECT_EQ(addPanel->getPosition(), fw::ui::seekWidget(t, "CardSlot_5")->getPosition());
+    // A material that left the bag is dropped before the preview.
+    bag()->removeCard(5);
+    t->updateStrenCardInfo();
+    EXPECT_EQ(t->stuffWids, (std::vector<int64_t>{2, 3, 6}));
+    // A new target empties the list.
+    t->targetSelCallBack(2);
+    EXPECT_TRUE(t->stuffWids.empty());
+}
+
+TEST_F(Growth, TwentyMaterialsHideTheAddPanel) {
+    bagWith(22);
+    auto* t = tab();
+    t->targetSelCallBack(1);
+    std::vector<int64_t> all;
+    for (int64_t w = 2; w <= 23; ++w) all.push_back(w);
+    t->addStuffCallBack(all);
+    EXPECT_EQ(t->stuffWids.size(), 20u);
+    auto* addPanel = fw::ui::seekWidget(t, "AddResPanel");
+    EXPECT_FALSE(addPanel->isVisible());
+    t->removeStuff(2);
+    EXPECT_TRUE(addPanel->isVisible());
+    EXPECT_EQ(addPanel->getPosition(), fw::ui::seekWidget(t, "CardSlot_20")->getPosition());
+}
+
+TEST_F(Growth, StartGuardMaskAndTheConsumingAnswer) {
+    bagWith(8);
+    auto* t = tab();
+    t->strenCardResponse();  // no target: nothing, no mask
+    EXPECT_EQ(sentOf(MSG_TYPE::CARD_STREN_REQ), 0);
+    ASSERT_NE(t->guideMask, nullptr);
+    EXPECT_EQ(t->guideMask->getLocalZOrder(), -1);
+
+    t->targetSelCallBack(1);
+    t->addStuffCallBack({2, 3, 4, 5, 6, 7, 8, 9});
+    t->strenCardResponse();
+    ASSERT_EQ(sentOf(MSG_TYPE::CARD_STREN_REQ), 1);
+    const json& req = sent.back().second;
+    EXPECT_EQ(req["StrenCard"]["CardWID"], 1);
+    EXPECT_EQ(req["StuffCards"].size(), 8u);
+    EXPECT_EQ(req["StuffCards"][2]["CardWID"], 4);
+    EXPECT_FALSE(t->isStrenAable);
+    EXPECT_EQ(t->guideMask->getLocalZOrder(), 200);
+    t->strenCardResponse();  // guard closed: nothing more is sent
+    EXPECT_EQ(sentOf(MSG_TYPE::CARD_STREN_REQ), 1);
+
+    // A slow answer: the 3 s guard timer ran out, yet the success closes the guard again until
+    // the effect has landed.
+    wait(3.1);
+    EXPECT_TRUE(t->isStrenAable);
+    answer(MSG_TYPE::CARD_INFO_CHG, {{"Op", 3}, {"Card", card(1, 1, {{"Wuli", 60}, {"Stren", {{"WuliLvl", 2}, {"WuliExp", 5}}}})}});
+    json stuff = json::array();
+    for (int64_t w = 2; w <= 9; ++w) stuff.push_back({{"CardID", 1}, {"CardWID", w}});
+    answer(MSG_TYPE::CARD_STREN_RES, {{"Succ", 0}, {"StuffCards", stuff}});
+    EXPECT_FALSE(t->isStrenAable);
+    for (int64_t w = 2; w <= 9; ++w) EXPECT_EQ(bag()->getCardByWid(w), nullptr) << w;
+    wait(0.3);
+    EXPECT_EQ(t->guideMask->getLocalZOrder(), -1);
+    EXPECT_EQ(t->flying, 5);  // five pieces fly for eight tiles
+    t->removeStuff(2);        // the guard refuses changes during the effect
+    EXPECT_EQ(t->stuffWids.size(), 8u);
+    wait(2.5);
+    EXPECT_EQ(t->flying, 0);
+    EXPECT_TRUE(t->stuffWids.empty());
+    EXPECT_TRUE(t->stuffCardLayers.empty());
+    EXPECT_TRUE(t->isStrenAable);
+    EXPECT_EQ(text(t, "Label_Wuli"), "60");
+    EXPECT_EQ(text(t, "WuliLv"), "2");
+}
+
+TEST_F(Growth, FailureAnswerKeepsTheListAndTheMaskTimesOut) {
+    bagWith(3);
+    auto* t = tab();
+    t->targetSelCallBack(1);
+    t->addStuffCallBack({2, 3});
+    t->strenCardResponse();
+    answer(MSG_TYPE::CARD_STREN_RES, {{"Succ", 13}});
+    answer(MSG_TYPE::CARD_STREN_RES, json::object());  // no code: no success either
+    EXPECT_EQ(t->stuffWids.size(), 2u);
+    EXPECT_NE(bag()->getCardByWid(2), nullptr);
+    wait(3.1);
+    EXPECT_TRUE(t->isStrenAable);
+    EXPECT_EQ(t->guideMask->getLocalZOrder(), 200);
+    wait(4);
+    EXPECT_EQ(t->guideMask->getLocalZOrder(), -1);
+    // Leaving the hub takes the mask off the scene.
+    eng::Node* mask = t->guideMask;
+    EXPECT_EQ(mask->getParent(), running());
+    home()->showMainLayer();
+    wait(2);
+    EXPECT_EQ(running()->getChildByName("StrenInputMask"), nullptr);
+}
+
+TEST_F(Growth, MaterialPickerListsFreeCardsAndNumbersPicks) {
+    bagWith(8, {card(1, 20, {{"IsGuard", 1}}), card(1, 21, {{"Guards", {{{"CardID", 1}, {"CardWID", 20}}}}}),
+                card(1, 22), card(1, 23, {{"Lock", 1}})},
+            {{{"TeamCards", {{{"WID", 9}}}}}});
+    pvp = {22};
+    auto* t = tab();
+    t->targetSelCallBack(1);
+    std::vector<std::vector<int64_t>> handed;
+    auto picker = cardStuffSelLayer::create(1, [&](const std::vector<int64_t>& w) { handed.push_back(w); }, {3, 2});
+    running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
+    loop.step(0.1);
+    std::set<int64_t> listed;
+    for (const auto& row : picker->cardWids) listed.insert(row.begin(), row.end());
+    EXPECT_EQ(listed, (std::set<int64_t>{2, 3, 4, 5, 6, 7, 8, 23}));  // locked cards are listed
+    EXPECT_EQ(picker->stuffSeqIds, (std::map<int64_t, int>{{3, 1}, {2, 2}}));
+
+    for (int64_t w : {4, 5, 6}) picker->stuffSelResponse(w);
+    picker->stuffSelResponse(2);  // unpick the second: later picks move up
+    EXPECT_EQ(picker->stuffWids, (std::vector<int64_t>{3, 4, 5, 6}));
+    EXPECT_EQ(picker->stuffSeqIds[6], 4);
+    picker->stuffSelResponse(23);  // locked: no pick
+    EXPECT_FALSE(picker->isCardSel(23));
+    picker->stuffSelResponse(7);
+    EXPECT_EQ(picker->stuffSeqIds[7], 5);
+    // Filter of grade, then all: picks survive.
+    picker->filterCardByType(1);
+    picker->filterCardByType(12);
+    EXPECT_EQ(picker->stuffWids.size(), 5u);
+    // A pick that joined a team meanwhile is not handed back.
+    bag()->getCardByWid(4)->setTeamIndex(2);
+    picker->confirm();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], (std::vector<int64_t>{3, 5, 6, 7}));
+    EXPECT_EQ(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG), nullptr);
+}
+
+TEST_F(Growth, MaterialPickerLimitAndEmptyConfirm) {
+    bagWith(22);
+    std::vector<int64_t> handed{99};
+    auto picker = cardStuffSelLayer::create(1, [&](const std::vector<int64_t>& w) { handed = w; }, {});
+    running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
+    for (int64_t w = 2; w <= 23; ++w) picker->stuffSelResponse(w);
+    EXPECT_EQ(picker->stuffWids.size(), 20u);
+    EXPECT_FALSE(picker->isCardSel(22));
+    picker->stuffSelResponse(2);
+    picker->stuffSelResponse(22);
+    EXPECT_EQ(picker->stuffSeqIds[22], 20);
+    for (int64_t w = 3; w <= 22; ++w) picker->stuffSelResponse(w);
+    EXPECT_TRUE(picker->stuffWids.empty());
+    picker->confirm();
+    EXPECT_TRUE(handed.empty());
+    // An empty list clears the tab's materials; a start press then sends nothing.
+    auto* t = tab();
+    t->targetSelCallBack(1);
+    t->addStuffCallBack({2, 3});
+    t->addStuffCallBack(handed);
+    t->strenCardResponse();
+    EXPECT_EQ(sentOf(MSG_TYPE::CARD_STREN_REQ), 0);
+}
+
+TEST_F(Growth, TrainingChecksInOrderAndSends) {
+    bagWith(1, {card(1, 30, {{"Lvl", 20}})});
+    auto* h = hub();
+    h->editTypeCheckBoxSelected(h->trainCheckBtn, 4);
+    auto* t = h->trainLayer;
+    ASSERT_NE(t, nullptr);
+    struct Case {
+        int64_t wid, gold, reel, reelGao;
+        int type;
+        const char* toast;  // nullptr: sent
+    } cases[] = {
+        {0, 9999, 1, 1, 1, "请先选择卡牌"},
+        {30, 499, 1, 1, 1, "金币不足"},
+        {30, 500, 0, 1, 1, "普通训练卷轴不足"},
+        {30, 1500, 5, 0, 2, "高级训练卷轴不足"},
+        {30, 500, 1, 0, 1, nullptr},
+        {30, 1500, 0, 1, 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        roleValues().gold = c.gold;
+        roleValues().xlReel = c.reel;
+        roleValues().xlReelGao = c.reelGao;
+        roleValues().vip = 0;
+        t->curCardWid = 0;
+        if (c.wid) t->onCardSelCallBack(c.wid);
+        t->selTrainType(c.type);
+        sent.clear();
+        home()->msgBox->showText("");
+        t->trainCard();
+        if (c.toast) {
+            EXPECT_EQ(sentOf(MSG_TYPE::CARD_XL_REQ), 0) << c.toast;
+            EXPECT_EQ(home()->msgBox->text(), c.toast);
+        } else {
+            ASSERT_EQ(sentOf(MSG_TYPE::CARD_XL_REQ), 1);
+            EXPECT_EQ(sent.back().second["Gaoji"], c.type == 2 ? 1 : 0);
+            EXPECT_EQ(sent.back().second["CardWID"], 30);
+        }
+    }
+    EXPECT_EQ(text(t, "goldNum"), "1500");
+    answer(MSG_TYPE::CARD_XL_RES, {{"Succ", 0}, {"Exp", 300}});
+    EXPECT_EQ(text(t, "expAdd"), "EXP +300");
+    // Leaving for another tab and back keeps the card and mode.
+    h->editTypeCheckBoxSelected(h->strenCheckBtn, 1);
+    h->editTypeCheckBoxSelected(h->trainCheckBtn, 4);
+    EXPECT_EQ(h->trainLayer->curCardWid, 30);
+    EXPECT_EQ(h->trainLayer->trainType, 2);
+}
