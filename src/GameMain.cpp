@@ -10,6 +10,7 @@
 
 #include "app/MyApp.h"
 #include "app/layer/campaignLayers.h"
+#include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
@@ -124,6 +125,7 @@ void installFramePoll(std::function<void()> pumpEvents) {
 void startGame() {
     installLoginSubsystem();
     installCampaignSubsystem();
+    installRecruitSubsystem();
     installBattleSubsystem();
     installCardSubsystem();
     installGrowthSubsystem();

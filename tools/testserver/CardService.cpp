@@ -55,7 +55,8 @@ std::unique_ptr<CardService> CardService::fromFile(const std::string& path) {
 std::span<const int> CardService::requestIds() {
     static const int ids[] = {MSG_TYPE::TEAM_REQ,       MSG_TYPE::CARD_LOCK_REQ, MSG_TYPE::CARD_MATRIX_REQ,
                               MSG_TYPE::TUJIAN_REQ,     MSG_TYPE::AWARD_REQ,     MSG_TYPE::ARM_REQ,
-                              MSG_TYPE::CARD_STREN_REQ, MSG_TYPE::CARD_XL_REQ,   MSG_TYPE::CARD_ACTIVE_REQ};
+                              MSG_TYPE::CARD_STREN_REQ, MSG_TYPE::CARD_XL_REQ,   MSG_TYPE::CARD_ACTIVE_REQ,
+                              MSG_TYPE::SCORE_SHOP_REQ};
     return ids;
 }
 
@@ -111,11 +112,128 @@ std::vector<CardService::Answer> CardService::answer(int id, const json& body) {
         case AWARD_REQ: {
             const int64_t type = plat::jsonInt(body, "MsgType");
             if (type == kBadgeRecruit) return badgeRecruit();
+            if (type >= 1 && type <= 5) return recruit(type);
             if (type != 10) return {{AWARD_RES, {{"Succ", kNotOpen}, {"MsgType", type}}}};
             return {{AWARD_RES, {{"Succ", 0}, {"MsgType", type}, {"Notices", notices_}}}};
         }
+        case SCORE_SHOP_REQ: return scoreShopReq(body);
         default: return {};
     }
+}
+
+// A new card of that kind in the bag, pushed by the caller; returns it.
+json CardService::addCard(int64_t kind) {
+    int64_t wid = 0;
+    for (const auto& c : cards_) wid = std::max(wid, plat::jsonInt(c, "WID"));
+    const db::Row* row = db::cardDef().row(kind);
+    const int64_t hp = row ? row->intOr("hp") : 100;
+    cards_.push_back({{"ID", kind}, {"WID", wid + 1}, {"Lvl", 1}, {"MaxHp", hp}, {"Hp", hp}, {"MaxArmNum", 1}});
+    return cards_.back();
+}
+
+// The draws of the recruit scene from the fixture's pool, in turn (cards and an arm): the free
+// draws wait, the gold price doubles with every gold draw of the day, diamonds pay for one or ten.
+std::vector<CardService::Answer> CardService::recruit(int64_t type) {
+    auto refuse = [type](int code) -> std::vector<Answer> { return {{MSG_TYPE::AWARD_RES, {{"Succ", code}, {"MsgType", type}}}}; };
+    const auto& pool = plat::jsonArray(fx_, "recruitPool");
+    if (pool.empty() || baseInfo_.empty()) return refuse(kNotOpen);
+    const int count = type == 5 ? 10 : 1;
+    if (static_cast<int64_t>(cards_.size()) + count > plat::jsonInt(fx_, "cardMax")) return refuse(kBagFull);
+    const int64_t t = now();
+    auto pay = [&](const char* field, int64_t price) {
+        if (plat::jsonInt(baseInfo_, field) < price) return false;
+        baseInfo_[field] = plat::jsonInt(baseInfo_, field) - price;
+        return true;
+    };
+    switch (type) {
+        case 1:
+            if (plat::jsonInt(baseInfo_, "NextFreeAwardTime") > t) return refuse(kNotOpen);
+            baseInfo_["NextFreeAwardTime"] = t + 600;
+            break;
+        case 2: {
+            json day = plat::jsonObject(baseInfo_, "DayInfo");
+            const int64_t n = std::clamp<int64_t>(plat::jsonInt(day, "AwardMoneyCount"), 0, 40);
+            if (!pay("Gold", db::dictVal(15).value_or(0) << n)) return refuse(kMaterialShort);
+            day["AwardMoneyCount"] = n + 1;
+            baseInfo_["DayInfo"] = day;
+            break;
+        }
+        case 3:
+            if (plat::jsonInt(baseInfo_, "VipLvl") < db::dictVal(14).value_or(0) || plat::jsonInt(baseInfo_, "NextVipFreeAwardTime") > t)
+                return refuse(kNotOpen);
+            baseInfo_["NextVipFreeAwardTime"] = t + 86400;
+            break;
+        default:
+            if (!pay("RMB", db::dictVal(type == 4 ? 16 : 17).value_or(0))) return refuse(kMaterialShort);
+    }
+    std::vector<Answer> out;
+    json one = json::array();
+    for (int i = 0; i < count; ++i) {
+        const json& e = pool[recruitDraws_++ % pool.size()];
+        const int64_t kind = plat::jsonInt(e, "ID");
+        if (plat::jsonInt(e, "IsArm") != 0) {
+            int64_t wid = 0;
+            for (const auto& a : plat::jsonArray(fx_, "arms")) wid = std::max(wid, plat::jsonInt(a, "WID"));
+            for (const auto& c : cards_)  // and the arms the cards wear
+                for (const auto& w : plat::jsonArray(c, "Arms")) wid = std::max(wid, plat::jsonInt(plat::jsonObject(w, "Arm"), "WID"));
+            json arm{{"ArmID", kind}, {"WID", wid + 1}, {"Star", 1}};
+            fx_["arms"].push_back(arm);
+            out.push_back({MSG_TYPE::ARM_INFO_CHG, {{"Op", 2}, {"Arm", arm}}});
+            one.push_back({{"ID", kind}, {"WID", wid + 1}, {"IsArm", 1}});
+            continue;
+        }
+        const json card = addCard(kind);
+        out.push_back({MSG_TYPE::CARD_INFO_CHG, {{"Op", 2}, {"Card", card}}});
+        one.push_back({{"ID", kind}, {"WID", plat::jsonInt(card, "WID")}, {"IsArm", 0}});
+        notices_.insert(notices_.begin(), json{{"Cardid", kind}, {"Type", type >= 4 ? 2 : 1}, {"Name", roleName_}});
+    }
+    pushRole(out);
+    out.push_back({MSG_TYPE::AWARD_RES, {{"Succ", 0}, {"MsgType", type}, {"One", one}, {"Notices", notices_}}});
+    return out;
+}
+
+// The score shop: six offers of the fixture's pool; a refresh (VIP level and diamonds of the
+// dictionary) moves on to the next six; a buy takes the role's card points and adds the card.
+std::vector<CardService::Answer> CardService::scoreShopReq(const json& body) {
+    const int64_t type = plat::jsonInt(body, "MsgType");
+    auto refuse = [type](int code) -> std::vector<Answer> { return {{MSG_TYPE::SCORE_SHOP_RSP, {{"Succ", code}, {"MsgType", type}}}}; };
+    const auto& pool = plat::jsonArray(fx_, "scoreShop");
+    if (pool.empty() || baseInfo_.empty()) return refuse(kNotOpen);
+    auto deal = [&] {
+        shop_.clear();
+        for (size_t i = 0; i < 6; ++i) {
+            json o = pool[(shopRefreshes_ * 6 + i) % pool.size()];
+            if (!o.is_object()) continue;
+            o["Bought"] = 0;
+            shop_.push_back(o);
+        }
+    };
+    if (shop_.empty()) deal();
+    std::vector<Answer> out;
+    if (type == 2) {
+        const int64_t cost = db::dictVal(41).value_or(0);
+        if (plat::jsonInt(baseInfo_, "VipLvl") < db::dictVal(40).value_or(0)) return refuse(kNotOpen);
+        if (plat::jsonInt(baseInfo_, "RMB") < cost) return refuse(kMaterialShort);
+        baseInfo_["RMB"] = plat::jsonInt(baseInfo_, "RMB") - cost;
+        ++shopRefreshes_;
+        deal();
+        pushRole(out);
+    } else if (type == 3) {
+        const int64_t kind = plat::jsonInt(body, "CaridId");
+        auto it = std::find_if(shop_.begin(), shop_.end(), [&](const json& o) { return plat::jsonInt(o, "Cardid") == kind; });
+        if (it == shop_.end() || plat::jsonInt(*it, "Bought") != 0) return refuse(kBadRequest);
+        if (static_cast<int64_t>(cards_.size()) >= plat::jsonInt(fx_, "cardMax")) return refuse(kBagFull);
+        const int64_t price = plat::jsonInt(*it, "Price"), points = plat::jsonInt(baseInfo_, "CardScore");
+        if (points < price) return refuse(kMaterialShort);
+        baseInfo_["CardScore"] = points - price;
+        (*it)["Bought"] = 1;
+        out.push_back({MSG_TYPE::CARD_INFO_CHG, {{"Op", 2}, {"Card", addCard(kind)}}});
+        pushRole(out);
+    } else if (type != 1) {
+        return refuse(kBadRequest);
+    }
+    out.push_back({MSG_TYPE::SCORE_SHOP_RSP, {{"Succ", 0}, {"MsgType", type}, {"infos", shop_}}});
+    return out;
 }
 
 // One card of the badge pool, in turn, for the price of the dictionary: the new card and the role's

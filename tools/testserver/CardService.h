@@ -2,10 +2,12 @@
 // The test role's cards, from a fixture file: the bag, four teams and the arm bag of the role
 // detail answer, and the answers of the card requests (team changes, locks, arms on and off, the
 // divine-weapon board, the card book, strengthen, training and break-through, recruit notices, the
-// badge draw), applied to that state as a server would, card and role pushes before the answer.
-// Pure request-to-answer logic; the caller owns the sockets.
+// recruit scene's draws, the badge draw, the score shop), applied to that state as a server would,
+// card and role pushes before the answer. Pure request-to-answer logic; the caller owns the sockets.
 #include <nlohmann/json.hpp>
 
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,6 +36,8 @@ public:
 
     // State, for tests.
     const std::vector<nlohmann::json>& cards() const { return cards_; }
+    // The server's clock (seconds) for the free draws' waits.
+    std::function<int64_t()> now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     const std::vector<std::vector<int64_t>>& teams() const { return teams_; }
     nlohmann::json roleDetailParts() const;
 
@@ -49,6 +53,9 @@ private:
     bool isFree(int64_t wid) const;
     nlohmann::json book() const;
     std::vector<Answer> badgeRecruit();
+    std::vector<Answer> scoreShopReq(const nlohmann::json& body);
+    std::vector<Answer> recruit(int64_t type);
+    nlohmann::json addCard(int64_t kind);
     Answer cardPush(const nlohmann::json& card) const;
     void pushRole(std::vector<Answer>& out) const;
 
@@ -57,6 +64,9 @@ private:
     std::vector<std::vector<int64_t>> teams_;
     std::vector<nlohmann::json> notices_;  // the recruit notices, latest first
     size_t badgeDraws_ = 0;
+    std::vector<nlohmann::json> shop_;  // the score shop's offers: Cardid, Price, Bought
+    size_t shopRefreshes_ = 0;
+    size_t recruitDraws_ = 0;
     nlohmann::json baseInfo_;  // the role's values as the login side last sent them
     std::string roleName_;
 };

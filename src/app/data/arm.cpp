@@ -7,16 +7,9 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 
-namespace {
-struct AttrField {
-    const char* field;
-    const char* textKey;
-};
-// By attrtype 1 to 10.
-constexpr AttrField kAttrs[] = {{"hp", "HP"},      {"phy", "WULI"},       {"sp", "ZHILI"},   {"miss", "SHANBI"},
+const ArmAttrField kArmAttrFields[10] = {{"hp", "HP"},      {"phy", "WULI"},       {"sp", "ZHILI"},   {"miss", "SHANBI"},
                                 {"des", "FANGYU"}, {"hit", "MINGZHONG"},  {"inv", "ZHENCHA"}, {"cut", "ZHANSHA"},
                                 {"luck", "XINGYUN"}, {"chase", "ZHUIJI"}};
-}  // namespace
 
 const db::Row& emptyRow() {
     static const db::Row row;
@@ -28,7 +21,7 @@ arm::arm(const db::Row* row, const nlohmann::json& record) : armDef_(row ? row :
     wid_ = plat::jsonInt(record, "WID");
     star_ = armDef_->intOr("star");  // the record's star counts only from the first change
     int type = 1;
-    for (const auto& a : kAttrs) {
+    for (const auto& a : kArmAttrFields) {
         const int64_t v = armDef_->intOr(a.field);
         if (v > 0) attrInfo_.push_back({msgText("MESSAGE_CARD_ATTR", a.textKey), v, type});
         ++type;

@@ -20,6 +20,13 @@ struct ArmAttr {
     bool operator==(const ArmAttr&) const = default;
 };
 
+// The attribute fields of an armDef row and their MESSAGE_CARD_ATTR keys, by attrtype 1 to 10.
+struct ArmAttrField {
+    const char* field;
+    const char* textKey;
+};
+extern const ArmAttrField kArmAttrFields[10];
+
 class arm {
 public:
     // A null row (a kind the table lacks) reads as an empty row.

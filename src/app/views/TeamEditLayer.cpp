@@ -13,7 +13,6 @@
 #include "app/data/mainPlayer.h"
 #include "app/layer/ContentLayer.h"
 #include "app/layer/CardDetailLayer.h"
-#include "app/layer/StandInCards.h"
 #include "app/layer/cardSelLayer/CardSelLayer.h"
 #include "config.h"
 #include "engine/Actions.h"

@@ -1,7 +1,7 @@
 #include "app/views/TeamLayer.h"
 
 #include "app/MyApp.h"
-#include "app/layer/StandInCards.h"
+#include "app/views/ArmEditLayer.h"
 #include "app/layer/cardSelLayer/CardAttrLayer.h"
 #include "app/layerManager.h"
 #include "app/views/TeamEditLayer.h"
