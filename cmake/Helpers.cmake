@@ -7,11 +7,11 @@ function(game_common_options target)
   endif()
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
-  # GCC 12 at -O3 reports false overflows and out-of-bounds copies inside its own inlined
+  # GCC 12 at -O3 reports false overflows, overlaps and out-of-bounds copies inside its inlined
   # std::string code (`"literal" + std::string`, string arrays); the sanitizer and debug builds
-  # keep both warnings.
+  # keep these warnings.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-stringop-overflow -Wno-array-bounds>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-stringop-overflow -Wno-array-bounds -Wno-restrict>)
   endif()
   if(GAME_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined

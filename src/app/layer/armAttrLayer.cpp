@@ -50,7 +50,8 @@ armAttrLayer::armAttrLayer(int64_t armId) {
         // Each image shows its attribute, whichever row it lands in.
         if (auto* icon = fw::ui::seekWidget<fw::ui::ImageView>(bar.get(), "icon")) icon->loadTexture("photo/armAttr/attr" + std::to_string(e.attrType) + ".png");
         setText(bar.get(), "name", e.name);
-        setText(bar.get(), "num", "+" + std::to_string(e.value));
+        std::string plus = "+";
+        setText(bar.get(), "num", plus.append(std::to_string(e.value)));
         place->addChild(bar);
     }
 
