@@ -41,35 +41,21 @@ ArmEditLayer::ArmEditLayer() {
     if (!root) return;
     root_ = root.get();
     addChild(root);
-    pageView_ = dynamic_cast<fw::ui::PageView*>(app().findWidget(root_, "PageView", kLayout));
-    if (pageView_) pageView_->addEventListener([this](fw::ui::PageView*, fw::ui::PageView::EventType) { onPageTurned(); });
-    for (int t = 1; t <= kTeams; ++t) {
-        auto* box = dynamic_cast<fw::ui::CheckBox*>(app().findWidget(root_, "CheckBox_0" + std::to_string(t), kLayout));
-        teamBoxes_[static_cast<size_t>(t - 1)] = box;
-        if (!box) continue;
-        box->setTag(t);
-        box->setSelected(t == 1);
-        box->addEventListener([this, t](fw::ui::CheckBox*, fw::ui::CheckBox::EventType) {
-            app().playSound(SOUNDS_FX::NORMALBTN);
-            if (pageView_) pageView_->scrollToPage(static_cast<size_t>(t - 1));
-            onPageTurned();
-        });
-    }
+    pages_.wire(root_, kLayout, [this](int team) {
+        curTeamIndex = team;
+        updateTeamData(team);
+    });
     for (int page = 0; page < kTeams; ++page)
         for (int s = 1; s <= kSlots; ++s) cardSlots_.push_back(slot(page, s));
     updateAllPage();
-    if (pageView_) pageView_->scrollToPage(pageView_->getCurrentPageIndex(), 0);
-    onPageTurned();
+    pages_.showCurrent();
 }
 
 ArmEditLayer::~ArmEditLayer() = default;
 
 fw::ui::Widget* ArmEditLayer::widget(const std::string& name) const { return root_ ? fw::ui::seekWidget(root_, name) : nullptr; }
 
-fw::ui::Widget* ArmEditLayer::slot(int page, int slotNo) const {
-    auto* p = pageView_ ? pageView_->getPage(static_cast<size_t>(page)) : nullptr;
-    return p ? fw::ui::seekWidget(p, "Image_Slot" + std::to_string(slotNo)) : nullptr;
-}
+fw::ui::Widget* ArmEditLayer::slot(int page, int slotNo) const { return pages_.slot(page, slotNo); }
 
 void ArmEditLayer::onEnter() {
     eng::Layer::onEnter();
@@ -86,15 +72,6 @@ void ArmEditLayer::onExit() {
     armListener_.reset();
     teamListener_.reset();
     eng::Layer::onExit();
-}
-
-void ArmEditLayer::onPageTurned() {
-    if (!pageView_) return;
-    const int page = static_cast<int>(pageView_->getCurrentPageIndex());
-    for (int t = 0; t < kTeams; ++t)
-        if (auto* box = teamBoxes_[static_cast<size_t>(t)]) box->setSelected(t == page);
-    curTeamIndex = page + 1;
-    updateTeamData(curTeamIndex);
 }
 
 void ArmEditLayer::updateAllPage() {

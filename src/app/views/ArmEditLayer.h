@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/views/TeamPages.h"
 #include "engine/Scene.h"
 #include "framework/EventComponent.h"
 
 namespace fw::ui {
 class Widget;
 class PageView;
-class CheckBox;
 }  // namespace fw::ui
 class cardManager;
 class armManager;
@@ -46,7 +46,7 @@ public:
     static ArmSlotState armSlotState(const playerCard& card, int k);
 
     int curTeamIndex = 1;
-    fw::ui::PageView* pageView() const { return pageView_; }
+    fw::ui::PageView* pageView() const { return pages_.pageView(); }
     fw::ui::Widget* slot(int page, int slotNo) const;
     // The card views of a page, by slot number.
     const std::map<int, fw::ui::Widget*>& cards(int page) const { return cards_[static_cast<size_t>(page)]; }
@@ -56,14 +56,12 @@ public:
     void onExit() override;
 
 private:
-    void onPageTurned();
     void openDetail(eng::Node* view, const std::shared_ptr<playerCard>& card);
 
     cardManager* bag_ = nullptr;
     armManager* arms_ = nullptr;
     fw::ui::Widget* root_ = nullptr;
-    fw::ui::PageView* pageView_ = nullptr;
-    std::array<fw::ui::CheckBox*, kTeams> teamBoxes_{};
+    TeamPages pages_;
     std::array<std::map<int, fw::ui::Widget*>, kTeams> cards_;
     std::vector<fw::ui::Widget*> cardSlots_;
     fw::Subscription armListener_, teamListener_;

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/views/TeamPages.h"
 #include "engine/Scene.h"
 #include "framework/EventComponent.h"
 
 namespace fw::ui {
 class Widget;
 class PageView;
-class CheckBox;
 }  // namespace fw::ui
 class cardManager;
 class playerCard;
@@ -43,7 +43,7 @@ public:
     void onTeamUpdate(int teamIndex);
     void playCardMoveInAction();
 
-    fw::ui::PageView* pageView() const { return pageView_; }
+    fw::ui::PageView* pageView() const { return pages_.pageView(); }
     int curTeamIndex = 1;
     // Slot frame (1 to 6) of a page (0 to 3), null where the layout lacks one.
     fw::ui::Widget* slot(int page, int slotNo) const;
@@ -56,14 +56,12 @@ public:
     void onExit() override;
 
 private:
-    void onPageTurned();
     void wireTile(fw::ui::Widget* tile, const std::shared_ptr<playerCard>& card);
     void lockTouches(eng::Node* node, double seconds);
 
     cardManager* bag_ = nullptr;
     fw::ui::Widget* root_ = nullptr;
-    fw::ui::PageView* pageView_ = nullptr;
-    std::array<fw::ui::CheckBox*, kTeams> teamBoxes_{};
+    TeamPages pages_;
     std::array<std::map<int, fw::ui::Widget*>, kTeams> cards_;
     std::vector<fw::ui::Widget*> cardSlots_;
     fw::Subscription teamListener_;
