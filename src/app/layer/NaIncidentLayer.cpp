@@ -144,11 +144,7 @@ void NaIncidentLayer::onStartSection() {
     // One request until its answer: a second tap sends nothing and builds no second loading screen.
     if (entering_) return;
     entering_ = true;
-    auto req = playerdeps::request(MSG_TYPE::TOLLGATE_REQ);
-    req["MsgType"] = 1;
-    req["EnterSection"]["SectionID"] = sectionId_;
-    req["EnterSection"]["TeamIdx"] = teamIdx_ - 1;
-    playerdeps::send(MSG_TYPE::TOLLGATE_REQ, req);
+    sectionViews::sendEnter(sectionId_, teamIdx_, std::nullopt);
 }
 
 void NaIncidentLayer::onLevelSel(const nlohmann::json& event) {

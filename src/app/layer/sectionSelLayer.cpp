@@ -337,12 +337,7 @@ void sectionSelLayer::sendEnter() {
     // One request until its answer: a second tap sends nothing and builds no second loading screen.
     if (entering_) return;
     entering_ = true;
-    auto req = playerdeps::request(MSG_TYPE::TOLLGATE_REQ);
-    req["MsgType"] = 1;
-    req["EnterSection"]["SectionID"] = isChallenge_ ? campaign::challengeSectionId(sectionId_) : sectionId_;
-    req["EnterSection"]["TeamIdx"] = teamIdx_ - 1;
-    req["EnterSection"]["Extreme"] = isChallenge_ ? 1 : 0;
-    playerdeps::send(MSG_TYPE::TOLLGATE_REQ, req);
+    sectionViews::sendEnter(isChallenge_ ? campaign::challengeSectionId(sectionId_) : sectionId_, teamIdx_, isChallenge_);
 }
 
 void sectionSelLayer::onLevelSel(const nlohmann::json& event) {

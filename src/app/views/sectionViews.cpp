@@ -8,8 +8,10 @@
 #include "app/data/cardManager.h"
 #include "app/data/db/Tables.h"
 #include "app/data/levelManager.h"
+#include "app/data/mainPlayerDeps.h"
 #include "app/effect/UIEffect.h"
 #include "app/layer/atkPreLoadingLayer.h"
+#include "app/net/msgManager.h"
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Armature.h"
@@ -216,6 +218,15 @@ void wireTeamButtons(fw::ui::Widget* teamSel, const cardManager& bag, const std:
                 start(t);
             });
     }
+}
+
+void sendEnter(int64_t sectionId, int team, std::optional<bool> extreme) {
+    auto req = playerdeps::request(MSG_TYPE::TOLLGATE_REQ);
+    req["MsgType"] = 1;
+    req["EnterSection"]["SectionID"] = sectionId;
+    req["EnterSection"]["TeamIdx"] = team - 1;
+    if (extreme) req["EnterSection"]["Extreme"] = *extreme ? 1 : 0;
+    playerdeps::send(MSG_TYPE::TOLLGATE_REQ, req);
 }
 
 void startLoading(int64_t sectionId, std::function<void()> then) {

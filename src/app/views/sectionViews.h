@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ inline constexpr double kFightBurstEvery = 3.0;
 // The four team buttons ("team_" + 1 to 4 in `teamSel`): a team without cards is grey and
 // cannot be touched; the others call start(t) after the button sound.
 void wireTeamButtons(fw::ui::Widget* teamSel, const cardManager& bag, const std::function<void(int)>& start);
+
+// The enter request of a section for team `team` (1 to 4); the choosers add the extreme flag,
+// the daily battles send none.
+void sendEnter(int64_t sectionId, int team, std::optional<bool> extreme);
 
 // After an accepted entry: the unused sprite frames go 1 s later, and the loading screen of the
 // section runs on the running scene (z 100) and then calls `then`.
