@@ -131,15 +131,7 @@ void legionAtkView::onLineUpRes(const nlohmann::json& answer) {
 
 void legionAtkView::onWarFight(const nlohmann::json& answer) {
     if (plat::jsonInt(answer, "Type") != legionMgr::WAR_TYPE::LINEUP || !waitingForAnswer()) return;
-    answered();
-    stopResend();
-    const auto& fight = plat::jsonObject(answer, "Fight");
-    const int64_t succ = plat::jsonInt(fight, "Succ");
-    if (succ != 0) {
-        failAndLeave(succ);
-        return;
-    }
-    startReplay(fight);
+    onFightAnswer(plat::jsonObject(answer, "Fight"));
 }
 
 void installLegionFightView() {

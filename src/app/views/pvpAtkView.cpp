@@ -112,18 +112,17 @@ void pvpAtkView::reqLineUp(int formation) {
 void pvpAtkView::onPvpFightRes(const nlohmann::json& answer) {
     // Only the answer to the view's own line-up ends its wait; the arena's other answers pass by.
     if (plat::jsonInt(answer, "MsgType") != pvpManager::PVP_MSG_TYPE::PVP_FIGHT || !waitingForAnswer()) return;
+    onFightAnswer(plat::jsonObject(answer, "Fight"));
+}
+
+void pvpAtkView::onFightAnswer(const nlohmann::json& fight) {
     answered();
     stopResend();
-    const auto& fight = plat::jsonObject(answer, "Fight");
     const int64_t succ = plat::jsonInt(fight, "Succ");
     if (succ != 0) {
         failAndLeave(succ);
         return;
     }
-    startReplay(fight);
-}
-
-void pvpAtkView::startReplay(const nlohmann::json& fight) {
     star = static_cast<int>(plat::jsonInt(fight, "Star"));
     fileAnswer(FightRecord::fromJson(fight));
 }

@@ -40,8 +40,9 @@ protected:
     // The mode's own entry (its answer's listener) before the fight starts, and its exit.
     virtual void onViewEnter();
     virtual void onViewExit();
-    // The answer's fight record once it is the view's own and succeeded: filed, then the enemy.
-    void startReplay(const nlohmann::json& fight);
+    // The answer to the view's own line-up: the resend stops; a fight that failed leaves, one
+    // that succeeded is filed and the enemy comes on.
+    void onFightAnswer(const nlohmann::json& fight);
     // A failure the view cannot go on from: the error text of the code (a general one for a
     // code without text, none when another has shown it), then back.
     void failAndLeave(std::optional<int64_t> errorCode, bool textShown = false);
