@@ -7,6 +7,7 @@
 #include "app/data/guideManager.h"
 #include "app/layer/stren/GrowthUi.h"
 #include "app/layer/stren/StrenCardLayer.h"
+#include "app/layer/stren/StuntTrainLayer.h"
 #include "app/layer/stren/TrainLayer.h"
 #include "app/layer/stren/AssistFightLayer.h"
 #include "app/layerManager.h"
@@ -137,6 +138,7 @@ eng::Ptr<StrenTab> strenLayer::makeContent(int tab) {
             trainLayer = c.get();
             return c;
         }
+        case STUNT: return eng::make<stuntTrainLayer>();
         case ASSIST: {
             auto c = eng::make<::assistFightLayer>();
             assistFightLayer = c.get();
