@@ -50,7 +50,7 @@ def coin(path):
     save(img, path)
 
 
-def lock(path):
+def lock_image():
     img = Image.new("RGBA", (30, 34), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     d.arc((6, 1, 24, 21), 180, 360, fill=(230, 230, 230, 255), width=4)
@@ -58,7 +58,17 @@ def lock(path):
     d.line([(23, 11), (23, 16)], fill=(230, 230, 230, 255), width=4)
     d.rounded_rectangle((2, 14, 28, 33), 4, fill=(220, 170, 40, 255), outline=BROWN, width=2)
     d.ellipse((12, 20, 18, 26), fill=(90, 50, 20, 255))
-    save(img, path)
+    return img
+
+
+def plus_disc(size, fill, border, colour):
+    """A round mark with a cross of the healing kind in it."""
+    img = disc(size, fill, border, 3)
+    d = ImageDraw.Draw(img)
+    a, b = size * 2 // 5, size * 3 // 5
+    d.rectangle((a, size // 5, b, size * 4 // 5), fill=colour)
+    d.rectangle((size // 5, a, size * 4 // 5, b), fill=colour)
+    return img
 
 
 def stunt(out):
@@ -66,7 +76,7 @@ def stunt(out):
     crystal(s + "shuijing.png")
     diamond(s + "zuanshi.png")
     coin(s + "xunlianbi.png")
-    lock(s + "lock.png")
+    save(lock_image(), s + "lock.png")
     save(face(320, 150, 16, (58, 36, 24, 235), (170, 120, 70, 255), 3, shine=False), s + "panel_bg.png")
     board = face(620, 300, 20, (34, 24, 40, 230), (150, 120, 200, 255), 3, shine=False)
     d = ImageDraw.Draw(board)
@@ -144,24 +154,11 @@ def treat(out):
     cd.line((11, 11, 11, 4), fill=(40, 40, 40, 255), width=2)
     cd.line((11, 11, 16, 11), fill=(40, 40, 40, 255), width=2)
     save(clock, t + "clock.png")
-    cross = disc(80, (40, 70, 55, 255), (120, 190, 160, 255), 3)
-    xd = ImageDraw.Draw(cross)
-    xd.rectangle((33, 16, 47, 64), fill=(230, 80, 70, 255))
-    xd.rectangle((16, 33, 64, 47), fill=(230, 80, 70, 255))
-    save(cross, t + "cross.png")
-    lk = Image.new("RGBA", (80, 80), (0, 0, 0, 0))
-    lk.alpha_composite(disc(80, (50, 44, 40, 255), (120, 110, 100, 255), 3))
-    lock_img_path = t + ".lock_tmp.png"
-    lock(lock_img_path)
-    sub = Image.open(lock_img_path).resize((42, 48), Image.LANCZOS)
-    os.remove(lock_img_path)
-    lk.alpha_composite(sub, (19, 14))
+    save(plus_disc(80, (40, 70, 55, 255), (120, 190, 160, 255), (230, 80, 70, 255)), t + "cross.png")
+    lk = disc(80, (50, 44, 40, 255), (120, 110, 100, 255), 3)
+    lk.alpha_composite(lock_image().resize((42, 48), Image.LANCZOS), (19, 14))
     save(lk, t + "lock.png")
-    q = disc(40, (250, 250, 250, 255), (200, 60, 60, 255), 3)
-    qd = ImageDraw.Draw(q)
-    qd.rectangle((17, 8, 23, 32), fill=(220, 50, 50, 255))
-    qd.rectangle((8, 17, 32, 23), fill=(220, 50, 50, 255))
-    save(q, t + "qcure.png")
+    save(plus_disc(40, (250, 250, 250, 255), (200, 60, 60, 255), (220, 50, 50, 255)), t + "qcure.png")
     # The bubbles that ride the cure bar.
     e = os.path.join(out, "effect/paopao/")
     bub = Image.new("RGBA", (28, 28), (0, 0, 0, 0))

@@ -56,14 +56,7 @@ MainScene* homeScene() { return dynamic_cast<MainScene*>(eng::director().getRunn
 cureLayer::cureLayer() : connected([] { return net().getIsConnected(); }) {
     setName("CureLayer");
     auto& a = app();
-    auto root = a.loadCCSJsonFile(kLayout);
-    if (!root) root = fw::ui::Widget::create();
-    uiWidget = root.get();
-    const auto win = eng::director().getWinSize();
-    root->setAnchorPoint({0.5f, 0.5f});
-    root->setPosition(win.width / 2, win.height / 2);
-    a.setWidgetScale(uiWidget);
-    addChild(root);
+    uiWidget = addScaledLayout(kLayout);
     if (auto* num = dynamic_cast<fw::ui::Text*>(a.findWidget(uiWidget, "num", kLayout))) num->setFontName(TTF_FILE::FZY4);
     drawQuickCureCount();
     eng::armatureDataManager().addArmatureFileInfo(kEffect);

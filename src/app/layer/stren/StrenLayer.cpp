@@ -13,7 +13,6 @@
 #include "app/layerManager.h"
 #include "config.h"
 #include "engine/Actions.h"
-#include "engine/Director.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/LayoutLoader.h"
 #include "framework/ui/ListView.h"
@@ -51,14 +50,7 @@ bool isTab(int tag) { return tag >= 1 && tag <= strenLayer::kTabs; }
 strenLayer::strenLayer() {
     setName("StrenLayer");
     auto& a = app();
-    auto root = a.loadCCSJsonFile(kLayout);
-    if (!root) root = fw::ui::Widget::create();
-    uiWidget = root.get();
-    const auto win = eng::director().getWinSize();
-    root->setAnchorPoint({0.5f, 0.5f});
-    root->setPosition(win.width / 2, win.height / 2);
-    a.setWidgetScale(uiWidget);
-    addChild(root);
+    uiWidget = addScaledLayout(kLayout);
     auto find = [&](const char* n) { return a.findWidget(uiWidget, n, kLayout); };
     for (int i = 0; i < kTabs; ++i) {
         panels_[i] = find(kTabRows[i].panel);

@@ -273,7 +273,7 @@ void stuntTrainLayer::sendStunt(int op, int costType, int idx) {
     req["CardWID"] = cardWid;
     req["CostType"] = costType;
     req["Idx"] = idx;
-    pending_.push_back(cardWid);
+    pending_.sent(cardWid);
     playerdeps::send(MSG_TYPE::CARD_STUNT_REQ, req);
 }
 
@@ -427,12 +427,12 @@ void stuntTrainLayer::showDefaultDetail(int position) {
 // ---- answers ----
 
 void stuntTrainLayer::onStuntRes(const nlohmann::json& answer) {
-    if (pending_.empty()) {
+    const auto waiting = pending_.answered();
+    if (!waiting) {
         PLOG_WARN("stunt") << "stunt answer without a request of this tab; ignored";
         return;
     }
-    const int64_t asked = pending_.front();
-    pending_.pop_front();
+    const int64_t asked = *waiting;
     const int64_t succ = stren::answerCode(answer);
     if (succ != 0) {
         playerdeps::showErrorTips(succ);

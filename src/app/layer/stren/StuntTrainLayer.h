@@ -5,13 +5,13 @@
 // prices and limits, sends the request and redraws the board from the answer.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/layer/stren/StrenLayer.h"
 #include "app/layer/stren/StuntRules.h"
+#include "app/net/RequestFifo.h"
 #include "framework/EventComponent.h"
 
 namespace eng {
@@ -74,6 +74,6 @@ private:
     std::array<bool, stunt::kPositions> shown_{};
     std::array<float, stunt::kPositions> baseScale_{};
     // The cards of the requests sent, oldest first: answers come back in that order.
-    std::deque<int64_t> pending_;
+    BasicRequestFifo<int64_t> pending_;
     fw::Subscription answer_;
 };
