@@ -51,6 +51,7 @@ private:
     std::vector<Answer> strenReq(const nlohmann::json& body);
     std::vector<Answer> trainReq(const nlohmann::json& body);
     std::vector<Answer> activeReq(const nlohmann::json& body);
+    std::vector<Answer> evolveReq(const nlohmann::json& body);  // evolve and fly-up, CardEvolve.cpp
     // Stunt training and the cure slots (StuntCureService.cpp).
     std::vector<Answer> stuntReq(const nlohmann::json& body);
     std::vector<Answer> cureReq(const nlohmann::json& body);

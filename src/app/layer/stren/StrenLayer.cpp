@@ -7,6 +7,7 @@
 #include "app/data/guideManager.h"
 #include "app/layer/stren/GrowthUi.h"
 #include "app/layer/stren/StrenCardLayer.h"
+#include "app/layer/stren/StrenChgLayer.h"
 #include "app/layer/stren/StuntTrainLayer.h"
 #include "app/layer/stren/TrainLayer.h"
 #include "app/layer/stren/AssistFightLayer.h"
@@ -136,6 +137,7 @@ eng::Ptr<StrenTab> strenLayer::makeContent(int tab) {
             assistFightLayer = c.get();
             return c;
         }
+        case CHG: return eng::make<::strenChgLayer>();
         default: return eng::make<StandInTab>(kTabRows[tab - 1].title);
     }
 }
