@@ -9,6 +9,7 @@
 #include "app/layer/stren/StrenCardLayer.h"
 #include "app/layer/stren/TrainLayer.h"
 #include "app/layer/stren/AssistFightLayer.h"
+#include "app/layer/stren/StrenWeaponLayer.h"
 #include "app/layerManager.h"
 #include "config.h"
 #include "engine/Actions.h"
@@ -142,6 +143,7 @@ eng::Ptr<StrenTab> strenLayer::makeContent(int tab) {
             assistFightLayer = c.get();
             return c;
         }
+        case WEAPON: return eng::make<StrenWeaponLayer>();
         default: return eng::make<StandInTab>(kTabRows[tab - 1].title);
     }
 }
