@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the divine-weapon tab's layouts into res/Json: the tab (weapon panel, board, guard
-panel), its rule panel and its seal list with the list's row."""
+panel) and its rule panel. Its seal list uses the growth tabs' material list (CheckMaterial)."""
 import math
 import os
 import sys
@@ -135,28 +135,11 @@ def rules():
                    [note, button("close_Btn", [320, 346], [140, 54], "关闭")])
 
 
-def seals():
-    lst = {"type": "ListView", "name": "MaterialListView", "position": [140, 300], "size": [360, 420],
-           "direction": "vertical", "itemMargin": 4, "children": []}
-    return overlay("CheckMaterial", [110, 220], [420, 560], "印记一览",
-                   [lst, button("close_Btn", [320, 262], [140, 54], "关闭")])
-
-
-def seal_row():
-    return doc(panel("MaterialListTemplate", [0, 0], [360, 56], bgColor="#3a2418", bgOpacity=200, children=[
-        image("ess_pic", [36, 28], [64, 64], "photo/moneyIcon2/money1.png"),
-        left(text("ess_name", [84, 28], "", 22)),
-        text("ess_num", [310, 28], "0", 22, "#ffffff"),
-    ]))
-
-
 def main():
     import json
     out = {
         "GameBaseLayer/WeaponLayer.json": tab(),
         "GameBaseLayer/WeaponPlayLayer.json": rules(),
-        "GameBaseLayer/CheckMaterial.json": seals(),
-        "GameBaseLayer/MaterialListTemplate.json": seal_row(),
     }
     for rel, d in out.items():
         path = os.path.join(ROOT, rel)

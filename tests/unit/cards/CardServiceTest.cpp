@@ -179,6 +179,8 @@ TEST(CardService, ArmRequestsPutOnAndTakeOffWithTheCardPushFirst) {
 // The board: seals and gold paid, prerequisites, the weapon raised with the fourteenth node; guards
 // only on a raised weapon, at most three, never a guard or the owner.
 TEST(CardService, BoardAndGuardsAsAServerWould) {
+    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");  // the node costs and the weapon kinds
+    db::resetTables();
     json fx = fixture();
     json half = json::array();
     for (int k = 0; k < 15; ++k) half.push_back({{"ID", k}, {"Lvl", k >= 1 && k <= 12 ? 1 : 0}});
@@ -193,7 +195,12 @@ TEST(CardService, BoardAndGuardsAsAServerWould) {
     std::vector<CardService::Answer> login{
         {LOGIN_RES, {{"PlayerData", {{"BaseInfo", {{"Gold", 600000}, {"CardMatrixIcons", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 2}}}}}}}}};
     s.adopt(login);
-    auto level = [&](size_t card, int node) { return s.cards()[card]["Matrixs"][static_cast<size_t>(node)]["Lvl"]; };
+    auto byWid = [&](int64_t wid) {
+        for (const auto& c : s.cards())
+            if (c["WID"] == wid) return c;
+        return json::object();
+    };
+    auto level = [&](int64_t wid, int node) { return byWid(wid)["Matrixs"].at(static_cast<size_t>(node)).value("Lvl", -1); };
 
     struct Case {
         const char* what;
@@ -215,10 +222,10 @@ TEST(CardService, BoardAndGuardsAsAServerWould) {
             EXPECT_EQ(ids(out), (std::vector<int>{ROLE_INFO_CHG, CARD_INFO_CHG, CARD_MATRIX_RSP})) << c.what;
         }
     }
-    EXPECT_EQ(level(0, 13), 1);
-    EXPECT_EQ(level(1, 3), 1);
-    EXPECT_EQ(level(1, 1), 1);
-    EXPECT_EQ(s.cards()[1]["Matrixs"].size(), 15u);
+    EXPECT_EQ(level(1, 13), 1);
+    EXPECT_EQ(level(2, 3), 1);
+    EXPECT_EQ(level(2, 1), 1);
+    EXPECT_EQ(byWid(2)["Matrixs"].size(), 15u);
 
     // The fourteenth node raises the weapon (seal 58 arrives by a later login).
     std::vector<CardService::Answer> more{
@@ -226,7 +233,7 @@ TEST(CardService, BoardAndGuardsAsAServerWould) {
     s.adopt(more);
     auto done = s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", 1}, {"MatrixId", 14}});
     EXPECT_EQ(done.back().body["Succ"], 0);
-    EXPECT_EQ(level(0, 0), 1);
+    EXPECT_EQ(level(1, 0), 1);
     EXPECT_EQ(done[0].body["BaseInfo"]["CardMatrixIcons"][12], 0);
 
     struct Guard {
@@ -237,10 +244,12 @@ TEST(CardService, BoardAndGuardsAsAServerWould) {
         EXPECT_EQ(out.back().body["Succ"], g.succ) << g.type << " " << g.guard;
         EXPECT_EQ(out.size(), g.succ == 0 ? 3u : 1u);
     }
-    EXPECT_EQ(s.cards()[2]["IsGuard"], 0);
-    EXPECT_EQ(s.cards()[4]["IsGuard"], 1);
-    const auto& on = s.cards()[0]["Guards"];
+    EXPECT_EQ(byWid(3)["IsGuard"], 0);
+    EXPECT_EQ(byWid(5)["IsGuard"], 1);
+    const auto on = byWid(1)["Guards"];
     ASSERT_EQ(on.size(), 2u);
     EXPECT_EQ(on[0]["WID"], 5);
     EXPECT_EQ(on[0]["Attrs"].size(), 3u);
+    db::setTableFolder("");
+    db::resetTables();
 }

@@ -104,6 +104,7 @@ struct Weapon : HomeFixture {
 
 TEST(WeaponRules, CostsConditionsAndChecks) {
     db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
+    db::resetTables();
     struct CostCase {
         int node;
         int64_t level;
@@ -147,6 +148,7 @@ TEST(WeaponRules, CostsConditionsAndChecks) {
         EXPECT_EQ(r.undefined, c.undefined) << c.what;
     }
     db::setTableFolder("");
+    db::resetTables();
 }
 
 TEST_F(Weapon, NodeInformationAndActivationChecks) {
@@ -345,6 +347,8 @@ TEST_F(Weapon, GuardsAndRelationsBySlotNumber) {
            card(3, 3, {{"IsGuard", 1}}), card(303, 4), card(1, 5)});
     auto* t = tab();
     choose(t, 1);
+    tap(t->find("Button_hwdn"));
+    ASSERT_TRUE(t->find("Panel_hwdn")->isVisible());
     auto slot = [&](int i) { return t->item[static_cast<size_t>(i - 1)]; };
     auto shown = [](eng::Node* root, const char* name) { return fw::ui::seekWidget(root, name)->isVisible(); };
 

@@ -378,7 +378,7 @@ void StrenWeaponLayer::showNodeInfo(int n) {
     for (size_t c = 0; c < condition_.size(); ++c)
         if (condition_[c]) {
             condition_[c]->setString(field(k, c == 0 ? "preset1" : "preset2"));
-            condition_[c]->setColor(kWhite);
+            condition_[c]->setTextColor(kWhite);
         }
     if (tj_[1]) tj_[1]->setString(MESSAGE_TIPS("WEAPON_ATTRIBUTE"));
     if (tj_[2]) tj_[2]->setString(field(e, "attrchg1") + "   " + field(e, "attrchg2"));
@@ -386,7 +386,7 @@ void StrenWeaponLayer::showNodeInfo(int n) {
     if (tj_[0]) tj_[0]->setVisible(n >= weapon::kFirstBeast);
     const auto pre = weapon::prerequisites(n);
     for (size_t c = 0; c < pre.size() && c < condition_.size(); ++c)
-        if (condition_[c] && weapon::nodeLevel(MatrixInfo, pre[c]) == 0) condition_[c]->setColor(kOff);
+        if (condition_[c] && weapon::nodeLevel(MatrixInfo, pre[c]) == 0) condition_[c]->setTextColor(kOff);
 
     const auto* player = currentMainPlayer().get();
     const int64_t owned = first && player ? player->getMaterialNumById(first->id).value_or(0) : 0;

@@ -62,7 +62,6 @@ void StrenWeaponLayer::initEscontListView() {
             styled(label);
             label->setString("");
         }
-    eng::Ptr<StrenWeaponLayer> self(this);
     for (size_t s = kGuardSlots; s < item.size(); ++s) {
         eng::Node* slot = item[s];
         if (!slot) continue;
@@ -351,6 +350,8 @@ void StrenWeaponLayer::initMaterialLayer() {
     checkLayer = app().loadCCSJsonFile(kSealLayout);
     if (!checkLayer) return;
     checkLayer->setVisible(false);
+    // The growth tabs share the list's layout; this one lists the furnace seals.
+    if (auto* title = textIn(checkLayer.get(), "Title")) title->setString("神器印记");
     auto* list = fw::ui::seekWidget<fw::ui::ListView>(checkLayer.get(), "MaterialListView");
     for (int id = weapon::kFirstSeal; list && id <= weapon::kLastSeal; ++id) {
         auto row = app().loadCCSJsonFile(kSealItemLayout);
