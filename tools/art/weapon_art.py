@@ -184,6 +184,9 @@ def main():
     save(face(450, 56, 12, (120, 70, 30, 235), (255, 210, 110, 255), 3, shine=False), p(IMG + "sxjh_bg.png"))
     save(face(120, 120, 14, (30, 20, 14, 220), (180, 140, 80, 255), 3, shine=False), p(IMG + "guard_slot.png"))
     save(face(420, 560, 22, (60, 38, 26, 245), (220, 170, 90, 255), 4, shine=False), p(IMG + "frame.png"))
+    rule = face(420, 380, 22, (238, 222, 186, 250), (150, 100, 50, 255), 5, shine=False)
+    ImageDraw.Draw(rule).rounded_rectangle((14, 12, 406, 56), 10, fill=(120, 70, 36, 255))  # the title band
+    save(rule, p(IMG + "rule_bg.png"))
     star = Image.new("RGBA", (22, 22), (0, 0, 0, 0))
     pts = [(11 + (10 if k % 2 == 0 else 4) * math.sin(math.radians(36 * k)),
             11 - (10 if k % 2 == 0 else 4) * math.cos(math.radians(36 * k))) for k in range(10)]

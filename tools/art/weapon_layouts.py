@@ -32,7 +32,7 @@ def node_pos(n):
     elif n <= 12:
         a, r = math.radians(90 - (n - 9) * 90), 100
     else:
-        a, r = math.radians(45 if n == 13 else 225), 42
+        a, r = math.radians(45 if n == 13 else 225), 52
     return [round(cx + r * math.cos(a)), round(cy + r * math.sin(a))]
 
 
@@ -121,18 +121,18 @@ def tab():
     return doc(panel("WeaponLayer", [0, 0], [640, 960], side + [weapon_panel(), board(), guard_panel()]))
 
 
-def overlay(name, box_pos, box_size, title, children):
+def overlay(name, box_pos, box_size, title, children, frame="frame.png"):
     return doc(panel(name, [0, 0], [640, 960], bgColor="#000000", bgOpacity=150, touchEnabled=True, children=[
-        image("Frame", [box_pos[0] + box_size[0] / 2, box_pos[1] + box_size[1] / 2], box_size, IMG + "frame.png"),
+        image("Frame", [box_pos[0] + box_size[0] / 2, box_pos[1] + box_size[1] / 2], box_size, IMG + frame),
         text("Title", [320, box_pos[1] + box_size[1] - 34], title, 28, "#ffe27a"),
     ] + children))
 
 
 def rules():
-    note = text("noteText", [320, 500], "", 19, "#5a2814", outline=False)
-    note.update({"autoSize": False, "size": [380, 220], "align": {"h": "left", "v": "top"}})
+    note = text("noteText", [320, 520], "", 19, "#5a2814", outline=False)
+    note.update({"autoSize": False, "size": [360, 200], "align": {"h": "left", "v": "top"}})
     return overlay("WeaponPlayLayer", [110, 300], [420, 380], "神器说明",
-                   [note, button("close_Btn", [320, 346], [140, 54], "关闭")])
+                   [note, button("close_Btn", [320, 346], [140, 54], "关闭")], frame="rule_bg.png")
 
 
 def main():

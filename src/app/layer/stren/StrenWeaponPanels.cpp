@@ -135,6 +135,8 @@ void StrenWeaponLayer::updataEscort() {
         if (auto* add = fw::ui::seekWidget(slot, "Button_adddn")) add->setVisible(true);
         if (auto* card = fw::ui::seekWidget(slot, "Panel_card")) card->setVisible(false);
         if (auto* name = textIn(slot, "label_name")) name->setString("");
+        for (int k = 1; k <= 5; ++k)
+            if (auto* star = fw::ui::seekWidget(slot, "Star" + std::to_string(k))) star->setVisible(false);
         for (int j = 1; j <= 3; ++j)
             if (auto* a = textIn(slot, "Attr_" + std::to_string(j))) a->setString("");
     }
