@@ -1,6 +1,6 @@
 // Card growth end to end against the test server's role on loopback: the toolbar opens the growth
 // hub, a target and three materials are picked by taps, the start press goes to the server, and
-// its pushes and answer consume the materials and redraw the tab.
+// its pushes and answer consume the materials and redraw the tab; a card evolves, another flies up.
 #include <gtest/gtest.h>
 
 #include "LoginWorld.h"
@@ -9,7 +9,12 @@
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
 #include "app/layer/ContentLayer.h"
+#include "app/data/mainPlayerDeps.h"
+#include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/stren/EvolveSelLayer.h"
+#include "app/layer/stren/FlyUpView.h"
 #include "app/layer/stren/StrenCardLayer.h"
+#include "app/layer/stren/StrenChgLayer.h"
 #include "app/layer/stren/StrenLayer.h"
 #include "app/layer/stren/StrenPickers.h"
 #include "app/net/msgManager.h"
@@ -18,6 +23,7 @@
 #include "engine/Director.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
+#include "framework/ui/LoadingBar.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
 
@@ -86,4 +92,93 @@ TEST_F(GrowthFlow, StrengthenWithThreeMaterials) {
     EXPECT_GT(after.wuliExp + 30 * (after.wuliLv - before.wuliLv), before.wuliExp);
     EXPECT_EQ(fw::ui::seekWidget<fw::ui::Text>(tab, "Label_Wuli")->getString(), std::to_string(after.wuli));
     EXPECT_EQ(fw::ui::seekWidget<fw::ui::Text>(tab, "Label_WuliAdd")->getString(), "+0");
+}
+
+namespace {
+
+// The tab list scrolls to its end first: the fifth box lies beyond its visible part.
+strenChgLayer* evolveTab(GrowthFlow& f, strenLayer* hub) {
+    f.world.tap(hub->rightArrows);
+    f.world.run(1);
+    f.world.tap(hub->strenChgCheckBtn);
+    return dynamic_cast<strenChgLayer*>(hub->content(strenLayer::CHG));
+}
+
+cardLayer* tileOf(const cardSelLayer* p, int64_t wid) {
+    for (auto* t : GrowthFlow::tiles(p))
+        if (t->getWid() == wid) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(GrowthFlow, EvolveACardAndFlyUpAnother) {
+    // The server reads the client's clock, so the countdown ends where the client sees it end.
+    world.cards->now = [] { return playerdeps::svrNow(); };
+    ASSERT_TRUE(world.loginToHome());
+    world.tap(home()->uiToolBar->tab(4));
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<strenLayer*>(home()->outLayer()) != nullptr; }));
+    auto* hub = dynamic_cast<strenLayer*>(home()->outLayer());
+    world.run(1);
+    auto* tab = evolveTab(*this, hub);
+    ASSERT_NE(tab, nullptr);
+    auto* bag = currentMainPlayer()->getCardManager();
+    const int64_t gold = currentMainPlayer()->getGoldNum();
+
+    // Card 6 (quality 4) takes one evolve step.
+    world.tap(tab->widget("ChgRoleBtn"));
+    auto* cards = picker<evolveSelLayer>();
+    ASSERT_NE(cards, nullptr);
+    ASSERT_NE(tileOf(cards, 6), nullptr);
+    EXPECT_EQ(tileOf(cards, 1), nullptr);  // a kind that neither evolves nor flies up
+    world.tap(tileOf(cards, 6)->getTouchLayer());
+    ASSERT_EQ(tab->cardWid, 6);
+    EXPECT_TRUE(tab->widget("TrainLayer")->isVisible());
+    EXPECT_EQ(fw::ui::seekWidget<fw::ui::Text>(tab, "Label_CostNum1")->getString(), "180000");
+    world.tap(tab->widget("TrainBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return bag->getCardByWid(6)->getEvolveInfo().exp == 1 && tab->pending.pending() == 0; }));
+    const auto reqs = world.zone.requestsOf(CARD_EVOLVE_REQ);
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].body["MsgType"], 1);
+    EXPECT_EQ(reqs[0].body["Wid"], 6);
+    EXPECT_EQ(currentMainPlayer()->getGoldNum(), gold - 180000);
+    EXPECT_EQ(dynamic_cast<fw::ui::LoadingBar*>(tab->widget("ExpBar_1"))->getPercent(), 25);
+    ASSERT_NE(tab->widget("BarSlot")->getChildByName("AddExp"), nullptr);
+
+    // Card 19 flies up eating card 20, is sped up, finished, and takes a fly-up evolve step.
+    world.run(1);
+    world.tap(tab->widget("ChgRoleBtn"));
+    world.tap(tileOf(picker<evolveSelLayer>(), 19)->getTouchLayer());
+    auto& fly = tab->flyView();
+    ASSERT_EQ(fly.flyBtnState(), evolve::CHOOSE);
+    world.tap(tab->widget("FlyBtn"));
+    auto* stuff = picker<FlyUpLayer>();
+    ASSERT_NE(stuff, nullptr);
+    ASSERT_NE(tileOf(stuff, 20), nullptr);
+    world.tap(tileOf(stuff, 20)->getTouchLayer());
+    world.tap(stuff->confirmBtn);
+    ASSERT_EQ(fly.flyBtnState(), evolve::FLYUP);
+    world.run(1);
+    auto press = [&](int next) {
+        world.tap(tab->widget("FlyBtn"));
+        return world.runUntil([&] { return tab->pending.pending() == 0 && fly.flyBtnState() == next; });
+    };
+    ASSERT_TRUE(press(evolve::SPEEDUP));
+    EXPECT_EQ(bag->getCardByWid(20), nullptr);
+    EXPECT_TRUE(tab->widget("Timelable")->isVisible());
+    world.run(1);
+    world.tap(tab->widget("FlyBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return home()->confirmBox->isShown(); }));
+    world.run(1);
+    world.tap(home()->confirmBox->confirmButton());
+    ASSERT_TRUE(world.runUntil([&] { return tab->pending.pending() == 0 && fly.flyBtnState() == evolve::END; }));
+    world.run(1);
+    ASSERT_TRUE(press(evolve::EVOLVE));
+    EXPECT_EQ(bag->getCardByWid(19)->getReborn(), 1);
+    world.run(1);
+    world.tap(tab->widget("FlyBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return bag->getCardByWid(19)->getRebornInfo().exp == 1 && tab->pending.pending() == 0; }));
+    std::vector<int64_t> codes;
+    for (const auto& r : world.zone.requestsOf(CARD_EVOLVE_REQ)) codes.push_back(r.body["MsgType"].get<int64_t>());
+    EXPECT_EQ(codes, (std::vector<int64_t>{1, 3, 5, 6, 4}));
 }

@@ -72,7 +72,7 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     EXPECT_EQ(p.getDiamond(), 9360);
     EXPECT_EQ(p.getPlayerTitle(), 0);  // a new role picks its title in the tutorial's story
     EXPECT_EQ(p.getPhyStrenMax(), 700);
-    EXPECT_EQ(p.getMaterialNumById(1), 25800);
+    EXPECT_EQ(p.getMaterialNumById(1), 2580000);
     EXPECT_EQ(p.getMaterialNumById(50), 2);
     EXPECT_EQ(p.getMaterialNumById(64), 0);             // owned: none of them
     EXPECT_EQ(p.getMaterialNumById(31), std::nullopt);  // not a money of the lookup

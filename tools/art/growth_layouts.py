@@ -207,13 +207,18 @@ def main():
         "GameBaseLayer/TrainLayer.json": train(),
         "EditCard/AssistFight.json": assist(),
     }
+    write(out)
+    return 0
+
+
+def write(out):
+    """Writes each layout of {path under res/Json: document}."""
     for rel, d in out.items():
         path = os.path.join(ROOT, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             json.dump(d, f, ensure_ascii=False, indent=1)
             f.write("\n")
-    return 0
 
 
 if __name__ == "__main__":

@@ -56,7 +56,7 @@ std::span<const int> CardService::requestIds() {
     static const int ids[] = {MSG_TYPE::TEAM_REQ,       MSG_TYPE::CARD_LOCK_REQ, MSG_TYPE::CARD_MATRIX_REQ,
                               MSG_TYPE::TUJIAN_REQ,     MSG_TYPE::AWARD_REQ,     MSG_TYPE::ARM_REQ,
                               MSG_TYPE::CARD_STREN_REQ, MSG_TYPE::CARD_XL_REQ,   MSG_TYPE::CARD_ACTIVE_REQ,
-                              MSG_TYPE::SCORE_SHOP_REQ};
+                              MSG_TYPE::SCORE_SHOP_REQ,  MSG_TYPE::CARD_EVOLVE_REQ};
     return ids;
 }
 
@@ -108,6 +108,7 @@ std::vector<CardService::Answer> CardService::answer(int id, const json& body) {
         case CARD_STREN_REQ: return strenReq(body);
         case CARD_XL_REQ: return trainReq(body);
         case CARD_ACTIVE_REQ: return activeReq(body);
+        case CARD_EVOLVE_REQ: return evolveReq(body);
         case TUJIAN_REQ: return {{TUJIAN_RES, {{"Succ", 0}, {"CardID", book()}}}};
         case AWARD_REQ: {
             const int64_t type = plat::jsonInt(body, "MsgType");

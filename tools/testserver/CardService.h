@@ -50,6 +50,7 @@ private:
     std::vector<Answer> strenReq(const nlohmann::json& body);
     std::vector<Answer> trainReq(const nlohmann::json& body);
     std::vector<Answer> activeReq(const nlohmann::json& body);
+    std::vector<Answer> evolveReq(const nlohmann::json& body);  // evolve and fly-up, CardEvolve.cpp
     bool isFree(int64_t wid) const;
     nlohmann::json book() const;
     std::vector<Answer> badgeRecruit();

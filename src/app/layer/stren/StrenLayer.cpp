@@ -7,6 +7,7 @@
 #include "app/data/guideManager.h"
 #include "app/layer/stren/GrowthUi.h"
 #include "app/layer/stren/StrenCardLayer.h"
+#include "app/layer/stren/StrenChgLayer.h"
 #include "app/layer/stren/TrainLayer.h"
 #include "app/layer/stren/AssistFightLayer.h"
 #include "app/layer/stren/StrenWeaponLayer.h"
@@ -143,6 +144,7 @@ eng::Ptr<StrenTab> strenLayer::makeContent(int tab) {
             assistFightLayer = c.get();
             return c;
         }
+        case CHG: return eng::make<::strenChgLayer>();
         case WEAPON: return eng::make<StrenWeaponLayer>();
         default: return eng::make<StandInTab>(kTabRows[tab - 1].title);
     }
