@@ -332,7 +332,7 @@ void cardManager::UpMatrix(int64_t kindId, int64_t wid, int msgType, int64_t mat
     req["MsgType"] = msgType;
     req["MatrixId"] = matrixId;
     playerdeps::send(MSG_TYPE::CARD_MATRIX_REQ, req);
-    matrixAsks_.push_back({msgType, wid, matrixId, 0});
+    matrixAsks_.sent({msgType, wid, matrixId, 0});
 }
 
 void cardManager::ChangeEscort(int64_t kindId, int64_t wid, int msgType, int64_t guardKindId, int64_t guardWid) {
@@ -343,12 +343,11 @@ void cardManager::ChangeEscort(int64_t kindId, int64_t wid, int msgType, int64_t
     req["CardGuardID"] = guardKindId;
     req["CardGuardWID"] = guardWid;
     playerdeps::send(MSG_TYPE::CARD_MATRIX_REQ, req);
-    matrixAsks_.push_back({msgType, wid, 0, guardWid});
+    matrixAsks_.sent({msgType, wid, 0, guardWid});
 }
 
 bool cardManager::isMatrixAsked(int64_t wid, int64_t matrixId) const {
-    return std::any_of(matrixAsks_.begin(), matrixAsks_.end(),
-                       [&](const MatrixAsk& a) { return a.msgType == 1 && a.cardWid == wid && a.matrixId == matrixId; });
+    return matrixAsks_.anyWaiting([&](const MatrixAsk& a) { return a.msgType == 1 && a.cardWid == wid && a.matrixId == matrixId; });
 }
 
 void cardManager::onMatrixRes(const nlohmann::json& res) {
@@ -356,11 +355,11 @@ void cardManager::onMatrixRes(const nlohmann::json& res) {
     // its answer (a dropped session) and is passed over.
     const int64_t echoed = plat::jsonInt(res, "MsgType");
     std::optional<MatrixAsk> asked;
-    while (!matrixAsks_.empty() && !asked) {
-        const MatrixAsk a = matrixAsks_.front();
-        matrixAsks_.pop_front();
-        if (echoed == 0 || a.msgType == echoed) asked = a;
-        else PLOG_INFO("cards") << "board request " << a.msgType << " went unanswered";
+    while (!asked) {
+        const auto a = matrixAsks_.answered();
+        if (!a) break;
+        if (echoed == 0 || a->msgType == echoed) asked = a;
+        else PLOG_INFO("cards") << "board request " << a->msgType << " went unanswered";
     }
     if (const int64_t succ = plat::jsonInt(res, "Succ"); succ != 0) {
         playerdeps::showErrorTips(succ);

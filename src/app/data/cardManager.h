@@ -7,13 +7,13 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
 
 #include "app/data/playerCard.h"
+#include "app/net/RequestFifo.h"
 #include "engine/Ref.h"
 #include "framework/EventComponent.h"
 
@@ -163,7 +163,7 @@ private:
     struct MatrixAsk {
         int64_t msgType = 0, cardWid = 0, matrixId = 0, guardWid = 0;
     };
-    std::deque<MatrixAsk> matrixAsks_;
+    RequestQueue<MatrixAsk> matrixAsks_;
     // The last lock request: its card, its operation and the check box that asked.
     struct LockAsk {
         int64_t wid = 0;
