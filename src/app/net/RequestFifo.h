@@ -33,3 +33,5 @@ private:
 };
 
 using RequestFifo = RequestQueue<int>;
+template <class Code>
+using BasicRequestFifo = RequestQueue<Code>;
