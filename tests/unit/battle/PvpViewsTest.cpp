@@ -330,8 +330,11 @@ TEST_F(WheelView, TwoRoundsTheLoserBringsItsMiddleTeamAndTheWinnerKeepsItsHp) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->roundCount(), 2u);
     ASSERT_NE(view->cardView(7), nullptr);
-    ASSERT_TRUE(until([&] { return view->state() == "STATE_RESULT"; }));
+    ASSERT_TRUE(until([&] { return view->state() == "STATE_RESULT" && view->resultPanel(); }));
     EXPECT_EQ(view->spy(), 0);
+    EXPECT_FALSE(w("TapHint", view->resultPanel())->isVisible());
+    loop.run(30);
+    EXPECT_FALSE(view->resultPanel() && view->resultPanel()->takesTaps());
     // The round's result closes itself; no tap is needed.
     ASSERT_TRUE(until([&] { return view->state() == "STATE_ENTRANCE"; }, 10));
     EXPECT_EQ(child<missionFiniRankLayer>(), nullptr);
