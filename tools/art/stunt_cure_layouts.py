@@ -48,9 +48,10 @@ def image(name, pos, path, **extra):
     return w
 
 
-def cost(k, pos, icon):
-    return [image("costItem_%d" % k, pos, S + icon, scale=0.8),
-            dict(text("costTxt_%d" % k, [pos[0] + 26, pos[1]], "0", 22, "#ffffff"), anchor=[0, 0.5])]
+def cost(k, pos, icon, shown=True):
+    """A price: its money mark and amount; the diamond alternative shows only when crystal is short."""
+    return [image("costItem_%d" % k, pos, S + icon, scale=0.8, visible=shown),
+            dict(text("costTxt_%d" % k, [pos[0] + 26, pos[1]], "0", 22, "#ffffff"), anchor=[0, 0.5], visible=shown)]
 
 
 def stunt():
@@ -67,7 +68,7 @@ def stunt():
         image("Bg", [160, 75], S + "panel_bg.png"),
         text("Title", [160, 128], "普通训练", 24),
         *cost(1, [24, 86], "shuijing.png"),
-        *cost(2, [170, 86], "zuanshi.png"),
+        *cost(2, [170, 86], "zuanshi.png", shown=False),
         button("trainButton", [160, 34], [170, 56], "训练"),
     ])
     power = panel("powerPanel", [300, 460], [320, 150], children=[
@@ -75,16 +76,16 @@ def stunt():
         text("Title", [160, 128], "强力训练", 24),
         *cost(1, [18, 86], "shuijing.png"),
         *cost(2, [136, 86], "xunlianbi.png"),
-        *cost(3, [214, 86], "zuanshi.png"),
+        *cost(3, [214, 86], "zuanshi.png", shown=False),
         button("trainButton", [160, 34], [170, 56], "训练"),
     ])
     root = panel("StuntLayer", [0, 0], [640, 960], [
         image("BoardBg", [320, 300], S + "board_bg.png"),
         box("RoleBg", [20, 460], [270, 305], "#2b1a12", 150),
         panel("Panel_Role", [20, 460], [270, 305], bgColor="#000000", bgOpacity=0, children=[
-            image("RoleImgShadow", [128, 160], "Json/GameBaseLayer/default.png", visible=True),
-            image("RoleImg", [138, 150], "Json/GameBaseLayer/default.png"),
-            image("CardName", [135, 282], "Json/GameBaseLayer/default.png"),
+            image("RoleImgShadow", [128, 160], "Json/GameBaseLayer/default.png", visible=False),
+            image("RoleImg", [138, 150], "Json/GameBaseLayer/default.png", visible=False),
+            image("CardName", [135, 282], "Json/GameBaseLayer/default.png", visible=False),
         ]),
         panel("TouchPanel", [20, 460], [270, 305], bgColor="#000000", bgOpacity=0, children=[text("Tip", [135, 24], "点击选择卡牌", 22)]),
         normal, power,
