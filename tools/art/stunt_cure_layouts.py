@@ -48,9 +48,10 @@ def image(name, pos, path, **extra):
     return w
 
 
-def cost(k, pos, icon):
-    return [image("costItem_%d" % k, pos, S + icon, scale=0.8),
-            dict(text("costTxt_%d" % k, [pos[0] + 26, pos[1]], "0", 22, "#ffffff"), anchor=[0, 0.5])]
+def cost(k, pos, icon, shown=True):
+    """A price: its money mark and amount; the diamond alternative shows only when crystal is short."""
+    return [image("costItem_%d" % k, pos, S + icon, scale=0.8, visible=shown),
+            dict(text("costTxt_%d" % k, [pos[0] + 26, pos[1]], "0", 22, "#ffffff"), anchor=[0, 0.5], visible=shown)]
 
 
 def stunt():
@@ -67,24 +68,24 @@ def stunt():
         image("Bg", [160, 75], S + "panel_bg.png"),
         text("Title", [160, 128], "普通训练", 24),
         *cost(1, [24, 86], "shuijing.png"),
-        *cost(2, [170, 86], "zuanshi.png"),
+        *cost(2, [170, 86], "zuanshi.png", shown=False),
         button("trainButton", [160, 34], [170, 56], "训练"),
     ])
     power = panel("powerPanel", [300, 460], [320, 150], children=[
         image("Bg", [160, 75], S + "panel_bg.png"),
         text("Title", [160, 128], "强力训练", 24),
-        *cost(1, [24, 86], "shuijing.png"),
-        *cost(2, [130, 86], "xunlianbi.png"),
-        *cost(3, [224, 86], "zuanshi.png"),
+        *cost(1, [18, 86], "shuijing.png"),
+        *cost(2, [136, 86], "xunlianbi.png"),
+        *cost(3, [214, 86], "zuanshi.png", shown=False),
         button("trainButton", [160, 34], [170, 56], "训练"),
     ])
     root = panel("StuntLayer", [0, 0], [640, 960], [
         image("BoardBg", [320, 300], S + "board_bg.png"),
         box("RoleBg", [20, 460], [270, 305], "#2b1a12", 150),
         panel("Panel_Role", [20, 460], [270, 305], bgColor="#000000", bgOpacity=0, children=[
-            image("RoleImgShadow", [128, 160], "Json/GameBaseLayer/default.png", visible=True),
-            image("RoleImg", [138, 150], "Json/GameBaseLayer/default.png"),
-            image("CardName", [135, 282], "Json/GameBaseLayer/default.png"),
+            image("RoleImgShadow", [128, 160], "Json/GameBaseLayer/default.png", visible=False),
+            image("RoleImg", [138, 150], "Json/GameBaseLayer/default.png", visible=False),
+            image("CardName", [135, 282], "Json/GameBaseLayer/default.png", visible=False),
         ]),
         panel("TouchPanel", [20, 460], [270, 305], bgColor="#000000", bgOpacity=0, children=[text("Tip", [135, 24], "点击选择卡牌", 22)]),
         normal, power,
@@ -100,8 +101,8 @@ def treat():
         image("Backdrop", [320, 538], T + "map_nine.png", size=[630, 791], capInsets=[20, 20, 20, 20]),
         image("TitleBg", [320, 958], T + "title_bg.png"),
         text("Title", [320, 960], "治疗", 30),
-        image("QCureIcon", [470, 905], T + "qcure.png"),
-        dict(text("QCureTitle", [448, 905], "快速治疗", 22), anchor=[1, 0.5]),
+        image("QCureIcon", [468, 905], T + "qcure.png"),
+        dict(text("QCureTitle", [440, 905], "快速治疗", 22), anchor=[1, 0.5]),
         dict(text("num", [494, 905], "0/50", 24, "#ffe27a"), anchor=[0, 0.5]),
         {"type": "ListView", "name": "slotList", "position": [5, 148], "size": [630, 771 - 20],
          "direction": "vertical", "itemMargin": 2, "bounce": False},
@@ -124,11 +125,11 @@ def cure_slot():
         image("HpBg", [210, 68], T + "bar_bg.png", size=[160, 14], capInsets=[6, 6, 6, 6]),
         dict(bar("HpBar", [210, 68], [156, 10], T + "greenblood.png"), z=1),
         dict(text("HpNum", [300, 68], "0/0", 18, "#ffffff"), anchor=[0, 0.5]),
-        image("TimeIcon", [400, 96], T + "clock.png"),
-        dict(text("Time", [418, 96], "00:00:00", 22, "#9cf0ff"), anchor=[0, 0.5]),
-        image("CureBg", [355, 30], T + "bar_bg.png", size=[454, 22], capInsets=[6, 6, 6, 6]),
-        dict(bar("CureBar", [355, 30], [450, 18], T + "cure_bar.png"), z=1),
-        button("FastCureBtn", [548, 82], [130, 50], "快速治疗", normal=T + "btn_fast.png", pressed=T + "btn_fast.png"),
+        image("TimeIcon", [290, 96], T + "clock.png"),
+        dict(text("Time", [308, 96], "00:00:00", 22, "#9cf0ff"), anchor=[0, 0.5]),
+        image("CureBg", [358, 32], T + "bar_bg.png", size=[454, 22], capInsets=[6, 6, 6, 6]),
+        dict(bar("CureBar", [358, 32], [450, 18], T + "cure_bar.png"), z=1),
+        button("FastCureBtn", [540, 84], [130, 46], "快速治疗", normal=T + "btn_fast.png", pressed=T + "btn_fast.png"),
     ])
     empty = panel("EmptyState", [0, 0], [620, 120], visible=False, children=[
         image("EmptyMark", [64, 60], T + "cross.png"),
@@ -155,7 +156,7 @@ def cure_picker():
         text("RoleTypeLabel", [175, 872], "全部", 22),
         button("RankBtn", [285, 872], [110, 48], "排序", normal=b + "btn_type.png", pressed=b + "btn_type.png"),
         text("RankLabel", [405, 872], "", 22),
-        image("ListBg", [320, 500], T + "map_nine.png", size=[640, 620], capInsets=[20, 20, 20, 20]),
+        image("ListBg", [320, 500], "Json/TaskScene/map_nine.png", size=[640, 620], capInsets=[14, 14, 14, 14]),
     ])
     return doc(root)
 

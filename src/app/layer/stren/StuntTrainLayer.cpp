@@ -175,12 +175,17 @@ void stuntTrainLayer::onCardSelCallBack(int64_t pkgWid) {
     if (auto* name = dynamic_cast<fw::ui::ImageView*>(find("CardName"))) {
         name->loadTexture("photo/newAssets/cardname/" + std::to_string(c->getGroupId()) + ".png");
         name->setScale(0.6f);
+        name->setVisible(true);
     }
     const std::string portrait = Common::getHugeIconPathById(c->getIconId(), c->isPoYi());
-    if (auto* img = dynamic_cast<fw::ui::ImageView*>(find("RoleImg"))) img->loadTexture(portrait);
+    if (auto* img = dynamic_cast<fw::ui::ImageView*>(find("RoleImg"))) {
+        img->loadTexture(portrait);
+        img->setVisible(true);
+    }
     if (auto* shadow = dynamic_cast<fw::ui::ImageView*>(find("RoleImgShadow"))) {
         shadow->loadTexture(portrait);
         shadow->setOpacity(150);
+        shadow->setVisible(true);
     }
     if (auto* role = find("Panel_Role")) {
         role->stopAllActions();
