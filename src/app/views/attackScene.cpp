@@ -12,6 +12,7 @@
 #include "app/data/playerCard.h"
 #include "app/layer/baseRoleLayer.h"
 #include "app/layer/chooseLayout.h"
+#include "app/layer/guideFightLayer.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
@@ -228,6 +229,7 @@ void attackScene::onFightRes(const nlohmann::json& answer) {
         const auto& award = field(answer, "Award");
         const int64_t succ = plat::jsonInt(award, "Succ");
         if (succ == 0 && sectionid == kFirstFightSection) {
+            guideFightLayer::removeGuidTeam();
             if (auto p = currentMainPlayer()) p->roleDetailReq();
             app().enterMainLayer();
         } else if (succ == 0) {
