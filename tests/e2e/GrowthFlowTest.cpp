@@ -62,9 +62,11 @@ TEST_F(GrowthFlow, StrengthenWithThreeMaterials) {
     world.tap(fw::ui::seekWidget(tab, "AddStrenCardBtn"));
     auto* targets = picker<cardStrenSelLayer>();
     ASSERT_NE(targets, nullptr);
-    ASSERT_FALSE(tiles(targets).empty());
-    const int64_t target = tiles(targets).front()->getWid();
-    world.tap(tiles(targets).front()->getTouchLayer());
+    // Team 1's leader, on the first page.
+    auto* leader = targets->slotCard(1, 1);
+    ASSERT_NE(leader, nullptr);
+    const int64_t target = bag->getTeamLeader(1)->getWid();
+    world.tap(leader->getChildByName("TouchArea"));
     ASSERT_EQ(tab->curSelCardWid, target);
     const auto before = bag->getCardByWid(target)->getStrenInfo();
 

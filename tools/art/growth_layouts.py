@@ -200,10 +200,79 @@ def assist():
     return doc(root)
 
 
+def target():
+    """The strengthen target picker: four team pages of six slots, an all-cards page, totals."""
+    titles = ["队伍一", "队伍二", "队伍三", "队伍四", "全部"]
+    tabs = []
+    for i, t in enumerate(titles):
+        tabs.append({"type": "CheckBox", "name": "Page_%d" % (i + 1), "tag": i + 1, "position": [70 + i * 125, 860],
+                     "size": [110, 50], "images": {"background": "Json/GameBaseLayer/team_nor.png",
+                                                   "cross": "Json/GameBaseLayer/team_sel.png"},
+                     "children": [text("Title", [55, 25], t, 24, "#ffffff")]})
+    pages = []
+    for p in range(4):
+        slots = []
+        for s in range(6):
+            slots.append({"type": "ImageView", "name": "Image_Slot%d" % (s + 1), "position": [58 + s * 104, 170],
+                          "size": [98, 275], "images": {"image": "Json/GameBaseLayer/slot.png"},
+                          "children": [{"type": "Button", "name": "Button_AddCard", "position": [49, 137],
+                                        "size": [60, 60], "images": {"normal": "Json/GameBaseLayer/add.png"}}]})
+        pages.append(panel("TeamPage_%d" % (p + 1), [0, 0], [640, 340], slots))
+    totals = box("TotalsBg", [40, 150], [560, 120], "#2a1a14", 200, [
+        text("TotalLvTitle", [40, 88], "总等级", 24, "#ffe08a", outline=False),
+        text("Label_TotalLv", [150, 88], "0", 26, "#ffffff"),
+        text("TotalSpyTitle", [300, 88], "总侦查", 24, "#ffe08a", outline=False),
+        text("Label_TotalSpy", [410, 88], "0", 26, "#ffffff"),
+        text("TotalExeTitle", [40, 34], "出战消耗体力", 24, "#ffe08a", outline=False),
+        text("Label_TotalExe", [200, 34], "0", 26, "#ffffff"),
+    ])
+    for w in totals["children"]:
+        w["anchor"] = [0, 0.5]
+    root = panel("CombineTargetCardLayer", [0, 0], [640, 1136], [
+        {"type": "ImageView", "name": "TopBar", "position": [320, 905], "size": [640, 170], "capInsets": [20, 20, 20, 20],
+         "images": {"image": "Json/GameBaseLayer/CardSelUI/map_topbar.png"}},
+        button("BackBtn", [70, 945], [110, 50], "返回", normal="Json/GameBaseLayer/CardSelUI/btn_back.png",
+               pressed="Json/GameBaseLayer/CardSelUI/btn_back.png"),
+        text("TitleLabel", [320, 945], "选择强化卡牌", 32),
+    ] + tabs + [
+        {"type": "PageView", "name": "PageView", "position": [0, 470], "size": [640, 340], "children": pages},
+        box("Panel_Down", [0, 276], [640, 560], "#1c120c", 160),
+        panel("TopBg2", [0, 830], [640, 4]),
+        totals,
+        button("BackBtn2", [570, 945], [110, 50], "关闭", normal="Json/GameBaseLayer/CardSelUI/btn_back.png",
+               pressed="Json/GameBaseLayer/CardSelUI/btn_back.png"),
+    ])
+    return doc(root)
+
+
+def material():
+    """One material tile of the strengthen strip: portrait, name, level, stars, grade and career."""
+    def image(name, pos, size, path):
+        return {"type": "ImageView", "name": name, "position": pos, "size": size, "images": {"image": path}}
+    stars = [{"type": "Node", "name": "Star%d" % (i + 1), "position": [15 + i * 17, 72], "size": [18, 18]}
+             for i in range(5)]
+    root = panel("Panel_Card", [0, 0], [98, 260], [
+        image("Image_Frame", [49, 130], [98, 260], "Json/GameBaseLayer/card_frame.png"),
+        image("RoleBg", [49, 168], [90, 180], "Json/cardTemplate/typeBorder/map_greenbg.png"),
+        image("RoleIcon", [49, 160], [86, 150], "photo/icon/normal/1.png"),
+        image("CardBorder", [49, 167], [96, 186], "Json/cardTemplate/typeBorder/map_cardframe_green.png"),
+        image("GradePic", [17, 238], [24, 24], "Json/EditCard/cardUI/grade/grade_1.png"),
+        image("CareerPic", [17, 214], [22, 22], "Json/EditCard/cardUI/career/carrer_h1.png"),
+        {"type": "Text", "name": "LvLabel", "position": [78, 242], "text": "1",
+         "font": {"file": FONT, "size": 20, "color": "#ffffff"}, "outline": {"color": [0, 0, 0, 255], "width": 2}},
+    ] + stars + [
+        {"type": "Text", "name": "RoleName", "position": [49, 40], "text": "",
+         "font": {"file": FONT, "size": 17, "color": "#ffffff"}},
+    ])
+    return {"version": 1, "designSize": [98, 260], "root": root}
+
+
 def main():
     out = {
         "GameBaseLayer/StrenLayer.json": hub(),
         "GameBaseLayer/CombineCardLayer.json": stren(),
+        "GameBaseLayer/CombineTargetCardLayer.json": target(),
+        "GameBaseLayer/CombineResLayer.json": material(),
         "GameBaseLayer/TrainLayer.json": train(),
         "EditCard/AssistFight.json": assist(),
     }

@@ -128,6 +128,12 @@ void cardManager::addTeamPlayer(int64_t wid, int team, int position) {
     if (auto card = getCardByWid(wid)) card->setTeamIndex(team);
 }
 
+void cardManager::removeTeamPlayer(int team, int64_t wid) {
+    if (!validTeam(team)) return;
+    auto& list = teams_[static_cast<size_t>(team - 1)];
+    list.erase(std::remove(list.begin(), list.end(), wid), list.end());
+}
+
 cardManager::CardList cardManager::getTeamByIndex(int team) const {
     CardList out;
     for (int64_t wid : getTeamWids(team))

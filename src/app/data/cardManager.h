@@ -70,6 +70,8 @@ public:
 
     // ---- teams (1 to 5) ----
     void addTeamPlayer(int64_t wid, int team, int position);
+    // Takes the card out of the team; the cards behind it move up a position.
+    void removeTeamPlayer(int team, int64_t wid);
     // The instance ids as the server last set them, stale ones included.
     const std::vector<int64_t>& getTeamWids(int team) const;
     // The team's cards in position order; ids no longer in the bag are left out.

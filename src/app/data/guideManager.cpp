@@ -6,6 +6,7 @@
 
 #include "app/MyApp.h"
 #include "app/data/cardManager.h"
+#include "app/layer/guideFightLayer.h"
 #include "app/layer/guideOverlay.h"
 #include "app/data/guideRules.h"
 #include "app/data/mainPlayer.h"
@@ -135,6 +136,7 @@ void guideManager::saveToMaxEpisode() {
 }
 
 void guideManager::skipGuide() {
+    guideFightLayer::removeGuidTeam();
     saveToMaxEpisode();
     endRun();
     guiderules::showHomeAfterSkip();

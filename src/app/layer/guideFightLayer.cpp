@@ -66,6 +66,17 @@ void guideFightLayer::initGuidTeam() {
     }
 }
 
+void guideFightLayer::removeGuidTeam() {
+    auto player = currentMainPlayer();
+    cardManager* bag = player ? player->getCardManager() : nullptr;
+    if (!bag) return;
+    for (int i = 1; i <= static_cast<int>(kPresetKinds.size()); ++i) {
+        const int64_t wid = kClientWidBase - i;
+        bag->removeTeamPlayer(1, wid);
+        if (bag->getCardByWid(wid)) bag->removeCard(wid);
+    }
+}
+
 void guideFightLayer::onStartGuideLevelRes(const nlohmann::json& res) {
     initGuidTeam();
     if (plat::jsonInt(res, "MsgType") != ENTER) return;

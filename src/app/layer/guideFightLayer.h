@@ -33,6 +33,9 @@ public:
     void onStartSection();
     void onStartGuideLevelRes(const nlohmann::json& res);
     void initGuidTeam();
+    // Takes the preset cards out of team 1 and the bag again: the server knows none of them, so a
+    // later team change naming one would be refused.
+    static void removeGuidTeam();
     // The preset record of team slot `slot` (1 to 6).
     static nlohmann::json presetRecord(int slot);
 

@@ -188,9 +188,7 @@ void ArmEditLayer::openDetail(eng::Node* view, const std::shared_ptr<playerCard>
 
 void ArmEditLayer::updateTeamData(int team) {
     if (!bag_) return;
-    setText(root_, "Label_TotalLv", std::to_string(bag_->getTeamPlayerTotalLv(team)));
-    setText(root_, "Label_TotalSpy", std::to_string(bag_->getTeamPlayerTotalSpy(team)));
-    setText(root_, "Label_TotalExe", std::to_string(bag_->getTeamPlayerCostTotalTili(team)));
+    TeamPages::showTotals(root_, *bag_, team);
 }
 
 void ArmEditLayer::armChgRes() { updateAllPage(); }

@@ -30,10 +30,6 @@ namespace {
 constexpr int kTileZ = 8;
 constexpr float kOffscreenX = 1136;
 
-void setText(eng::Node* root, const char* name, const std::string& text) {
-    if (auto* t = fw::ui::seekWidget<fw::ui::Text>(root, name)) t->setString(text);
-}
-
 }  // namespace
 
 TeamEditLayer::TeamEditLayer() {
@@ -118,32 +114,7 @@ void TeamEditLayer::updateTeamPage(int page) {
 }
 
 eng::Ptr<fw::ui::Widget> TeamEditLayer::createTeamCardUI(const std::shared_ptr<playerCard>& card, int slotNo) {
-    auto tile = app().loadCCSJsonFile(kCardTemplate);
-    if (!tile || !card) return tile;
-    if (auto* icon = fw::ui::seekWidget<fw::ui::ImageView>(tile, "RoleIcon"))
-        icon->loadTexture(Common::getIconPathById(card->getIconId(), card->isPoYi()));
-    if (auto* name = fw::ui::seekWidget<fw::ui::Text>(tile, "Label_RoleName")) {
-        name->setFontName(TTF_FILE::FZDH);
-        name->setString(std::string(card->getName()));
-        name->enableOutline({138, 65, 44, 255}, 2);
-    }
-    setText(tile, "LvLabel", std::to_string(card->getLv()));
-    if (auto* equip = fw::ui::seekWidget(tile, "CardEquipBg")) equip->setVisible(false);
-    if (auto* leader = fw::ui::seekWidget(tile, "Image_Leader")) leader->setVisible(slotNo == 1);
-    const auto brown = TTF_COLOR::BROWN;
-    for (auto [label, value] : {std::pair{"Label_Wuli", card->getWuli()}, std::pair{"Label_Zhili", card->getZhili()},
-                                std::pair{"Label_Fangyu", card->getFangyu()}})
-        if (auto* t = fw::ui::seekWidget<fw::ui::Text>(tile, label)) {
-            t->setFontName(TTF_FILE::FZY4);
-            t->setString(std::to_string(value));
-            t->enableOutline({brown.r, brown.g, brown.b, brown.a}, 2);
-        }
-    if (auto* mask = fw::ui::seekWidget(tile, "PressMask")) mask->setVisible(false);
-    initCardAttrUI(tile.get(), card->getQuality());
-    setCardHp(tile.get(), card->getHp(), card->getMaxHp(), card->getState());
-    initCardStar(tile.get(), card->getStar(), static_cast<int>(card->getMaxStar()));
-    initCardType(tile.get(), card->getGrade(), card->getCareer());
-    return tile;
+    return card ? TeamPages::teamCardView(*card, slotNo) : nullptr;
 }
 
 void TeamEditLayer::wireTile(fw::ui::Widget* tile, const std::shared_ptr<playerCard>& card) {
@@ -203,9 +174,7 @@ void TeamEditLayer::wireTile(fw::ui::Widget* tile, const std::shared_ptr<playerC
 
 void TeamEditLayer::updateTeamData(int team) {
     if (!bag_) return;
-    setText(root_, "Label_TotalLv", std::to_string(bag_->getTeamPlayerTotalLv(team)));
-    setText(root_, "Label_TotalSpy", std::to_string(bag_->getTeamPlayerTotalSpy(team)));
-    setText(root_, "Label_TotalExe", std::to_string(bag_->getTeamPlayerCostTotalTili(team)));
+    TeamPages::showTotals(root_, *bag_, team);
 }
 
 void TeamEditLayer::showCardSelLayer(int64_t wid) {

@@ -9,6 +9,7 @@
 #include "app/data/cardDeps.h"
 #include "app/data/cardManager.h"
 #include "app/data/playerCard.h"
+#include "app/layer/CardDetailLayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/stren/AssistFightLayer.h"
 #include "app/layer/stren/StrenCardLayer.h"
@@ -16,7 +17,11 @@
 #include "app/layer/stren/StrenPickers.h"
 #include "app/layer/stren/TrainLayer.h"
 #include "app/layerManager.h"
+#include "app/views/MainMenuLayer.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
+#include "framework/ui/PageView.h"
+#include "framework/ui/TableView.h"
 #include "framework/ui/Text.h"
 
 using hometest::HomeFixture;
@@ -418,4 +423,163 @@ TEST_F(Growth, BreakThroughNamesTheEatenCardAndSendsIt) {
     loop.tap({320, 480});
     wait(0.2);
     EXPECT_EQ(running()->getChildByName("AssistInfoLayer"), nullptr);
+}
+
+TEST_F(Growth, MaterialAndAssistGuideStepsPointAtTheirTabsAndTheToolbar) {
+    auto& guide = createGuideManager();
+    bagWith(3, {card(11, 40)});
+    auto* h = hub();
+
+    // Episode 16: pick the guide card, confirm, start strengthening, go home.
+    guide.episode = 16;
+    auto* t = h->strenCardLayer;
+    t->targetSelCallBack(1);
+    t->addResCardResponse(nullptr);
+    wait(0.2);
+    auto* stuff = dynamic_cast<cardStuffSelLayer*>(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG));
+    ASSERT_NE(stuff, nullptr);
+    ASSERT_EQ(guide.startStep, 30);
+    ASSERT_EQ(guide.widgets.size(), 4u);
+    EXPECT_EQ(guide.widgets[1].widget, static_cast<eng::Node*>(stuff->confirmBtn));
+    EXPECT_EQ(guide.widgets[2].widget, t->stenCardBtn);
+    EXPECT_EQ(guide.widgets[3].widget, home()->uiToolBar->tab(1));
+    auto steps = guide.widgets;
+    steps[0].callback();
+    steps[1].callback();
+    EXPECT_EQ(t->stuffWids, (std::vector<int64_t>{2}));  // the first card not of kind 11
+    sent.clear();
+    steps[2].callback();
+    EXPECT_EQ(sentOf(MSG_TYPE::CARD_STREN_REQ), 1);
+
+    // Episode 17: choose the kind-11 card, train twice, go home.
+    roleValues().gold = 9999;
+    roleValues().xlReel = 5;
+    guide.episode = 17;
+    h->editTypeCheckBoxSelected(h->trainCheckBtn, 4);
+    guide.startStep = 0;  // the tab's own step at its change button is not followed here
+    guide.widgets.clear();
+    int64_t chosen = 0;
+    auto assist = assistCardSelLayer::create([&](const cardSelChoice& c) {
+        chosen = c.pkgWid;
+        h->trainLayer->onCardSelCallBack(c.pkgWid);
+    });
+    running()->addChild(assist, 10, ContentLayer::SEL_LAYER_TAG);
+    wait(0.2);
+    ASSERT_EQ(guide.startStep, 37);
+    ASSERT_EQ(guide.widgets.size(), 4u);
+    EXPECT_EQ(guide.widgets[1].widget, h->trainLayer->trainBtn);
+    EXPECT_EQ(guide.widgets[2].widget, h->trainLayer->trainBtn);
+    EXPECT_EQ(guide.widgets[3].widget, home()->uiToolBar->tab(1));
+    steps = guide.widgets;
+    steps[0].callback();
+    EXPECT_EQ(chosen, 40);
+    EXPECT_EQ(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG), nullptr);
+    sent.clear();
+    steps[1].callback();
+    steps[2].callback();
+    EXPECT_EQ(sentOf(MSG_TYPE::CARD_XL_REQ), 2);
+}
+
+namespace {
+// The teams list of a role answer with team 1 alone.
+json teamOne(std::initializer_list<int64_t> wids) {
+    json cards = json::array();
+    for (int64_t w : wids) cards.push_back({{"WID", w}});
+    return json::array({json{{"TeamCards", cards}}});
+}
+int detailPages(eng::Node* scene) {
+    int n = 0;
+    for (const auto& c : scene->getChildren())
+        if (dynamic_cast<cardDetailLayer*>(c.get())) ++n;
+    return n;
+}
+}  // namespace
+
+TEST_F(Growth, TargetPickerShowsTheTeamsAsPagesAndTheWholeBagOnTheFifth) {
+    bagWith(3, {card(1, 60, {{"Lvl", 30}}), card(1, 61, {{"Lvl", 5}}), card(1, 62, {{"Lvl", 20}})},
+            teamOne({1, 60}));
+    int64_t chosen = 0;
+    auto picker = cardStrenSelLayer::create([&](int64_t w) { chosen = w; });
+    running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
+    wait(0.2);
+    ASSERT_NE(picker->pageView(), nullptr);
+    EXPECT_EQ(picker->pageView()->getPages().size(), 5u);
+    EXPECT_EQ(text(picker.get(), "Label_TotalLv"), "40");
+    EXPECT_FALSE(picker->downPanel()->isVisible());
+    EXPECT_EQ(picker->tableView, nullptr);
+    for (int s = 1; s <= 6; ++s) {
+        auto* frame = fw::ui::seekWidget(picker->pageView()->getPage(0), "Image_Slot" + std::to_string(s));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(fw::ui::seekWidget(frame, "Button_AddCard")->isVisible()) << s;
+        EXPECT_EQ(frame->getOpacity(), s <= 2 ? 0 : 255) << s;
+        EXPECT_EQ(picker->slotCard(1, s) != nullptr, s <= 2) << s;
+    }
+
+    // The fifth page: the bag sorted in place by quality, star, then level up; team 5's totals.
+    tap(fw::ui::seekWidget(picker.get(), "Page_5"));
+    wait(0.5);
+    ASSERT_NE(picker->tableView, nullptr);
+    EXPECT_TRUE(picker->tableView->isVisible());
+    EXPECT_TRUE(picker->downPanel()->isVisible());
+    const cardSelLayer::Rows sorted{{61, 1, 2, 3, 4, 62}, {60}};
+    EXPECT_EQ(picker->cardWids, sorted);
+    std::vector<int64_t> order;
+    for (const auto& c : bag()->getPlayerCardList()) order.push_back(c->getWid());
+    EXPECT_EQ(order, (std::vector<int64_t>{61, 1, 2, 3, 4, 62, 60}));
+    EXPECT_EQ(text(picker.get(), "Label_TotalLv"), "0");
+    EXPECT_EQ(text(picker.get(), "Label_TotalExe"), "3");
+
+    // Away and back: the same list, not sorted again.
+    auto* list = picker->tableView;
+    bag()->sortByCardLvDown();
+    tap(fw::ui::seekWidget(picker.get(), "Page_1"));
+    wait(0.5);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(picker->downPanel()->isVisible());
+    tap(fw::ui::seekWidget(picker.get(), "Page_5"));
+    wait(0.5);
+    EXPECT_EQ(picker->tableView, list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(picker->cardWids, sorted);
+    EXPECT_EQ(bag()->getPlayerCardList().front()->getWid(), 60);
+
+    // Back on team 1: a tap on the leader chooses it.
+    tap(fw::ui::seekWidget(picker.get(), "Page_1"));
+    wait(0.5);
+    tap(picker->slotCard(1, 1)->getChildByName("TouchArea"));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG), nullptr);
+}
+
+TEST_F(Growth, TargetPickerSlotsOpenDetailsOnALongPressAndIgnoreADrift) {
+    bagWith(1, json::array(), teamOne({1, 2}));
+    int64_t chosen = 0;
+    auto picker = cardStrenSelLayer::create([&](int64_t w) { chosen = w; });
+    running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
+    wait(0.2);
+    auto* area = picker->slotCard(1, 2)->getChildByName("TouchArea");
+    ASSERT_NE(area, nullptr);
+    const auto s = area->getContentSize();
+    const auto p = area->convertToWorldSpace({s.width / 2, s.height / 2});
+
+    // Held for two seconds: the detail page once, and the release chooses nothing.
+    loop.touchDown(p);
+    loop.step(2.1);
+    loop.touchMove({p.x + 5, p.y});
+    loop.touchMove({p.x + 6, p.y});
+    loop.touchUp({p.x + 6, p.y});
+    loop.step(0.1);
+    EXPECT_EQ(detailPages(running()), 1);
+    EXPECT_EQ(chosen, 0);
+    for (const auto& c : running()->getChildren())
+        if (dynamic_cast<cardDetailLayer*>(c.get())) c->removeFromParent();
+
+    // A press that drifts 50 px chooses nothing and opens nothing.
+    loop.touchDown(p);
+    loop.touchMove({p.x, p.y - 50});
+    loop.touchUp({p.x, p.y - 50});
+    loop.step(0.1);
+    EXPECT_EQ(detailPages(running()), 0);
+    EXPECT_EQ(chosen, 0);
+    ASSERT_EQ(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG), picker.get());
 }

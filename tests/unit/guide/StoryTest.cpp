@@ -5,6 +5,7 @@
 
 #include "app/layer/guideFightLayer.h"
 #include "app/layer/storyLayer.h"
+#include "app/views/attackScene.h"
 #include "app/views/MainLayer.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -219,6 +220,37 @@ TEST_F(StoryTest, TheFirstFightFillsTeamOneWithClientOnlyCards) {
             EXPECT_EQ(member->getHp(), member->getMaxHp());
         }
         EXPECT_EQ(bag->getTeamPlayerNum(1), 6);
+        guideFightLayer::reset();
+    }
+}
+
+TEST_F(StoryTest, TheFirstFightsPresetCardsLeaveWhenTheGuideIsSkippedOrTheFightEnds) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    } cases[] = {{"skip", [] { currentGuideManager()->skipGuide(); }},
+                 {"award", [this] {
+                      installBattleSubsystem();
+                      app().pushAttackView(guideFightLayer::SECTION, guideFightLayer::TOLLGATEID, {}, 1, guideFightLayer::kSectionKind);
+                      loop.step(0.01);
+                      auto* fight = dynamic_cast<attackScene*>(running());
+                      ASSERT_NE(fight, nullptr);
+                      fight->onFightRes({{"MsgType", 7}, {"Award", {{"Succ", 0}}}});
+                  }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        guideWith(json{{"StoryEpisode", 1}, {"guideVersion", 1003}}.dump());
+        sceneWith({});
+        teamOne({card(41, 1001), card(42, 1002)});
+        guideFightLayer::start();
+        answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 6}});
+        auto* bag = player->getCardManager();
+        ASSERT_EQ(bag->getTeamPlayerNum(1), 6);
+        c.end();
+        loop.run(5);
+        EXPECT_EQ(bag->getTeamWids(1), (std::vector<int64_t>{41, 42}));
+        EXPECT_EQ(bag->getMaxSlot(), 2);
+        for (const auto& card : bag->getPlayerCardList()) EXPECT_GT(card->getWid(), 0);
         guideFightLayer::reset();
     }
 }

@@ -113,6 +113,32 @@ TEST_F(Arms, ADragFromTheEquipButtonChoosesNothing) {
     EXPECT_TRUE(chosen.empty());
     ASSERT_EQ(dynamic_cast<armSelView*>(running()), v);
     loop.run(20);
+    // The drag is over: a tap on a row in sight chooses (the top row is half scrolled out now).
+    tap(fw::ui::seekWidget(v->table()->cellAtIndex(1), "Button_Equip"));
+    EXPECT_EQ(chosen, (std::vector<int64_t>{11}));
+}
+
+TEST_F(Arms, ATapOnTheEquipButtonChoosesOnceAndCloses) {
+    // The top row of a full list and the last row of a short one, by a real touch.
+    struct Case {
+        json arms;
+        size_t row;
+        int64_t wid;
+    } cases[] = {{{armRec(120101, 7), armRec(120102, 8), armRec(120103, 9), armRec(120201, 10), armRec(120202, 11), armRec(120203, 12)}, 0, 12},
+                 {{armRec(120101, 7), armRec(170210, 8)}, 1, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wid);
+        bag(c.arms);
+        std::vector<int64_t> chosen;
+        auto* v = openPicker([&](int64_t wid) { chosen.push_back(wid); });
+        ASSERT_NE(v, nullptr);
+        auto* cell = v->table()->cellAtIndex(c.row);
+        ASSERT_NE(cell, nullptr);
+        tap(fw::ui::seekWidget(cell, "Button_Equip"));
+        loop.run(10);
+        EXPECT_EQ(chosen, (std::vector<int64_t>{c.wid}));
+        EXPECT_EQ(dynamic_cast<armSelView*>(running()), nullptr);
+    }
 }
 
 TEST_F(Arms, RowShowsAtMostSixAttributes) {
@@ -234,4 +260,32 @@ TEST_F(EquipTab, TeamUpdatesRedrawTheirPage) {
     answer(MSG_TYPE::CARD_INFO_CHG, {{"Op", 3}, {"Card", card(1, 1, 2, {{{"Idx", 1}, {"Arm", armRec(120102, 51)}}})}});
     currentMainPlayer()->getCardManager()->dispatchEvent({{"name", "updateTeam"}, {"teamIndex", 1}});
     EXPECT_EQ(strip(t, 0, 1), (std::vector<std::string>{"arm", "arm", "lock", "lock"}));
+}
+
+TEST_F(EquipTab, ATapOnACardOpensItsEquipmentPageOncePerLock) {
+    auto* t = tab();
+    ASSERT_NE(t, nullptr);
+    auto details = [this] {
+        std::vector<cardDetailLayer*> out;
+        for (const auto& c : running()->getChildren())
+            if (auto* d = dynamic_cast<cardDetailLayer*>(c.get())) out.push_back(d);
+        return out;
+    };
+    auto* view = t->cards(0).at(2);
+    tap(view);
+    auto open = details();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]->getWid(), 2);
+    EXPECT_EQ(open[0]->teamIdx, 1);
+    EXPECT_EQ(open[0]->getLocalZOrder(), 101);
+    ASSERT_NE(open[0]->pageView(), nullptr);
+    EXPECT_EQ(open[0]->pageView()->getCurrentPageIndex(), 1u);
+
+    // Closed at once: the card stays deaf until 0.8 s have passed.
+    open[0]->removeFromParent();
+    tap(view);  // 0.2 s after the first
+    EXPECT_TRUE(details().empty());
+    loop.step(0.6);
+    tap(view);
+    EXPECT_EQ(details().size(), 1u);
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "app/MyApp.h"
-#include "app/card/CardLayer.h"
+#include "app/card/BaseCardLayer.h"
+#include "app/data/Common.h"
 #include "app/data/cardManager.h"
 #include "app/data/guideManager.h"
 #include "app/data/mainPlayer.h"
@@ -14,10 +15,12 @@
 #include "app/layer/stren/StrenPickers.h"
 #include "app/layer/stren/StrenRules.h"
 #include "app/net/msgManager.h"
+#include "app/views/TeamPages.h"
 #include "app/data/mainPlayerDeps.h"
 #include "config.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "framework/ui/ImageView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/ScrollView.h"
 #include "framework/ui/Slider.h"
@@ -160,12 +163,14 @@ void strenCardLayer::targetSelCallBack(int64_t wid) {
     if (panel) {
         panel->removeAllChildren();
         panel->setVisible(true);
-        auto view = cardLayer::create(*card);
-        view->setAnchorPoint({0.5f, 0.5f});
-        const auto s = panel->getContentSize();
-        view->setPosition(s.width / 2, s.height / 2);
-        strenCard = view.get();
-        panel->addChild(view);
+        auto view = TeamPages::teamCardView(*card, 0);  // no leader mark here
+        if (view) {
+            view->setAnchorPoint({0.5f, 0.5f});
+            const auto s = panel->getContentSize();
+            view->setPosition(s.width / 2, s.height / 2);
+            strenCard = view.get();
+            panel->addChild(view);
+        }
     }
     clearAllStuff();
     enableStuffControls(true);
@@ -219,28 +224,44 @@ void strenCardLayer::rebuildTiles() {
         auto card = bag ? bag->getCardByWid(stuffWids[i]) : nullptr;
         auto* slot = find(("CardSlot_" + std::to_string(i + 1)).c_str());
         if (!card || !slot) continue;
-        auto tile = cardLayer::create(*card);
+        auto tile = createResCard(*card);
+        if (!tile) continue;
         tile->setTag(static_cast<int>(stuffWids[i]));
         tile->setAnchorPoint({0.5f, 0.5f});
         const auto s = slot->getContentSize();
         tile->setPosition(s.width / 2, s.height / 2);
-        tile->hideDetailView();
         const int64_t wid = stuffWids[i];
-        eng::Node* area = tile->getTouchLayer();
-        area->setTouchEnabled(true);
-        area->setSwallowTouches(false);
-        area->setTouchCallbacks({.began = [area](eng::Touch& t) { return area->hitTest(t.location); },
-                                 .ended = [this, area, wid](eng::Touch& t) {
-                                     if (!isStrenAable || !area->hitTest(t.location)) return;
-                                     if (scrollView_ && scrollView_->isTouchMoved()) return;
-                                     app().playSound(SOUNDS_FX::NORMALBTN);
-                                     // The tile goes with the removal: not inside its own touch.
-                                     scheduleOnce([this, wid](double) { removeStuff(wid); }, 0);
-                                 }});
+        // A drag of the strip cancels the press, so only a tap on the tile removes it.
+        tile->setTouchEnabled(true);
+        tile->setSwallowTouches(false);
+        tile->addTouchEventListener([this, wid](fw::ui::Widget*, fw::ui::TouchEventType type) {
+            if (type != fw::ui::TouchEventType::Ended || !isStrenAable) return;
+            if (scrollView_ && scrollView_->isTouchMoved()) return;
+            app().playSound(SOUNDS_FX::NORMALBTN);
+            // The tile goes with the removal: not inside its own touch.
+            scheduleOnce([this, wid](double) { removeStuff(wid); }, 0);
+        });
         stuffCardLayers.push_back(tile.get());
         slot->addChild(tile);
     }
     placeAddPanel();
+}
+
+eng::Ptr<fw::ui::Widget> strenCardLayer::createResCard(const playerCard& card) {
+    auto tile = app().loadCCSJsonFile(kResLayout);
+    if (!tile) return tile;
+    if (auto* icon = fw::ui::seekWidget<fw::ui::ImageView>(tile, "RoleIcon"))
+        icon->loadTexture(Common::getIconPathById(card.getIconId(), card.isPoYi()));
+    if (auto* name = fw::ui::seekWidget<fw::ui::Text>(tile, "RoleName")) {
+        name->setFontName(TTF_FILE::FZY4);
+        name->setString(std::string(card.getName()));
+        name->enableOutline({40, 24, 16, 255}, 2);
+    }
+    if (auto* lv = fw::ui::seekWidget<fw::ui::Text>(tile, "LvLabel")) lv->setString(std::to_string(card.getLv()));
+    initCardAttrUI(tile.get(), card.getQuality());
+    initCardStar(tile.get(), card.getStar(), static_cast<int>(card.getMaxStar()));
+    initCardType(tile.get(), card.getGrade(), card.getCareer());
+    return tile;
 }
 
 void strenCardLayer::removeStuff(int64_t wid) {
@@ -391,10 +412,11 @@ void strenCardLayer::playClearStuffEffect() {
     auto* dest = find("EffectDest");
     const eng::Vec2 to = dest ? convertToNodeSpace(dest->convertToWorldSpace({0, 0})) : eng::Vec2{320, 700};
     for (int i = 0; i < k; ++i) {
-        cardLayer* tile = stuffCardLayers[static_cast<size_t>(i)];
+        fw::ui::Widget* tile = stuffCardLayers[static_cast<size_t>(i)];
         auto* from = find(("EffectNode_" + std::to_string(i + 1)).c_str());
+        const auto size = tile->getContentSize();
         const eng::Vec2 start = from ? convertToNodeSpace(from->convertToWorldSpace({0, 0}))
-                                     : convertToNodeSpace(tile->convertToWorldSpace({cardLayer::kWidth / 2, cardLayer::kHeight / 2}));
+                                     : convertToNodeSpace(tile->convertToWorldSpace({size.width / 2, size.height / 2}));
         auto piece = eng::LayerColor::create({255, 214, 90, 230}, 26, 26);
         piece->setName("StrenPiece");
         piece->setPosition(start.x - 13, start.y - 13);
@@ -418,7 +440,7 @@ void strenCardLayer::doUpdateAfterEffectFini() {
     clearAllStuff();
     updateStrenCardInfo();
     if (auto card = target(); card && strenCard) {
-        setText(strenCard->nameLabel(), std::string(card->getName()));
+        setText(fw::ui::seekWidget(strenCard, "Label_RoleName"), std::string(card->getName()));
     }
     if (scrollView_) scrollView_->setTouchEnabled(true);
     openGuard();

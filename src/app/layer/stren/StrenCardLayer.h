@@ -12,11 +12,11 @@
 #include "app/layer/stren/StrenLayer.h"
 #include "framework/EventComponent.h"
 
-class cardLayer;
 class cardStrenSelLayer;
 class cardStuffSelLayer;
 class playerCard;
 namespace fw::ui {
+class Widget;
 class ScrollView;
 class Slider;
 class LoadingBar;
@@ -25,6 +25,7 @@ class LoadingBar;
 class strenCardLayer : public StrenTab {
 public:
     static constexpr const char* kLayout = "Json/GameBaseLayer/CombineCardLayer.json";
+    static constexpr const char* kResLayout = "Json/GameBaseLayer/CombineResLayer.json";
     static constexpr int kMaxStuff = 20, kFlyMax = 5;
     static constexpr double kGuardSeconds = 3, kMaskSeconds = 7, kButtonLock = 0.8, kEffectPause = 0.2;
     static constexpr double kFlySeconds = 1, kFlyGap = 0.05, kFlyWait = 1;
@@ -46,14 +47,16 @@ public:
     void targetSelCallBack(int64_t wid);
     void addStuffCallBack(const std::vector<int64_t>& stuffWids);
     void removeStuff(int64_t wid);
+    // A material tile from its own layout: portrait, name, level and the card widgets; no HP.
+    eng::Ptr<fw::ui::Widget> createResCard(const playerCard& card);
     void clearAllStuff();
     void resetLayer();
     void updateStrenCardInfo();
 
     int64_t curSelCardWid = 0;
     std::vector<int64_t> stuffWids;           // material WIDs in slot order
-    std::vector<cardLayer*> stuffCardLayers;  // their tiles
-    cardLayer* strenCard = nullptr;
+    std::vector<fw::ui::Widget*> stuffCardLayers;  // their tiles
+    fw::ui::Widget* strenCard = nullptr;
     bool isStrenAable = true;
     eng::Node* guideMask = nullptr;
     fw::ui::Widget* stenCardBtn = nullptr;

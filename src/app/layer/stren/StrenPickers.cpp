@@ -11,6 +11,7 @@
 #include "app/layer/stren/StrenCardLayer.h"
 #include "app/layer/stren/StrenLayer.h"
 #include "app/layer/stren/StrenRules.h"
+#include "app/layer/stren/TrainLayer.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/MainMenuLayer.h"
 #include "config.h"
@@ -19,6 +20,7 @@
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/LayoutLoader.h"
+#include "framework/ui/PageView.h"
 #include "app/data/mainPlayer.h"
 #include "framework/ui/TableView.h"
 #include "framework/ui/Text.h"
@@ -28,7 +30,19 @@
 namespace {
 constexpr float kRowY = 205.5f;
 constexpr const char* kPickMask = "zhezhaoban.png";
+constexpr const char* kPressMask = "Json/EditCard/cardUI/cardMaskblack.png";
+constexpr float kCardW = 98, kCardH = 275;
 float placeX(int k) { return 105.0f * static_cast<float>(k) - 50; }
+
+// The growth hub when it is the home's content layer; the guide steps reach its tabs through it.
+strenLayer* growthHub() {
+    auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
+    return home ? dynamic_cast<strenLayer*>(home->outLayer()) : nullptr;
+}
+eng::Node* firstToolBarTab() {
+    auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
+    return home && home->uiToolBar ? home->uiToolBar->tab(1) : nullptr;
+}
 }  // namespace
 
 // ---- shared rows ----
@@ -87,7 +101,154 @@ cardStrenSelLayer::cardStrenSelLayer(Chosen cb)
     setName("cardStrenSelLayer");
 }
 
-void cardStrenSelLayer::decorate(cardLayer& tile, const playerCard&) { tile.showTeamIndexIcon(); }
+cardStrenSelLayer::~cardStrenSelLayer() = default;
+
+fw::ui::Widget* cardStrenSelLayer::find(const char* name) const {
+    return uiWidget ? app().findWidget(uiWidget, name, kTargetLayout) : nullptr;
+}
+
+fw::ui::PageView* cardStrenSelLayer::pageView() const { return pages_.pageView(); }
+
+fw::ui::Widget* cardStrenSelLayer::slotCard(int team, int slotNo) const {
+    auto* frame = pages_.slot(team - 1, slotNo);
+    return frame ? dynamic_cast<fw::ui::Widget*>(frame->getChildByName("TargetCard")) : nullptr;
+}
+
+void cardStrenSelLayer::initUI() {
+    auto root = app().loadCCSJsonFile(kTargetLayout);
+    if (!root) root = fw::ui::Widget::create();
+    uiWidget = root.get();
+    addChild(root);
+    app().setWidgetScale(uiWidget);
+    initPageView();
+    addBackKeyPadEvent();
+    scrollViewPanel = find("Panel_Down");
+    if (scrollViewPanel) scrollViewPanel->setVisible(false);
+    pages_.showCurrent();
+}
+
+void cardStrenSelLayer::addBackKeyPadEvent() {
+    for (const char* name : {"BackBtn", "BackBtn2"})
+        if (auto* back = find(name))
+            back->addClickEventListener([this](fw::ui::Widget*) {
+                app().playSound(SOUNDS_FX::RETURNBTN);
+                eng::Ptr<cardSelLayer> keep(this);
+                removeFromParent();
+            });
+}
+
+void cardStrenSelLayer::initPageView() {
+    pages_.wire(uiWidget, kTargetLayout, [this](int page) { pageCheckBoxSelected(page); }, "Page_", kPages);
+    for (int team = 1; team <= TeamPages::kTeams; ++team) updateTeamPage(team);
+    if (auto* view = pages_.pageView()) {
+        // The all-cards page holds nothing itself: the list is drawn over it.
+        auto all = fw::ui::Widget::create();
+        all->setName("AllCardsPage");
+        all->setContentSize(view->getContentSize());
+        view->addPage(all.get());
+    }
+}
+
+void cardStrenSelLayer::updateTeamPage(int team) {
+    auto* cards = bag();
+    const auto members = cards ? cards->getTeamByIndex(team) : cardManager::CardList{};
+    for (int s = 1; s <= kSlots; ++s) {
+        auto* frame = pages_.slot(team - 1, s);
+        if (!frame) continue;
+        if (auto* add = fw::ui::seekWidget(frame, "Button_AddCard")) add->setVisible(false);
+        const auto card = static_cast<size_t>(s) <= members.size() ? members[static_cast<size_t>(s - 1)] : nullptr;
+        frame->setOpacity(card ? 0 : 255);
+        if (!card) continue;
+        auto view = createStrenTargetSelCard(*card, s);
+        if (!view) continue;
+        const auto size = frame->getContentSize();
+        view->setName("TargetCard");
+        view->setAnchorPoint({0.5f, 0.5f});
+        view->setPosition(size.width / 2, size.height / 2);
+        view->setCascadeOpacityEnabled(false);
+        frame->addChild(view, 8);
+    }
+}
+
+eng::Ptr<fw::ui::Widget> cardStrenSelLayer::createStrenTargetSelCard(const playerCard& card, int slotNo) {
+    auto view = TeamPages::teamCardView(card, slotNo);
+    if (!view) return view;
+    for (const char* n : {"Label_Wuli", "Label_Zhili", "Label_Fangyu"})
+        if (auto* t = fw::ui::seekWidget(view, n)) t->setPosition(t->getPosition().x, t->getPosition().y - 3);
+    eng::Node* on = view.get();  // the template's root, Panel_Card
+    auto mask = fw::ui::ImageView::create(kPressMask);
+    mask->setName("PressMaskBlack");
+    mask->setScale9Enabled(true);
+    mask->ignoreContentAdaptWithSize(false);
+    mask->setContentSize({kCardW, kCardH});
+    mask->setPosition(kCardW / 2, kCardH / 2);
+    mask->setVisible(false);
+    on->addChild(mask, 30);
+    auto area = eng::Node::create();
+    area->setName("TouchArea");
+    area->setContentSize({kCardW, kCardH});
+    on->addChild(area, 31);
+    wireSlot(mask.get(), area.get(), card.getWid());
+    return view;
+}
+
+void cardStrenSelLayer::wireSlot(fw::ui::Widget* mask, eng::Node* area, int64_t cardWid) {
+    area->setTouchEnabled(true);
+    area->setSwallowTouches(false);  // a drag still turns the pages
+    area->setTouchCallbacks({
+        .began = [this, area, mask](eng::Touch& t) {
+            if (!area->hitTest(t.location)) return false;
+            mask->setVisible(true);
+            touchBeganX = t.location.x;
+            touchBeganY = t.location.y;
+            touchBegan = wallSeconds();
+            isExecute = false;
+            return true;
+        },
+        .moved = [this, area, cardWid](eng::Touch& t) {
+            if (!pointRectJudge(t.location.x, t.location.y) || isExecute || wallSeconds() - touchBegan <= 1) return;
+            if (!area->hitTest(t.location)) return;
+            auto* cards = bag();
+            auto card = cards ? cards->getCardByWid(cardWid) : nullptr;
+            if (!card) return;
+            isExecute = true;
+            showDetailLayer(*card);
+        },
+        .ended = [this, area, mask, cardWid](eng::Touch& t) {
+            mask->setVisible(false);
+            if (isExecute || !pointRectJudge(t.location.x, t.location.y) || !area->hitTest(t.location)) return;
+            auto* cards = bag();
+            auto card = cards ? cards->getCardByWid(cardWid) : nullptr;
+            if (!card) return;  // left the bag while the picker was open
+            if (wallSeconds() - touchBegan > 1) {
+                showDetailLayer(*card);
+                return;
+            }
+            handBack({.teamWid = 0, .pkgWid = cardWid});  // closes the picker: nothing after it
+        },
+        .cancelled = [mask](eng::Touch&) { mask->setVisible(false); },
+    });
+}
+
+void cardStrenSelLayer::pageCheckBoxSelected(int page) {
+    if (page < kPages) {
+        if (tableView) tableView->setVisible(false);
+        if (scrollViewPanel) scrollViewPanel->setVisible(false);
+    } else if (tableView) {
+        tableView->setVisible(true);
+        if (scrollViewPanel) scrollViewPanel->setVisible(true);
+    } else {
+        if (auto* cards = bag()) cards->sortByQualityDown();
+        resetCardLayer();
+        initTableView(layoutScreen().width, kListHeight, 0, -704);
+        if (scrollViewPanel) scrollViewPanel->setVisible(true);
+    }
+    updateTeamData(page);
+}
+
+void cardStrenSelLayer::updateTeamData(int team) {
+    if (auto* cards = bag()) TeamPages::showTotals(uiWidget, *cards, team);
+}
 
 void cardStrenSelLayer::onEnterTransitionDidFinish() {
     growthSelLayer::onEnterTransitionDidFinish();
@@ -95,20 +256,17 @@ void cardStrenSelLayer::onEnterTransitionDidFinish() {
     auto* cards = bag();
     if (!guide || guide->episode != 16 || !cards) return;
     auto leader = cards->getTeamPlayerByIndex(1, 1);
-    if (!leader) return;  // an empty slot starts no step
-    eng::Node* at = uiWidget;
-    for (const auto& row : cardLayers)
-        for (const auto& t : row)
-            if (t && t->getWid() == leader->getWid()) at = t->roleIcon();
-    auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
-    auto* hub = home ? dynamic_cast<strenLayer*>(home->outLayer()) : nullptr;
+    auto* view = slotCard(1, 1);
+    if (!leader || !view) return;  // an empty slot starts no step
+    eng::Node* at = fw::ui::seekWidget(view, "RoleIcon");
+    auto* hub = growthHub();
     auto* tab = hub ? hub->strenCardLayer : nullptr;
     eng::Node* addRes = tab ? fw::ui::seekWidget(tab, "AddResButton") : nullptr;
     eng::Ptr<cardStrenSelLayer> self(this);
     const int64_t wid = leader->getWid();
-    guide->guideByStep(28, {{at, [self, wid] { self->handBack({.teamWid = 0, .pkgWid = wid}); }},
-                            {addRes, [home] {
-                                 auto* h = home ? dynamic_cast<strenLayer*>(home->outLayer()) : nullptr;
+    guide->guideByStep(28, {{at ? at : view, [self, wid] { self->handBack({.teamWid = 0, .pkgWid = wid}); }},
+                            {addRes, [] {
+                                 auto* h = growthHub();
                                  if (h && h->strenCardLayer)
                                      h->strenCardLayer->addResCardResponse(fw::ui::seekWidget(h->strenCardLayer, "AddResButton"));
                              }}});
@@ -159,15 +317,19 @@ void cardStuffSelLayer::initUI() {
     if (!first) return;
     const int64_t guideWid = first->getWid();
     eng::Ptr<cardStuffSelLayer> self(this);
-    auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
-    eng::Node* homeTab = home && home->uiToolBar ? home->uiToolBar->tab(1) : nullptr;
+    auto* hub = growthHub();
+    eng::Node* start = hub && hub->strenCardLayer ? hub->strenCardLayer->stenCardBtn : nullptr;
     guide->guideByStep(30, {{first->getTouchLayer(), [self, guideWid] { self->stuffSelResponse(guideWid); }},
                             {confirmBtn, [self, guideWid] {
                                  auto cb = self->picked_;
                                  self->removeFromParent();
                                  if (cb) cb({guideWid});
                              }},
-                            {homeTab, [] { app().enterMainLayer(); }}});
+                            {start, [] {
+                                 auto* h = growthHub();
+                                 if (h && h->strenCardLayer) h->strenCardLayer->strenCardResponse();
+                             }},
+                            {firstToolBarTab(), [] { app().enterMainLayer(); }}});
 }
 
 bool cardStuffSelLayer::isListed(const playerCard& card) const { return stren::isFreeMaterial(card, wid); }
@@ -317,5 +479,14 @@ void assistCardSelLayer::onEnterTransitionDidFinish() {
     if (!tile) return;
     eng::Ptr<assistCardSelLayer> self(this);
     eng::Ptr<cardLayer> keep(tile);
-    guide->guideByStep(37, {{tile->roleIcon(), [self, keep] { self->cardSelResponse(0, keep.get()); }}});
+    auto* hub = growthHub();
+    eng::Node* train = hub && hub->trainLayer ? hub->trainLayer->trainBtn : nullptr;
+    auto trainCard = [] {
+        auto* h = growthHub();
+        if (h && h->trainLayer) h->trainLayer->trainCard();
+    };
+    guide->guideByStep(37, {{tile->roleIcon(), [self, keep] { self->cardSelResponse(0, keep.get()); }},
+                            {train, trainCard},
+                            {train, trainCard},
+                            {firstToolBarTab(), [] { app().enterMainLayer(); }}});
 }

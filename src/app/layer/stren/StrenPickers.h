@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/layer/cardSelLayer/CardSelLayer.h"
+#include "app/views/TeamPages.h"
 
 namespace fw::ui {
 class Button;
+class PageView;
 }
 
 // Rows without the leave slot, drawn by `decorate` per tile; shared by the growth pickers.
@@ -31,18 +33,47 @@ protected:
     void placeListed(const std::vector<std::shared_ptr<playerCard>>& cards);
 };
 
+// The strengthen target picker: teams 1 to 4 as pages of six slots and a fifth page listing the
+// whole bag (sorted by quality and built on its first visit, then kept); a tap on a slot or a tile
+// chooses the card, a long press opens its detail page.
 class cardStrenSelLayer : public growthSelLayer {
 public:
     using Chosen = std::function<void(int64_t wid)>;
+    static constexpr const char* kTargetLayout = "Json/GameBaseLayer/CombineTargetCardLayer.json";
+    static constexpr int kPages = 5, kSlots = 6;
+    static constexpr float kListHeight = 555;
+
     static eng::Ptr<cardStrenSelLayer> create(Chosen cb);
     explicit cardStrenSelLayer(Chosen cb);
+    ~cardStrenSelLayer() override;
+
+    void initUI() override;
+    void addBackKeyPadEvent() override;
+    void initPageView();
+    void updateTeamPage(int team);
+    // Marks page n's tab, shows or hides the list, and shows page n's totals (the bag's fifth
+    // team list on page 5).
+    void pageCheckBoxSelected(int page);
+    void updateTeamData(int team);
+    eng::Ptr<fw::ui::Widget> createStrenTargetSelCard(const playerCard& card, int slotNo);
     // In guide episode 16: points at team 1's leader (handing back the WID of the card there) and
     // then at the strengthen tab's add-material button; no step without a leader.
     void onEnterTransitionDidFinish() override;
 
+    fw::ui::PageView* pageView() const;
+    // The card widget on slot `slotNo` of team `team`'s page; null for an empty slot.
+    fw::ui::Widget* slotCard(int team, int slotNo) const;
+    fw::ui::Widget* downPanel() const { return scrollViewPanel; }
+    fw::ui::Widget* scrollViewPanel = nullptr;
+
 protected:
     bool isListed(const playerCard&) const override { return true; }
-    void decorate(cardLayer& tile, const playerCard& card) override;
+    void decorate(cardLayer&, const playerCard&) override {}
+
+private:
+    fw::ui::Widget* find(const char* name) const;
+    void wireSlot(fw::ui::Widget* mask, eng::Node* area, int64_t cardWid);
+    TeamPages pages_;
 };
 
 class cardStuffSelLayer : public growthSelLayer {
