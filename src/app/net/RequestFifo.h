@@ -1,19 +1,22 @@
 #pragma once
 // The sub-codes of the requests a screen has sent and not yet seen answered, oldest first. Answers
 // arrive in the order the requests were sent on one session, so an answer belongs to the oldest
-// code still waiting, whatever was sent after it.
+// code still waiting, whatever was sent after it. A screen whose requests differ by card keeps
+// the card's instance id as the code (BasicRequestFifo<int64_t>).
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
-class RequestFifo {
+template <class Code>
+class BasicRequestFifo {
 public:
-    void sent(int code) { codes_.push_back(code); }
+    void sent(Code code) { codes_.push_back(code); }
     // The code the arriving answer belongs to, taken off the queue; none for an answer nobody
     // waits for.
-    std::optional<int> answered() {
+    std::optional<Code> answered() {
         if (codes_.empty()) return std::nullopt;
-        const int code = codes_.front();
+        const Code code = codes_.front();
         codes_.pop_front();
         return code;
     }
@@ -21,5 +24,7 @@ public:
     void clear() { codes_.clear(); }
 
 private:
-    std::deque<int> codes_;
+    std::deque<Code> codes_;
 };
+
+using RequestFifo = BasicRequestFifo<int>;
