@@ -95,9 +95,11 @@ void legionAtkView::startTimeLimit() {
     timetickHandler_ = eng::ScopedTimer(eng::scheduler().schedule([this](double) { tick(); }, kTickSeconds));
 }
 
+// A press counts from its release, before its formation goes out.
 void legionAtkView::tick() {
-    if (!chosen_ && curSvrTime() - shownAt_ < kChooseSeconds) return;
-    if (!chosen_ && chooser_) chooser_->timeOut();
+    const bool chose = chosen_ || (chooser_ && chooser_->selCamp());
+    if (!chose && curSvrTime() - shownAt_ < kChooseSeconds) return;
+    if (!chose && chooser_) chooser_->timeOut();
     timetickHandler_.reset();
 }
 

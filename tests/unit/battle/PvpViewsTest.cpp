@@ -266,6 +266,8 @@ TEST_F(LegionView, APressBeforeTheLimitIsSentAndTheLimitSendsNothing) {
     loop.run(5);
     tap(w("Button_5", view->chooser()));
     const double pressed = clockNow() - 0.1;
+    loop.run(10);
+    EXPECT_FALSE(view->timeLimitRunning());  // ended at the first tick after the press
     serverTime(now + 12);
     ASSERT_TRUE(until([&] { return !lineUps().empty(); }, 3));
     EXPECT_NEAR(clockNow() - pressed, 1.4, 0.11);
