@@ -91,7 +91,7 @@ TEST_F(CardBagFlow, RoleDetailFillsBagTeamsAndArmsFromTheFixture) {
     ASSERT_EQ(armed->getArm().size(), 2u);
     EXPECT_EQ(armed->getArm().at(2)->getWid(), 503);
     EXPECT_TRUE(bag.getCardByWid(6)->getisLock());
-    EXPECT_EQ(bag.getCardByWid(6)->getWeaponLevel(), 2);
+    EXPECT_EQ(bag.getCardByWid(6)->getWeaponLevel(), 1);
     EXPECT_TRUE(bag.getCardByWid(9)->isPoYi());
     EXPECT_TRUE(bag.isCardInBook(700));
     EXPECT_TRUE(bag.isCardInBook(202));
@@ -133,8 +133,8 @@ TEST_F(CardBagFlow, CardRequestsAreAppliedWithTheirPushesFirst) {
     ASSERT_TRUE(world.runUntil([&] { return bag.getCardByWid(2)->getisLock(); }));
 
     order.clear();
-    bag.UpMatrix(301, 6, 1, 2);
+    bag.UpMatrix(331, 7, 1, 8);
     ASSERT_TRUE(world.runUntil([&] { return !order.empty() && order.back() == EVENT_CODE::UPDATA_MATRIX; }));
     EXPECT_EQ(order, (std::vector<std::string>{EVENT_CODE::UPDATECARD, EVENT_CODE::UPDATA_MATRIX}));
-    EXPECT_EQ(bag.getCardByWid(6)->getMatrixsInfo()[1]["Lvl"], 2);
+    EXPECT_EQ(bag.getCardByWid(7)->getMatrixsInfo()[8]["Lvl"], 1);
 }

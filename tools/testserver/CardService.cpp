@@ -346,6 +346,38 @@ std::vector<CardService::Answer> CardService::armReq(const json& body) {
     return {cardPush(*c), {MSG_TYPE::ARM_RES, answer}};
 }
 
+namespace {
+
+constexpr int kBoardNodes = 15;  // node 0 is the weapon, 1 to 14 its board
+constexpr int kMaxGuards = 3;
+
+// A card's node list as the client reads it: entry k holds node k, every node present. Lists
+// written by node id (an older fixture form) are read into place.
+json& boardOf(json& card) {
+    json& nodes = card["Matrixs"];
+    const json old = nodes.is_array() ? nodes : json::array();
+    bool full = old.size() == kBoardNodes;
+    for (size_t k = 0; full && k < old.size(); ++k) full = plat::jsonInt(old[k], "ID") == static_cast<int64_t>(k);
+    if (full) return nodes;
+    nodes = json::array();
+    for (int k = 0; k < kBoardNodes; ++k) nodes.push_back({{"ID", k}, {"Lvl", 0}});
+    for (const auto& e : old) {
+        const int64_t id = plat::jsonInt(e, "ID");
+        if (id >= 0 && id < kBoardNodes) nodes[static_cast<size_t>(id)]["Lvl"] = plat::jsonInt(e, "Lvl");
+    }
+    return nodes;
+}
+
+bool hasWeapon(const json& card) {
+    const db::Row* row = db::cardDef().row(plat::jsonInt(card, "ID"));
+    return row && row->intOr("species") > 0;
+}
+
+}  // namespace
+
+// The board: a node rises one level (to 3) when its prerequisites stand and the role pays the
+// level's seals and gold; the fourteenth active node raises the weapon itself to level 1. Guards:
+// up to three free cards on a card whose weapon stands, each giving a share of its values.
 std::vector<CardService::Answer> CardService::matrixReq(const json& body) {
     const int64_t type = plat::jsonInt(body, "MsgType");
     auto refuse = [&](int code) -> std::vector<Answer> {
@@ -354,15 +386,33 @@ std::vector<CardService::Answer> CardService::matrixReq(const json& body) {
     const int64_t wid = plat::jsonInt(body, "CardWID");
     json* c = card(wid);
     if (!c) return refuse(kNoCard);
+    if (!hasWeapon(*c)) return refuse(kBadRequest);
     std::vector<Answer> out;
-    if (type == 1) {  // raise a board node one level
+    json& nodes = boardOf(*c);
+    auto level = [&nodes](int64_t n) { return plat::jsonInt(nodes[static_cast<size_t>(n)], "Lvl"); };
+    if (type == 1) {
         const int64_t node = plat::jsonInt(body, "MatrixId");
-        if (node <= 0) return refuse(kBadRequest);
-        json& nodes = (*c)["Matrixs"];
-        if (!nodes.is_array()) nodes = json::array();
-        auto it = std::find_if(nodes.begin(), nodes.end(), [&](const json& n) { return plat::jsonInt(n, "ID") == node; });
-        if (it != nodes.end()) (*it)["Lvl"] = plat::jsonInt(*it, "Lvl") + 1;
-        else nodes.push_back({{"ID", node}, {"Lvl", 1}});
+        if (node < 1 || node >= kBoardNodes || level(node) >= 3) return refuse(kBadRequest);
+        const db::Row* row = db::matrixDef().row(node);
+        if (!row) return refuse(kBadRequest);
+        if (node > 8 && (level(row->intOr("perSet1")) == 0 || level(row->intOr("perSet2")) == 0)) return refuse(kBadRequest);
+        const std::string lv = "Lv" + std::to_string(level(node) + 1) + "cost";
+        const int64_t seal = row->intOr(lv + "Id1"), sealNum = row->intOr(lv + "Num1");
+        const int64_t gold = row->intOr(lv + "Id2") == 1 ? row->intOr(lv + "Num2") : 0;
+        if (baseInfo_.empty() || seal < 46 || seal > 59) return refuse(kBadRequest);
+        json& seals = baseInfo_["CardMatrixIcons"];
+        if (!seals.is_array()) seals = json::array();
+        while (seals.size() < 14) seals.push_back(0);
+        json& owned = seals[static_cast<size_t>(seal - 46)];
+        if (plat::jsonInt(baseInfo_, "Gold") < gold || !owned.is_number_integer() || owned.get<int64_t>() < sealNum)
+            return refuse(kMaterialShort);
+        owned = owned.get<int64_t>() - sealNum;
+        baseInfo_["Gold"] = plat::jsonInt(baseInfo_, "Gold") - gold;
+        nodes[static_cast<size_t>(node)]["Lvl"] = level(node) + 1;
+        int active = 0;
+        for (int n = 1; n < kBoardNodes; ++n) active += level(n) > 0 ? 1 : 0;
+        if (active == kBoardNodes - 1 && level(0) == 0) nodes[0]["Lvl"] = 1;
+        pushRole(out);
         out.push_back(cardPush(*c));
     } else if (type == 2 || type == 3) {  // a guard card on or off
         const int64_t guardWid = plat::jsonInt(body, "CardGuardWID");
@@ -370,11 +420,15 @@ std::vector<CardService::Answer> CardService::matrixReq(const json& body) {
         if (!g) return refuse(kNoCard);
         json& guards = (*c)["Guards"];
         if (!guards.is_array()) guards = json::array();
-        auto it = std::find_if(guards.begin(), guards.end(),
-                               [&](const json& k) { return plat::jsonInt(k, "CardWID") == guardWid; });
+        auto it = std::find_if(guards.begin(), guards.end(), [&](const json& k) { return plat::jsonInt(k, "WID") == guardWid; });
         if (type == 2) {
-            if (it != guards.end() || plat::jsonInt(*g, "IsGuard") == 1) return refuse(kBadRequest);
-            guards.push_back({{"CardID", plat::jsonInt(*g, "ID")}, {"CardWID", guardWid}});
+            if (level(0) < 1 || guards.size() >= kMaxGuards || it != guards.end() || plat::jsonInt(*g, "IsGuard") == 1 ||
+                plat::jsonInt(*g, "RebornTime") > 0)
+                return refuse(kBadRequest);
+            guards.push_back({{"WID", guardWid},
+                              {"Attrs", {{{"Type", 1}, {"Value", plat::jsonInt(*g, "MaxHp") / 8}},
+                                         {{"Type", 2}, {"Value", plat::jsonInt(*g, "Wuli") / 7}},
+                                         {{"Type", 3}, {"Value", plat::jsonInt(*g, "Zhili") / 7}}}}});
             (*g)["IsGuard"] = 1;
         } else {
             if (it == guards.end()) return refuse(kBadRequest);

@@ -1,6 +1,7 @@
 #include "app/data/cardManager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/data/cardDeps.h"
 #include "app/data/db/Tables.h"
@@ -337,6 +338,7 @@ void cardManager::UpMatrix(int64_t kindId, int64_t wid, int msgType, int64_t mat
     req["MsgType"] = msgType;
     req["MatrixId"] = matrixId;
     playerdeps::send(MSG_TYPE::CARD_MATRIX_REQ, req);
+    matrixAsks_.sent({msgType, wid, matrixId, 0});
 }
 
 void cardManager::ChangeEscort(int64_t kindId, int64_t wid, int msgType, int64_t guardKindId, int64_t guardWid) {
@@ -347,16 +349,37 @@ void cardManager::ChangeEscort(int64_t kindId, int64_t wid, int msgType, int64_t
     req["CardGuardID"] = guardKindId;
     req["CardGuardWID"] = guardWid;
     playerdeps::send(MSG_TYPE::CARD_MATRIX_REQ, req);
+    matrixAsks_.sent({msgType, wid, 0, guardWid});
+}
+
+bool cardManager::isMatrixAsked(int64_t wid, int64_t matrixId) const {
+    return matrixAsks_.anyWaiting([&](const MatrixAsk& a) { return a.msgType == 1 && a.cardWid == wid && a.matrixId == matrixId; });
 }
 
 void cardManager::onMatrixRes(const nlohmann::json& res) {
+    // The oldest waiting request is this answer's; one whose code the answer does not echo lost
+    // its answer (a dropped session) and is passed over.
+    const int64_t echoed = plat::jsonInt(res, "MsgType");
+    std::optional<MatrixAsk> asked;
+    while (!asked) {
+        const auto a = matrixAsks_.answered();
+        if (!a) break;
+        if (echoed == 0 || a->msgType == echoed) asked = a;
+        else PLOG_INFO("cards") << "board request " << a->msgType << " went unanswered";
+    }
     if (const int64_t succ = plat::jsonInt(res, "Succ"); succ != 0) {
         playerdeps::showErrorTips(succ);
         return;
     }
-    const int64_t type = plat::jsonInt(res, "MsgType");
-    if (type == 1) dispatchEvent({{"name", EVENT_CODE::UPDATA_MATRIX}, {"data", res}});
-    else if (type == 2 || type == 3) dispatchEvent({{"name", EVENT_CODE::UPDATA_ESCORT}, {"data", res}});
+    const int64_t type = asked ? asked->msgType : echoed;
+    nlohmann::json event{{"data", res}};
+    if (asked)
+        event["request"] = {{"MsgType", asked->msgType}, {"CardWID", asked->cardWid}, {"MatrixId", asked->matrixId},
+                            {"CardGuardWID", asked->guardWid}};
+    if (type == 1) event["name"] = EVENT_CODE::UPDATA_MATRIX;
+    else if (type == 2 || type == 3) event["name"] = EVENT_CODE::UPDATA_ESCORT;
+    else return;
+    dispatchEvent(event);
 }
 
 const db::Row* cardManager::getMartrixAttr(int64_t type, int64_t lvl, int64_t pos) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/data/playerCard.h"
+#include "app/net/RequestFifo.h"
 #include "engine/Ref.h"
 #include "framework/EventComponent.h"
 
@@ -108,8 +109,13 @@ public:
     void sendLock(int64_t wid, int op, fw::ui::CheckBox* checkBox);
     // The page that holds the box is closing: a late answer touches no box.
     void forgetLock(const fw::ui::CheckBox* checkBox);
+    // Board and guard requests. Their answers come back in order on the one session, so each
+    // answer is matched to the oldest request still waiting; the board and guard events carry that
+    // request as "request" ({MsgType, CardWID, MatrixId, CardGuardWID}).
     void UpMatrix(int64_t kindId, int64_t wid, int msgType, int64_t matrixId);
     void ChangeEscort(int64_t kindId, int64_t wid, int msgType, int64_t guardKindId, int64_t guardWid);
+    // A node activation of that card sent and not yet answered.
+    bool isMatrixAsked(int64_t wid, int64_t matrixId) const;
     // The matrixtxt row of a board type, level and position; null (and a log line) when none.
     const db::Row* getMartrixAttr(int64_t type, int64_t lvl, int64_t pos) const;
 
@@ -156,6 +162,10 @@ private:
     std::map<int, CardCureSlot> cureSlots_;
     std::map<int64_t, CardBookEntry> book_;
     std::map<std::tuple<int64_t, int64_t, int64_t>, const db::Row*> matrixIndex_;
+    struct MatrixAsk {
+        int64_t msgType = 0, cardWid = 0, matrixId = 0, guardWid = 0;
+    };
+    RequestQueue<MatrixAsk> matrixAsks_;
     // The last lock request: its card, its operation and the check box that asked.
     struct LockAsk {
         int64_t wid = 0;

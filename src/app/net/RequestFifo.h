@@ -1,30 +1,37 @@
 #pragma once
-// The sub-codes of the requests a screen has sent and not yet seen answered, oldest first. Answers
-// arrive in the order the requests were sent on one session, so an answer belongs to the oldest
-// code still waiting, whatever was sent after it. A screen whose requests differ by card keeps
-// the card's instance id as the code (BasicRequestFifo<int64_t>).
+// The requests a screen has sent and not yet seen answered, oldest first: their sub-codes, or a
+// record of each where the answer needs more than the code. Answers arrive in the order the
+// requests were sent on one session, so an answer belongs to the oldest request still waiting,
+// whatever was sent after it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 
-template <class Code>
-class BasicRequestFifo {
+template <class Request>
+class RequestQueue {
 public:
-    void sent(Code code) { codes_.push_back(code); }
-    // The code the arriving answer belongs to, taken off the queue; none for an answer nobody
+    void sent(Request r) { requests_.push_back(std::move(r)); }
+    // The request the arriving answer belongs to, taken off the queue; none for an answer nobody
     // waits for.
-    std::optional<Code> answered() {
-        if (codes_.empty()) return std::nullopt;
-        const Code code = codes_.front();
-        codes_.pop_front();
-        return code;
+    std::optional<Request> answered() {
+        if (requests_.empty()) return std::nullopt;
+        Request r = std::move(requests_.front());
+        requests_.pop_front();
+        return r;
     }
-    size_t pending() const { return codes_.size(); }
-    void clear() { codes_.clear(); }
+    template <class Pred>
+    bool anyWaiting(Pred pred) const {
+        return std::any_of(requests_.begin(), requests_.end(), pred);
+    }
+    size_t pending() const { return requests_.size(); }
+    void clear() { requests_.clear(); }
 
 private:
-    std::deque<Code> codes_;
+    std::deque<Request> requests_;
 };
 
-using RequestFifo = BasicRequestFifo<int>;
+using RequestFifo = RequestQueue<int>;
+template <class Code>
+using BasicRequestFifo = RequestQueue<Code>;

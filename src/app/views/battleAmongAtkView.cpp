@@ -192,6 +192,11 @@ void battleAmongAtkView::showEntrance() {
         resetEnemyTeamPlayer(enemySlot_, r.fight.EnemyInfo);
     refile(r.fight.Hurt);
     setSpy(r.spy);
+    // The last round's chase left the day behind; the next round starts at night again.
+    if (auto* day = dayBackground()) {
+        day->stopAllActions();
+        day->runAction(eng::fadeOut(0.5));
+    }
     const eng::Size win = eng::director().getWinSize();
     auto banner = eng::Sprite::create(enterSide == SELF_TEAM ? kOwnBanner : kEnemyBanner);
     banner->setPosition(win.width / 2, win.height / 2);

@@ -10,7 +10,11 @@
 
 namespace fw::ui {
 
-ImageSlot::ImageSlot() : sprite_(eng::make<eng::Sprite>()) { sprite_->setAnchorPoint({0, 0}); }
+// The image takes its widget's colour: a widget's colour tints what it draws.
+ImageSlot::ImageSlot() : sprite_(eng::make<eng::Sprite>()) {
+    sprite_->setAnchorPoint({0, 0});
+    sprite_->setCascadeColorEnabled(true);
+}
 
 void ImageSlot::load(const std::string& path) {
     if (path == path_) return;
@@ -18,6 +22,7 @@ void ImageSlot::load(const std::string& path) {
     if (path.empty()) {
         sprite_ = eng::make<eng::Sprite>();
         sprite_->setAnchorPoint({0, 0});
+        sprite_->setCascadeColorEnabled(true);
         return;
     }
     const bool grey = sprite_->isGrey();
@@ -48,6 +53,7 @@ void ImageSlot::draw(eng::Renderer& r, const eng::DrawState& s, const eng::Rect&
         nine_ = eng::spriteFrameCache().getSpriteFrameByName(path_) ? eng::Scale9Sprite::createWithSpriteFrameName(path_)
                                                                      : eng::Scale9Sprite::create(path_);
         nine_->setAnchorPoint({0, 0});
+        nine_->setCascadeColorEnabled(true);
     }
     const float l = std::min(insets_[0], n.width), t = std::min(insets_[1], n.height);
     nine_->setCapInsets(eng::Rect(l, t, std::max(0.0f, n.width - l - insets_[2]), std::max(0.0f, n.height - t - insets_[3])));

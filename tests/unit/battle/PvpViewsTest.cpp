@@ -17,6 +17,7 @@
 #include "app/views/battleAmongAtkView.h"
 #include "app/views/legionAtkView.h"
 #include "app/views/pvpAtkView.h"
+#include "platform/Json.h"
 
 using nlohmann::json;
 
@@ -330,8 +331,11 @@ TEST_F(WheelView, TwoRoundsTheLoserBringsItsMiddleTeamAndTheWinnerKeepsItsHp) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->roundCount(), 2u);
     ASSERT_NE(view->cardView(7), nullptr);
-    ASSERT_TRUE(until([&] { return view->state() == "STATE_RESULT"; }));
+    ASSERT_TRUE(until([&] { return view->state() == "STATE_RESULT" && view->resultPanel(); }));
     EXPECT_EQ(view->spy(), 0);
+    EXPECT_FALSE(w("TapHint", view->resultPanel())->isVisible());
+    loop.run(30);
+    EXPECT_FALSE(view->resultPanel() && view->resultPanel()->takesTaps());
     // The round's result closes itself; no tap is needed.
     ASSERT_TRUE(until([&] { return view->state() == "STATE_ENTRANCE"; }, 10));
     EXPECT_EQ(child<missionFiniRankLayer>(), nullptr);
@@ -390,3 +394,57 @@ TEST_F(WheelView, AnAnswerWithNoRoundShowsTheTextAndLeaves) {
 }
 
 }  // namespace
+
+// ---- the stand-in managers as the views read them --------------------------------------------
+
+TEST_F(PvpViews, TheManagersHandOutCopiesAndAnnounceOnlyWhatSucceeded) {
+    bag(4, 2, 30);
+    auto* bagCard = player->getCardManager()->getCardByWid(3).get();
+    // Arena: the attack team is copies at full HP; after an opponent answer with Flag 1, copies of team 1.
+    pvpManager& pvp = *player->getPvpManager();
+    answer(MSG_TYPE::JJC_RES, {{"MsgType", 1}, {"Info", {{"AttkTeam", {{"TeamCards", {{{"WID", 3}}, {{"WID", 4}}}}}}}}});
+    ASSERT_EQ(pvp.getAtkTeam().size(), 2u);
+    EXPECT_NE(pvp.getAtkTeam()[0].get(), bagCard);
+    EXPECT_EQ(pvp.getAtkTeam()[0]->getHp(), 100);
+    EXPECT_EQ(bagCard->getHp(), 30);
+    answer(MSG_TYPE::JJC_RES, {{"MsgType", 2}, {"Enemy", {{"Cards", enemyCards(3)}, {"Flag", 1}}}});
+    EXPECT_EQ(pvp.getEnemyDefTeamPlayer().size(), 3u);
+    ASSERT_EQ(pvp.getAtkTeam().size(), 2u);
+    EXPECT_EQ(pvp.getAtkTeam()[0]->getWid(), 1);
+    EXPECT_EQ(pvp.getAtkTeam()[0]->getHp(), 100);
+    std::vector<int64_t> spies;
+    auto sub = pvp.addEventListener(pvpManager::PVP_EVENT::ENTER_PVP,
+                                    [&](const fw::EventRecord& e) { spies.push_back(plat::jsonInt(e, "spy")); });
+    answer(MSG_TYPE::JJC_RES, {{"MsgType", 3}, {"Enter", {{"Succ", 4}, {"Spy", 1}}}});
+    answer(MSG_TYPE::JJC_RES, {{"MsgType", 3}, {"Enter", {{"Succ", 0}, {"Spy", 0}}}});
+    EXPECT_EQ(spies, std::vector<int64_t>{0});
+
+    // Wheel war: both teams as fresh full-HP copies; a refused fight answer keeps the last rounds.
+    battleAmongManager& wheel = *player->getBattleAmongManager();
+    answer(MSG_TYPE::WHEEL_WAR_RSP, {{"succ", 0}, {"msgtype", 1}, {"self", {{"team0_wid", {3}}, {"team1_wid", {4, 99}}}}});
+    EXPECT_TRUE(wheel.isAlreadyInTeam(4));
+    EXPECT_FALSE(wheel.isAlreadyInTeam(1));
+    EXPECT_EQ(wheel.getTeamInfo(battleAmongManager::TEAM_INDEX::MIDDLE).size(), 1u);  // 99 is not in the bag
+    EXPECT_EQ(wheel.getTeamInfo(5).size(), 1u);
+    wheel.getTeamInfo(0)[0]->setHp(1);
+    EXPECT_EQ(wheel.getTeamInfo(0)[0]->getHp(), 100);
+    int fights = 0;
+    auto fsub = wheel.addEventListener(battleAmongManager::UPDATE_FIGHTE, [&](const fw::EventRecord&) { ++fights; });
+    answer(MSG_TYPE::WHEEL_WAR_RSP, {{"succ", 0}, {"msgtype", 7}, {"wheelFight", {{{"spy", 1}, {"fight", {{"Star", 2}}}}}}});
+    answer(MSG_TYPE::WHEEL_WAR_RSP, {{"succ", 9}, {"msgtype", 7}, {"wheelFight", json::array()}});
+    EXPECT_EQ(fights, 1);
+    EXPECT_EQ(wheel.getFightInfo().size(), 1u);
+
+    // Legion: an empty gate shows its text and opens nothing; a refused answer shows its code only.
+    std::vector<std::string> tips;
+    playerdeps::backend().showMsgTips = [&](const std::string& t) { tips.push_back(t); };
+    int warFights = 0;
+    auto lsub = player->getLegionMgr()->addEventListener(legionMgr::WAR_FIGHT, [&](const fw::EventRecord&) { ++warFights; });
+    answer(MSG_TYPE::CLAN_WAR_RSP, {{"Succ", 0}, {"Type", 9}, {"Enter", {{"IsEmpty", 1}, {"Spy", 1}}}});
+    answer(MSG_TYPE::CLAN_WAR_RSP, {{"Succ", 5}, {"Type", 10}});
+    loop.step(0.1);
+    EXPECT_TRUE(app().viewName().empty());
+    EXPECT_EQ(tips, std::vector<std::string>{MESSAGE_TIPS("WAR_ENEMY_EMPTY")});
+    EXPECT_EQ(errors, std::vector<int64_t>{5});
+    EXPECT_EQ(warFights, 0);
+}

@@ -81,23 +81,8 @@ TEST(CardService, LockBoardBookAndNotices) {
     EXPECT_EQ(lock[1].body["succ"], 0);
     EXPECT_EQ(s.answer(CARD_LOCK_REQ, {{"wid", 50}, {"op", 1}})[0].body["succ"], 13);
 
-    auto raise = s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", 1}, {"MatrixId", 4}});
-    s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", 1}, {"MatrixId", 4}});
-    EXPECT_EQ(ids(raise), (std::vector<int>{CARD_INFO_CHG, CARD_MATRIX_RSP}));
-    EXPECT_EQ(s.cards()[0]["Matrixs"], (json{{{"ID", 4}, {"Lvl", 2}}}));
-
-    struct Case {
-        int type;
-        int64_t guard;
-        int64_t succ;
-    } guards[] = {{2, 3, 0}, {2, 3, 2}, {2, 1, 13}, {3, 3, 0}, {3, 3, 2}, {9, 3, 2}};
-    for (const auto& g : guards) {
-        auto out = s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", g.type}, {"CardGuardWID", g.guard}});
-        EXPECT_EQ(out.back().body["Succ"], g.succ) << g.type << " " << g.guard;
-        EXPECT_EQ(out.size(), g.succ == 0 ? 3u : 1u);
-    }
-    EXPECT_EQ(s.cards()[2]["IsGuard"], 0);
-    EXPECT_TRUE(s.cards()[0]["Guards"].empty());
+    // A card without a weapon has no board.
+    EXPECT_EQ(s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", 1}, {"MatrixId", 4}})[0].body["Succ"], 2);
 
     EXPECT_EQ(s.answer(TUJIAN_REQ, {})[0].body["CardID"], (json{1, 2, 3, 9}));
     auto notices = s.answer(AWARD_REQ, {{"MsgType", 10}});
@@ -189,4 +174,82 @@ TEST(CardService, ArmRequestsPutOnAndTakeOffWithTheCardPushFirst) {
         EXPECT_EQ(out.back().body["ArmWid"], c.req.value("ArmWid", 0));
         EXPECT_EQ(out.back().body["ArmID"], c.req.value("ArmID", 0));
     }
+}
+
+// The board: seals and gold paid, prerequisites, the weapon raised with the fourteenth node; guards
+// only on a raised weapon, at most three, never a guard or the owner.
+TEST(CardService, BoardAndGuardsAsAServerWould) {
+    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");  // the node costs and the weapon kinds
+    db::resetTables();
+    json fx = fixture();
+    json half = json::array();
+    for (int k = 0; k < 15; ++k) half.push_back({{"ID", k}, {"Lvl", k >= 1 && k <= 12 ? 1 : 0}});
+    fx["cards"] = {{{"ID", 301}, {"WID", 1}, {"Matrixs", half}},
+                   {{"ID", 331}, {"WID", 2}, {"Matrixs", {{{"ID", 3}, {"Lvl", 1}}}}},  // listed by node id
+                   {{"ID", 3}, {"WID", 3}, {"MaxHp", 80}, {"Wuli", 70}, {"Zhili", 0}},
+                   {{"ID", 3}, {"WID", 4}, {"IsGuard", 1}},
+                   {{"ID", 1}, {"WID", 5}},
+                   {{"ID", 1}, {"WID", 6}},
+                   {{"ID", 1}, {"WID", 7}}};
+    CardService s(fx);
+    std::vector<CardService::Answer> login{
+        {LOGIN_RES, {{"PlayerData", {{"BaseInfo", {{"Gold", 600000}, {"CardMatrixIcons", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 2}}}}}}}}};
+    s.adopt(login);
+    auto byWid = [&](int64_t wid) {
+        for (const auto& c : s.cards())
+            if (c["WID"] == wid) return c;
+        return json::object();
+    };
+    auto level = [&](int64_t wid, int node) { return byWid(wid)["Matrixs"].at(static_cast<size_t>(node)).value("Lvl", -1); };
+
+    struct Case {
+        const char* what;
+        int64_t wid, type, node, guard;
+        int64_t succ;
+    } cases[] = {
+        {"node 13: its seal 59 paid", 1, 1, 13, 0, 0},
+        {"node 14: no seal 58", 1, 1, 14, 0, 8},
+        {"guard before the weapon stands", 1, 2, 0, 3, 2},
+        {"the read-in board: node 9 lacks its prerequisites", 2, 1, 9, 0, 2},
+        {"node 3 again: level 2 costs 10 seals", 2, 1, 3, 0, 8},
+        {"node 1 of the second card", 2, 1, 1, 0, 0},
+        {"node 0 is the server's", 1, 1, 0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        auto out = s.answer(CARD_MATRIX_REQ, {{"CardWID", c.wid}, {"MsgType", c.type}, {"MatrixId", c.node}, {"CardGuardWID", c.guard}});
+        EXPECT_EQ(out.back().body["Succ"], c.succ) << c.what;
+        if (c.succ == 0 && c.type == 1) {
+            EXPECT_EQ(ids(out), (std::vector<int>{ROLE_INFO_CHG, CARD_INFO_CHG, CARD_MATRIX_RSP})) << c.what;
+        }
+    }
+    EXPECT_EQ(level(1, 13), 1);
+    EXPECT_EQ(level(2, 3), 1);
+    EXPECT_EQ(level(2, 1), 1);
+    EXPECT_EQ(byWid(2)["Matrixs"].size(), 15u);
+
+    // The fourteenth node raises the weapon (seal 58 arrives by a later login).
+    std::vector<CardService::Answer> more{
+        {LOGIN_RES, {{"PlayerData", {{"BaseInfo", {{"Gold", 600000}, {"CardMatrixIcons", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}}}}}}}};
+    s.adopt(more);
+    auto done = s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", 1}, {"MatrixId", 14}});
+    EXPECT_EQ(done.back().body["Succ"], 0);
+    EXPECT_EQ(level(1, 0), 1);
+    EXPECT_EQ(done[0].body["BaseInfo"]["CardMatrixIcons"][12], 0);
+
+    struct Guard {
+        int64_t type, guard, succ;
+    } guards[] = {{2, 3, 0}, {2, 3, 2}, {2, 4, 2}, {2, 1, 13}, {2, 5, 0}, {2, 6, 0}, {2, 7, 2}, {3, 3, 0}, {3, 3, 2}, {9, 3, 2}};
+    for (const auto& g : guards) {
+        auto out = s.answer(CARD_MATRIX_REQ, {{"CardWID", 1}, {"MsgType", g.type}, {"CardGuardWID", g.guard}});
+        EXPECT_EQ(out.back().body["Succ"], g.succ) << g.type << " " << g.guard;
+        EXPECT_EQ(out.size(), g.succ == 0 ? 3u : 1u);
+    }
+    EXPECT_EQ(byWid(3)["IsGuard"], 0);
+    EXPECT_EQ(byWid(5)["IsGuard"], 1);
+    const auto on = byWid(1)["Guards"];
+    ASSERT_EQ(on.size(), 2u);
+    EXPECT_EQ(on[0]["WID"], 5);
+    EXPECT_EQ(on[0]["Attrs"].size(), 3u);
+    db::setTableFolder("");
+    db::resetTables();
 }

@@ -11,6 +11,7 @@
 #include "app/layer/stren/StuntTrainLayer.h"
 #include "app/layer/stren/TrainLayer.h"
 #include "app/layer/stren/AssistFightLayer.h"
+#include "app/layer/stren/StrenWeaponLayer.h"
 #include "app/layerManager.h"
 #include "config.h"
 #include "engine/Actions.h"
@@ -138,6 +139,7 @@ eng::Ptr<StrenTab> strenLayer::makeContent(int tab) {
             return c;
         }
         case CHG: return eng::make<::strenChgLayer>();
+        case WEAPON: return eng::make<StrenWeaponLayer>();
         default: return eng::make<StandInTab>(kTabRows[tab - 1].title);
     }
 }

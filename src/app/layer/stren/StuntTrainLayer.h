@@ -74,6 +74,6 @@ private:
     std::array<bool, stunt::kPositions> shown_{};
     std::array<float, stunt::kPositions> baseScale_{};
     // The cards of the requests sent, oldest first: answers come back in that order.
-    BasicRequestFifo<int64_t> pending_;
+    RequestQueue<int64_t> pending_;
     fw::Subscription answer_;
 };
