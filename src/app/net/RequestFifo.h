@@ -33,5 +33,3 @@ private:
 };
 
 using RequestFifo = RequestQueue<int>;
-template <class Code>
-using BasicRequestFifo = RequestQueue<Code>;
