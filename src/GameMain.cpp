@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/MyApp.h"
+#include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
@@ -129,6 +130,7 @@ void startGame() {
     installBattleSubsystem();
     installCardSubsystem();
     installGrowthSubsystem();
+    installCureSubsystem();
     app().run();
 }
 

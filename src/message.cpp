@@ -132,6 +132,7 @@ constexpr const char* kTables = R"json(
   "EXPLORE_TSVAL_LACK": "探索值不足",
   "EXTRAGIVE": "额外赠送%d钻石",
   "FAST_FIGHT_NOT_ENOUGH": "快速战斗次数不足",
+  "FIGHT_DATA_ERROR": "战斗数据有误，请稍后再试",
   "FLYUP_CD_TIME": "%d天%02d小时%02d分%s秒",
   "FLYUP_CONDITION": "飞升条件",
   "FLYUP_CUR_EFFECT": "当前效果",

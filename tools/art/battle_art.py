@@ -226,7 +226,8 @@ def main():
     if Image is None:
         print("battle_art: Pillow is missing; the fight screens show placeholders")
         return 0
-    for bg in range(6):
+    # Campaign backgrounds 0-5; 9 the arena and wheel war, 11 the legion war.
+    for bg in list(range(6)) + [9, 11]:
         save(battlefield(False, bg), out, "bg/heiye/%d.png" % bg)
         save(battlefield(True, bg), out, "bg/baitian/%d.png" % bg)
     tb = "Json/cardTemplate/typeBorder/"
@@ -258,6 +259,9 @@ def main():
     save(banner("先手", (230, 170, 40)), out, "fightUI/xianshou.png")
     save(banner("后手", (90, 120, 200)), out, "fightUI/houshou.png")
     save(circle(256), out, "circle.png")
+    # The wheel war's middle teams entering.
+    save(banner("我方中军出战", (230, 170, 40), 460), out, "Json/BattleAmongScene/tx_wfzjzy.png")
+    save(banner("敌方中军来袭", (210, 70, 60), 460), out, "Json/BattleAmongScene/tx_dfzjlx.png")
     pbg = gradient(640, 960, (120, 10, 30), (20, 0, 10))
     ImageDraw.Draw(pbg).polygon([(0, 380), (640, 300), (640, 660), (0, 580)], fill=(255, 200, 220, 60))
     save(pbg, out, "Json/Velmire_PerfectAtk/perfect_bg.png")

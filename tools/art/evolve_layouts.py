@@ -51,7 +51,17 @@ def seg_x(i):
     return SEG_X0 + (i - 1) * SEG_STEP
 
 
+def back():
+    """The boxes under the three views."""
+    return panel("BackLayer", [0, 0], [640, 960], [
+        box("RoleBg", [30, 330], [300, 450], "#2b1a12", 150),
+        box("InfoBg", [345, 330], [270, 450], "#3a2418", 170),
+        box("BarBack", [14, 262], [612, 56], "#20140c", 160),
+    ])
+
+
 def base_info():
+    """The card's name, the buttons, texts, bar and effects over every view."""
     segs = []
     for i in range(1, 11):
         segs.append(image("BarBg_%d" % i, [seg_x(i) + SEG_W / 2, BAR_Y], D + "bar_bg.png", [SEG_W + 4, 20]))
@@ -65,8 +75,6 @@ def base_info():
         marks.append(image("ChgOpen%d" % lv, [x, BAR_Y], D + "mark_open.png", [30, 30], z=3, visible=False))
         marks.append(text("MarkLv%d" % lv, [x, BAR_Y - 28], str(lv), 16, "#ffe27a"))
     return panel("BaseInfoLayer", [0, 0], [640, 960], [
-        box("RoleBg", [30, 330], [300, 450], "#2b1a12", 150),
-        box("InfoBg", [345, 330], [270, 450], "#3a2418", 170),
         image("RolePicBig", CARD, "Json/GameBaseLayer/default.png", opacity=0, z=4),
         image("NamePic", [180, 750], "Json/GameBaseLayer/default.png", opacity=0, scale=0.6, z=5),
         text("ChgRoleBtnTips", [180, 560], "点击“选择卡牌”\n挑选要进化的卡牌", 22),
@@ -77,7 +85,6 @@ def base_info():
         text("Tips2", [480, 610], "", 24, "#ffe27a"),
         wrapped("TipsContent2", [480, 540], [240, 100]),
         button("lookBtn", [480, 370], [170, 50], "查看材料"),
-        box("BarBack", [14, 262], [612, 56], "#20140c", 160),
     ] + segs + marks + [panel("BarSlot", [80, 262], [480, 56])])
 
 
@@ -138,7 +145,7 @@ def fly_view():
 
 
 def stren_chg():
-    return doc(panel("StrenChgLayer", [0, 0], [640, 960], [base_info(), train_view(), chg_view(), fly_view()]))
+    return doc(panel("StrenChgLayer", [0, 0], [640, 960], [back(), train_view(), chg_view(), fly_view(), base_info()]))
 
 
 def check_material():

@@ -218,7 +218,7 @@ def target():
                           "children": [{"type": "Button", "name": "Button_AddCard", "position": [49, 137],
                                         "size": [60, 60], "images": {"normal": "Json/GameBaseLayer/add.png"}}]})
         pages.append(panel("TeamPage_%d" % (p + 1), [0, 0], [640, 340], slots))
-    totals = box("TotalsBg", [40, 150], [560, 120], "#2a1a14", 200, [
+    totals = box("TotalsBg", [40, 150], [560, 120], "#2a1a14", 240, [
         text("TotalLvTitle", [40, 88], "总等级", 24, "#ffe08a", outline=False),
         text("Label_TotalLv", [150, 88], "0", 26, "#ffffff"),
         text("TotalSpyTitle", [300, 88], "总侦查", 24, "#ffe08a", outline=False),
@@ -235,8 +235,9 @@ def target():
                pressed="Json/GameBaseLayer/CardSelUI/btn_back.png"),
         text("TitleLabel", [320, 945], "选择强化卡牌", 32),
     ] + tabs + [
+        box("PagesBg", [10, 276], [620, 560], "#24170f", 235),
         {"type": "PageView", "name": "PageView", "position": [0, 470], "size": [640, 340], "children": pages},
-        box("Panel_Down", [0, 276], [640, 560], "#1c120c", 160),
+        box("Panel_Down", [0, 276], [640, 560], "#1c120c", 250),
         panel("TopBg2", [0, 830], [640, 4]),
         totals,
         button("BackBtn2", [570, 945], [110, 50], "关闭", normal="Json/GameBaseLayer/CardSelUI/btn_back.png",

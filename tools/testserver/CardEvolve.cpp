@@ -136,7 +136,8 @@ std::vector<CardService::Answer> CardService::evolveReq(const json& body) {
             const int64_t price = (endTime - t + 29) / 30;
             if (!has("RMB", price)) return refuse(kMaterialShort);
             take("RMB", price);
-            target["RebornTime"] = t;
+            // A second back, so a client whose clock lags by a part of one sees the end at once.
+            target["RebornTime"] = t - 1;
             break;
         }
         case 6:  // the countdown has run out: the first fly-up is passed

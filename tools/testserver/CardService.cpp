@@ -56,7 +56,8 @@ std::span<const int> CardService::requestIds() {
     static const int ids[] = {MSG_TYPE::TEAM_REQ,       MSG_TYPE::CARD_LOCK_REQ, MSG_TYPE::CARD_MATRIX_REQ,
                               MSG_TYPE::TUJIAN_REQ,     MSG_TYPE::AWARD_REQ,     MSG_TYPE::ARM_REQ,
                               MSG_TYPE::CARD_STREN_REQ, MSG_TYPE::CARD_XL_REQ,   MSG_TYPE::CARD_ACTIVE_REQ,
-                              MSG_TYPE::SCORE_SHOP_REQ,  MSG_TYPE::CARD_EVOLVE_REQ};
+                              MSG_TYPE::SCORE_SHOP_REQ, MSG_TYPE::CARD_EVOLVE_REQ, MSG_TYPE::CARD_STUNT_REQ,
+                              MSG_TYPE::CARD_CURE_REQ};
     return ids;
 }
 
@@ -118,6 +119,8 @@ std::vector<CardService::Answer> CardService::answer(int id, const json& body) {
             return {{AWARD_RES, {{"Succ", 0}, {"MsgType", type}, {"Notices", notices_}}}};
         }
         case SCORE_SHOP_REQ: return scoreShopReq(body);
+        case CARD_STUNT_REQ: return stuntReq(body);
+        case CARD_CURE_REQ: return cureReq(body);
         default: return {};
     }
 }

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -51,6 +52,11 @@ private:
     std::vector<Answer> trainReq(const nlohmann::json& body);
     std::vector<Answer> activeReq(const nlohmann::json& body);
     std::vector<Answer> evolveReq(const nlohmann::json& body);  // evolve and fly-up, CardEvolve.cpp
+    // Stunt training and the cure slots (StuntCureService.cpp).
+    std::vector<Answer> stuntReq(const nlohmann::json& body);
+    std::vector<Answer> cureReq(const nlohmann::json& body);
+    nlohmann::json cureList();
+    void endCures(std::vector<Answer>& out);
     bool isFree(int64_t wid) const;
     nlohmann::json book() const;
     std::vector<Answer> badgeRecruit();
@@ -70,6 +76,9 @@ private:
     size_t recruitDraws_ = 0;
     nlohmann::json baseInfo_;  // the role's values as the login side last sent them
     std::string roleName_;
+    size_t stuntDraws_ = 0;
+    int64_t cureGrids_ = 2;
+    std::map<int64_t, nlohmann::json> cures_;  // slot from 0 -> {Idx, ID, WID, EndTime}
 };
 
 }  // namespace testserver

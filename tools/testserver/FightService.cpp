@@ -38,16 +38,21 @@ FightService::TeamSource FightService::teamsOf(const CardService* cards) {
     };
 }
 
+FightService::Fighter FightService::fighter(const json& c) {
+    const int64_t max = std::max<int64_t>(1, plat::jsonInt(c, "MaxHp"));
+    const int64_t id = c.contains("ID") ? plat::jsonInt(c, "ID") : plat::jsonInt(c, "Id");
+    return {id, std::clamp<int64_t>(plat::jsonInt(c, "Hp"), 1, max), max, std::max<int64_t>(10, plat::jsonInt(c, "Wuli")),
+            std::max<int64_t>(10, plat::jsonInt(c, "Zhili"))};
+}
+
 void FightService::build(int section, int tollgate, int formation) {
     section_ = section;
     tollgate_ = tollgate;
     own_.clear();
     enemy_.clear();
     for (const auto& c : team_ ? team_(team_idx_) : std::vector<json>{}) {
-        const int64_t max = std::max<int64_t>(1, plat::jsonInt(c, "MaxHp"));
-        own_.push_back({plat::jsonInt(c, "ID"), std::clamp<int64_t>(plat::jsonInt(c, "Hp"), 1, max), max,
-                        std::max<int64_t>(10, plat::jsonInt(c, "Wuli")) + formation * 3,
-                        std::max<int64_t>(10, plat::jsonInt(c, "Zhili"))});
+        own_.push_back(fighter(c));
+        own_.back().phy += formation * 3;
     }
     if (const db::Row* stage = db::tollgateDef().row(tollgate)) {
         for (int i = 1; i <= 6; ++i) {
@@ -110,6 +115,10 @@ json FightService::lineUpFight(int section, int tollgate, int formation) {
     build(section, tollgate, formation);
     uint64_t seed = static_cast<uint64_t>(section) * 1000003ULL + static_cast<uint64_t>(tollgate) * 31ULL +
                     static_cast<uint64_t>(formation);
+    return fightRecord(seed);
+}
+
+json FightService::fightRecord(uint64_t& seed) {
     json fight = {{"Star", 0}, {"Hurt", json::array()}, {"SelfInfo", json::array()}, {"EnemyInfo", json::array()}};
     for (const auto& f : own_) fight["SelfInfo"].push_back({{"Id", f.id}, {"Hp", f.hp}, {"MaxHp", f.maxHp}});
     for (const auto& f : enemy_) fight["EnemyInfo"].push_back({{"Id", f.id}, {"Hp", f.hp}, {"MaxHp", f.maxHp}});
@@ -153,8 +162,35 @@ json FightService::lineUpFight(int section, int tollgate, int formation) {
     return fight;
 }
 
+json FightService::duel(const std::vector<json>& own, const std::vector<json>& enemy, uint64_t seed) {
+    own_.clear();
+    enemy_.clear();
+    for (const auto& c : own) own_.push_back(fighter(c));
+    for (const auto& c : enemy) enemy_.push_back(fighter(c));
+    json fight = fightRecord(seed);
+    const bool standing = std::any_of(own_.begin(), own_.end(), [](const Fighter& f) { return f.hp > 0; }) &&
+                          std::any_of(enemy_.begin(), enemy_.end(), [](const Fighter& f) { return f.hp > 0; });
+    if (standing)
+        for (const auto& r : chaseRecords(seed)) fight["Hurt"].push_back(r);
+    fight["Star"] = star();
+    return fight;
+}
+
+std::vector<int64_t> FightService::remaining(bool own) const {
+    std::vector<int64_t> out;
+    for (const auto& f : own ? own_ : enemy_) out.push_back(f.hp);
+    return out;
+}
+
 json FightService::chaseFight(int section, int tollgate) {
     uint64_t seed = static_cast<uint64_t>(section) * 7919ULL + static_cast<uint64_t>(tollgate);
+    json hurt = chaseRecords(seed);
+    return {{"Star", star()}, {"Hurt", hurt}, {"SelfInfo", json::array()}, {"EnemyInfo", json::array()}};
+}
+
+// Every standing own card strikes the first standing enemy; the first record is of phase 5, the
+// others of phase 6.
+json FightService::chaseRecords(uint64_t& seed) {
     json hurt = json::array();
     int phase = 5;
     for (size_t i = 0; i < own_.size(); ++i) {
@@ -168,7 +204,7 @@ json FightService::chaseFight(int section, int tollgate) {
                               json::array({target(2, 0, static_cast<size_t>(t - enemy_.begin()), 0, dmg)})));
         phase = 6;
     }
-    return {{"Star", star()}, {"Hurt", hurt}, {"SelfInfo", json::array()}, {"EnemyInfo", json::array()}};
+    return hurt;
 }
 
 int FightService::star() const {

@@ -32,6 +32,12 @@ public:
     // The fight of a line-up, as the answer carries it (tests read it directly).
     nlohmann::json lineUpFight(int section, int tollgate, int formation);
     nlohmann::json chaseFight(int section, int tollgate);
+    // A fight between two lists of card records ({ID, Hp, MaxHp, Wuli, Zhili}; an enemy record may
+    // spell its kind `Id`), as the arena, legion and wheel-war answers carry it: the stratagem
+    // round, both melee rounds and the night chase in one record. `remaining` then tells each
+    // side's HP after it, in list order.
+    nlohmann::json duel(const std::vector<nlohmann::json>& own, const std::vector<nlohmann::json>& enemy, uint64_t seed);
+    std::vector<int64_t> remaining(bool own) const;
 
 private:
     struct Fighter {
@@ -39,6 +45,9 @@ private:
         int64_t dealt = 0;
     };
     void build(int section, int tollgate, int formation);
+    static Fighter fighter(const nlohmann::json& record);
+    nlohmann::json fightRecord(uint64_t& seed);
+    nlohmann::json chaseRecords(uint64_t& seed);
     nlohmann::json record(int phase, int side, size_t attacker, int skill, nlohmann::json list) const;
     nlohmann::json meleeRound(int phase, uint64_t& seed);
     int star() const;

@@ -9,6 +9,7 @@
 #include "CardService.h"
 #include "FightService.h"
 #include "LoginService.h"
+#include "PvpService.h"
 #include "WebBind.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
@@ -21,6 +22,7 @@ struct LoginServer::Impl {
     std::unique_ptr<CardService> cards;
     std::unique_ptr<CampaignService> campaign;
     std::unique_ptr<FightService> fights;
+    std::unique_ptr<PvpService> pvp;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -107,6 +109,17 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     zone[MSG_TYPE::TOLLGATE_REQ] = [f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
         return outgoing(f->route(r, toCampaign));
     };
+
+    // Arena, legion-war and wheel-war fights of the role's cards, when the configuration names
+    // their opponents.
+    if (config.contains("pvp") && config["pvp"].is_object()) {
+        std::filesystem::path pvp = config["pvp"].value("fixture", "fixtures/pvp.json");
+        if (pvp.is_relative()) pvp = std::filesystem::path(configPath).parent_path() / pvp;
+        impl->pvp = PvpService::fromFile(pvp.string(), cards);
+    }
+    if (auto* pvp = impl->pvp.get())
+        for (int id : PvpService::requestIds())
+            zone[id] = [pvp, id](const nlohmann::json& r) { return outgoing(pvp->answer(id, r)); };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

@@ -1,8 +1,13 @@
 #include "app/data/chainManagers.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "app/data/cardManager.h"
+#include "app/data/db/Tables.h"
+#include "app/data/legionCard.h"
 #include "app/data/mainPlayer.h"
+#include "app/data/playerCard.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/net/msgManager.h"
 #include "config.h"
@@ -159,10 +164,161 @@ void pvpManager::reqAllPvpInfo() {
     playerdeps::send(MSG_TYPE::JJC_REQ, req);
 }
 
+pvpManager::CardList pvpManager::fullHpCopies(const CardList& cards) {
+    CardList out;
+    for (const auto& c : cards) {
+        if (!c) continue;
+        auto copy = c->clone();
+        copy->setHp(copy->getMaxHp());
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+pvpManager::CardList pvpManager::getAtkTeam() const {
+    if (flag_ != 1) return atkTeam_;
+    cardManager* bag = owner_.getCardManager();
+    return bag ? fullHpCopies(bag->getTeamByIndex(1)) : CardList{};
+}
+
 void pvpManager::onPvpRes(const nlohmann::json& res) {
-    if (plat::jsonInt(res, "MsgType") != 1) return;
-    state_ = res;
-    owner_.dispatchProgressEvent(MSG_TYPE::JJC_RES);
+    const int64_t type = plat::jsonInt(res, "MsgType");
+    if (type == PVP_MSG_TYPE::PVP_ALL) {
+        state_ = res;
+        const auto& info = plat::jsonObject(res, "Info");
+        cardManager* bag = owner_.getCardManager();
+        auto teamOf = [bag](const nlohmann::json& team) {
+            CardList out;
+            for (const auto& e : plat::jsonArray(team, "TeamCards"))
+                if (auto c = bag ? bag->getCardByWid(plat::jsonInt(e, "WID")) : nullptr) out.push_back(c);
+            return out;
+        };
+        defTeam_ = teamOf(plat::jsonObject(info, "Team"));
+        atkTeam_ = fullHpCopies(teamOf(plat::jsonObject(info, "AttkTeam")));
+        flag_ = 0;
+        owner_.dispatchProgressEvent(MSG_TYPE::JJC_RES);
+    } else if (type == PVP_MSG_TYPE::PVP_ENEMY_ONE) {
+        onEnemy(plat::jsonObject(res, "Enemy"));
+    } else if (type == PVP_MSG_TYPE::PVP_SELF_ENEMY) {
+        onEnemy(plat::jsonObject(res, "SelfEnemy"));
+    } else if (type == PVP_MSG_TYPE::PVP_ENTER) {
+        const auto& enter = plat::jsonObject(res, "Enter");
+        const int64_t succ = plat::jsonInt(enter, "Succ");
+        if (succ == 0)
+            dispatchEvent({{"name", PVP_EVENT::ENTER_PVP}, {"spy", plat::jsonInt(enter, "Spy")}});
+        else
+            PLOG_INFO("pvp") << "arena enter refused with " << succ;
+    } else if (type == PVP_MSG_TYPE::PVP_FIGHT) {
+        const int64_t succ = plat::jsonInt(plat::jsonObject(res, "Fight"), "Succ");
+        if (succ == 0)
+            dispatchEvent({{"name", PVP_EVENT::START_FIGHT}, {"data", res}});
+        else
+            PLOG_INFO("pvp") << "arena fight refused with " << succ;
+    }
+}
+
+void pvpManager::onEnemy(const nlohmann::json& enemy) {
+    enemyCards_.clear();
+    for (const auto& record : plat::jsonArray(enemy, "Cards"))
+        if (auto c = playerCard::fromRecord(record)) enemyCards_.push_back(std::move(c));
+    flag_ = plat::jsonInt(enemy, "Flag");
+}
+
+// ---- legion ----
+legionMgr::legionMgr(mainPlayer& owner) : chainManager(owner) {
+    handle(MSG_TYPE::CLAN_WAR_RSP, [this](const nlohmann::json& r) { warDataRes(r); });
+}
+
+void legionMgr::setEnemyTeam(const nlohmann::json& cards) {
+    enemyTeam_.clear();
+    if (!cards.is_array()) return;
+    for (const auto& record : cards)
+        if (auto c = legionCard::create(db::cardDef().row(plat::jsonInt(record, "Id")), record)) enemyTeam_.push_back(std::move(c));
+}
+
+void legionMgr::selectLineUp(int formation) {
+    auto req = playerdeps::request(MSG_TYPE::CLAN_WAR_REQ);
+    req["Type"] = WAR_TYPE::LINEUP;
+    req["LineUp"] = formation;
+    playerdeps::send(MSG_TYPE::CLAN_WAR_REQ, req);
+}
+
+void legionMgr::warDataRes(const nlohmann::json& res) {
+    const int64_t succ = plat::jsonInt(res, "Succ");
+    if (succ != 0) {
+        showError(succ);
+        return;
+    }
+    const int64_t type = plat::jsonInt(res, "Type");
+    if (type == WAR_TYPE::ENTER) {
+        const auto& enter = plat::jsonObject(res, "Enter");
+        if (plat::jsonInt(enter, "IsEmpty") == 1)
+            playerdeps::showMsgTips(MESSAGE_TIPS("WAR_ENEMY_EMPTY"));
+        else
+            playerdeps::pushLegionAttackView(plat::jsonInt(enter, "Spy"));
+    } else if (type == WAR_TYPE::LINEUP) {
+        dispatchEvent({{"name", WAR_FIGHT}, {"data", res}});
+    }
+}
+
+// ---- wheel war ----
+battleAmongManager::battleAmongManager(mainPlayer& owner) : chainManager(owner) {
+    handle(MSG_TYPE::WHEEL_WAR_RSP, [this](const nlohmann::json& r) { onWarRes(r); });
+}
+
+bool battleAmongManager::isAlreadyInTeam(int64_t wid) const {
+    for (const auto* team : {&team0_, &team1_})
+        if (std::find(team->begin(), team->end(), wid) != team->end()) return true;
+    return false;
+}
+
+battleAmongManager::CardList battleAmongManager::getTeamInfo(int slot) const {
+    CardList out;
+    cardManager* bag = owner_.getCardManager();
+    for (int64_t wid : slot == TEAM_INDEX::VANGUARD ? team0_ : team1_) {
+        auto card = bag ? bag->getCardByWid(wid) : nullptr;
+        if (!card) continue;
+        auto copy = card->clone();
+        copy->setHp(copy->getMaxHp());
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+void battleAmongManager::onWarRes(const nlohmann::json& res) {
+    const int64_t succ = plat::jsonInt(res, "succ");
+    if (succ != 0) {
+        PLOG_INFO("wheel") << "wheel-war answer refused with " << succ;
+        return;
+    }
+    const int64_t type = plat::jsonInt(res, "msgtype");
+    auto wids = [](const nlohmann::json& list) {
+        std::vector<int64_t> out;
+        if (list.is_array())
+            for (const auto& w : list)
+                if (w.is_number_integer()) out.push_back(w.get<int64_t>());
+        return out;
+    };
+    auto cards = [](const nlohmann::json& list) {
+        CardList out;
+        if (list.is_array())
+            for (const auto& record : list)
+                if (auto c = playerCard::fromRecord(record)) out.push_back(std::move(c));
+        return out;
+    };
+    if (type == MSG::ALL_INFO || type == MSG::TEAM) {
+        const auto& self = plat::jsonObject(res, "self");
+        team0_ = wids(self.value("team0_wid", nlohmann::json::array()));
+        team1_ = wids(self.value("team1_wid", nlohmann::json::array()));
+    } else if (type == MSG::SEARCH) {
+        const auto& enemy = plat::jsonObject(res, "enemy");
+        enemyTeam1_ = cards(enemy.value("team_cards_1", nlohmann::json::array()));
+        enemyTeam2_ = cards(enemy.value("team_cards_2", nlohmann::json::array()));
+    } else if (type == MSG::FIGHT) {
+        const auto& rounds = plat::jsonArray(res, "wheelFight");
+        wheelFightInfo_ = rounds.is_array() ? rounds : nlohmann::json::array();
+        dispatch(UPDATE_FIGHTE);
+    }
 }
 
 // ---- mail ----

@@ -15,6 +15,7 @@
 
 class mainPlayer;
 class playerCard;
+class legionCard;
 
 // Base of the stand-ins: owner and answer handlers.
 class chainManager : public fw::EventComponent {
@@ -88,22 +89,52 @@ public:
     void holidayShopReq(int64_t id, int64_t price, int64_t count);
 };
 
+// The arena as the fight view and the card objects read it: the attack and defence teams of the
+// all-data answer, the opponent's cards of the last opponent answer, and the enter and fight
+// answers as events.
 class pvpManager : public chainManager {
 public:
+    using CardList = std::vector<std::shared_ptr<playerCard>>;
+    struct CLT_MSG_TYPE {
+        static constexpr int CLT_JJC_LINEUP = 7;
+    };
+    struct PVP_MSG_TYPE {
+        static constexpr int PVP_ALL = 1, PVP_ENEMY_ONE = 2, PVP_ENTER = 3, PVP_FIGHT = 4, PVP_SELF_ENEMY = 5;
+    };
+    struct PVP_EVENT {
+        static constexpr const char* ENTER_PVP = "PVP_ENTER";
+        static constexpr const char* START_FIGHT = "PVP_START_FIGHT";
+    };
+
     explicit pvpManager(mainPlayer& owner);
     void reqAllPvpInfo();
-    // The arena attack and defence teams; the stand-in keeps none.
-    std::vector<std::shared_ptr<playerCard>> getAtkTeam() const { return {}; }
-    std::vector<std::shared_ptr<playerCard>> getDefTeam() const { return {}; }
+    // Copies at full HP of the attack team, or, after an opponent answer with Flag 1, fresh
+    // copies at full HP of the card bag's first team; never the bag's own cards.
+    CardList getAtkTeam() const;
+    CardList getDefTeam() const { return defTeam_; }
+    CardList getEnemyDefTeamPlayer() const { return enemyCards_; }
 
 private:
     void onPvpRes(const nlohmann::json& res);
+    void onEnemy(const nlohmann::json& enemy);
+    static CardList fullHpCopies(const CardList& cards);
     nlohmann::json state_;
+    CardList atkTeam_, defTeam_, enemyCards_;
+    int64_t flag_ = 0;
 };
 
+// The legion as the home and the legion-war fight view read it: the role's legion, the fighting
+// team, the gate's defenders, the line-up request and its answer as WAR_FIGHT, and the enter
+// answer that opens the fight.
 class legionMgr : public chainManager {
 public:
-    explicit legionMgr(mainPlayer& owner) : chainManager(owner) {}
+    using CardList = std::vector<std::shared_ptr<legionCard>>;
+    static constexpr const char* WAR_FIGHT = "warFight";
+    struct WAR_TYPE {
+        static constexpr int INFO = 3, ENTER = 9, LINEUP = 10;
+    };
+
+    explicit legionMgr(mainPlayer& owner);
     void initLegionIdAndLevel(int64_t id, int64_t level) {
         id_ = id;
         level_ = level;
@@ -113,10 +144,16 @@ public:
     int64_t getLegionLv() const { return level_; }
     int64_t getFightTeamIdx() const { return 1; }
     int64_t getEnterLegionLvLimit() const { return 20; }  // the role level from which legions open
+    // The defenders of the gate chosen last, from their legion-war card records.
+    void setEnemyTeam(const nlohmann::json& cards);
+    const CardList& getEnemyTeam() const { return enemyTeam_; }
+    void selectLineUp(int formation);
 
 private:
+    void warDataRes(const nlohmann::json& res);
     int64_t id_ = 0, level_ = 0;
     std::string name_;
+    CardList enemyTeam_;
 };
 
 class MailMgr : public chainManager {
@@ -222,8 +259,30 @@ public:
     bool isShowAltar() const { return false; }  // no altar period
 };
 
+// The wheel war as the card objects and its fight view read it: the two own teams, the
+// opponent's two teams of the last search answer, and the rounds of the last fight answer.
 class battleAmongManager : public chainManager {
 public:
-    explicit battleAmongManager(mainPlayer& owner) : chainManager(owner) {}
-    bool isAlreadyInTeam(int64_t) const { return false; }
+    using CardList = std::vector<std::shared_ptr<playerCard>>;
+    struct TEAM_INDEX {
+        static constexpr int VANGUARD = 0, MIDDLE = 1;
+    };
+    static constexpr const char* UPDATE_FIGHTE = "BATTLEAMONG_UPDATE_FIGHT";
+    struct MSG {
+        static constexpr int ALL_INFO = 1, TEAM = 2, SEARCH = 3, FIGHT = 7;
+    };
+
+    explicit battleAmongManager(mainPlayer& owner);
+    bool isAlreadyInTeam(int64_t wid) const;
+    // The rounds of the last successful fight answer: {fight, spy} each.
+    const nlohmann::json& getFightInfo() const { return wheelFightInfo_; }
+    // Fresh copies at full HP of the vanguard (VANGUARD) or the middle team (any other slot).
+    CardList getTeamInfo(int slot) const;
+    const CardList& getEnemyTeamInfo(int slot) const { return slot == TEAM_INDEX::VANGUARD ? enemyTeam1_ : enemyTeam2_; }
+
+private:
+    void onWarRes(const nlohmann::json& res);
+    std::vector<int64_t> team0_, team1_;
+    CardList enemyTeam1_, enemyTeam2_;
+    nlohmann::json wheelFightInfo_ = nlohmann::json::array();
 };

@@ -65,6 +65,7 @@ void startLoginServices(int64_t svrTime) { backend().startLoginServices(svrTime)
 void startClockTick() { backend().startClockTick(); }
 std::string isNewRole() { return backend().isNewRole(); }
 void showSysTip(const std::string& text) { backend().showSysTip(text); }
+void pushLegionAttackView(int64_t spy) { app().pushLegionAttackView(spy); }
 int64_t svrNow() { return backend().svrNow(); }
 
 bool isDesktop() {

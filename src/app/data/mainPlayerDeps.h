@@ -25,6 +25,9 @@ void showMsgTips(const std::string& text);
 // A system tip: a new toast on the running scene (z-order 100) that fades in over 0.2 s.
 void showSysTip(const std::string& text);
 
+// Pushes the legion-war fight view with the scout result of its enter answer.
+void pushLegionAttackView(int64_t spy);
+
 // Creates the server clock and the reconnect object for this login; the clock takes the login
 // answer's server time and starts its tick.
 void startLoginServices(int64_t svrTime);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/MyApp.h"
+#include "engine/Director.h"
 #include "framework/ui/LayoutLoader.h"
 #include "framework/ui/Widget.h"
 
@@ -30,6 +31,17 @@ void ContentLayer::leaveByTimeline(fw::ui::Widget* root, std::function<void()> a
 fw::ui::Widget* ContentLayer::addLayout(const std::string& path) {
     auto root = app().loadCCSJsonFile(path);
     if (!root) return nullptr;
+    addChild(root);
+    return root.get();
+}
+
+fw::ui::Widget* ContentLayer::addScaledLayout(const std::string& path) {
+    auto root = app().loadCCSJsonFile(path);
+    if (!root) root = fw::ui::Widget::create();
+    const auto win = eng::director().getWinSize();
+    root->setAnchorPoint({0.5f, 0.5f});
+    root->setPosition(win.width / 2, win.height / 2);
+    app().setWidgetScale(root.get());
     addChild(root);
     return root.get();
 }

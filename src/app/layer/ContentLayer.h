@@ -34,6 +34,9 @@ protected:
     static void leaveByTimeline(fw::ui::Widget* root, std::function<void()> action);
     // Loads the layer's layout and adds it; nullptr (logged) when it cannot be read.
     fw::ui::Widget* addLayout(const std::string& path);
+    // The same, centred and scaled to the screen height; an empty widget stands in for a layout
+    // that cannot be read.
+    fw::ui::Widget* addScaledLayout(const std::string& path);
     // On release: the sound (none for nullptr), then `fn`. Nothing for a missing widget.
     static void onRelease(fw::ui::Widget* w, const char* sound, std::function<void()> fn);
 };

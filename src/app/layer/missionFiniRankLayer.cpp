@@ -37,6 +37,9 @@ missionFiniRankLayer::missionFiniRankLayer(nlohmann::json resultInfo, fw::ui::Wi
         center->setTouchEnabled(false);
         center->addClickEventListener([this](fw::ui::Widget*) { onTap(); });
     }
+    // A screen that closes itself asks for no tap.
+    if (completion_)
+        if (auto* hint = fw::ui::seekWidget(layout_.get(), "TapHint")) hint->setVisible(false);
 }
 
 missionFiniRankLayer::~missionFiniRankLayer() {

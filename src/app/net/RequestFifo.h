@@ -5,6 +5,7 @@
 // whatever was sent after it.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -32,3 +33,5 @@ private:
 };
 
 using RequestFifo = RequestQueue<int>;
+template <class Code>
+using BasicRequestFifo = RequestQueue<Code>;

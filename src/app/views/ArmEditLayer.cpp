@@ -23,9 +23,6 @@ namespace {
 constexpr int kViewZ = 8, kDetailZ = 101;
 constexpr float kOffscreenX = 1136;
 
-void setText(eng::Node* root, const char* name, const std::string& text) {
-    if (auto* t = fw::ui::seekWidget<fw::ui::Text>(root, name)) t->setString(text);
-}
 void hide(eng::Node* root, const char* name) {
     if (auto* w = fw::ui::seekWidget(root, name)) w->setVisible(false);
 }
@@ -122,29 +119,16 @@ void ArmEditLayer::updateTeamPage(int page) {
 }
 
 eng::Ptr<fw::ui::Widget> ArmEditLayer::createTeamCardUI(const std::shared_ptr<playerCard>& card, int slotNo) {
-    auto view = app().loadCCSJsonFile(kCardTemplate);
-    if (!view || !card) return view;
+    auto view = card ? TeamPages::teamCardView(*card, slotNo) : nullptr;
+    if (!view) return view;
     auto* equip = fw::ui::seekWidget(view, "CardEquipBg");
-    if (equip) equip->setVisible(true);
+    if (!equip) return view;
     // The equipment panel carries its own hit points where the attributes and bar were.
+    equip->setVisible(true);
     for (const char* n : {"Label_Wuli", "Label_Zhili", "Label_Fangyu"}) hide(view, n);
-    if (equip)
-        for (const char* n : {"HpBarBg", "HpBar", "HpFont"})
-            if (auto* w = fw::ui::seekWidget(view, n); w && w->getParent() == view.get()) w->setVisible(false);
-    if (auto* icon = fw::ui::seekWidget<fw::ui::ImageView>(view, "RoleIcon"))
-        icon->loadTexture(Common::getIconPathById(card->getIconId(), card->isPoYi()));
-    if (auto* name = fw::ui::seekWidget<fw::ui::Text>(view, "Label_RoleName")) {
-        name->setFontName(TTF_FILE::FZDH);
-        name->setString(std::string(card->getName()));
-        name->enableOutline({138, 65, 44, 255}, 2);
-    }
-    setText(view, "LvLabel", std::to_string(card->getLv()));
-    if (auto* leader = fw::ui::seekWidget(view, "Image_Leader")) leader->setVisible(slotNo == 1);
-    hide(view, "PressMask");
-    initCardAttrUI(view.get(), card->getQuality());
-    setCardHp(equip ? equip : view.get(), card->getHp(), card->getMaxHp(), card->getState());
-    initCardStar(view.get(), card->getStar(), static_cast<int>(card->getMaxStar()));
-    initCardType(view.get(), card->getGrade(), card->getCareer());
+    for (const char* n : {"HpBarBg", "HpBar", "HpFont"})
+        if (auto* w = fw::ui::seekWidget(view, n); w && w->getParent() == view.get()) w->setVisible(false);
+    setCardHp(equip, card->getHp(), card->getMaxHp(), card->getState());
     return view;
 }
 

@@ -13,12 +13,6 @@ void StandInView::leave() { app().popView(); }
 AttackView::AttackView(int section_, int stage_, nlohmann::json spy_, int team_, int kind_)
     : StandInView("AttackView"), section(section_), stage(stage_), spy(std::move(spy_)), team(team_), kind(kind_) {}
 
-PvpAttackView::PvpAttackView(nlohmann::json spy_) : StandInView("PvpAttackView"), spy(std::move(spy_)) {}
-
-LegionAttackView::LegionAttackView(nlohmann::json spy_) : StandInView("LegionAttackView"), spy(std::move(spy_)) {}
-
-BattleAmongAttackView::BattleAmongAttackView() : StandInView("BattleAmongAttackView") {}
-
 ArmSelView::ArmSelView(Callback callback) : StandInView("ArmSelView"), callback_(std::move(callback)) {}
 
 void ArmSelView::choose(int64_t armWid) {
@@ -32,10 +26,6 @@ void registerStandInViews(const std::function<void(std::string_view, SceneFactor
         return eng::make<AttackView>(sceneArg<int>(a, 0), sceneArg<int>(a, 1), sceneArg<J>(a, 2), sceneArg<int>(a, 3),
                                      sceneArg<int>(a, 4));
     });
-    view("PvpAttackView", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> { return eng::make<PvpAttackView>(sceneArg<J>(a, 0)); });
-    view("LegionAttackView",
-         [](const SceneArgs& a) -> eng::Ptr<eng::Scene> { return eng::make<LegionAttackView>(sceneArg<J>(a, 0)); });
-    view("BattleAmongAttackView", [](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<BattleAmongAttackView>(); });
     view("ArmSelView", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> {
         return eng::make<ArmSelView>(sceneArg<ArmSelView::Callback>(a, 0));
     });

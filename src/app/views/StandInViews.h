@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the pushed views (the four fight views, the arm picker): each keeps its
+// Stand-ins for the pushed views (the campaign fight view, the arm picker): each keeps its
 // constructor arguments, shows its name and leaves with popView of the application object (the
 // back key, or leave()).
 #include <cstdint>
@@ -24,23 +24,6 @@ public:
     int section, stage;
     nlohmann::json spy;
     int team, kind;
-};
-
-class PvpAttackView : public StandInView {
-public:
-    explicit PvpAttackView(nlohmann::json spy);
-    nlohmann::json spy;
-};
-
-class LegionAttackView : public StandInView {
-public:
-    explicit LegionAttackView(nlohmann::json spy);
-    nlohmann::json spy;
-};
-
-class BattleAmongAttackView : public StandInView {
-public:
-    BattleAmongAttackView();
 };
 
 class ArmSelView : public StandInView {

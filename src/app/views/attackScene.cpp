@@ -1,5 +1,10 @@
 #include "app/views/attackScene.h"
 
+#include "app/views/battleAmongAtkView.h"
+#include "app/views/fightDebugEntry.h"
+#include "app/views/legionAtkView.h"
+#include "app/views/pvpAtkView.h"
+
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/data/Common.h"
@@ -39,47 +44,19 @@ const nlohmann::json& field(const nlohmann::json& j, const char* key) {
 }
 }  // namespace
 
-// --- fightCard --------------------------------------------------------------------------------
-
-fightCard::fightCard(std::shared_ptr<monsterCard> card) : card_(std::move(card)) {}
-int64_t fightCard::getId() const { return card_->getId(); }
-int64_t fightCard::getIconId() const { return card_->getIconId(); }
-int64_t fightCard::getHp() const { return card_->getHp(); }
-int64_t fightCard::getMaxHp() const { return card_->getMaxHp(); }
-std::string fightCard::getState() const { return std::string(card_->getState()); }
-void fightCard::setAtkStateHp(int64_t hp, int64_t maxHp) { card_->setAtkStateHp(hp, maxHp); }
-int64_t fightCard::getGroupId() const {
-    if (auto* p = dynamic_cast<const playerCard*>(card_.get())) return p->getGroupId();
-    return card_->getId();
-}
-int64_t fightCard::getQuality() const { return card_->getQuality(); }
-int64_t fightCard::getBorder() const { return card_->getBorder(); }
-int64_t fightCard::getGrade() const { return card_->getGrade(); }
-int64_t fightCard::getCareer() const { return card_->getCareer(); }
-std::string fightCard::getName() const { return std::string(card_->getName()); }
-
 // --- the view ---------------------------------------------------------------------------------
 
-attackScene::attackScene(int sectionid_, int levelid_, int spy, int teamIdx_, int secType_)
-    : baseAtkView(effects_, cutIns_, *this, spy), sectionid(sectionid_), levelid(levelid_), teamIdx(teamIdx_),
-      secType(secType_), effects_(this), cutIns_(this) {
-    setName("AttackView");
+namespace {
+fightView::Look campaignLook(int levelid) {
     const db::Row* stage = db::tollgateDef().row(levelid);
     const int64_t bg = stage ? stage->intOr("levelbgid") : 0;
-    auto night = eng::Sprite::create(Common::getNightBgByLevelId(bg));
-    auto day = eng::Sprite::create(Common::getDayBgByLevelId(bg));
-    for (auto* s : {night.get(), day.get()}) s->setPosition(x0(), y0());
-    day->setOpacity(0);
-    addChild(night.get(), -3);
-    addChild(day.get(), -2);
-    nightBg_ = night.get();
-    dayBg_ = day.get();
-    layout_ = fw::ui::loadLayout(kBattleLayout);
-    if (layout_) addChild(layout_.get());
-    heroTemplate_ = fw::ui::loadLayout(kHeroLayout);
-    enemyTemplate_ = fw::ui::loadLayout(kEnemyLayout);
-    effects_.loadAtKSceneEffect(bg);
+    return {Common::getNightBgByLevelId(bg), Common::getDayBgByLevelId(bg), bg, attackScene::kEnemyLayout};
 }
+}  // namespace
+
+attackScene::attackScene(int sectionid_, int levelid_, int spy, int teamIdx_, int secType_)
+    : fightView("AttackView", spy, campaignLook(levelid_)), sectionid(sectionid_), levelid(levelid_), teamIdx(teamIdx_),
+      secType(secType_) {}
 
 attackScene::~attackScene() { exitFight(); }
 
@@ -106,12 +83,6 @@ void attackScene::onExit() {
     answerSub_.reset();
     exitFight();
     eng::Scene::onExit();
-}
-
-baseRoleLayer* attackScene::cardView(int index) const {
-    for (const auto& v : views_)
-        if (v->getIndex() == index) return v.get();
-    return nullptr;
 }
 
 // --- mode hooks -------------------------------------------------------------------------------
@@ -155,22 +126,6 @@ void attackScene::formationStep() {
         auto chooser = eng::make<chooseLayout>(this, sectionid, levelid, secType);
         chooser->show();
     }));
-}
-
-AtkCardView* attackScene::createCardView(BattleCard* card, int index, int svrIndex) {
-    const bool own = index <= 6;
-    const auto& tmpl = own ? heroTemplate_ : enemyTemplate_;
-    auto widget = tmpl ? tmpl->clone() : nullptr;
-    std::unique_ptr<baseRoleLayer> v;
-    if (own)
-        v = std::make_unique<playerLayer>(widget, card, index, svrIndex, &cutIns_, &effects_);
-    else
-        v = std::make_unique<monsterLayer>(widget, card, index, svrIndex, &cutIns_, &effects_);
-    if (layout_)
-        if (auto* board = fw::ui::seekWidget(layout_.get(), "RoleBg" + std::to_string(index)))
-            board->addChild(v->widget());
-    views_.push_back(std::move(v));
-    return views_.back().get();
 }
 
 // --- requests and answers ---------------------------------------------------------------------
@@ -306,72 +261,18 @@ void attackScene::chaseBtnResponse() {
     auto go = guarded([this, root] {
         effects_.playChase();
         app().playSound("music/sounds/catch.mp3");
-        if (dayBg_) dayBg_->runAction(eng::sequence(eng::delayTime(3), eng::fadeIn(1)));
+        if (auto* day = dayBackground()) day->runAction(eng::sequence(eng::delayTime(3), eng::fadeIn(1)));
         catchUpReq();
         if (root) root->setVisible(false);
     });
     if (!root || !fw::ui::playTimeline(root, "selected", go)) go();
 }
 
-// --- the stage --------------------------------------------------------------------------------
-
-void attackScene::playLayoutAnimation(const std::string& name, std::function<void()> done) {
-    if (!layout_ || !fw::ui::playTimeline(layout_.get(), name, done)) done();
-}
-
-void attackScene::playSound(const std::string& path) { app().playSound(path); }
-
-void attackScene::startSpotlight() {
-    auto circle = eng::Sprite::create("circle.png");
-    circle->setPosition(x0(), y0());
-    circle->setScale(0);
-    auto clip = eng::ClippingNode::create(circle.get());
-    clip->setInverted(true);
-    clip->setAlphaThreshold(0.5f);
-    auto dark = eng::LayerColor::create({0, 0, 0, 200});
-    clip->addChild(dark.get());
-    addChild(clip.get(), 10);
-    spotlight_ = clip.get();
-    spotCircle_ = circle.get();
-    const float X = x0(), Y = y0();
-    // Three sweeps of 1 s each, through the Bézier control points of the scouting pass, sampled.
-    auto bezier = [circle = circle.get()](eng::Vec2 p0, eng::Vec2 c1, eng::Vec2 c2, eng::Vec2 p3) {
-        std::vector<eng::ActionPtr> steps;
-        for (int i = 1; i <= 10; ++i) {
-            const float t = static_cast<float>(i) / 10, u = 1 - t;
-            const eng::Vec2 p{u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x,
-                              u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y};
-            steps.push_back(eng::moveTo(0.1, p));
-        }
-        (void)circle;
-        return eng::sequenceOf(std::move(steps));
-    };
-    circle->runAction(eng::sequence(eng::scaleTo(0.2, 1),
-                                    bezier({X, Y}, {X + 20, Y}, {X + 120, Y - 350}, {X + 230, Y}),
-                                    bezier({X + 230, Y}, {X + 120, Y + 350}, {X - 120, Y - 350}, {X - 230, Y}),
-                                    bezier({X - 230, Y}, {X - 120, Y + 350}, {X, Y}, {X, Y})));
-}
-
-void attackScene::endSpotlight(int spy) {
-    if (spotCircle_) spotCircle_->runAction(eng::scaleTo(0.5, spy == 1 ? 15.f : 0.f));
-}
-
-void attackScene::removeSpotlight() {
-    if (spotlight_) spotlight_->removeFromParent();
-    spotlight_ = spotCircle_ = nullptr;
-}
-
-void attackScene::showSpyBanner(int spy) {
-    auto banner = eng::Sprite::create(spy != 0 ? "fightUI/xianshou.png" : "fightUI/houshou.png");
-    banner->setPosition(x0(), spy != 0 ? 350.f : 450.f);
-    addChild(banner.get(), 20);
-    app().playSound(spy != 0 ? SOUNDS_FX::ADDBUFF : SOUNDS_FX::DECBUFF);
-    banner->runAction(eng::sequence(
-        eng::ease(eng::spawn(eng::fadeOut(1.5), eng::moveBy(1.5, {0, spy != 0 ? 100.f : -100.f})), eng::Ease::SineOut),
-        eng::removeSelf()));
-}
-
 void installBattleSubsystem() {
+    installPvpFightView();
+    installLegionFightView();
+    installBattleAmongFightView();
+    installFightDebugEntry();
     screens::registerView("AttackView", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> {
         const auto spy = sceneArg<nlohmann::json>(a, 2);
         return eng::make<attackScene>(sceneArg<int>(a, 0), sceneArg<int>(a, 1), spy.is_number_integer() ? spy.get<int>() : 0,

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/data/mainPlayerDeps.h"
 #include "app/data/reconnectManager.h"
 #include "app/net/netManager.h"
 #include "config.h"
@@ -68,6 +69,7 @@ void baseAtkView::initStateMachine() {
         t.push_back({"catch", {"STATE_PHYAGAIN"}, "STATE_CATCH"});
         t.push_back({"finish", {"STATE_PLOT", "STATE_PHY", "STATE_PHYAGAIN", "STATE_CATCH"}, "STATE_FINISH"});
     }
+    for (auto& extra : modeTransitions()) t.push_back(std::move(extra));
     fsm_.setup("none", std::move(t), [this](const std::string& ev, const std::string&, const std::string&) {
         onStateEntered(ev);
     });
@@ -80,7 +82,7 @@ bool baseAtkView::onEvent(const std::string& event) {
 
 void baseAtkView::onStateEntered(const std::string& event) {
     if (event == "start") {
-        stage_.playLayoutAnimation("showMainTeamLayout", guarded([this] { onEvent("scout"); }));
+        startStep();
     } else if (event == "scout") {
         searchEnemy();
     } else if (event == "plot") {
@@ -92,10 +94,16 @@ void baseAtkView::onStateEntered(const std::string& event) {
     } else if (event == "catchselect") {
         showCatchLayout();
     } else if (event == "catch") {
-        startAttack(FIGHT_PHASE::CATCH);
+        catchStep();
     } else if (event == "finish") {
         finishStep();
+    } else {
+        onModeEvent(event);
     }
+}
+
+void baseAtkView::startStep() {
+    stage_.playLayoutAnimation("showMainTeamLayout", guarded([this] { onEvent("scout"); }));
 }
 
 void baseAtkView::enterFight() {
@@ -132,10 +140,28 @@ void baseAtkView::buildSide(const std::vector<BattleCard*>& team, bool own) {
 
 void baseAtkView::addView(AtkCardView* view, bool own) {
     (own ? playerLayers_ : monsterCards_).push_back(view);
-    viewSubs_.push_back(view->events().addEventListener(AtkCardView::ONPLOTHITEND,
-                                                        [this](const fw::EventRecord& e) { endPlot(e); }));
-    viewSubs_.push_back(view->events().addEventListener(AtkCardView::ONPHYHITEND,
-                                                        [this](const fw::EventRecord& e) { endPhy(e); }));
+    auto& subs = viewSubs_[view];
+    subs.push_back(view->events().addEventListener(AtkCardView::ONPLOTHITEND,
+                                                   [this](const fw::EventRecord& e) { endPlot(e); }));
+    subs.push_back(view->events().addEventListener(AtkCardView::ONPHYHITEND,
+                                                   [this](const fw::EventRecord& e) { endPhy(e); }));
+}
+
+AtkCardView* baseAtkView::placeCard(BattleCard* card, int index, int svrIndex) {
+    if (!card) return nullptr;
+    AtkCardView* v = createCardView(card, index, svrIndex);
+    if (!v) return nullptr;
+    addView(v, index <= 6);
+    // Own and enemy views alike keep the order of their board positions.
+    auto& side = index <= 6 ? playerLayers_ : monsterCards_;
+    std::stable_sort(side.begin(), side.end(), [](AtkCardView* a, AtkCardView* b) { return a->getIndex() < b->getIndex(); });
+    return v;
+}
+
+void baseAtkView::removeCardView(AtkCardView* view) {
+    for (auto* side : {&playerLayers_, &monsterCards_}) side->erase(std::remove(side->begin(), side->end(), view), side->end());
+    viewSubs_.erase(view);
+    plotsInFlight_.erase(view);
 }
 
 // --- scouting ---------------------------------------------------------------------------------
@@ -215,6 +241,19 @@ void baseAtkView::applyHp(const std::vector<CardHp>& info, const std::vector<Atk
     }
 }
 
+void baseAtkView::refile(const std::vector<HurtRecord>& records) {
+    for (auto& [phase, q] : attackResult_) q.clear();
+    plotsInFlight_.clear();
+    std::vector<int64_t> ignored;
+    fileRecords(records, ignored);
+}
+
+std::vector<int64_t> baseAtkView::effectIdsOf(const std::vector<HurtRecord>& records) {
+    std::vector<int64_t> out;
+    for (const auto& r : records) out.push_back(skillOf(r).effectid);
+    return out;
+}
+
 void baseAtkView::fileAnswer(const FightRecord& record) {
     std::vector<int64_t> effectIds;
     fileRecords(record.Hurt, effectIds);
@@ -242,12 +281,15 @@ void baseAtkView::showMonsterCards(const FightRecord& record) {
 }
 
 void baseAtkView::sendFightRequest(int msgType, const nlohmann::json& body) {
-    net().send(msgType, body);
-    if (auto* r = currentReconnectManager()) {
-        r->addCustomReconnect(this, kResendSeconds, [msgType, body] {
-            if (net().getIsConnected()) net().send(msgType, body);
+    playerdeps::send(msgType, body);
+    startResend([msgType, body] { playerdeps::send(msgType, body); });
+}
+
+void baseAtkView::startResend(std::function<void()> resend) {
+    if (auto* r = currentReconnectManager())
+        r->addCustomReconnect(this, kResendSeconds, [resend = std::move(resend)] {
+            if (net().getIsConnected()) resend();
         });
-    }
 }
 
 // --- board ------------------------------------------------------------------------------------

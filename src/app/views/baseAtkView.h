@@ -161,6 +161,8 @@ public:
     // Sends a fight request and resends it every 5 s while the session is connected, until an
     // answer arrives (stopResend) or the view exits. One slot per view.
     void sendFightRequest(int msgType, const nlohmann::json& body);
+    // The resend slot alone: `resend` runs every 5 s while the session is connected.
+    void startResend(std::function<void()> resend);
 
     // Steps (public for the realisations and tests).
     void startPlot();
@@ -187,6 +189,13 @@ protected:
     // The campaign's STATE_CATCHSELECT between the second melee round and the chase.
     virtual bool hasChaseChoice() const { return false; }
     virtual void showCatchLayout() {}
+    // Further states of a mode (the wheel war's rounds) and the steps their events start.
+    virtual std::vector<fw::StateMachine::Transition> modeTransitions() const { return {}; }
+    virtual void onModeEvent(const std::string&) {}
+    // "start": the battle layout shows the own team, then "scout".
+    virtual void startStep();
+    // "catch": the chase records (the automatic chases play their night first).
+    virtual void catchStep() { startAttack(FIGHT_PHASE::CATCH); }
     // Makes a card view for board index 1-12 and puts it on its board position; owned by the view.
     virtual AtkCardView* createCardView(BattleCard* card, int index, int svrIndex) = 0;
 
@@ -196,6 +205,16 @@ protected:
 
     // Runs fn after `seconds` unless the view has exited.
     void after(double seconds, std::function<void()> fn);
+    // A card view put on the board, or taken off it, by the mode itself.
+    AtkCardView* placeCard(BattleCard* card, int index, int svrIndex);
+    void removeCardView(AtkCardView* view);
+    // The scout result of the coming scouting (the wheel war's rounds each have their own).
+    void setSpy(int spy) { spy_ = spy; }
+    // The queues emptied and filled anew from these records, without loading their effects.
+    void refile(const std::vector<HurtRecord>& records);
+    // The effect ids of these records' skills, repeats kept.
+    std::vector<int64_t> effectIdsOf(const std::vector<HurtRecord>& records);
+    bool exited() const { return exited_; }
     // Wraps a completion so that it does nothing once the view has gone.
     std::function<void()> guarded(std::function<void()> fn);
 
@@ -230,7 +249,7 @@ private:
     std::map<int, std::deque<Queued>> attackResult_;
     std::vector<AtkCardView*> playerLayers_, monsterCards_;
     std::map<const AtkCardView*, std::deque<uint64_t>> plotsInFlight_;
-    std::vector<fw::Subscription> viewSubs_;
+    std::map<const AtkCardView*, std::vector<fw::Subscription>> viewSubs_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
     bool exited_ = false;
 };

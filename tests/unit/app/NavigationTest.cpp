@@ -64,6 +64,10 @@ TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {
     EXPECT_EQ(eng::director().getSceneCount(), 2u);
 
     EXPECT_FALSE(app().addView("AttackView"));
+    // A view that leaves on the back key under the arena fight's name.
+    screens::registerView("PvpAttackView", [](const SceneArgs&) -> eng::Ptr<eng::Scene> {
+        return eng::make<StandInView>("PvpAttackView");
+    });
     app().pushPvpAttackView({{"x", 1}});
     loop.step(0.1);
     EXPECT_EQ(app().viewName(), (std::vector<std::string>{"AttackView", "PvpAttackView"}));

@@ -9,8 +9,10 @@
 
 #include <unistd.h>
 
+#include "app/card/CardLayer.h"
 #include "app/data/cardManager.h"
 #include "app/data/playerCard.h"
+#include "app/layer/CardBaseDetailLayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/stren/EvolveRules.h"
@@ -19,6 +21,8 @@
 #include "app/layer/stren/StrenChgLayer.h"
 #include "app/layer/stren/StrenLayer.h"
 #include "app/layer/stren/StrenPickers.h"
+#include "engine/Armature.h"
+#include "framework/ui/ImageView.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/Text.h"
@@ -334,6 +338,39 @@ TEST_F(Evolve, ChoosingACardAtItsMilestoneShowsTheMarkAtOnce) {
     EXPECT_FALSE(t->widget("ChgOpen8")->isVisible());
 }
 
+TEST_F(Evolve, FinalFormsPlayTheUpgradeBeforeThePictures) {
+    bag({card(1, 1), card(700, 2, {{"Reborn", 4}, {"RebornLvl", 10}})});
+    auto* t = tab();
+    auto picture = [&](const char* n) { return dynamic_cast<fw::ui::ImageView*>(t->widget(n))->getImage(); };
+    // A kind that neither evolves nor flies up: costs "0", the upgrade, then its pictures.
+    choose(t, 1);
+    EXPECT_EQ(shownView(t), "TrainLayer");
+    EXPECT_EQ(text(t, "Label_CostNum1"), "0");
+    EXPECT_TRUE(t->upgradeNode->getAnimation().isPlaying());
+    const std::string before = picture("RolePic");
+    loop.run(7);
+    EXPECT_EQ(picture("RolePic"), before);
+    loop.run(2);
+    EXPECT_NE(picture("RolePic"), before);
+    EXPECT_EQ(picture("RolePicBig"), picture("RolePic"));
+    t->onTrainBtn();
+    EXPECT_EQ(toast(), "已经进化到最高阶了");
+    // The preview of a kind without a final form is the kind's own page, over everything.
+    t->onFinalDisplayBtn();
+    cardBaseDetailLayer* page = nullptr;
+    for (const auto& n : running()->getChildren())
+        if (auto* p = dynamic_cast<cardBaseDetailLayer*>(n.get())) page = p;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->cardId(), 1);
+    EXPECT_EQ(page->getLocalZOrder(), 999);
+    // Fly-up level 10: the upgrade on every draw of the view.
+    loop.run(20);
+    choose(t, 2);
+    EXPECT_EQ(shownView(t), "FlyLayer");
+    EXPECT_TRUE(t->upgradeNode->getAnimation().isPlaying());
+    EXPECT_EQ(text(t, "TipsContent2"), "");  // no row after the last level
+}
+
 TEST_F(Evolve, FlyUpViewByState) {
     bag({card(331, 1), card(331, 2, {{"RebornTime", now + 125}}), card(331, 3, {{"RebornTime", now - 1}}),
          card(331, 4, {{"Reborn", 1}, {"RebornLvl", 3}, {"RebornExp", 10}}), card(331, 5, {{"Reborn", 1}, {"RebornLvl", 5}})});
@@ -398,6 +435,14 @@ TEST_F(Evolve, FlyButtonFollowsEveryAnswer) {
     auto* picker = dynamic_cast<FlyUpLayer*>(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG));
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->getLocalZOrder(), 10);
+    picker->stuffSelResponse(2);  // a pick is marked, without a number
+    for (const auto& row : picker->cardLayers)
+        for (const auto& tile : row)
+            if (tile && tile->getWid() == 2) {
+                EXPECT_TRUE(tile->getChildByName("selMask")->isVisible());
+                EXPECT_FALSE(tile->getChildByName("seqIcon")->isVisible());
+            }
+    picker->stuffSelResponse(2);
     picker->confirm();  // nothing picked of the one needed
     EXPECT_EQ(fly.flyBtnState(), evolve::CHOOSE);
     fly.onCardFlyUpSelCallBack(1, {2});
@@ -496,6 +541,14 @@ TEST_F(Evolve, CountdownEndsByItselfAndBelongsToItsCard) {
     choose(t, 2);
     EXPECT_FALSE(fly.counting());
     EXPECT_FALSE(t->widget("Timelable")->isVisible());
+
+    // A press between the end and the next tick offers nothing to buy: the view shows the end.
+    choose(t, 3);
+    now += 100;
+    fly.onFlyBtn();
+    EXPECT_FALSE(home()->confirmBox->isShown());
+    EXPECT_EQ(fly.flyBtnState(), evolve::END);
+    EXPECT_TRUE(requests().empty());
 }
 
 TEST_F(Evolve, CheckListShowsTheAmountsOfEachOpening) {

@@ -18,6 +18,7 @@
 #include "app/layer/stren/TrainLayer.h"
 #include "app/layerManager.h"
 #include "app/views/MainMenuLayer.h"
+#include "engine/Actions.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/PageView.h"
@@ -582,4 +583,38 @@ TEST_F(Growth, TargetPickerSlotsOpenDetailsOnALongPressAndIgnoreADrift) {
     EXPECT_EQ(detailPages(running()), 0);
     EXPECT_EQ(chosen, 0);
     ASSERT_EQ(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG), picker.get());
+}
+
+TEST_F(Growth, OutsideCallersReachTheTrainingTab) {
+    // The task screen's go-to: the hub comes up on strengthen, the training tab a second later.
+    home()->showStrenLayer();
+    loop.step(0.1);
+    auto* h = dynamic_cast<strenLayer*>(home()->outLayer());
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->panel(strenLayer::STREN)->isVisible());
+    h->runAction(eng::sequence(eng::delayTime(1), eng::callFunc([h] { h->editTypeCheckBoxSelected(h->trainCheckBtn, 4); })));
+    wait(0.8);
+    EXPECT_TRUE(h->panel(strenLayer::STREN)->isVisible());
+    wait(0.3);
+    EXPECT_TRUE(h->panel(strenLayer::TRAIN)->isVisible());
+    EXPECT_FALSE(h->panel(strenLayer::STREN)->isVisible());
+    EXPECT_TRUE(h->trainCheckBtn->isSelected());
+    EXPECT_FALSE(h->strenCheckBtn->isSelected());
+
+    // Episode 17: once the hub's entry has played, the guide points at the training box.
+    home()->showMainLayer();
+    wait(1);
+    auto& guide = createGuideManager();
+    guide.episode = 17;
+    home()->showStrenLayer();
+    loop.step(0.1);
+    h = dynamic_cast<strenLayer*>(home()->outLayer());
+    ASSERT_NE(h, nullptr);
+    wait(2);
+    ASSERT_EQ(guide.startStep, strenLayer::kGuideStep);
+    ASSERT_EQ(guide.widgets.size(), 1u);
+    EXPECT_EQ(guide.widgets[0].widget, static_cast<eng::Node*>(h->trainCheckBtn));
+    guide.widgets[0].callback();
+    EXPECT_TRUE(h->panel(strenLayer::TRAIN)->isVisible());
+    EXPECT_NE(h->trainLayer, nullptr);
 }

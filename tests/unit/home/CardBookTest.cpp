@@ -1,6 +1,7 @@
 // The card book and the new-card reveal: slot places, slot kinds and their rebuild without
 // duplicates, tap against swipe, and the reveal's "new" mark, fade, skip and more button.
 #include "HomeTestSupport.h"
+#include "support/OffscreenShot.h"
 
 #include "app/MyApp.h"
 #include "app/data/cardManager.h"
@@ -8,8 +9,6 @@
 #include "app/layer/CardDetailLayer.h"
 #include "app/layer/NewCardLayer.h"
 #include "app/scenes/CardBookScene.h"
-#include "engine/SdlRenderer.h"
-#include "engine/Texture.h"
 #include "framework/ui/PageView.h"
 
 using hometest::HomeFixture;
@@ -174,30 +173,14 @@ TEST_F(CardBookTest, RevealsMoreButtonOpensTheCardsPageAboveIt) {
 
 // Draws a reveal off-screen, its info shown at once: <build>/screenshots/new-card.png.
 TEST(NewCardReveal, RendersOffScreen) {
-    auto& fu = plat::FileUtils::instance();
-    const auto saved = fu.searchPaths();
-    fu.setSearchPaths({GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
-    db::resetTables();
-    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
-    eng::textureCache().removeAllTextures();
-    eng::installTrueTypeFonts();
-    auto r = eng::SdlRenderer::createOffscreen(640, 960);
-    ASSERT_TRUE(r);
-    eng::director().setDesignSize(r->designSize());
-    eng::director().setRenderer(r.get());
+    testsupport::OffscreenShot shot(640, 960);
+    ASSERT_TRUE(shot.renderer);
     auto scene = eng::Scene::create();
     auto reveal = newCardLayer::create(301, 0, 0, false);
     scene->addChild(reveal);
     reveal->skipToAniEnded();
     eng::director().runWithScene(scene.get());
     eng::director().mainLoop(0.1);
-    const std::string dir = std::string(GAME_BUILD_RES_DIR) + "/../screenshots";
-    plat::FileUtils::createDirectories(dir);
-    EXPECT_TRUE(r->savePng(dir + "/new-card.png"));
+    EXPECT_TRUE(shot.save("new-card.png"));
     EXPECT_TRUE(fw::ui::seekWidget(reveal->uiWidget(), "new")->isVisible());
-    eng::director().reset();
-    eng::director().setRenderer(nullptr);
-    db::resetTables();
-    db::setTableFolder("");
-    fu.setSearchPaths(saved);
 }

@@ -2,6 +2,7 @@
 // fixed order and its tap-anywhere close, and the team screen's equip tab (arm strip states,
 // totals, redraws on the arm bag's and the card bag's events).
 #include "../home/HomeTestSupport.h"
+#include "support/OffscreenShot.h"
 #include "app/data/arm.h"
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"
@@ -288,4 +289,23 @@ TEST_F(EquipTab, ATapOnACardOpensItsEquipmentPageOncePerLock) {
     loop.step(0.6);
     tap(view);
     EXPECT_EQ(details().size(), 1u);
+}
+
+TEST(ArmAttrPopup, RendersOffScreen) {
+    // The popup as a reward screen shows it, centred over the screen (written for a look).
+    testsupport::OffscreenShot shot(640, 960);
+    ASSERT_TRUE(shot.renderer);
+    auto scene = eng::Scene::create();
+    scene->addChild(eng::LayerColor::create({40, 30, 24, 255}));
+    eng::director().runWithScene(scene.get());
+    auto popup = armAttrLayer::create(100201);
+    popup->setAnchorPoint({0.5f, 0.5f});
+    popup->setPosition(320, 480);
+    scene->addChild(popup, 100);
+    eng::director().mainLoop(0.1);
+    EXPECT_TRUE(shot.save("arm-attr.png"));
+    int rows = 0;
+    for (int i = 1; i <= 10; ++i)
+        if (auto* place = fw::ui::seekWidget(popup.get(), "attr_" + std::to_string(i)); place && place->getChildrenCount()) ++rows;
+    EXPECT_EQ(rows, 4);
 }

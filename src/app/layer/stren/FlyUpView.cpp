@@ -260,6 +260,11 @@ void FlyUpView::onFlyBtn() {
         }
         case evolve::SPEEDUP: {
             const int64_t price = evolve::cutCDCost(c->getRebornTime(), playerdeps::svrNow());
+            // The time ran out since the last tick: nothing is left to buy, the view shows the end.
+            if (price <= 0) {
+                updataFlyUpUi(tab_.cardWid);
+                break;
+            }
             auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
             if (!home) break;
             eng::Ptr<strenChgLayer> self(&tab_);

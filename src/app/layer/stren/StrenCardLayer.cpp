@@ -19,7 +19,9 @@
 #include "app/data/mainPlayerDeps.h"
 #include "config.h"
 #include "engine/Actions.h"
+#include "engine/Armature.h"
 #include "engine/Director.h"
+#include "engine/ParticleSystem.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/ScrollView.h"
@@ -27,6 +29,7 @@
 #include "framework/ui/Text.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 
 namespace {
 
@@ -38,6 +41,15 @@ using growthui::setText;
 void setBar(fw::ui::Widget* w, int64_t percent) {
     if (auto* b = dynamic_cast<fw::ui::LoadingBar*>(w)) b->setPercent(static_cast<float>(std::clamp<int64_t>(percent, 0, 100)));
 }
+constexpr const char* kBurstFile = "effect/qianghua/qianghua.ExportJson";
+constexpr const char* kPieceFile = "effect/qianghuaxiaoshi/qianghuaxiaoshi.ExportJson";
+constexpr const char* kBurstArmature = "qianghua";
+constexpr const char* kPieceArmature = "qianghuaxiaoshi";
+constexpr const char* kTrail = "particle/xingguang2.plist";
+constexpr double kBurstSeconds = 1;
+
+float randomIn(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(plat::random().unit()); }
+
 std::string gainText(const char* format, int64_t n) {
     char buf[32];
     std::snprintf(buf, sizeof buf, format, static_cast<long long>(n));
@@ -48,6 +60,8 @@ std::string gainText(const char* format, int64_t n) {
 
 strenCardLayer::strenCardLayer() {
     setName("strenCardLayer");
+    effects_.loadEffect(kBurstFile);
+    effects_.loadEffect(kPieceFile);
     auto root = app().loadCCSJsonFile(kLayout);
     if (!root) root = fw::ui::Widget::create();
     uiWidget = root.get();
@@ -417,17 +431,25 @@ void strenCardLayer::playClearStuffEffect() {
         const auto size = tile->getContentSize();
         const eng::Vec2 start = from ? convertToNodeSpace(from->convertToWorldSpace({0, 0}))
                                      : convertToNodeSpace(tile->convertToWorldSpace({size.width / 2, size.height / 2}));
-        auto piece = eng::LayerColor::create({255, 214, 90, 230}, 26, 26);
+        // The piece: the flying animation with a second copy inside it, and a star trail.
+        auto piece = eng::Armature::create(kPieceArmature);
         piece->setName("StrenPiece");
-        piece->setPosition(start.x - 13, start.y - 13);
+        piece->getAnimation().play(kPieceArmature, 1);
+        auto inner = eng::Armature::create(kPieceArmature);
+        inner->setScale(0.6f);
+        inner->getAnimation().play(kPieceArmature, 1);
+        piece->addChild(inner, 1);
+        piece->addChild(eng::ParticleSystem::create(kTrail), -1);
+        piece->setPosition(start);
         piece->setVisible(false);
         addChild(piece, 50);
         eng::Ptr<eng::Node> keepTile(tile);
         piece->runAction(eng::sequence(
             eng::delayTime(i * kFlyGap), eng::show(), eng::callFunc([] { app().playSound(SOUNDS_FX::STREN); }),
             eng::delayTime(kFlyWait), eng::callFunc([keepTile] { keepTile->setVisible(false); }),
-            eng::ease(eng::moveTo(kFlySeconds, {to.x - 13, to.y - 13}), eng::Ease::ExponentialIn),
-            eng::callFunc([this] {
+            eng::ease(eng::moveTo(kFlySeconds, to), eng::Ease::ExponentialIn),
+            eng::callFunc([this, to] {
+                playAt("zhongjian", {to.x + randomIn(-20, 20), to.y + randomIn(-60, 60)}, randomIn(0, 360));
                 // Arrivals are counted: the last one ends the effect whatever the list holds now.
                 if (--flying == 0) doUpdateAfterEffectFini();
             }),
@@ -435,8 +457,19 @@ void strenCardLayer::playClearStuffEffect() {
     }
 }
 
+void strenCardLayer::playAt(const char* movement, eng::Vec2 at, float rotation) {
+    auto fx = eng::Armature::create(kBurstArmature);
+    fx->setName("StrenBurst");
+    fx->setPosition(at);
+    fx->setRotation(rotation);
+    fx->getAnimation().play(movement, 0);
+    addChild(fx, 51);
+    fx->runAction(eng::sequence(eng::delayTime(kBurstSeconds), eng::removeSelf()));
+}
+
 void strenCardLayer::doUpdateAfterEffectFini() {
     consuming = false;
+    if (auto* dest = find("EffectDest")) playAt("bianyuan", convertToNodeSpace(dest->convertToWorldSpace({0, 0})), 0);
     clearAllStuff();
     updateStrenCardInfo();
     if (auto card = target(); card && strenCard) {

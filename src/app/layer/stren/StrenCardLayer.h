@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/effect/UIEffect.h"
 #include "app/layer/stren/StrenLayer.h"
 #include "framework/EventComponent.h"
 
@@ -82,9 +83,12 @@ private:
     void strenRes(const nlohmann::json& answer);
     void playClearStuffEffect();
     void doUpdateAfterEffectFini();
+    // One movement of the burst animation at `at`, removed after a second.
+    void playAt(const char* movement, eng::Vec2 at, float rotation);
     void lockButton(fw::ui::Widget* button);
 
     fw::ui::ScrollView* scrollView_ = nullptr;
     eng::TimerId guardTimer_ = 0, maskTimer_ = 0;
     fw::Subscription answer_;
+    UIEffect effects_;
 };

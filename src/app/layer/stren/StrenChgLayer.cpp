@@ -1,5 +1,6 @@
 #include "app/layer/stren/StrenChgLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -226,7 +227,8 @@ void strenChgLayer::updateChgLayer(int64_t wid) {
 
     // The milestone reached while the card is shown: its mark is revealed once.
     const std::string lv = std::to_string(info.lv);
-    auto* open = widget(("ChgOpen" + lv).c_str());
+    const bool milestone = std::find(std::begin(kMilestones), std::end(kMilestones), info.lv) != std::end(kMilestones);
+    auto* open = milestone ? widget(("ChgOpen" + lv).c_str()) : nullptr;
     if (open && !open->isVisible()) {
         if (auto* big = widget("RolePicBig")) {
             big->stopAllActions();
@@ -481,6 +483,9 @@ void strenChgLayer::playAddExpAni(float x, float y) {
 void strenChgLayer::initCheckLayer() {
     checkLayer = app().loadCCSJsonFile(kCheckLayout);
     if (!checkLayer) return;
+    const auto win = eng::director().getWinSize();
+    checkLayer->setAnchorPoint({0.5f, 0.5f});
+    checkLayer->setPosition(win.width / 2, win.height / 2);
     app().setWidgetScale(checkLayer.get());
     checkLayer->setVisible(false);
     auto* list = dynamic_cast<fw::ui::ListView*>(app().findWidget(checkLayer.get(), "MaterialListView", kCheckLayout));

@@ -8,13 +8,13 @@
 #include "app/layer/stren/GrowthUi.h"
 #include "app/layer/stren/StrenCardLayer.h"
 #include "app/layer/stren/StrenChgLayer.h"
+#include "app/layer/stren/StuntTrainLayer.h"
 #include "app/layer/stren/TrainLayer.h"
 #include "app/layer/stren/AssistFightLayer.h"
 #include "app/layer/stren/StrenWeaponLayer.h"
 #include "app/layerManager.h"
 #include "config.h"
 #include "engine/Actions.h"
-#include "engine/Director.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/LayoutLoader.h"
 #include "framework/ui/ListView.h"
@@ -52,14 +52,7 @@ bool isTab(int tag) { return tag >= 1 && tag <= strenLayer::kTabs; }
 strenLayer::strenLayer() {
     setName("StrenLayer");
     auto& a = app();
-    auto root = a.loadCCSJsonFile(kLayout);
-    if (!root) root = fw::ui::Widget::create();
-    uiWidget = root.get();
-    const auto win = eng::director().getWinSize();
-    root->setAnchorPoint({0.5f, 0.5f});
-    root->setPosition(win.width / 2, win.height / 2);
-    a.setWidgetScale(uiWidget);
-    addChild(root);
+    uiWidget = addScaledLayout(kLayout);
     auto find = [&](const char* n) { return a.findWidget(uiWidget, n, kLayout); };
     for (int i = 0; i < kTabs; ++i) {
         panels_[i] = find(kTabRows[i].panel);
@@ -139,6 +132,7 @@ eng::Ptr<StrenTab> strenLayer::makeContent(int tab) {
             trainLayer = c.get();
             return c;
         }
+        case STUNT: return eng::make<stuntTrainLayer>();
         case ASSIST: {
             auto c = eng::make<::assistFightLayer>();
             assistFightLayer = c.get();

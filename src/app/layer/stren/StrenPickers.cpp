@@ -350,7 +350,7 @@ void cardStuffSelLayer::decorate(cardLayer& tile, const playerCard& card) {
     tile.addChild(seq, 21);
     const auto it = stuffSeqIds.find(card.getWid());
     mask->setVisible(it != stuffSeqIds.end());
-    seq->setVisible(it != stuffSeqIds.end());
+    seq->setVisible(numbered_ && it != stuffSeqIds.end());
     if (it != stuffSeqIds.end()) seq->setString(std::to_string(it->second));
 }
 
@@ -417,7 +417,7 @@ void cardStuffSelLayer::renumber() {
             const bool on = it != stuffSeqIds.end();
             if (auto* m = t->getChildByName("selMask")) m->setVisible(on);
             if (auto* s = dynamic_cast<fw::ui::Text*>(t->getChildByName("seqIcon"))) {
-                s->setVisible(on);
+                s->setVisible(on && numbered_);
                 s->setString(on ? std::to_string(it->second) : "");
             }
         }
@@ -453,6 +453,7 @@ eng::Ptr<FlyUpLayer> FlyUpLayer::create(int64_t targetWid, Picked cb, std::vecto
 FlyUpLayer::FlyUpLayer(int64_t targetWid, Picked cb, std::vector<int64_t> picks, int64_t costKind, int limit)
     : cardStuffSelLayer(targetWid, std::move(cb), std::move(picks), limit), costKind_(costKind) {
     setName("FlyUpLayer");
+    numbered_ = false;
 }
 
 // The target is never offered, even when its own kind is its cost kind.

@@ -104,6 +104,7 @@ public:
 protected:
     bool isListed(const playerCard& card) const override;
     void decorate(cardLayer& tile, const playerCard& card) override;
+    bool numbered_ = true;  // picks show their place in the pick order
 
 private:
     void addCardToResList(int64_t cardWid);
@@ -114,7 +115,7 @@ private:
 };
 
 // The fly-up materials: free cards of the kind the target's row names (`RebornCostCard`), never
-// the target itself, at most `RebornCostCardNum` of them.
+// the target itself, at most `RebornCostCardNum` of them; picks carry no numbers.
 class FlyUpLayer : public cardStuffSelLayer {
 public:
     static eng::Ptr<FlyUpLayer> create(int64_t targetWid, Picked cb, std::vector<int64_t> picks);

@@ -1,0 +1,101 @@
+#include "app/views/fightDebugEntry.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/MyApp.h"
+#include "app/data/chainManagers.h"
+#include "app/data/guideManager.h"
+#include "app/data/mainPlayer.h"
+#include "app/data/mainPlayerDeps.h"
+#include "app/net/msgManager.h"
+#include "app/scenes/MainScene.h"
+#include "engine/Scheduler.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+namespace {
+constexpr const char* kTag = "debugFight";
+
+// The subscriptions of the running debug fight; replaced by the next.
+struct DebugFight {
+    fw::Subscription event, answer;
+    eng::ScopedTimer wait;
+};
+DebugFight& state() {
+    static DebugFight s;
+    return s;
+}
+
+void sendReq(int id, std::initializer_list<std::pair<const char*, nlohmann::json>> fields) {
+    auto req = playerdeps::request(id);
+    for (const auto& [k, v] : fields) req[k] = v;
+    playerdeps::send(id, req);
+}
+}  // namespace
+
+bool startDebugFight(std::string_view mode) {
+    auto player = currentMainPlayer();
+    if (!player || !player->entered()) return false;
+    auto& s = state();
+    if (mode == "arena") {
+        pvpManager* pvp = player->getPvpManager();
+        if (!pvp) return false;
+        s.event = pvp->addEventListener(pvpManager::PVP_EVENT::ENTER_PVP,
+                                        [](const fw::EventRecord& e) { app().pushPvpAttackView(plat::jsonInt(e, "spy")); });
+        sendReq(MSG_TYPE::JJC_REQ, {{"MsgType", 8}});  // the held opponent, then the fight against it
+        sendReq(MSG_TYPE::JJC_REQ, {{"MsgType", 4}, {"Enter", {{"EnemyTop", 0}, {"TeamIdx", 5}}}});
+        return true;
+    }
+    if (mode == "legion") {
+        // The city map's part: the first enemy legion's first gate, its defenders, then the enter
+        // request, whose answer the legion manager turns into the fight view.
+        s.answer = playerdeps::onAnswer(MSG_TYPE::CLAN_WAR_RSP, [](const nlohmann::json& res) {
+            if (plat::jsonInt(res, "Type") != 3) return;
+            const auto& enemies = plat::jsonArray(plat::jsonObject(res, "Info"), "Enemys");
+            if (enemies.empty()) return;
+            const auto& towns = plat::jsonArray(enemies[0], "Towns");
+            auto player = currentMainPlayer();
+            legionMgr* legion = player ? player->getLegionMgr() : nullptr;
+            if (!legion || towns.empty()) return;
+            legion->setEnemyTeam(plat::jsonArray(towns[0], "cards"));
+            sendReq(MSG_TYPE::CLAN_WAR_REQ,
+                 {{"Type", 9}, {"Enter", {{"Target", plat::jsonInt(plat::jsonObject(enemies[0], "Info"), "Id")}, {"Pos", 1}, {"TeamIdx", 0}}}});
+        });
+        sendReq(MSG_TYPE::CLAN_WAR_REQ, {{"Type", 3}});
+        return true;
+    }
+    if (mode == "wheel2" || mode == "wheel3") {
+        battleAmongManager* wheel = player->getBattleAmongManager();
+        if (!wheel) return false;
+        const int64_t uin = mode == "wheel2" ? 2 : 3;  // the test server's opponents of two and three rounds
+        s.event = wheel->addEventListener(battleAmongManager::UPDATE_FIGHTE,
+                                          [](const fw::EventRecord&) { app().enterView("BattleAmongAttackView", false); });
+        const nlohmann::json enemy = {{"enemyuin", uin}, {"enemyworlidid", 1}};
+        sendReq(MSG_TYPE::WHEEL_WAR_REQ, {{"msgtype", 1}});
+        sendReq(MSG_TYPE::WHEEL_WAR_REQ, {{"msgtype", 3}, {"searchinfo", enemy}});
+        sendReq(MSG_TYPE::WHEEL_WAR_REQ, {{"msgtype", 7}, {"searchinfo", enemy}, {"fightinfo", enemy}});
+        return true;
+    }
+    return false;
+}
+
+void installFightDebugEntry() {
+    const char* mode = std::getenv("GAME_DEBUG_FIGHT");
+    if (!mode || !*mode) return;
+    const std::string m = mode;
+    PLOG_INFO(kTag) << "the " << m << " fight opens when the home scene shows";
+    // Once, when the home scene shows with nothing pushed over it and no lesson running.
+    state().wait = eng::ScopedTimer(eng::scheduler().schedule(
+        [m](double) {
+            if (!dynamic_cast<MainScene*>(app().rootScene()) || !app().viewName().empty() ||
+                guideManager::isGuidedEpisode(guideEpisode()))
+                return;
+            if (!startDebugFight(m)) PLOG_WARN(kTag) << "no debug fight \"" << m << "\"";
+            state().wait.reset();
+        },
+        2.0));
+}

@@ -1,0 +1,11 @@
+#pragma once
+// A developer's way into the arena, legion-war and wheel-war fight views on the desktop, whose
+// own screens are not built yet: with GAME_DEBUG_FIGHT set to "arena", "legion", "wheel2" or
+// "wheel3", the first time the home scene shows, the requests those screens would send go out and
+// the managers' answers open the fight view. Nothing happens without the variable.
+#include <string_view>
+
+// Reads the variable once; called when the fight views are installed.
+void installFightDebugEntry();
+// The requests of one mode ("arena", …); false for an unknown mode.
+bool startDebugFight(std::string_view mode);
