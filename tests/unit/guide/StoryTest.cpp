@@ -239,8 +239,11 @@ TEST_F(StoryTest, TheFirstFightsPresetCardsLeaveWhenTheGuideIsSkippedOrTheFightE
     auto openMap = [this] {
         installCampaignSubsystem();
         app().pushLevelSelScene(guideFightLayer::CHAPTER, guideFightLayer::SECTION, 1, guideFightLayer::kSectionKind);
-        loop.run(5);
-        auto* map = dynamic_cast<levelSelScene*>(running());
+        levelSelScene* map = nullptr;
+        for (int frame = 0; frame < 100 && !map; ++frame) {  // past the fade-in
+            loop.step(0.05);
+            map = dynamic_cast<levelSelScene*>(running());
+        }
         EXPECT_NE(map, nullptr);
         return map;
     };
