@@ -183,8 +183,10 @@ void attackScene::onFightRes(const nlohmann::json& answer) {
     } else if (type == SVR_TG_SECTION_AWARD) {
         const auto& award = field(answer, "Award");
         const int64_t succ = plat::jsonInt(award, "Succ");
+        // The first fight's preset cards are this client's alone: they go with any award answer,
+        // a refused one too, or a later team change naming one would be refused.
+        if (sectionid == kFirstFightSection) guideFightLayer::removeGuidTeam();
         if (succ == 0 && sectionid == kFirstFightSection) {
-            guideFightLayer::removeGuidTeam();
             if (auto p = currentMainPlayer()) p->roleDetailReq();
             app().enterMainLayer();
         } else if (succ == 0) {

@@ -18,6 +18,7 @@
 #include "app/layer/LevelWarnLayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/StandInLayers.h"
+#include "app/layer/guideFightLayer.h"
 #include "app/layer/storyLayer.h"
 #include "app/net/msgManager.h"
 #include "app/AppConfig.h"
@@ -627,6 +628,8 @@ void levelSelScene::leaveMap(bool aniOut) {
     // One way out: an end check during the retreat's animation must not pop a second view.
     if (leaving_) return;
     leaving_ = true;
+    // Leaving the tutorial's map ends its fight: its preset cards must not outlive it.
+    if (sectionid == kTutorialSection) guideFightLayer::removeGuidTeam();
     auto close = [this, aniOut] {
         if (aniOut && sectionid == kTutorialSection) app().enterMainLayer();
         else app().popView();

@@ -3,9 +3,12 @@
 // first fight's team and enter answer.
 #include "GuideTestSupport.h"
 
+#include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/campaignLayers.h"
 #include "app/layer/guideFightLayer.h"
 #include "app/layer/storyLayer.h"
 #include "app/views/attackScene.h"
+#include "app/views/levelSelScene.h"
 #include "app/views/MainLayer.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -225,17 +228,45 @@ TEST_F(StoryTest, TheFirstFightFillsTeamOneWithClientOnlyCards) {
 }
 
 TEST_F(StoryTest, TheFirstFightsPresetCardsLeaveWhenTheGuideIsSkippedOrTheFightEnds) {
+    auto award = [this](int64_t succ) {
+        installBattleSubsystem();
+        app().pushAttackView(guideFightLayer::SECTION, guideFightLayer::TOLLGATEID, {}, 1, guideFightLayer::kSectionKind);
+        loop.step(0.01);
+        auto* fight = dynamic_cast<attackScene*>(running());
+        ASSERT_NE(fight, nullptr);
+        fight->onFightRes({{"MsgType", 7}, {"Award", {{"Succ", succ}}}});
+    };
+    auto openMap = [this] {
+        installCampaignSubsystem();
+        app().pushLevelSelScene(guideFightLayer::CHAPTER, guideFightLayer::SECTION, 1, guideFightLayer::kSectionKind);
+        levelSelScene* map = nullptr;
+        for (int frame = 0; frame < 100 && !map; ++frame) {  // past the fade-in
+            loop.step(0.05);
+            map = dynamic_cast<levelSelScene*>(running());
+        }
+        EXPECT_NE(map, nullptr);
+        return map;
+    };
+    auto retreat = [this](levelSelScene* map) {
+        ASSERT_NE(map, nullptr);
+        map->retreat_onClick();
+        loop.run(5);
+        tap(map->confirmBox()->confirmButton());
+    };
     struct Case {
         const char* name;
         std::function<void()> end;
     } cases[] = {{"skip", [] { currentGuideManager()->skipGuide(); }},
-                 {"award", [this] {
-                      installBattleSubsystem();
-                      app().pushAttackView(guideFightLayer::SECTION, guideFightLayer::TOLLGATEID, {}, 1, guideFightLayer::kSectionKind);
-                      loop.step(0.01);
-                      auto* fight = dynamic_cast<attackScene*>(running());
-                      ASSERT_NE(fight, nullptr);
-                      fight->onFightRes({{"MsgType", 7}, {"Award", {{"Succ", 0}}}});
+                 {"award", [&] { award(0); }},
+                 {"refused award", [&] { award(12); }},
+                 {"empty award", [&] { award(-1); }},
+                 {"retreat", [&] { retreat(openMap()); }},
+                 // Twice is harmless: a refused award drops back to the map, and the player retreats.
+                 {"refused award, then retreat", [&] {
+                      auto* map = openMap();
+                      award(12);
+                      loop.run(5);
+                      retreat(map);
                   }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
