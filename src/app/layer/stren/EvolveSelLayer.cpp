@@ -9,4 +9,4 @@ evolveSelLayer::evolveSelLayer(Callback cb) : growthSelLayer(0, std::move(cb), 0
 
 bool evolveSelLayer::isListed(const playerCard& card) const { return card.isEvolve() || card.isFlyUp(); }
 
-void evolveSelLayer::decorate(cardLayer& tile, const playerCard&) { tile.showTeamIndexIcon(); }
+void evolveSelLayer::decorate(cardLayer& tile, const playerCard& card) { markTile(tile, "EvolveCard", card); }

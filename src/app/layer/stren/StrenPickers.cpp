@@ -47,6 +47,12 @@ eng::Node* firstToolBarTab() {
 
 // ---- shared rows ----
 
+void growthSelLayer::markTile(cardLayer& tile, const char* name, const playerCard& card) {
+    tile.setName(name);
+    tile.setTag(static_cast<int>(card.getWid()));
+    tile.showTeamIndexIcon();
+}
+
 void growthSelLayer::placeListed(const std::vector<std::shared_ptr<playerCard>>& cards) {
     cardWids.clear();
     cardLayers.clear();

@@ -31,6 +31,8 @@ protected:
     virtual bool isListed(const playerCard& card) const = 0;
     virtual void decorate(cardLayer& tile, const playerCard& card) = 0;
     void placeListed(const std::vector<std::shared_ptr<playerCard>>& cards);
+    // Names the tile and tags it with its card's WID (the tour and the tests pick a card by it).
+    static void markTile(cardLayer& tile, const char* name, const playerCard& card);
 };
 
 // The strengthen target picker: teams 1 to 4 as pages of six slots and a fifth page listing the

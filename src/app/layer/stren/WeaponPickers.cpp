@@ -13,16 +13,7 @@ weaponCardSelLayer::weaponCardSelLayer(int64_t wid, Callback cb) : growthSelLaye
 
 bool weaponCardSelLayer::listed(const playerCard& card) { return card.getHakkeroType() > 0; }
 
-namespace {
-// Tiles found by their card's WID (the tour and the tests pick a card by it).
-void mark(cardLayer& tile, const char* name, const playerCard& card) {
-    tile.setName(name);
-    tile.setTag(static_cast<int>(card.getWid()));
-    tile.showTeamIndexIcon();
-}
-}  // namespace
-
-void weaponCardSelLayer::decorate(cardLayer& tile, const playerCard& card) { mark(tile, "WeaponCard", card); }
+void weaponCardSelLayer::decorate(cardLayer& tile, const playerCard& card) { markTile(tile, "WeaponCard", card); }
 
 eng::Ptr<EscortCardSelLayer> EscortCardSelLayer::create(int64_t ownerWid, Callback cb) {
     return make<EscortCardSelLayer>(ownerWid, std::move(cb));
@@ -37,4 +28,4 @@ bool EscortCardSelLayer::listed(const playerCard& card, int64_t ownerWid) {
            !card.isInBattleAmongTeam();
 }
 
-void EscortCardSelLayer::decorate(cardLayer& tile, const playerCard& card) { mark(tile, "EscortCard", card); }
+void EscortCardSelLayer::decorate(cardLayer& tile, const playerCard& card) { markTile(tile, "EscortCard", card); }
