@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/MyApp.h"
-#include "app/card/CardLayer.h"
 #include "app/data/Common.h"
 #include "app/data/cardManager.h"
 #include "app/data/mainPlayer.h"
@@ -280,14 +279,6 @@ void StrenWeaponLayer::targetSelCallBack(const cardSelChoice& choice) {
     if (panelCard_) {
         panelCard_->setVisible(true);
         panelCard_->setTag(static_cast<int>(curSelCardWid));
-        panelCard_->removeAllChildren();
-        auto tile = cardLayer::create(*card);
-        tile->setAnchorPoint({0.5f, 0.5f});
-        const auto s = panelCard_->getContentSize();
-        tile->setPosition(s.width / 2, s.height / 2);
-        tile->showCardDetailView();
-        panelCard_->addChild(tile, -1);
-        strenCard = tile.get();
     }
     updataCwRl();
     ClearLabel();

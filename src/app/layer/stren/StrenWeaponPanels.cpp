@@ -237,8 +237,9 @@ void StrenWeaponLayer::updateStrenWeaponInfo(int64_t wid) {
     if (auto* img = dynamic_cast<fw::ui::ImageView*>(weaponImg_))
         img->loadTexture("photo/weaponIcon/" + std::to_string(card->getWeaponType()) + "_" + std::to_string(std::min<int64_t>(wLvl, 1)) + ".png");
     OnOffHwButton();
-    if (strenCard && panelCard_) {
-        // The tile shows the card as the bag has it now (values, hit points).
+    if (panelCard_) {
+        // The chosen card's tile, made anew on every refresh: it shows the card as the bag has it
+        // now (values, hit points).
         panelCard_->removeAllChildren();
         auto tile = cardLayer::create(*card);
         tile->setAnchorPoint({0.5f, 0.5f});
