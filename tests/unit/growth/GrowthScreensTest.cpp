@@ -1,7 +1,7 @@
 // The growth hub and its tabs on the home scene: lazy kept tabs and a bad tag; the strengthen
 // tab's preview, slots, guard and mask on the manual clock, the request and the consuming answer;
 // the material picker's list rule, numbering, limit and confirm; training checks and requests.
-#include "../home/HomeTestSupport.h"
+#include "GrowthTestSupport.h"
 
 #include <set>
 
@@ -25,7 +25,6 @@
 #include "framework/ui/TableView.h"
 #include "framework/ui/Text.h"
 
-using hometest::HomeFixture;
 using nlohmann::json;
 
 namespace {
@@ -36,22 +35,7 @@ json card(int64_t kind, int64_t wid, json extra = json::object()) {
     return c;
 }
 
-struct Growth : HomeFixture {
-    carddeps::Backend savedCards = carddeps::backend();
-    std::set<int64_t> pvp;
-
-    void SetUp() override {
-        HomeFixture::SetUp();
-        carddeps::backend().inPvpTeam = [this](int64_t w) { return pvp.count(w) != 0; };
-        carddeps::backend().inBattleAmongTeam = [](int64_t) { return false; };
-        installGrowthSubsystem();
-        home();
-    }
-    void TearDown() override {
-        carddeps::backend() = savedCards;
-        screens::resetRegistry();
-        HomeFixture::TearDown();
-    }
+struct Growth : growthtest::GrowthHome {
     // Target WID 1 (kind 1, force level 0, experience 10) and free kind-1 materials 2…n+1.
     void bagWith(int materials, json extra = json::array(), json teams = json::array()) {
         json cards = json::array();

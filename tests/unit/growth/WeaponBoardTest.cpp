@@ -3,7 +3,7 @@
 // belongs to), the completion sequence, the weapon-level gating; the weapon panel; guards with
 // relations by slot number, removal with confirm, guards missing from the bag; the seal list;
 // the two pickers' lists.
-#include "../home/HomeTestSupport.h"
+#include "GrowthTestSupport.h"
 
 #include <set>
 
@@ -23,7 +23,6 @@
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 
-using hometest::HomeFixture;
 using nlohmann::json;
 
 namespace {
@@ -48,22 +47,7 @@ json card(int64_t kind, int64_t wid, json extra = json::object()) {
     return c;
 }
 
-struct Weapon : HomeFixture {
-    carddeps::Backend savedCards = carddeps::backend();
-    std::set<int64_t> pvp;
-
-    void SetUp() override {
-        HomeFixture::SetUp();
-        carddeps::backend().inPvpTeam = [this](int64_t w) { return pvp.count(w) != 0; };
-        carddeps::backend().inBattleAmongTeam = [](int64_t) { return false; };
-        installGrowthSubsystem();
-        home();
-    }
-    void TearDown() override {
-        carddeps::backend() = savedCards;
-        screens::resetRegistry();
-        HomeFixture::TearDown();
-    }
+struct Weapon : growthtest::GrowthHome {
     void bagOf(json cards) { answer(MSG_TYPE::ROLE_DETAIL_INFO_RES, {{"Card", {{"Maxnum", 60}, {"Cards", cards}}}}); }
     // Seals 46 to 59 in order.
     void seals(std::vector<int> counts) {
