@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "../engine/EngineFiles.h"
 #include "UiTestSupport.h"
 #include "framework/ui/RichText.h"
 #include "framework/ui/TableView.h"
@@ -214,6 +215,29 @@ TEST(DefaultLook, MissingArtStillDrawsSomethingVisible) {
     auto empty = Layout::create();
     empty->setContentSize({100, 100});
     EXPECT_TRUE(drawOf(stage, empty).empty());
+}
+
+TEST(DefaultLook, AButtonThatIsNotBrightLooksDisabled) {
+    uitest::Stage stage;
+    EngineFiles files;
+    files.png("Json/btn.png", 8, 4, {200, 60, 20, 255});
+    files.png("Json/btn_off.png", 8, 4, {90, 90, 90, 255});
+    // Without a disabled image: the normal face, greyed, while not bright or not enabled.
+    auto plain = Button::create("Json/btn.png");
+    ASSERT_EQ(drawOf(stage, plain).size(), 1u);
+    EXPECT_FALSE(drawOf(stage, plain)[0].grey);
+    plain->setBright(false);
+    EXPECT_TRUE(drawOf(stage, plain)[0].grey);
+    plain->setBright(true);
+    plain->setEnabled(false);
+    EXPECT_TRUE(drawOf(stage, plain)[0].grey);
+    // With one: that image as it is.
+    auto withOff = Button::create("Json/btn.png", "", "Json/btn_off.png");
+    withOff->setBright(false);
+    const auto off = drawOf(stage, withOff);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_FALSE(off[0].grey);
+    EXPECT_EQ(off[0].name, "Json/btn_off.png");
 }
 
 }  // namespace
