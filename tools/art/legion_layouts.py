@@ -130,55 +130,54 @@ def bulletin_one():
 
 def hall():
     info = panel("infos_page", [0, 0], [640, 960], [
-        box("infoBg", [20, 560], [600, 260], "#3a2414", 230),
-        image("badge", [100, 720], L + "1.png", scale=1.3),
-        label("name_label", [190, 780], "", 30),
-        label("lv_label", [190, 740], "Lv.1", 24, "#ffe27a"),
-        label("lvnum_label", [300, 740], "1", 24, "#ffe27a", visible=False),
-        label("numTitle", [190, 700], "成员", 22, "#d8c6a8"), label("num_label", [260, 700], "", 22),
-        label("leaderTitle", [360, 700], "军团长", 22, "#d8c6a8"), label("leader_label", [450, 700], "", 22),
-        {"type": "LoadingBar", "name": "ProgressBar", "position": [320, 620], "size": [520, 26], "percent": 0,
+        box("infoBg", [20, 480], [600, 260], "#3a2414", 230),
+        image("badge", [100, 640], L + "1.png", scale=1.3),
+        label("name_label", [190, 700], "", 30),
+        label("lv_label", [190, 660], "Lv.1", 24, "#ffe27a"),
+        label("lvnum_label", [300, 660], "1", 24, "#ffe27a", visible=False),
+        label("numTitle", [190, 620], "成员", 22, "#d8c6a8"), label("num_label", [260, 620], "", 22),
+        label("leaderTitle", [360, 620], "军团长", 22, "#d8c6a8"), label("leader_label", [450, 620], "", 22),
+        {"type": "LoadingBar", "name": "ProgressBar", "position": [320, 540], "size": [520, 26], "percent": 0,
          "images": {"bar": L + "hall/exp_bar.png"}},
-        text("Bar_label", [320, 620], "", 20),
-        label("noticeTitle", [40, 520], "军团公告", 24, "#ffd27a"),
-        small("notice_Btn", [560, 520], "编辑", (100, 44)),
-        {"type": "Text", "name": "notice_label", "position": [40, 500], "anchor": [0, 1], "size": [560, 60], "autoSize": False,
+        text("Bar_label", [320, 540], "", 20),
+        label("noticeTitle", [40, 440], "军团公告", 24, "#ffd27a"),
+        small("notice_Btn", [560, 440], "编辑", (100, 44)),
+        {"type": "Text", "name": "notice_label", "position": [40, 420], "anchor": [0, 1], "size": [560, 60], "autoSize": False,
          "text": "", "font": {"file": "Font/FZY4JW.TTF", "size": 22, "color": "#fff2cc"}},
-        label("declareTitle", [40, 420], "军团宣言", 24, "#ffd27a"),
-        small("declare_Btn", [560, 420], "编辑", (100, 44)),
-        {"type": "Text", "name": "declare_label", "position": [40, 400], "anchor": [0, 1], "size": [560, 60], "autoSize": False,
+        label("declareTitle", [40, 340], "军团宣言", 24, "#ffd27a"),
+        small("declare_Btn", [560, 340], "编辑", (100, 44)),
+        {"type": "Text", "name": "declare_label", "position": [40, 320], "anchor": [0, 1], "size": [560, 60], "autoSize": False,
          "text": "", "font": {"file": "Font/FZY4JW.TTF", "size": 22, "color": "#fff2cc"}},
-        small("list_Btn", [120, 290], "申请列表", (160, 52), children=[image("Red_Img", [150, 46], L + "hall/red.png", visible=False)]),
-        {"type": "ListView", "name": "notice_ListView", "position": [20, 110], "size": [600, 150], "itemMargin": 4},
+        small("list_Btn", [530, 690], "申请列表", (150, 48), children=[image("Red_Img", [140, 42], L + "hall/red.png", visible=False)]),
+        {"type": "ListView", "name": "notice_ListView", "position": [20, 110], "size": [600, 140], "itemMargin": 4},
     ])
     bottom = panel("info_page_boottom", [0, 0], [640, 100], [
         small("send_notice_Btn", [200, 60], "发布公告", (160, 52)),
         small("send_voice_Btn", [440, 60], "语音公告", (160, 52)),
     ])
     member = panel("Member_page", [0, 0], [640, 960], [
-        label("memberTitle", [40, 800], "成员", 24, "#ffd27a"),
-        label("memberNumlabel", [120, 800], "", 24),
-        {"type": "ListView", "name": "ListView", "position": [10, 110], "size": [620, 660], "itemMargin": 6},
+        label("memberTitle", [40, 730], "成员", 24, "#ffd27a"),
+        label("memberNumlabel", [120, 730], "", 24),
+        {"type": "ListView", "name": "ListView", "position": [10, 110], "size": [620, 590], "itemMargin": 6},
     ])
     chat = panel("chat_page", [0, 0], [640, 960], [])
-    chat_list = {"type": "ListView", "name": "chat_ListView", "position": [10, 200], "size": [620, 580], "itemMargin": 4}
+    chat_list = {"type": "ListView", "name": "chat_ListView", "position": [10, 200], "size": [620, 540], "itemMargin": 4}
     chat_bottom = panel("chat_bottom", [0, 100], [640, 90], [
         small("send_Btn", [200, 45], "发言", (160, 52)),
         small("voice_Btn", [440, 45], "按住说话", (160, 52)),
     ])
     edit = panel("editBoxlayer", [0, 0], [640, 960], bgColor="#000000", bgOpacity=160, touchEnabled=True, visible=False, children=[
         box("editBg", [70, 380], [500, 240], "#3b2416", 245, [
-            {"type": "Text", "name": "input_label", "position": [250, 150], "size": [460, 120], "autoSize": False,
-             "text": "", "font": {"file": "Font/FZY4JW.TTF", "size": 22, "color": "#ffffff"}},
+            box("inputBg", [20, 90], [460, 120], "#1c120b", 255),
             small("done_Btn", [150, 40], "确定", (140, 52)),
             small("editClose_Btn", [350, 40], "关闭", (140, 52)),
         ]),
     ])
     root = panel("LegionHallLayer", [0, 0], [640, 960], [
-        box("nine", [0, 100], [640, 760], "#24160d", 235),
-        tab("inofs_Btn", [90, 890], "信息", True), tab("member_Btn", [250, 890], "成员"), tab("chat_Btn", [410, 890], "聊天"),
-        small("back_Btn", [590, 890], "返回", (90, 52)),
-        info, bottom, box("MemberGrayBg", [10, 100], [620, 690], "#2a1a10", 200), member, chat, chat_list, chat_bottom,
+        box("nine", [0, 100], [640, 660], "#24160d", 250),
+        tab("inofs_Btn", [90, 795], "信息", True), tab("member_Btn", [250, 795], "成员"), tab("chat_Btn", [410, 795], "聊天"),
+        small("back_Btn", [570, 795], "返回", (100, 52)),
+        info, bottom, box("MemberGrayBg", [10, 100], [620, 650], "#2a1a10", 200), member, chat, chat_list, chat_bottom,
         image("recordingPic", [320, 520], L + "hall/recording.png", visible=False, children=[image("loadingPic", [80, 80], L + "hall/loading.png")]),
         edit,
     ])
@@ -190,11 +189,11 @@ def hall():
 
 def apply_layer():
     root = panel("ApplyLayer", [0, 0], [640, 960], [
-        box("nine", [0, 100], [640, 760], "#24160d", 240),
-        label("applyTitle", [40, 820], "申请列表", 28, "#ffd27a"),
-        label("applylabel", [220, 820], "0/50", 24),
-        small("back_Btn", [560, 820], "返回", (110, 52)),
-        {"type": "ListView", "name": "ListView", "position": [10, 110], "size": [620, 670], "itemMargin": 6},
+        box("nine", [0, 100], [640, 660], "#24160d", 250),
+        label("applyTitle", [40, 730], "申请列表", 28, "#ffd27a"),
+        label("applylabel", [220, 730], "0/50", 24),
+        small("back_Btn", [560, 730], "返回", (110, 52)),
+        {"type": "ListView", "name": "ListView", "position": [10, 110], "size": [620, 590], "itemMargin": 6},
     ])
     return doc(root)
 
@@ -215,10 +214,10 @@ def member_row(name, apply=False):
             image("pos_Img", [250, 88], L + "hall/map_member1.png"),
             label("allcontribute_label", [110, 18], "累计贡献", 18, "#d8c6a8"), label("allcon_label", [190, 18], "", 18),
             label("contribute_label", [250, 18], "今日贡献", 18, "#d8c6a8"), label("con_label", [330, 18], "", 18),
-            label("rank_label", [420, 85], "排名", 18, "#d8c6a8"), label("rank_num", [470, 85], "", 18),
-            label("score_label", [420, 50], "积分", 18, "#d8c6a8"), label("score_num", [470, 50], "", 18),
+            label("rank_label", [420, 85], "排名", 18, "#d8c6a8"), label("rank_num", [500, 85], "", 18),
+            label("score_label", [420, 50], "积分", 18, "#d8c6a8"), label("score_num", [500, 50], "", 18),
             label("online_label", [420, 18], "", 18),
-            button("infos_Btn", [580, 55], [60, 90], "详", normal=L + "clear.png", pressed=L + "clear.png"),
+            button("infos_Btn", [575, 55], [60, 90], "详情", normal=L + "clear.png", pressed=L + "clear.png"),
         ]
     return doc(panel(name, [0, 0], [620, 110], kids))
 

@@ -70,6 +70,11 @@ void LegionService::adopt(const std::vector<Answer>& answers) {
             if (p.clan == 0) p.clan = plat::jsonInt(plat::jsonObject(data, "ClanInfo"), "Id");
         } else if (a.id == MSG_TYPE::ROLE_INFO_CHG) {
             player().baseInfo = plat::jsonObject(a.body, "BaseInfo");
+        } else if (a.id == MSG_TYPE::NAME_CHG_RES) {
+            // A new role names itself after its login: its records carry that name from then on.
+            if (plat::jsonInt(a.body, "Succ") == 0 && !plat::jsonText(a.body, "Name").empty())
+                player().name = plat::jsonText(a.body, "Name");
+            continue;
         } else {
             continue;
         }

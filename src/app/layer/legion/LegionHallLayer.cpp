@@ -18,6 +18,7 @@
 #include "framework/ui/ListView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/Text.h"
+#include "framework/ui/TextField.h"
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -87,8 +88,20 @@ LegionHallLayer::LegionHallLayer() {
     onRelease(widget("done_Btn"), SOUNDS_FX::NORMALBTN, [this] { editDone(); });
     onRelease(widget("editClose_Btn"), SOUNDS_FX::NORMALBTN, [this] {
         if (auto* box = widget("editBoxlayer")) box->setVisible(false);
-        setText(hall_, "input_label", "");
+        if (editInput_) editInput_->setString("");
     });
+    if (auto* holder = widget("inputBg")) {
+        auto input = eng::make<fw::ui::TextField>();
+        input->setName("input_field");
+        input->setFontSize(22);
+        input->setMaxLength(100);
+        input->setMaxLengthEnabled(true);
+        input->setContentSize(holder->getContentSize());
+        input->setAnchorPoint({0, 0});
+        input->setPosition(8, 0);
+        holder->addChild(input);
+        editInput_ = input.get();
+    }
     if (detail_) {
         detail_->setTouchEnabled(true);
         detail_->addClickEventListener([this](fw::ui::Widget*) { detail_->setVisible(false); });
@@ -370,8 +383,7 @@ void LegionHallLayer::openEdit(int kind) {
 
 void LegionHallLayer::editDone() {
     if (auto* box = widget("editBoxlayer")) box->setVisible(false);
-    auto* label = as<fw::ui::Text>(hall_, "input_label");
-    const std::string text = label ? label->getString() : "";
+    const std::string text = editInput_ ? editInput_->getString() : "";
     legionMgr* m = manager();
     const auto& p = currentMainPlayer();
     if (m) switch (editKind_) {
@@ -389,7 +401,7 @@ void LegionHallLayer::editDone() {
             }
             default: break;
         }
-    if (label) label->setString("");
+    if (editInput_) editInput_->setString("");
 }
 
 void LegionHallLayer::legionOptRsp(int64_t optType) {

@@ -11,7 +11,8 @@
 
 namespace fw::ui {
 class ListView;
-}
+class TextField;
+}  // namespace fw::ui
 class legionMgr;
 
 class LegionHallLayer : public ContentLayer {
@@ -58,6 +59,7 @@ public:
     fw::ui::ListView* memberList() const { return members_; }
     fw::ui::ListView* chatList() const { return chat_; }
     fw::ui::ListView* noticeList() const { return notice_; }
+    fw::ui::TextField* editInput() const { return editInput_; }
     int duties = 1;
     int page = PAGE::INFO;
 
@@ -77,6 +79,7 @@ private:
     fw::ui::ListView* applys_ = nullptr;
     fw::ui::ListView* chat_ = nullptr;
     fw::ui::ListView* notice_ = nullptr;
+    fw::ui::TextField* editInput_ = nullptr;
     nlohmann::json legion_ = nlohmann::json::object();
     nlohmann::json Applys = nlohmann::json::array(), Members = nlohmann::json::array();
     int editKind_ = 0;
