@@ -5,6 +5,7 @@
 #include "app/AppHooks.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/net/msgManager.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/StandInScenes.h"
 #include "engine/Actions.h"
@@ -101,7 +102,7 @@ void MyApp::enterCardBookScene() { enterScene("CardBookScene", {}, kFadeSeconds)
 void MyApp::enterGiftScene(int index) { enterScene("GiftScene", {index}); }
 
 void MyApp::enterLegionScene() {
-    if (auto* legion = dynamic_cast<LegionScene*>(rootScene_.get())) {
+    if (auto* legion = dynamic_cast<legionScene*>(rootScene_.get())) {
         legion->showLegionScene();
         return;
     }

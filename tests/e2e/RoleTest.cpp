@@ -70,11 +70,11 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
                                 ROLE_DETAIL_INFO_REQ, JJC_REQ}));
     auto& p = player();
     EXPECT_EQ(p.getUin(), 10001);
-    EXPECT_EQ(p.getLv(), 12);
+    EXPECT_EQ(p.getLv(), 30);
     EXPECT_EQ(p.getVip(), 3);
     EXPECT_EQ(p.getDiamond(), 9360);
     EXPECT_EQ(p.getPlayerTitle(), 0);  // a new role picks its title in the tutorial's story
-    EXPECT_EQ(p.getPhyStrenMax(), 700);
+    EXPECT_EQ(p.getPhyStrenMax(), 1600);
     EXPECT_EQ(p.getMaterialNumById(1), 2580000);
     EXPECT_EQ(p.getMaterialNumById(50), 2);
     EXPECT_EQ(p.getMaterialNumById(64), 0);             // owned: none of them
@@ -86,23 +86,23 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     // A login answer after a reconnect: same managers, same values, no second chain.
     const auto* cards = p.getCardManager();
     world.zone.send(LOGIN_RES, {{"Succ", 1},
-                                {"PlayerData", {{"Uin", 10001}, {"Name", "别人"}, {"BaseInfo", {{"Lvl", 30}}}}},
+                                {"PlayerData", {{"Uin", 10001}, {"Name", "别人"}, {"BaseInfo", {{"Lvl", 40}}}}},
                                 {"IsSelectCamp", 1},
                                 {"LoginSeq", 1}});
     world.run(3);
     EXPECT_EQ(p.getCardManager(), cards);
-    EXPECT_EQ(p.getLv(), 12);
+    EXPECT_EQ(p.getLv(), 30);
     EXPECT_EQ(p.getPlayerName(), "");  // the name the first answer gave
     EXPECT_EQ(count(MAIL_REQ), 1u);
     EXPECT_EQ(count(TUJIAN_REQ), 1u);
     EXPECT_EQ(entered, 1);
 
     // A level change pushed by the server: reported, then the upgrade.
-    world.zone.send(ROLE_INFO_CHG, {{"BaseInfo", {{"Lvl", 13}, {"RMB", 360}}}});
+    world.zone.send(ROLE_INFO_CHG, {{"BaseInfo", {{"Lvl", 31}, {"RMB", 360}}}});
     ASSERT_TRUE(world.runUntil([&] { return !levels.empty(); }));
     EXPECT_EQ(extra.back().kind, 4);
-    EXPECT_EQ(levels, std::vector<int64_t>{13});
-    EXPECT_EQ(p.getPhyStrenMax(), 750);
+    EXPECT_EQ(levels, std::vector<int64_t>{31});
+    EXPECT_EQ(p.getPhyStrenMax(), 1650);
 }
 
 TEST_F(Role, AFailedChainStepLeavesTheLoginWaiting) {
@@ -133,7 +133,7 @@ TEST_F(Role, ChargeOrderRoundTrip) {
     EXPECT_EQ(pays[0].payCode, "0");
     EXPECT_EQ(pays[0].transaction, "T10001-1");
     EXPECT_EQ(pays[0].extension, "10001,3,21,T10001-1");
-    EXPECT_EQ(pays[0].level, 12);
+    EXPECT_EQ(pays[0].level, 30);
 
     // An answer to an order the client never placed is ignored.
     p.getShopData()->holidayShopReq(7, 10, 2);

@@ -9,6 +9,7 @@
 #include "CardService.h"
 #include "FightService.h"
 #include "LoginService.h"
+#include "LegionService.h"
 #include "PvpService.h"
 #include "WebBind.h"
 #include "app/net/msgManager.h"
@@ -23,6 +24,7 @@ struct LoginServer::Impl {
     std::unique_ptr<CampaignService> campaign;
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
+    std::unique_ptr<LegionService> legion;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -78,11 +80,18 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
     // One player at a time: every zone request counts as that player's connection.
+    if (config.contains("legion") && config["legion"].is_object()) {
+        std::filesystem::path legion = config["legion"].value("fixture", "fixtures/legion.json");
+        if (legion.is_relative()) legion = std::filesystem::path(configPath).parent_path() / legion;
+        impl->legion = LegionService::fromFile(legion.string(), [svcNow] { return svcNow->now(); });
+    }
+    auto* legion = impl->legion.get();
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
+            if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
             return outgoing(answers);
         };
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
@@ -95,9 +104,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [cards, campaign, legion, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
                 if (cards) cards->adopt(answers);
+                if (legion) legion->adopt(answers);
                 return outgoing(answers);
             };
     // Campaign fights of the role's team, from the cards above.
@@ -120,6 +130,15 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     if (auto* pvp = impl->pvp.get())
         for (int id : PvpService::requestIds())
             zone[id] = [pvp, id](const nlohmann::json& r) { return outgoing(pvp->answer(id, r)); };
+    // The legion's requests; the war phase of the war request too, its fights staying with pvp.
+    if (legion)
+        for (int id : LegionService::requestIds())
+            zone[id] = [legion, campaign, pvp = impl->pvp.get(), id](const nlohmann::json& r) {
+                if (id == MSG_TYPE::CLAN_WAR_REQ && plat::jsonInt(r, "Type") != 1 && pvp) return outgoing(pvp->answer(id, r));
+                auto answers = legion->answer(id, r);
+                if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

@@ -5,7 +5,6 @@
 
 #include "app/data/cardManager.h"
 #include "app/data/db/Tables.h"
-#include "app/data/legionCard.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
 #include "app/data/mainPlayerDeps.h"
@@ -222,43 +221,6 @@ void pvpManager::onEnemy(const nlohmann::json& enemy) {
     for (const auto& record : plat::jsonArray(enemy, "Cards"))
         if (auto c = playerCard::fromRecord(record)) enemyCards_.push_back(std::move(c));
     flag_ = plat::jsonInt(enemy, "Flag");
-}
-
-// ---- legion ----
-legionMgr::legionMgr(mainPlayer& owner) : chainManager(owner) {
-    handle(MSG_TYPE::CLAN_WAR_RSP, [this](const nlohmann::json& r) { warDataRes(r); });
-}
-
-void legionMgr::setEnemyTeam(const nlohmann::json& cards) {
-    enemyTeam_.clear();
-    if (!cards.is_array()) return;
-    for (const auto& record : cards)
-        if (auto c = legionCard::create(db::cardDef().row(plat::jsonInt(record, "Id")), record)) enemyTeam_.push_back(std::move(c));
-}
-
-void legionMgr::selectLineUp(int formation) {
-    auto req = playerdeps::request(MSG_TYPE::CLAN_WAR_REQ);
-    req["Type"] = WAR_TYPE::LINEUP;
-    req["LineUp"] = formation;
-    playerdeps::send(MSG_TYPE::CLAN_WAR_REQ, req);
-}
-
-void legionMgr::warDataRes(const nlohmann::json& res) {
-    const int64_t succ = plat::jsonInt(res, "Succ");
-    if (succ != 0) {
-        showError(succ);
-        return;
-    }
-    const int64_t type = plat::jsonInt(res, "Type");
-    if (type == WAR_TYPE::ENTER) {
-        const auto& enter = plat::jsonObject(res, "Enter");
-        if (plat::jsonInt(enter, "IsEmpty") == 1)
-            playerdeps::showMsgTips(MESSAGE_TIPS("WAR_ENEMY_EMPTY"));
-        else
-            playerdeps::pushLegionAttackView(plat::jsonInt(enter, "Spy"));
-    } else if (type == WAR_TYPE::LINEUP) {
-        dispatchEvent({{"name", WAR_FIGHT}, {"data", res}});
-    }
 }
 
 // ---- wheel war ----

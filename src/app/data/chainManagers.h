@@ -15,7 +15,6 @@
 
 class mainPlayer;
 class playerCard;
-class legionCard;
 
 // Base of the stand-ins: owner and answer handlers.
 class chainManager : public fw::EventComponent {
@@ -121,39 +120,6 @@ private:
     nlohmann::json state_;
     CardList atkTeam_, defTeam_, enemyCards_;
     int64_t flag_ = 0;
-};
-
-// The legion as the home and the legion-war fight view read it: the role's legion, the fighting
-// team, the gate's defenders, the line-up request and its answer as WAR_FIGHT, and the enter
-// answer that opens the fight.
-class legionMgr : public chainManager {
-public:
-    using CardList = std::vector<std::shared_ptr<legionCard>>;
-    static constexpr const char* WAR_FIGHT = "warFight";
-    struct WAR_TYPE {
-        static constexpr int INFO = 3, ENTER = 9, LINEUP = 10;
-    };
-
-    explicit legionMgr(mainPlayer& owner);
-    void initLegionIdAndLevel(int64_t id, int64_t level) {
-        id_ = id;
-        level_ = level;
-    }
-    std::string getLegionName() const { return name_; }
-    int64_t getLegionId() const { return id_; }
-    int64_t getLegionLv() const { return level_; }
-    int64_t getFightTeamIdx() const { return 1; }
-    int64_t getEnterLegionLvLimit() const { return 20; }  // the role level from which legions open
-    // The defenders of the gate chosen last, from their legion-war card records.
-    void setEnemyTeam(const nlohmann::json& cards);
-    const CardList& getEnemyTeam() const { return enemyTeam_; }
-    void selectLineUp(int formation);
-
-private:
-    void warDataRes(const nlohmann::json& res);
-    int64_t id_ = 0, level_ = 0;
-    std::string name_;
-    CardList enemyTeam_;
 };
 
 class MailMgr : public chainManager {

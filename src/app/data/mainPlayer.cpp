@@ -1,3 +1,4 @@
+#include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 
 #include "app/data/guideManager.h"

@@ -4,6 +4,7 @@
 // pending order's. Log lines name no value of an order: they carry the player's identity and the
 // transaction.
 #include "app/data/chainManagers.h"
+#include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/net/msgManager.h"

@@ -12,6 +12,7 @@
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
+#include "app/data/legionMgr.h"
 #include "app/data/levelManager.h"
 
 class mainPlayer;

@@ -6,6 +6,7 @@
 #include "app/data/StoredVolume.h"
 #include "app/data/Common.h"
 #include "app/data/chainManagers.h"
+#include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/reconnectManager.h"
 #include "app/data/timeManager.h"

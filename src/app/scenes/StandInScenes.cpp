@@ -56,25 +56,6 @@ StandInScene::StandInScene(std::string title) : title_(std::move(title)) {
 
 GiftScene::GiftScene(int index) : StandInScene("GiftScene"), index_(index) {}
 
-LegionScene::LegionScene() : StandInScene("LegionScene") {}
-
-void LegionScene::showContentLayer(const std::string& name) {
-    if (content_) content_->removeFromParent();
-    auto layer = eng::Layer::create();
-    layer->setName(name);
-    content_ = layer.get();
-    layerName_ = name;
-    addChild(layer, 20);
-}
-
-void LegionScene::showLegionScene() {
-    if (content_) {
-        content_->removeFromParent();
-        content_ = nullptr;
-    }
-    layerName_.clear();
-}
-
 StandInLoginScene::StandInLoginScene() : StandInScene("LoginScene") {
     auto confirm = ConfirmBoxLayer::create();
     confirmBox = confirm.get();
@@ -105,7 +86,6 @@ void registerStandIns(const std::function<void(std::string_view, SceneFactory)>&
                       const std::function<void(std::string_view, SceneFactory)>& view) {
     scene("LoginScene", plain<StandInLoginScene>());
     scene("MainScene", plain<MainScene>());
-    scene("LegionScene", plain<LegionScene>());
     scene("GiftScene", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> { return eng::make<GiftScene>(sceneArg<int>(a, 0)); });
     for (const char* name : {"ForgeScene", "ExploreScene", "PvpScene", "ActivityScene", "RecruitCardScene",
                              "CardBookScene", "ManorScene", "BattleAmongScene"})

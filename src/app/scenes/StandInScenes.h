@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins for the scenes of subsystems that have not landed: each takes the constructor
-// arguments of its entry, shows its name, and honours the calls the application object makes
-// (the legion scene's showLegionScene). A subsystem replaces its entry when it registers its own
+// arguments of its entry and shows its name. A subsystem replaces its entry when it registers its own
 // scene under the same name.
 #include <functional>
 #include <string>
@@ -31,21 +30,6 @@ public:
 
 private:
     int index_;
-};
-
-class LegionScene : public StandInScene {
-public:
-    LegionScene();
-    // Lets the current content layer leave and shows the base view; with no content layer it only
-    // forgets the layer name.
-    void showLegionScene();
-    void showContentLayer(const std::string& name);
-    const std::string& layerName() const { return layerName_; }
-    eng::Node* contentLayer() const { return content_; }
-
-private:
-    std::string layerName_;
-    eng::Node* content_ = nullptr;
 };
 
 // The login scene until the login subsystem registers its own: a toast and a confirm box.

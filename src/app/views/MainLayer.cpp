@@ -10,6 +10,7 @@
 #include "app/data/db/Tables.h"
 #include "app/data/guideManager.h"
 #include "app/data/levelManager.h"
+#include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/effect/UIEffect.h"
 #include "app/layer/GameNoticeLayer.h"

@@ -9,6 +9,7 @@
 #include "app/MyApp.h"
 #include "app/data/chainManagers.h"
 #include "app/data/guideManager.h"
+#include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/net/msgManager.h"

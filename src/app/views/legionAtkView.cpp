@@ -5,6 +5,7 @@
 #include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/legionCard.h"
+#include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/timeManager.h"
 #include "app/layer/pvpChooseLayout.h"

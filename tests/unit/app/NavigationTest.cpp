@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "app/layer/ContentLayer.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/StandInScenes.h"
 #include "app/layer/campaignLayers.h"
 #include "app/views/StandInViews.h"
@@ -166,15 +167,16 @@ TEST_F(Navigation, SceneArgumentsAndTheLegionReturn) {
     EXPECT_EQ(gift->index(), 2);
     loop.run(3);
 
+    installLegionSubsystem();
     app().enterLegionScene();
-    auto* legion = dynamic_cast<LegionScene*>(app().rootScene());
+    auto* legion = dynamic_cast<legionScene*>(app().rootScene());
     ASSERT_NE(legion, nullptr);
     loop.run(5);
-    legion->showContentLayer("LegionHall");
+    legion->showHallLayer();
     app().enterLegionScene();  // already there: back to its base view, no new scene
     EXPECT_EQ(app().rootScene(), legion);
-    EXPECT_EQ(legion->layerName(), "");
-    EXPECT_EQ(legion->contentLayer(), nullptr);
+    EXPECT_EQ(legion->curlayerName(), "");
+    EXPECT_EQ(legion->outLayer(), nullptr);
 
     installCampaignSubsystem();
     app().pushLevelSelScene(3, 12, 1, 2);

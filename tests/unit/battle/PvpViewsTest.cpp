@@ -7,6 +7,7 @@
 
 #include "../home/HomeTestSupport.h"
 #include "app/data/cardManager.h"
+#include "app/data/legionMgr.h"
 #include "app/data/playerCard.h"
 #include "app/data/reconnectManager.h"
 #include "app/data/timeManager.h"
