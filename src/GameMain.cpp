@@ -13,6 +13,7 @@
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
+#include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/views/attackScene.h"
@@ -131,6 +132,7 @@ void startGame() {
     installCardSubsystem();
     installGrowthSubsystem();
     installCureSubsystem();
+    installWheelWarSubsystem();
     app().run();
 }
 

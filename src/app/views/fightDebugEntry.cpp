@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/MyApp.h"
+#include "app/data/battleAmongManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/guideManager.h"
 #include "app/data/mainPlayer.h"
