@@ -61,10 +61,7 @@ def card_slot(name, pos, first_star_only=False):
 
 
 def scene():
-    return doc(panel("BattleAmongScene", [0, 0], [640, 960], [
-        image("TitleBg", [320, 846], B + "title_bg.png"),
-        text("Title", [320, 846], "车轮战", 32, "#ffe27a"),
-    ]))
+    return doc(panel("BattleAmongScene", [0, 0], [640, 960]))
 
 
 def main():

@@ -15,6 +15,7 @@
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/battleAmong/BattleAmongCardSelLayer.h"
 #include "app/layer/battleAmong/BattleAmongMainLayer.h"
+#include "app/layer/battleAmong/BattleAmongRankLayer.h"
 #include "app/layer/battleAmong/BattleAmongRecordLayer.h"
 #include "app/layer/battleAmong/BattleAmongRescueCardSelLayer.h"
 #include "app/layer/battleAmong/BattleAmongRescueLayer.h"
@@ -336,4 +337,31 @@ TEST_F(WheelScreens, RescueGroupsShowTheirStateAndThePickerListsTheFreeCardsOfTh
     EXPECT_TRUE(got[0].pkgWids.empty());
 }
 
+}  // namespace
+
+namespace {
+TEST_F(WheelScreens, TheRankScreenShowsOnePlayersDetailAndKeepsTheDefaultHeadWithoutAMatch) {
+    scene->onChildCommand(BattleAmongScene::RANK);
+    loop.run(10);
+    auto* rank = layer<BattleAmongRankLayer>();
+    ASSERT_NE(rank, nullptr);
+    ASSERT_FALSE(wheelSent().empty());
+    EXPECT_EQ(wheelSent().back()["msgtype"], 5);
+    wheel({{"succ", 0}, {"msgtype", 5}, {"rank", {{{"rankid", 4}, {"uin", 9}, {"worldid", 2}, {"rolename", "甲"}, {"cardid", 1}},
+                                                  {{"rankid", 1}, {"uin", 8}, {"worldid", 2}, {"rolename", "乙"}, {"cardid", 2}}}}});
+    auto* list = dynamic_cast<fw::ui::ListView*>(rank->widget("ListView"));
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_FALSE(fw::ui::seekWidget(list->getItems()[0], "BitmapLabelRank")->isVisible());  // rank 1: its plate, no number
+    EXPECT_TRUE(fw::ui::seekWidget(list->getItems()[1], "BitmapLabelRank")->isVisible());
+    sent.clear();
+    tap(fw::ui::seekWidget(list->getItems()[1], "ButtonItem"));
+    ASSERT_EQ(wheelSent().size(), 1u);
+    EXPECT_EQ(wheelSent()[0]["oneinfo"], (json{{"uin", 9}, {"worlidid", 2}}));
+    wheel({{"succ", 0}, {"msgtype", 6}, {"enemy", {{"rank", 30}, {"name", "丙"}, {"uin", 9}, {"worlidid", 2}}}});  // no entry of rank 30
+    ASSERT_TRUE(rank->detailPanel()->isVisible());
+    EXPECT_EQ(dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(rank->detailPanel(), "LabelLv"))->getString(), "0");
+    EXPECT_FALSE(fw::ui::seekWidget(rank->detailPanel(), "ImageCardInfo1")->isVisible());
+    tap(rank->detailPanel());
+    EXPECT_FALSE(rank->detailPanel()->isVisible());
+}
 }  // namespace
