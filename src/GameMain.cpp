@@ -14,6 +14,7 @@
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
+#include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/views/attackScene.h"
@@ -133,6 +134,7 @@ void startGame() {
     installGrowthSubsystem();
     installCureSubsystem();
     installLegionSubsystem();
+    installWheelWarSubsystem();
     app().run();
 }
 

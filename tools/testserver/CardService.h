@@ -41,6 +41,8 @@ public:
     std::function<int64_t()> now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     const std::vector<std::vector<int64_t>>& teams() const { return teams_; }
     nlohmann::json roleDetailParts() const;
+    // Takes `amount` of a role value (such as "RMB") and pushes the role; false when short.
+    bool spend(const char* money, int64_t amount, std::vector<Answer>& out);
 
 private:
     nlohmann::json* card(int64_t wid);

@@ -11,6 +11,7 @@
 #include "LoginService.h"
 #include "LegionService.h"
 #include "PvpService.h"
+#include "WheelWarService.h"
 #include "WebBind.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
@@ -25,6 +26,7 @@ struct LoginServer::Impl {
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
     std::unique_ptr<LegionService> legion;
+    std::unique_ptr<WheelWarService> wheel;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -139,6 +141,14 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 if (campaign) campaign->adopt(answers);
                 return outgoing(answers);
             };
+    if (config.contains("wheelwar") && config["wheelwar"].is_object()) {
+        std::filesystem::path fx = config["wheelwar"].value("fixture", "fixtures/wheelwar.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->wheel = WheelWarService::fromFile(fx.string(), cards);
+    }
+    if (auto* wheel = impl->wheel.get())
+        for (int id : WheelWarService::requestIds())
+            zone[id] = [wheel, id](const nlohmann::json& r) { return outgoing(wheel->answer(id, r)); };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

@@ -13,7 +13,7 @@ namespace testserver {
 
 namespace {
 using json = nlohmann::json;
-constexpr std::array<int, 3> kRequests = {MSG_TYPE::JJC_REQ, MSG_TYPE::CLAN_WAR_REQ, MSG_TYPE::WHEEL_WAR_REQ};
+constexpr std::array<int, 2> kRequests = {MSG_TYPE::JJC_REQ, MSG_TYPE::CLAN_WAR_REQ};
 
 std::vector<json> listOf(const json& j) {
     std::vector<json> out;
@@ -37,11 +37,6 @@ std::unique_ptr<PvpService> PvpService::fromFile(const std::string& path, const 
 
 std::span<const int> PvpService::requestIds() { return kRequests; }
 
-std::vector<int64_t> PvpService::teamWids(int index) const {
-    if (!cards_ || index < 1 || static_cast<size_t>(index) > cards_->teams().size()) return {};
-    return cards_->teams()[static_cast<size_t>(index) - 1];
-}
-
 std::vector<json> PvpService::team(int index) const {
     std::vector<json> out;
     for (auto c : FightService::teamsOf(cards_)(index)) {
@@ -54,7 +49,6 @@ std::vector<json> PvpService::team(int index) const {
 std::vector<PvpService::Answer> PvpService::answer(int id, const json& body) {
     if (id == MSG_TYPE::JJC_REQ) return {arena(body)};
     if (id == MSG_TYPE::CLAN_WAR_REQ) return {legion(body)};
-    if (id == MSG_TYPE::WHEEL_WAR_REQ) return {wheel(body)};
     return {};
 }
 
@@ -116,69 +110,6 @@ PvpService::Answer PvpService::legion(const json& body) {
         return {MSG_TYPE::CLAN_WAR_RSP, {{"Succ", 0}, {"Type", 10}, {"Fight", fight}}};
     }
     return {MSG_TYPE::CLAN_WAR_RSP, {{"Succ", 0}, {"Type", type}}};
-}
-
-// ---- wheel war: vanguard and middle teams of the role; two opponents ----
-const json& PvpService::opponent(int64_t uin) const {
-    static const json none = json::object();
-    const auto& list = plat::jsonArray(plat::jsonObject(fx_, "wheel"), "opponents");
-    for (const auto& o : list)
-        if (plat::jsonInt(o, "uin") == uin) return o;
-    return list.empty() ? none : list.front();
-}
-
-// Round by round: the loser of a round brings its middle team, the winner keeps its HP; the
-// fight ends when a middle team loses.
-json PvpService::wheelFight(int64_t uin) {
-    const json& wheel = plat::jsonObject(fx_, "wheel");
-    const json& enemy = opponent(uin);
-    std::array<std::vector<json>, 2> own = {team(static_cast<int>(plat::jsonInt(wheel, "vanguard"))),
-                                            team(static_cast<int>(plat::jsonInt(wheel, "middle")))};
-    std::array<std::vector<json>, 2> foe = {listOf(plat::jsonArray(enemy, "team_cards_1")),
-                                            listOf(plat::jsonArray(enemy, "team_cards_2"))};
-    size_t o = 0, e = 0;
-    json rounds = json::array();
-    auto keep = [](std::vector<json>& side, const std::vector<int64_t>& hp) {
-        for (size_t i = 0; i < side.size() && i < hp.size(); ++i) side[i]["Hp"] = hp[i];
-    };
-    for (uint64_t r = 0; o < 2 && e < 2 && r < 3; ++r) {
-        json fight = fights_->duel(own[o], foe[e], 9000 + r + static_cast<uint64_t>(uin) * 17);
-        rounds.push_back({{"spy", r % 2 == 0 ? 1 : 0}, {"fight", fight}});
-        if (plat::jsonInt(fight, "Star") > 3) {
-            keep(foe[e], fights_->remaining(false));
-            ++o;
-        } else {
-            keep(own[o], fights_->remaining(true));
-            ++e;
-        }
-    }
-    return rounds;
-}
-
-PvpService::Answer PvpService::wheel(const json& body) {
-    const int64_t type = plat::jsonInt(body, "msgtype");
-    const json& wheel = plat::jsonObject(fx_, "wheel");
-    if (type == 1 || type == 2) {
-        json self = {{"rank", 88},
-                     {"attk_count", 5},
-                     {"team0_wid", teamWids(static_cast<int>(plat::jsonInt(wheel, "vanguard")))},
-                     {"team1_wid", teamWids(static_cast<int>(plat::jsonInt(wheel, "middle")))}};
-        return {MSG_TYPE::WHEEL_WAR_RSP, {{"succ", 0}, {"msgtype", type}, {"self", self}}};
-    }
-    if (type == 3) {
-        const json& o = opponent(plat::jsonInt(plat::jsonObject(body, "searchinfo"), "enemyuin"));
-        json enemy = {{"rank", 87},
-                      {"name", plat::jsonText(o, "name")},
-                      {"uin", plat::jsonInt(o, "uin")},
-                      {"worlidid", 1},
-                      {"team_cards_1", plat::jsonArray(o, "team_cards_1")},
-                      {"team_cards_2", plat::jsonArray(o, "team_cards_2")}};
-        return {MSG_TYPE::WHEEL_WAR_RSP, {{"succ", 0}, {"msgtype", 3}, {"enemy", enemy}}};
-    }
-    if (type == 7)
-        return {MSG_TYPE::WHEEL_WAR_RSP,
-                {{"succ", 0}, {"msgtype", 7}, {"wheelFight", wheelFight(plat::jsonInt(plat::jsonObject(body, "fightinfo"), "enemyuin"))}}};
-    return {MSG_TYPE::WHEEL_WAR_RSP, {{"succ", 0}, {"msgtype", type}}};
 }
 
 }  // namespace testserver

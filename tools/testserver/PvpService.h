@@ -1,8 +1,7 @@
 #pragma once
-// The test role's arena, legion-war and wheel-war fights: the arena's data, its held opponent,
-// enter and line-up answers; the legion war's map of one enemy legion, its enter and line-up
-// answers; the wheel war's teams, search and fight answers, with two opponents whose fights take
-// two and three rounds. Opponents come from a fixture file (fixtures/pvp.json); the fights are
+// The test role's arena and legion-war fights: the arena's data, its held opponent, enter and
+// line-up answers; the legion war's map of one enemy legion, its enter and line-up answers
+// (the wheel war is WheelWarService's). Opponents come from a fixture file (fixtures/pvp.json); the fights are
 // made by the fight service's rule from the role's cards (its card service) at full HP.
 #include <nlohmann/json.hpp>
 
@@ -29,17 +28,11 @@ public:
     static std::span<const int> requestIds();
     std::vector<Answer> answer(int id, const nlohmann::json& body);
 
-    // The rounds of a wheel-war fight against that opponent (tests read them directly).
-    nlohmann::json wheelFight(int64_t uin);
-
 private:
     Answer arena(const nlohmann::json& body);
     Answer legion(const nlohmann::json& body);
-    Answer wheel(const nlohmann::json& body);
     // The role's cards of a team (from 1) at full HP.
     std::vector<nlohmann::json> team(int index) const;
-    std::vector<int64_t> teamWids(int index) const;
-    const nlohmann::json& opponent(int64_t uin) const;
 
     nlohmann::json fx_;
     const CardService* cards_;

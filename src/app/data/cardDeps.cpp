@@ -1,6 +1,7 @@
 #include "app/data/cardDeps.h"
 
 #include "app/MyApp.h"
+#include "app/data/battleAmongManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"

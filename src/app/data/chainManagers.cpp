@@ -223,66 +223,6 @@ void pvpManager::onEnemy(const nlohmann::json& enemy) {
     flag_ = plat::jsonInt(enemy, "Flag");
 }
 
-// ---- wheel war ----
-battleAmongManager::battleAmongManager(mainPlayer& owner) : chainManager(owner) {
-    handle(MSG_TYPE::WHEEL_WAR_RSP, [this](const nlohmann::json& r) { onWarRes(r); });
-}
-
-bool battleAmongManager::isAlreadyInTeam(int64_t wid) const {
-    for (const auto* team : {&team0_, &team1_})
-        if (std::find(team->begin(), team->end(), wid) != team->end()) return true;
-    return false;
-}
-
-battleAmongManager::CardList battleAmongManager::getTeamInfo(int slot) const {
-    CardList out;
-    cardManager* bag = owner_.getCardManager();
-    for (int64_t wid : slot == TEAM_INDEX::VANGUARD ? team0_ : team1_) {
-        auto card = bag ? bag->getCardByWid(wid) : nullptr;
-        if (!card) continue;
-        auto copy = card->clone();
-        copy->setHp(copy->getMaxHp());
-        out.push_back(std::move(copy));
-    }
-    return out;
-}
-
-void battleAmongManager::onWarRes(const nlohmann::json& res) {
-    const int64_t succ = plat::jsonInt(res, "succ");
-    if (succ != 0) {
-        PLOG_INFO("wheel") << "wheel-war answer refused with " << succ;
-        return;
-    }
-    const int64_t type = plat::jsonInt(res, "msgtype");
-    auto wids = [](const nlohmann::json& list) {
-        std::vector<int64_t> out;
-        if (list.is_array())
-            for (const auto& w : list)
-                if (w.is_number_integer()) out.push_back(w.get<int64_t>());
-        return out;
-    };
-    auto cards = [](const nlohmann::json& list) {
-        CardList out;
-        if (list.is_array())
-            for (const auto& record : list)
-                if (auto c = playerCard::fromRecord(record)) out.push_back(std::move(c));
-        return out;
-    };
-    if (type == MSG::ALL_INFO || type == MSG::TEAM) {
-        const auto& self = plat::jsonObject(res, "self");
-        team0_ = wids(self.value("team0_wid", nlohmann::json::array()));
-        team1_ = wids(self.value("team1_wid", nlohmann::json::array()));
-    } else if (type == MSG::SEARCH) {
-        const auto& enemy = plat::jsonObject(res, "enemy");
-        enemyTeam1_ = cards(enemy.value("team_cards_1", nlohmann::json::array()));
-        enemyTeam2_ = cards(enemy.value("team_cards_2", nlohmann::json::array()));
-    } else if (type == MSG::FIGHT) {
-        const auto& rounds = plat::jsonArray(res, "wheelFight");
-        wheelFightInfo_ = rounds.is_array() ? rounds : nlohmann::json::array();
-        dispatch(UPDATE_FIGHTE);
-    }
-}
-
 // ---- mail ----
 void MailMgr::onMailQuery() {
     auto req = playerdeps::request(MSG_TYPE::MAIL_REQ);

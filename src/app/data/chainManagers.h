@@ -224,31 +224,3 @@ public:
     explicit DimensionAltarData(mainPlayer& owner) : chainManager(owner) {}
     bool isShowAltar() const { return false; }  // no altar period
 };
-
-// The wheel war as the card objects and its fight view read it: the two own teams, the
-// opponent's two teams of the last search answer, and the rounds of the last fight answer.
-class battleAmongManager : public chainManager {
-public:
-    using CardList = std::vector<std::shared_ptr<playerCard>>;
-    struct TEAM_INDEX {
-        static constexpr int VANGUARD = 0, MIDDLE = 1;
-    };
-    static constexpr const char* UPDATE_FIGHTE = "BATTLEAMONG_UPDATE_FIGHT";
-    struct MSG {
-        static constexpr int ALL_INFO = 1, TEAM = 2, SEARCH = 3, FIGHT = 7;
-    };
-
-    explicit battleAmongManager(mainPlayer& owner);
-    bool isAlreadyInTeam(int64_t wid) const;
-    // The rounds of the last successful fight answer: {fight, spy} each.
-    const nlohmann::json& getFightInfo() const { return wheelFightInfo_; }
-    // Fresh copies at full HP of the vanguard (VANGUARD) or the middle team (any other slot).
-    CardList getTeamInfo(int slot) const;
-    const CardList& getEnemyTeamInfo(int slot) const { return slot == TEAM_INDEX::VANGUARD ? enemyTeam1_ : enemyTeam2_; }
-
-private:
-    void onWarRes(const nlohmann::json& res);
-    std::vector<int64_t> team0_, team1_;
-    CardList enemyTeam1_, enemyTeam2_;
-    nlohmann::json wheelFightInfo_ = nlohmann::json::array();
-};

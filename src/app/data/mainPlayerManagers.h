@@ -11,6 +11,7 @@
 #include "app/data/RecruitCardData.h"
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"
+#include "app/data/battleAmongManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/legionMgr.h"
 #include "app/data/levelManager.h"

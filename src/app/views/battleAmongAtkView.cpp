@@ -4,7 +4,7 @@
 
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
-#include "app/data/chainManagers.h"
+#include "app/data/battleAmongManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
 #include "app/layer/baseRoleLayer.h"

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/MyApp.h"
+#include "app/data/battleAmongManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/guideManager.h"
 #include "app/data/legionMgr.h"
@@ -76,8 +77,10 @@ bool startDebugFight(std::string_view mode) {
         s.event = wheel->addEventListener(battleAmongManager::UPDATE_FIGHTE,
                                           [](const fw::EventRecord&) { app().enterView("BattleAmongAttackView", false); });
         const nlohmann::json enemy = {{"enemyuin", uin}, {"enemyworlidid", 1}};
+        // The search answers the opponent after the one held: hold the other of the two.
+        const nlohmann::json held = {{"enemyuin", uin == 2 ? 3 : 2}, {"enemyworlidid", 1}};
         sendReq(MSG_TYPE::WHEEL_WAR_REQ, {{"msgtype", 1}});
-        sendReq(MSG_TYPE::WHEEL_WAR_REQ, {{"msgtype", 3}, {"searchinfo", enemy}});
+        sendReq(MSG_TYPE::WHEEL_WAR_REQ, {{"msgtype", 3}, {"searchinfo", held}});
         sendReq(MSG_TYPE::WHEEL_WAR_REQ, {{"msgtype", 7}, {"searchinfo", enemy}, {"fightinfo", enemy}});
         return true;
     }

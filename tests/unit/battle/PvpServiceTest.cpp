@@ -1,5 +1,5 @@
-// The test server's arena, legion-war and wheel-war fights from its own fixtures: the answers each
-// fight view needs, and wheel wars of two and three rounds.
+// The test server's arena and legion-war fights from its own fixtures: the answers each fight view
+// needs.
 #include <gtest/gtest.h>
 
 #include "../../../tools/testserver/CardService.h"
@@ -44,26 +44,6 @@ TEST_F(PvpServer, EachModeAnswersWithAWholeFight) {
         EXPECT_TRUE(star >= 1 && star <= 6);
         EXPECT_FALSE(fight["Hurt"].empty());
     }
-}
-
-TEST_F(PvpServer, WheelWarsOfTwoAndThreeRounds) {
-    struct Case {
-        int64_t uin;
-        size_t rounds;
-    };
-    for (const Case& c : {Case{2, 2}, Case{3, 3}}) {
-        const json rounds = pvp->wheelFight(c.uin);
-        ASSERT_EQ(rounds.size(), c.rounds) << c.uin;
-        for (const auto& r : rounds) EXPECT_TRUE(r.contains("spy") && r["fight"].contains("Star"));
-    }
-    // Opponent 3: the own vanguard wins, loses to the enemy's middle team, then the own middle
-    // team fights theirs.
-    const json three = pvp->wheelFight(3);
-    EXPECT_LE(three[0]["fight"]["Star"], 3);
-    EXPECT_GT(three[1]["fight"]["Star"], 3);
-    const json self = one(WHEEL_WAR_REQ, {{"msgtype", 1}})["self"];
-    EXPECT_EQ(self["team0_wid"], json({3, 10}));
-    EXPECT_EQ(self["team1_wid"], json({7, 8, 2}));
 }
 
 }  // namespace

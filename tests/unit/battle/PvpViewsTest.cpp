@@ -15,6 +15,7 @@
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/layer/pvpChooseLayout.h"
 #include "app/views/attackScene.h"
+#include "app/data/battleAmongManager.h"
 #include "app/views/battleAmongAtkView.h"
 #include "app/views/legionAtkView.h"
 #include "app/views/pvpAtkView.h"
@@ -421,22 +422,6 @@ TEST_F(PvpViews, TheManagersHandOutCopiesAndAnnounceOnlyWhatSucceeded) {
     answer(MSG_TYPE::JJC_RES, {{"MsgType", 3}, {"Enter", {{"Succ", 4}, {"Spy", 1}}}});
     answer(MSG_TYPE::JJC_RES, {{"MsgType", 3}, {"Enter", {{"Succ", 0}, {"Spy", 0}}}});
     EXPECT_EQ(spies, std::vector<int64_t>{0});
-
-    // Wheel war: both teams as fresh full-HP copies; a refused fight answer keeps the last rounds.
-    battleAmongManager& wheel = *player->getBattleAmongManager();
-    answer(MSG_TYPE::WHEEL_WAR_RSP, {{"succ", 0}, {"msgtype", 1}, {"self", {{"team0_wid", {3}}, {"team1_wid", {4, 99}}}}});
-    EXPECT_TRUE(wheel.isAlreadyInTeam(4));
-    EXPECT_FALSE(wheel.isAlreadyInTeam(1));
-    EXPECT_EQ(wheel.getTeamInfo(battleAmongManager::TEAM_INDEX::MIDDLE).size(), 1u);  // 99 is not in the bag
-    EXPECT_EQ(wheel.getTeamInfo(5).size(), 1u);
-    wheel.getTeamInfo(0)[0]->setHp(1);
-    EXPECT_EQ(wheel.getTeamInfo(0)[0]->getHp(), 100);
-    int fights = 0;
-    auto fsub = wheel.addEventListener(battleAmongManager::UPDATE_FIGHTE, [&](const fw::EventRecord&) { ++fights; });
-    answer(MSG_TYPE::WHEEL_WAR_RSP, {{"succ", 0}, {"msgtype", 7}, {"wheelFight", {{{"spy", 1}, {"fight", {{"Star", 2}}}}}}});
-    answer(MSG_TYPE::WHEEL_WAR_RSP, {{"succ", 9}, {"msgtype", 7}, {"wheelFight", json::array()}});
-    EXPECT_EQ(fights, 1);
-    EXPECT_EQ(wheel.getFightInfo().size(), 1u);
 
     // Legion: an empty gate shows its text and opens nothing; a refused answer shows its code only.
     std::vector<std::string> tips;
