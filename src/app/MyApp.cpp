@@ -50,10 +50,18 @@ MyApp::MyApp()
 
 MyApp::~MyApp() = default;
 
-void MyApp::run() {
+void addGameSearchPaths() {
     auto& fu = plat::FileUtils::instance();
-    fu.addSearchPath("res/");
-    fu.addSearchPath("res/Json/");
+    auto roots = fu.searchPaths();
+    roots.erase(roots.begin());  // upd/ is searched first anyway
+    for (const auto& root : roots) {
+        fu.addSearchPath(root + "res/");
+        fu.addSearchPath(root + "res/Json/");
+    }
+}
+
+void MyApp::run() {
+    addGameSearchPaths();
     installAppHooks();
     enterLoginScene();
 }

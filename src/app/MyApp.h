@@ -48,7 +48,7 @@ public:
     MyApp();
     ~MyApp();
 
-    // Adds "res/" and "res/Json/" to the search path and enters the login scene.
+    // Adds the game's folders to the search path (addGameSearchPaths) and enters the login scene.
     void run();
     // Purges the engine's caches of what nothing uses any more.
     void releaseCache();
@@ -171,6 +171,10 @@ private:
     std::optional<std::map<int64_t, std::string>> worldList_;
     int releaseCacheRuns_ = 0;
 };
+
+// "res/" and "res/Json/" below every root already on the search path (the install root and the
+// data folders the host set), never below the working directory, which may be anyone's.
+void addGameSearchPaths();
 
 // The one application object. app() creates it on first use; resetApp() drops it (tests).
 MyApp& app();

@@ -16,13 +16,47 @@ namespace {
 uint64_t nextRevision = 1;
 constexpr png_uint_32 kMaxSide = 8192;
 
+// Every decoded image, whatever its format or its file name says, stays within this many pixels a
+// side: a small file may describe a huge picture.
+bool tooLarge(uint64_t w, uint64_t h) {
+    if (w <= kMaxSide && h <= kMaxSide) return false;
+    PLOG_WARN("engine") << "image too large: " << w << "x" << h;
+    return true;
+}
+
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+// The picture size a GIF's first image or a BMP's header names, read before SDL_image allocates
+// for it; false when the bytes are neither.
+bool headerSize(const std::vector<uint8_t>& b, uint64_t& w, uint64_t& h) {
+    if (b.size() >= 10 && std::memcmp(b.data(), "GIF8", 4) == 0) {
+        w = le16(b, 6), h = le16(b, 8);
+        size_t at = 13;
+        if (b[10] & 0x80) at += 3u << ((b[10] & 7) + 1);
+        // Extension blocks come before the first image descriptor.
+        while (at + 1 < b.size() && b[at] == 0x21) {
+            at += 2;
+            while (at < b.size() && b[at] != 0) at += b[at] + 1u;
+            ++at;
+        }
+        if (at + 9 < b.size() && b[at] == 0x2C) w = std::max<uint64_t>(w, le16(b, at + 5)), h = std::max<uint64_t>(h, le16(b, at + 7));
+        return true;
+    }
+    if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
+        auto i32 = [&](size_t at) { return static_cast<int32_t>(le16(b, at) | static_cast<uint32_t>(le16(b, at + 2)) << 16); };
+        const int64_t bw = i32(18), bh = i32(22);
+        w = static_cast<uint64_t>(bw < 0 ? -bw : bw), h = static_cast<uint64_t>(bh < 0 ? -bh : bh);
+        return true;
+    }
+    return false;
+}
+
 bool decodePng(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
-    if (img.width > kMaxSide || img.height > kMaxSide) {
-        PLOG_WARN("engine") << "image too large: " << img.width << "x" << img.height;
+    if (tooLarge(img.width, img.height)) {
         png_image_free(&img);
         return false;
     }
@@ -84,10 +118,15 @@ bool TextureCache::decode(const std::vector<uint8_t>& bytes, int& w, int& h, std
         PLOG_WARN("engine") << "SDL_image cannot be loaded: " << SDL_GetError();
         return false;
     }
+    if (uint64_t hw = 0, hh = 0; headerSize(bytes, hw, hh) && tooLarge(hw, hh)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return false;
     SDL_Surface* s = load(rw, 1);
     if (!s) return false;
+    if (tooLarge(static_cast<uint64_t>(s->w), static_cast<uint64_t>(s->h))) {
+        SDL_FreeSurface(s);
+        return false;
+    }
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!c) return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "LoginWorld.h"
 #include "app/MyApp.h"
@@ -336,3 +337,57 @@ TEST_F(CampaignFlow, HomeToInvasionHubBadgeRecruit) {
     EXPECT_EQ(hub->marquee()->text(),
               formatText(msgText("NOTICE_MESSAGE", "BROADCAST_GET_CARD_3"), {currentMainPlayer()->getName(), "岑昭彰"}));
 }
+
+namespace {
+
+// A server that answers the line-up request more than once: delays of the answers to the first
+// request and to the view's resend 5 s later (none: that request goes unanswered).
+struct LineUpAnswers {
+    const char* what;
+    std::vector<double> first, resend;
+};
+void PrintTo(const LineUpAnswers& a, std::ostream* os) { *os << a.what; }
+struct CampaignLineUpTwice : CampaignFlow, ::testing::WithParamInterface<LineUpAnswers> {};
+
+}  // namespace
+
+// Whichever answer comes first is the fight; a later one changes nothing: the board keeps one
+// enemy view per enemy card and the replay reaches the chase choice as with one answer.
+TEST_P(CampaignLineUpTwice, ALaterAnswerToAFiledFightIsIgnored) {
+    const auto& c = GetParam();
+    toHome();
+    roleValues().fastFightCoin = 0;
+    int lineUps = 0;
+    world.zone.on(TOLLGATE_REQ, [&](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+        auto answers = world.fights->route(r.body, [&](const nlohmann::json& q) { return world.campaign->answer(TOLLGATE_REQ, q); });
+        std::vector<double> delays{0};
+        if (r.body.value("MsgType", 0) == 5) delays = lineUps++ == 0 ? c.first : c.resend;
+        for (double d : delays)
+            for (const auto& a : answers) s.send(a.id, a.body, {.delay = d}, r.connection);
+    });
+    auto* view = fightOver(11, 1);
+    ASSERT_NE(view, nullptr);
+    chooseLayout* chooser = nullptr;
+    ASSERT_TRUE(world.runUntil([&] { return (chooser = childOf<chooseLayout>(view)) && chooser->isVisible(); }));
+    tap(seekWidget(chooser->layoutWidget(), "Button_1"));
+    ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCHSELECT"; }, 3000)) << view->state();
+    const size_t enemies = currentMainPlayer()->getLevelManager()->createMonster(300101).size();
+    EXPECT_EQ(view->monsterCards().size(), enemies);
+    const auto standing = std::count_if(view->monsterCards().begin(), view->monsterCards().end(),
+                                        [](AtkCardView* v) { return !v->isDead(); });
+    EXPECT_EQ(standing, 1);
+    world.run(8.0);  // every late answer has come
+    EXPECT_EQ(view->state(), "STATE_CATCHSELECT");
+    EXPECT_EQ(view->monsterCards().size(), enemies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CampaignLineUpTwice,
+    ::testing::Values(LineUpAnswers{"twice at once", {0, 0}, {}}, LineUpAnswers{"again mid replay", {0, 3.0}, {}},
+                      LineUpAnswers{"slow first, resend answered first", {6.5}, {0}}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (auto& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });

@@ -18,6 +18,8 @@
 #include "app/layer/stren/StrenLayer.h"
 #include "app/layer/stren/StrenPickers.h"
 #include "app/net/msgManager.h"
+#include "app/net/netManager.h"
+#include "app/data/roleValues.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/MainMenuLayer.h"
 #include "engine/Director.h"
@@ -183,4 +185,48 @@ TEST_F(GrowthFlow, EvolveACardAndFlyUpAnother) {
     std::vector<int64_t> codes;
     for (const auto& r : world.zone.requestsOf(CARD_EVOLVE_REQ)) codes.push_back(r.body["MsgType"].get<int64_t>());
     EXPECT_EQ(codes, (std::vector<int64_t>{1, 3, 5, 6, 4}));
+}
+
+// A strengthen and a ten-draw recruit the server applied, whose answers were lost with the
+// connection: after the reconnect's login answer the bag and the role values are the server's.
+TEST_F(GrowthFlow, AfterAReconnectTheBagAndMoneyAreTheServers) {
+    ASSERT_TRUE(world.loginToHome());
+    auto* bag = currentMainPlayer()->getCardManager();
+    nlohmann::json serverValues;
+    int applied = 0;
+    for (int id : {CARD_STREN_REQ, AWARD_REQ})
+        world.zone.on(id, [&](support::FakeGameServer&, const support::FakeGameServer::Request& r) {
+            auto answers = world.cards->answer(r.id, r.body);
+            world.service->adopt(r.connection, answers);
+            world.campaign->adopt(answers);
+            for (const auto& a : answers)
+                if (a.id == ROLE_INFO_CHG) serverValues = a.body["BaseInfo"];
+            if (++applied == 2) world.startZoneOutage();  // the answers never leave
+        });
+    auto target = bag->getTeamLeader(1);
+    auto stren = *getMsgInfo(CARD_STREN_REQ);
+    stren["StrenCard"] = {{"CardID", target->getId()}, {"CardWID", target->getWid()}};
+    std::vector<int64_t> stuff;
+    for (int64_t w = 1; w < 100 && stuff.size() < 3; ++w)
+        if (auto c = bag->getCardByWid(w); c && c->getTeamIndex() == 0 && !c->getisLock()) {
+            stuff.push_back(w);
+            stren["StuffCards"].push_back({{"CardID", c->getId()}, {"CardWID", w}});
+        }
+    ASSERT_EQ(stuff.size(), 3u);
+    const int cards = bag->getMaxSlot();
+    const int64_t diamonds = roleValues().rmb;
+    net().send(CARD_STREN_REQ, stren);
+    auto draw = *getMsgInfo(AWARD_REQ);
+    draw["MsgType"] = 5;  // ten for diamonds
+    net().send(AWARD_REQ, draw);
+    ASSERT_TRUE(world.endZoneOutage());
+    ASSERT_EQ(applied, 2);
+    ASSERT_TRUE(world.runUntil([&] { return bag->getCardByWid(stuff[0]) == nullptr; }));
+    for (int64_t w : stuff) EXPECT_EQ(bag->getCardByWid(w), nullptr) << w;
+    EXPECT_GT(bag->getMaxSlot(), cards);  // the draw added more than the strengthen took
+    EXPECT_EQ(static_cast<size_t>(bag->getMaxSlot()), world.cards->cards().size());
+    ASSERT_TRUE(serverValues.is_object());
+    EXPECT_LT(serverValues.value("RMB", diamonds), diamonds);
+    EXPECT_EQ(roleValues().rmb, serverValues.value("RMB", int64_t{-1}));
+    EXPECT_EQ(roleValues().gold, serverValues.value("Gold", int64_t{-1}));
 }

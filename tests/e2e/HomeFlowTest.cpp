@@ -113,3 +113,31 @@ TEST_F(HomeFlow, DetailPageLocksTheCardAndPutsAnArmOn) {
     EXPECT_EQ(bag->getCardByWid(1)->getArm().at(1)->getWid(), 601);
     EXPECT_FALSE(fw::ui::seekWidget(slot, "unEquipBg")->isVisible());
 }
+
+// The team screen leaves while its card picker is open: the picker goes with it, so a later tap
+// on it reaches no freed screen and sends nothing.
+TEST_F(HomeFlow, ThePickerGoesWithTheTeamScreen) {
+    ASSERT_TRUE(world.loginToHome());
+    tap(home()->uiToolBar->tab(2));
+    TeamEditLayer* editor = nullptr;
+    ASSERT_TRUE(world.runUntil([&] {
+        auto* t = dynamic_cast<teamLayer*>(home()->outLayer());
+        editor = t ? t->teamEditLayer : nullptr;
+        return editor && editor->slot(0, 5)->isVisible() && editor->slot(0, 5)->getNumberOfRunningActions() == 0;
+    }));
+    tap(editor->addButton(0, 5));
+    ASSERT_NE(home()->getChildByTag(ContentLayer::SEL_LAYER_TAG), nullptr);
+
+    app().enterMainLayer();
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<MainLayer*>(home()->outLayer()) != nullptr; }));
+    world.run(2.0);  // the team screen's leave timeline ends and frees it
+    if (auto* left = dynamic_cast<cardSelLayer*>(home()->getChildByTag(ContentLayer::SEL_LAYER_TAG))) {
+        cardLayer* free = nullptr;
+        for (const auto& row : left->cardLayers)
+            for (const auto& t : row)
+                if (t && t->cardInfo()->getTeamIndex() == 0 && !free) free = t.get();
+        if (free) tap(free->getTouchLayer());
+    }
+    EXPECT_EQ(home()->getChildByTag(ContentLayer::SEL_LAYER_TAG), nullptr);
+    EXPECT_TRUE(world.zone.requestsOf(TEAM_REQ).empty());
+}

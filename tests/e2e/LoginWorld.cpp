@@ -81,19 +81,22 @@ LoginWorld::LoginWorld() {
     for (int id : testserver::CardService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = cards->answer(r.id, r.body);
+            service->adopt(r.connection, answers);
             campaign->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::CampaignService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = campaign->answer(r.id, r.body);
+            service->adopt(r.connection, answers);
             cards->adopt(answers);
             serve(s, answers, r.connection);
         });
     fights = std::make_unique<testserver::FightService>(testserver::FightService::teamsOf(cards.get()));
     zone.on(MSG_TYPE::TOLLGATE_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
-        serve(s, fights->route(r.body, [this](const nlohmann::json& q) { return campaign->answer(MSG_TYPE::TOLLGATE_REQ, q); }),
-              r.connection);
+        auto answers = fights->route(r.body, [this](const nlohmann::json& q) { return campaign->answer(MSG_TYPE::TOLLGATE_REQ, q); });
+        service->adopt(r.connection, answers);
+        serve(s, answers, r.connection);
     });
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();

@@ -83,15 +83,19 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     ASSERT_EQ(extra.size(), 1u);
     EXPECT_EQ(extra[0].kind, 3);  // entered the world
 
-    // A login answer after a reconnect: same managers, same values, no second chain.
+    // A login answer after a reconnect: same managers, no second chain; the role values are the
+    // answer's and the role details are asked again (what the lost answers changed).
     const auto* cards = p.getCardManager();
+    const size_t details = count(ROLE_DETAIL_INFO_REQ);
     world.zone.send(LOGIN_RES, {{"Succ", 1},
-                                {"PlayerData", {{"Uin", 10001}, {"Name", "别人"}, {"BaseInfo", {{"Lvl", 40}}}}},
+                                {"PlayerData", {{"Uin", 10001}, {"Name", "别人"}, {"BaseInfo", {{"Lvl", 30}, {"RMB", 472}}}}},
                                 {"IsSelectCamp", 1},
                                 {"LoginSeq", 1}});
     world.run(3);
     EXPECT_EQ(p.getCardManager(), cards);
     EXPECT_EQ(p.getLv(), 30);
+    EXPECT_EQ(p.getDiamond(), 472);
+    EXPECT_EQ(count(ROLE_DETAIL_INFO_REQ), details + 1);
     EXPECT_EQ(p.getPlayerName(), "");  // the name the first answer gave
     EXPECT_EQ(count(MAIL_REQ), 1u);
     EXPECT_EQ(count(TUJIAN_REQ), 1u);

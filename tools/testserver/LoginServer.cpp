@@ -99,15 +99,17 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
+                svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 return outgoing(answers);
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [cards, campaign, legion, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
+                svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (legion) legion->adopt(answers);
                 return outgoing(answers);
@@ -118,8 +120,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // fights, entering, ranking and buying to the campaign.
     FightService::Route toCampaign;
     if (campaign) toCampaign = [campaign](const nlohmann::json& q) { return campaign->answer(MSG_TYPE::TOLLGATE_REQ, q); };
-    zone[MSG_TYPE::TOLLGATE_REQ] = [f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
-        return outgoing(f->route(r, toCampaign));
+    zone[MSG_TYPE::TOLLGATE_REQ] = [svc, f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
+        auto answers = f->route(r, toCampaign);
+        svc->adopt(0, answers);
+        return outgoing(answers);
     };
 
     // Arena, legion-war and wheel-war fights of the role's cards, when the configuration names

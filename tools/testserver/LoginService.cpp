@@ -85,7 +85,7 @@ std::vector<LoginService::Answer> LoginService::auth(int id, const nlohmann::jso
     } else if (uin <= 0 || !roles_.count(uin)) {
         uin = uin > 0 ? uin : nextUin_++;
     }
-    roles_.try_emplace(uin, Role{uin, "", 0, "", 0, 0});
+    roles_.try_emplace(uin, Role{uin, "", 0, "", 0, 0, {}});
     return {{MSG_TYPE::AUTH_RES, {{"Uin", uin}, {"Enc", "enc-" + std::to_string(uin * 7919 % 100003)}}}};
 }
 
@@ -96,6 +96,13 @@ LoginService::Role* LoginService::roleOf(int connection) {
     return r == roles_.end() ? nullptr : &r->second;
 }
 
+void LoginService::adopt(int connection, const std::vector<Answer>& answers) {
+    Role* role = roleOf(connection);
+    if (!role) return;
+    for (const auto& a : answers)
+        if (a.id == MSG_TYPE::ROLE_INFO_CHG) role->baseInfo = plat::jsonObject(a.body, "BaseInfo");
+}
+
 nlohmann::json LoginService::loginRes(const Role& role) const {
     const auto& data = part(fx_, "roleData", nlohmann::json::object());
     nlohmann::json player{{"Uin", role.uin},
@@ -103,7 +110,9 @@ nlohmann::json LoginService::loginRes(const Role& role) const {
                           {"Title", role.title},
                           {"extend", role.extend},
                           {"ClanInfo", part(data, "ClanInfo", nlohmann::json::object())},
-                          {"BaseInfo", part(fx_, "baseInfo", nlohmann::json::object())}};
+                          {"BaseInfo", role.baseInfo.is_object() && !role.baseInfo.empty()
+                                           ? role.baseInfo
+                                           : part(fx_, "baseInfo", nlohmann::json::object())}};
     return {{"Succ", 1},
             {"PlayerData", player},
             {"RenameFree", role.name.empty() ? 1 : 0},

@@ -61,7 +61,11 @@ public:
         std::string extend;  // empty for a new role: the client starts its tutorial
         int64_t orders = 0;  // charge orders placed
         int64_t title = 0;   // none until the role picks one
+        nlohmann::json baseInfo;  // role values as the other services last pushed them; empty: the fixture's
     };
+    // The role values that another service's answers on this connection push, so that a later
+    // login answer carries them.
+    void adopt(int connection, const std::vector<Answer>& answers);
     const std::map<int64_t, Role>& roles() const { return roles_; }
 
 private:

@@ -230,11 +230,12 @@ void cardManager::onTeamRes(const nlohmann::json& res) {
         playerdeps::showErrorTips(succ);
         return;
     }
-    const int team = static_cast<int>(plat::jsonInt(res, "TeamIdx")) + 1;
-    if (!validTeam(team)) {
-        PLOG_WARN("cards") << "team answer for team index " << team - 1 << " ignored";
+    const int64_t index = plat::jsonInt(res, "TeamIdx");
+    if (index < 0 || index >= kTeamCount) {
+        PLOG_WARN("cards") << "team answer for team index " << index << " ignored";
         return;
     }
+    const int team = static_cast<int>(index) + 1;
     auto& list = teams_[static_cast<size_t>(team - 1)];
     for (int64_t wid : list)
         if (auto card = getCardByWid(wid)) card->setTeamIndex(0);

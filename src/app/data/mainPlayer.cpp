@@ -80,8 +80,12 @@ MAIN_PLAYER_GETTER(battleAmongManager, getBattleAmongManager, battleAmongManager
 
 // ---- enter world ----
 void mainPlayer::onEnterWorld(const nlohmann::json& res) {
-    // Only the first accepted answer of this object counts; a reconnect's answer changes nothing.
-    if (plat::jsonInt(res, "Succ") != 1 || loginSeq_ != 0) return;
+    // Only the first accepted answer of this object builds the role; a reconnect's refreshes it.
+    if (plat::jsonInt(res, "Succ") != 1) return;
+    if (loginSeq_ != 0) {
+        onReconnectLogin(res);
+        return;
+    }
     managers_ = std::make_unique<mainPlayerManagers>(*this);
     initPlayerData(sub(res, "PlayerData"));
     setRenameFree(plat::jsonInt(res, "RenameFree"));
@@ -96,6 +100,16 @@ void mainPlayer::onEnterWorld(const nlohmann::json& res) {
     roleValues().createTime = plat::jsonInt(res, "CreateTime");
     loginSeq_ = plat::jsonInt(res, "LoginSeq") + 1;
     managers_->monthFundData->setRegisterTime(plat::jsonInt(res, "RegTaskDay"));
+}
+
+// Answers lost with the connection may have changed what the server holds (a strengthen it
+// applied): the role values come from this answer and the bag, teams and arms are asked again.
+// During the loading chain the chain asks for what it lost itself.
+void mainPlayer::onReconnectLogin(const nlohmann::json& res) {
+    if (!inWorld_ || !managers_) return;
+    updatePlayerBaseData(sub(res, "PlayerData"));
+    if (!pauseMenuUpdate_) dispatch(EVENT_CODE::UPDATEROLE);
+    roleDetailReq();
 }
 
 void mainPlayer::initPlayerData(const nlohmann::json& pd) {
@@ -230,6 +244,7 @@ void mainPlayer::progress(int messageId) {
                 PLOG_WARN("player") << "card bag is empty; the role does not enter the world";
                 return;
             }
+            inWorld_ = true;
             dispatch(EVENT_CODE::ONENTERWORLD);
             playerdeps::startClockTick();
             break;

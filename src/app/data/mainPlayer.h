@@ -204,6 +204,7 @@ private:
     static const RoleValues& rv() { return roleValues(); }
     void registerHandlers();
     void onEnterWorld(const nlohmann::json& res);
+    void onReconnectLogin(const nlohmann::json& res);
     void initPlayerData(const nlohmann::json& playerData);
     void updatePlayerBaseData(const nlohmann::json& record);
     void onRoleChgRes(const nlohmann::json& res);
@@ -219,6 +220,7 @@ private:
     };
 
     int64_t loginSeq_ = 0;
+    bool inWorld_ = false;  // the loading chain has ended
     TransactionInfo transactionInfo_;
     std::optional<PendingOrder> pendingOrder_;
     int64_t nextOrderSeq_ = 1;

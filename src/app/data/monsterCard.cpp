@@ -3,6 +3,7 @@
 #include "app/data/arm.h"
 #include "app/data/db/Row.h"
 #include "app/data/db/TableKeys.h"
+#include "platform/Saturate.h"
 
 monsterCard::monsterCard(const db::Row* row) : cardInfo_(row ? row : &emptyRow()) {
     id_ = cardInfo_->intOr("id");
@@ -32,8 +33,8 @@ int64_t monsterCard::getDefenceNum() const { return cardInfo_->intOr("des"); }
 
 std::string_view monsterCard::stateOf(int64_t h, int64_t m) {
     if (h <= 0) return CARD_STATE::DEAD;
-    if (2 * h >= m) return CARD_STATE::NORMAL;
-    if (4 * h >= m) return CARD_STATE::QINGSHANG;
+    if (plat::satMul(2, h) >= m) return CARD_STATE::NORMAL;
+    if (plat::satMul(4, h) >= m) return CARD_STATE::QINGSHANG;
     return CARD_STATE::ZHONGSHANG;
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/Saturate.h"
+
 namespace db {
 class Row;
 }
@@ -46,7 +48,7 @@ public:
     // HP and state against a maximum of the fight's own; maxHp stays.
     void setAtkStateHp(int64_t hp, int64_t atkMaxHp);
     // Below half of maxHp: the views show the broken-armour picture.
-    bool isPoYi() const { return 2 * hp_ < maxHp_; }
+    bool isPoYi() const { return plat::satMul(2, hp_) < maxHp_; }
     void recordHp() { nowHp_ = hp_; }
     void resumeHp() { setHp(nowHp_); }
 

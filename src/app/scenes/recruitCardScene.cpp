@@ -1,5 +1,6 @@
 #include "app/scenes/recruitCardScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -30,6 +31,7 @@
 #include "message.h"
 #include "platform/Audio.h"
 #include "platform/Json.h"
+#include "platform/Saturate.h"
 
 namespace {
 constexpr int kBoxZ = 200, kToolBarZ = 2, kMarqueeZ = 99, kGuideEpisode = 4;
@@ -51,6 +53,11 @@ int64_t recruitCardScene::goldPrice(int64_t base, int64_t draws) {
     const int64_t factor = int64_t{1} << draws;
     return base > kMax / factor ? kMax : base * factor;
 }
+
+namespace {
+// The free draw's wait: never negative, and no overflow whatever time the server names.
+int64_t secondsUntil(int64_t time) { return std::max<int64_t>(0, plat::satSub(time, playerdeps::svrNow())); }
+}  // namespace
 
 std::string recruitCardScene::countdownText(int64_t s) {
     if (s < 0) s = 0;
@@ -145,7 +152,7 @@ void recruitCardScene::onEnter() {
     app().getLayerManager().setState(layerManager::STATE::CLEAR);
     eng::armatureDataManager().addArmatureFileInfo(kRevealAnimation);
     if (relay) listener_ = relay->addEventListener(EVENT_CODE::RECRUIT, [this](const nlohmann::json& e) { onRecruitRes(e); });
-    if (player) surplusTime_ = player->getNextRewardTime() - playerdeps::svrNow();
+    if (player) surplusTime_ = secondsUntil(player->getNextRewardTime());
     tick_ = schedule([this](double) { update(); }, 1.0);
 }
 
@@ -270,7 +277,7 @@ void recruitCardScene::onRecruitRes(const nlohmann::json& event) {
     if (!one.empty()) plat::audio().pauseMusic();
     showAward(one);
     auto player = currentMainPlayer();
-    if (player) surplusTime_ = player->getNextRewardTime() - playerdeps::svrNow();
+    if (player) surplusTime_ = secondsUntil(player->getNextRewardTime());
     switch (plat::jsonInt(data, "MsgType")) {
         case FREE: updateFreeGetBtnState(); break;
         case GOLD: updateCostGoldNum(); break;

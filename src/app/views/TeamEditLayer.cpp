@@ -181,8 +181,14 @@ void TeamEditLayer::showCardSelLayer(int64_t wid) {
     auto* scene = eng::director().getRunningScene();
     // One picker at a time: a tap on a filled slot reaches both its card and its add button.
     if (!scene || dynamic_cast<cardSelLayer*>(scene->getChildByTag(ContentLayer::SEL_LAYER_TAG))) return;
-    auto picker = cardSelLayer::create(wid, [this](const cardSelChoice& c) { onChgTeamCard(c); }, curTeamIndex);
+    auto picker = cardSelLayer::create(
+        wid,
+        [this, alive = std::weak_ptr<bool>(alive_)](const cardSelChoice& c) {
+            if (alive.lock()) onChgTeamCard(c);
+        },
+        curTeamIndex);
     scene->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
+    picker_ = picker;
 }
 
 void TeamEditLayer::showDetailLayer(const std::shared_ptr<playerCard>& card) {
@@ -248,5 +254,7 @@ void TeamEditLayer::onEnter() {
 
 void TeamEditLayer::onExit() {
     teamListener_.reset();
+    if (picker_ && picker_->getParent()) picker_->removeFromParent();
+    picker_.reset();
     eng::Layer::onExit();
 }

@@ -18,6 +18,7 @@ class Widget;
 class PageView;
 }  // namespace fw::ui
 class cardManager;
+class cardSelLayer;
 class playerCard;
 struct cardSelChoice;
 
@@ -65,4 +66,8 @@ private:
     std::array<std::map<int, fw::ui::Widget*>, kTeams> cards_;
     std::vector<fw::ui::Widget*> cardSlots_;
     fw::Subscription teamListener_;
+    // The open picker is the scene's child: it closes when this layer leaves, and its choice
+    // reaches this layer only while the layer lives.
+    eng::Ptr<cardSelLayer> picker_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

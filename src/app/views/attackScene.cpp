@@ -171,6 +171,12 @@ void attackScene::onFightRes(const nlohmann::json& answer) {
     stopResend();
     const int64_t type = plat::jsonInt(answer, "MsgType");
     if (type == SVR_TG_LINEUP) {
+        // The first line-up answer decides the fight; the resend's (or a repeated) one is late.
+        if (lineUpAnswered_) {
+            PLOG_WARN(kTag) << "a further line-up answer ignored";
+            return;
+        }
+        lineUpAnswered_ = true;
         const auto& lineUp = field(answer, "LineUp");
         const int64_t succ = plat::jsonInt(lineUp, "Succ");
         if ((succ == 0 && bFastFight) || succ == -1) {

@@ -58,6 +58,7 @@ private:
     std::vector<std::unique_ptr<fightCard>> ownCards_, enemyCards_;
     fw::Subscription answerSub_;
     bool entered_ = false;
+    bool lineUpAnswered_ = false;
 };
 
 // Registers the campaign fight view under "AttackView".

@@ -255,6 +255,12 @@ std::vector<int64_t> baseAtkView::effectIdsOf(const std::vector<HurtRecord>& rec
 }
 
 void baseAtkView::fileAnswer(const FightRecord& record) {
+    // A resent request can be answered twice: the board and the queues are the first answer's.
+    if (answerFiled_) {
+        PLOG_WARN(kTag) << "a further answer to a filed fight ignored";
+        return;
+    }
+    answerFiled_ = true;
     std::vector<int64_t> effectIds;
     fileRecords(record.Hurt, effectIds);
     applyOwnHp(record.SelfInfo, playerLayers_);

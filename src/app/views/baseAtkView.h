@@ -18,6 +18,7 @@
 #include "app/data/FightRecord.h"
 #include "framework/EventComponent.h"
 #include "framework/StateMachine.h"
+#include "platform/Saturate.h"
 
 // What a fight needs of a card object (own or enemy).
 class BattleCard {
@@ -39,7 +40,7 @@ public:
     virtual int64_t getCareer() const { return 1; }
     virtual std::string getName() const { return {}; }
     // Below half of its own maximum HP.
-    bool isPoYi() const { return 2 * getHp() < getMaxHp(); }
+    bool isPoYi() const { return plat::satMul(2, getHp()) < getMaxHp(); }
 };
 
 class AtkCardView;
@@ -252,5 +253,6 @@ private:
     std::map<const AtkCardView*, std::deque<uint64_t>> plotsInFlight_;
     std::map<const AtkCardView*, std::vector<fw::Subscription>> viewSubs_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
+    bool answerFiled_ = false;
     bool exited_ = false;
 };

@@ -203,6 +203,7 @@ void Launcher::_onFileListDownloaded(const std::string& data) {
     }
     _fileListNew = readList(data, "server list", true);
     if (!_fileListNew) {
+        plat::FileUtils::removeFile(_newListFile);
         _endUpdate(UpdateRetType::OTHER_ERROR);
         return;
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "AppTestSupport.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/MessageBoxLayer.h"
@@ -8,6 +11,8 @@
 #include "config.h"
 #include "engine/Label.h"
 #include "engine/Texture.h"
+#include "platform/FileUtils.h"
+#include "support/TempDir.h"
 
 using apptest::AppFixture;
 
@@ -151,4 +156,24 @@ TEST_F(AppServices, LogoutReturnsToLoginAndClosesTheSession) {
     EXPECT_EQ(closed, 1);
     app().exit();
     EXPECT_TRUE(eng::director().isEnding());
+}
+
+// The game's folders hang below the roots the host set; a res/ folder in the working directory
+// is never read.
+TEST(AppSearchPaths, GameFoldersSitBelowTheRootsNotTheWorkingDirectory) {
+    support::TempDir root, cwd;
+    std::filesystem::create_directories(root.file("res/Json"));
+    std::filesystem::create_directories(cwd.file("res/Json"));
+    std::ofstream(root.file("res/Json/Shown.json")) << "{}";
+    std::ofstream(cwd.file("res/Json/Planted.json")) << "{}";
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.path());
+    auto& fu = plat::FileUtils::instance();
+    fu.setSearchPaths({root.path()});
+    addGameSearchPaths();
+    EXPECT_EQ(fu.fullPathForFilename("Shown.json"), root.file("res/Json/Shown.json"));
+    EXPECT_EQ(fu.fullPathForFilename("Planted.json"), "");
+    EXPECT_EQ(fu.fullPathForFilename("Json/Planted.json"), "");
+    std::filesystem::current_path(previous);
+    fu.setSearchPaths({});
 }

@@ -69,6 +69,23 @@ TEST_F(ReplayEngine, ScoutingRunsOnItsTimeline) {
     EXPECT_EQ(view->state(), "STATE_SCOUT");
 }
 
+// Every mode files its one answer through fileAnswer: a second one (a resent request answered
+// twice, a repeating server) builds no second enemy board and files no record twice.
+TEST_F(ReplayEngine, ASecondAnswerToAFiledFightChangesNothing) {
+    const json info = {{"Hurt", {rec(2, 0, 0, 1, {hit(0, 10)}), rec(2, 1, 0, 1, {hit(0, 10)})}},
+                       {"EnemyInfo", {{{"Id", 200}, {"Hp", 500}, {"MaxHp", 1000}}}}};
+    replay(info);
+    view->fileAnswer(FightRecord::fromJson({{"Hurt", {rec(2, 0, 1, 1, {hit(1, 10)})}},
+                                            {"EnemyInfo", {{{"Id", 200}, {"Hp", 1}, {"MaxHp", 1000}}}}}));
+    runFor(1.0);
+    EXPECT_EQ(view->monsterCards().size(), 3u);
+    for (AtkCardView* v : view->monsterCards())
+        if (v->getId() == 200) {
+            EXPECT_EQ(v->getCard()->getHp(), 500);
+        }
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "a further answer to a filed fight ignored"), warnings.end());
+}
+
 TEST_F(ReplayEngine, StratagemSidesPlayOverlappedOneAfterTheOther) {
     const double t0 = replay({{"Hurt",
                                {rec(2, 0, 0, 1, {hit(0, 10)}), rec(2, 0, 1, 1, {hit(1, 10)}),

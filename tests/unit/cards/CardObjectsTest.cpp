@@ -1,4 +1,6 @@
 // Card objects: HP states, monster HP, record reading, gates and checks, cure, star-up, copies.
+#include <limits>
+
 #include "CardTestSupport.h"
 #include "app/data/arm.h"
 #include "app/data/db/Row.h"
@@ -38,6 +40,7 @@ TEST(CardObjects, MonsterMaxHpFollowsLevel) {
 }
 
 TEST(CardObjects, HpStateThresholds) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
     struct Case {
         int64_t hp, maxHp;
         std::string_view state;
@@ -51,13 +54,17 @@ TEST(CardObjects, HpStateThresholds) {
         // Without a maximum nothing is missing: only no HP is dead.
         {0, 0, CARD_STATE::DEAD, 0},              {5, 0, CARD_STATE::NORMAL, 5},
         {5, -10, CARD_STATE::NORMAL, 5},
+        // Server values at the ends of the range: the comparisons saturate instead of overflowing.
+        {kMax, 1000, CARD_STATE::NORMAL, kMax},   {kMin, 1000, CARD_STATE::DEAD, 0},
+        {kMax / 2 + 1, kMax, CARD_STATE::NORMAL, kMax / 2 + 1},
+        {kMax / 4 + 1, kMax, CARD_STATE::QINGSHANG, kMax / 4 + 1},
     };
     World w;
     for (const auto& c : cases) {
         auto card = playerCard::fromRecord(cardRec(1, 1, {{"MaxHp", c.maxHp}, {"Hp", c.hp}}));
         EXPECT_EQ(card->getState(), c.state) << c.hp << "/" << c.maxHp;
         EXPECT_EQ(card->getHp(), c.stored);
-        EXPECT_EQ(card->isPoYi(), c.maxHp > 0 && 2 * c.stored < c.maxHp) << c.hp << "/" << c.maxHp;
+        EXPECT_EQ(card->isPoYi(), c.maxHp > 0 && 2.0L * c.stored < c.maxHp) << c.hp << "/" << c.maxHp;
     }
 }
 

@@ -67,6 +67,44 @@ TEST(Textures, GreyLookSumsChannelsKeepsAlphaAndTurnsOffAgain) {
     EXPECT_EQ(rec.records(), before);
 }
 
+namespace {
+// A one-colour GIF of w x h, its LZW data uncompressed: 8-bit codes, the table cleared before it
+// would grow a bit.
+std::vector<uint8_t> gif(uint16_t w, uint16_t h) {
+    std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
+                              0x80, 0, 0, 255, 255, 255, 0, 0, 0,
+                              0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0, 7};
+    std::vector<uint8_t> codes;
+    for (uint64_t i = 0, n = uint64_t(w) * h; i < n; ++i) {
+        if (i % 120 == 0) codes.push_back(128);  // clear
+        codes.push_back(0);
+    }
+    codes.push_back(129);  // end
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, codes.size() - at);
+        b.push_back(uint8_t(n));
+        b.insert(b.end(), codes.begin() + std::ptrdiff_t(at), codes.begin() + std::ptrdiff_t(at + n));
+    }
+    b.push_back(0);
+    b.push_back(0x3B);
+    return b;
+}
+}  // namespace
+
+// The size cap holds for every format: a GIF (whatever its file is named) over 8192 pixels a side
+// is refused like such a PNG, one within it decodes.
+TEST(Textures, EveryFormatIsHeldToTheSizeCap) {
+    struct Case { uint16_t w, h; bool decodes; };
+    for (const Case c : {Case{16, 4, true}, Case{8192, 1, true}, Case{8193, 1, false}, Case{1, 9000, false}}) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_EQ(TextureCache::decode(gif(c.w, c.h), w, h, rgba), c.decodes) << c.w << "x" << c.h;
+        if (c.decodes) {
+            EXPECT_EQ(rgba.size(), size_t(c.w) * c.h * 4);
+        }
+    }
+}
+
 TEST(Plist, ReadsNestedValuesAndRejectsMalformedInput) {
     auto v = parsePlist(R"(<?xml version="1.0"?><!DOCTYPE plist><plist version="1.0"><dict>
         <key>a</key><integer>3</integer><key>b</key><real>-1.5</real><key>c</key><true/>

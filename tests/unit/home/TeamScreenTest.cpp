@@ -1,5 +1,7 @@
 // The team screen: requests per picker choice and nothing changed before UPDATETEAM, totals per
 // shown page, tap against hold on a tile, the tab rules, and the guide hook.
+#include <limits>
+
 #include "HomeTestSupport.h"
 
 #include "app/card/BaseCardLayer.h"
@@ -84,6 +86,20 @@ TEST_F(TeamScreenTest, EachChoiceSendsItsRequestAndNothingChangesUntilTheAnswer)
     EXPECT_EQ(e->addButton(0, 2)->getTag(), 4);
     EXPECT_EQ(e->addButton(0, 3)->getTag(), 0);
     EXPECT_EQ(total("Label_TotalLv"), "15");
+}
+
+// A team answer naming no team of the bag (whatever its number, to the ends of the range) is
+// ignored: every team stays as it was.
+TEST_F(TeamScreenTest, ATeamAnswerForNoTeamChangesNothing) {
+    auto* bag = player->getCardManager();
+    for (int64_t idx : {int64_t{-1}, int64_t{cardManager::kTeamCount}, int64_t{2147483647}, int64_t{-2147483647 - 1},
+                        std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+        SCOPED_TRACE(idx);
+        answer(MSG_TYPE::TEAM_RES, {{"Succ", 0}, {"TeamIdx", idx}, {"Team", teamOf({4})}});
+        EXPECT_EQ(bag->getTeamWids(1), (std::vector<int64_t>{1}));
+        EXPECT_EQ(bag->getTeamWids(3), (std::vector<int64_t>{2, 3}));
+        EXPECT_EQ(bag->getCardByWid(4)->getTeamIndex(), 0);
+    }
 }
 
 // The tile is the card template dressed by the shared card widgets: every part they look for by

@@ -1,6 +1,8 @@
 // The recruit scene: the draw checks in order (room, gold price, VIP level, diamonds with confirm),
 // the buttons of a VIP level, the countdown, and a ten draw's reveals one after another with the
 // music paused until the last.
+#include <limits>
+
 #include "../home/HomeTestSupport.h"
 #include "app/data/cardManager.h"
 #include "app/data/mainPlayerDeps.h"
@@ -149,6 +151,25 @@ TEST_F(Recruit, VipButtonsAndTheFreeCountdown) {
         s->getFreeRecruit();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].second["MsgType"], 1);
+    }
+}
+
+// The free draw's time as the server names it, at the ends of the range: the countdown neither
+// overflows nor goes negative.
+TEST_F(Recruit, TheCountdownHoldsAtTheEndsOfTheRange) {
+    constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+    for (int64_t next : {lo, lo + 1, int64_t{0}, hi}) {
+        SCOPED_TRACE(next);
+        role(3, 60, {{"NextFreeAwardTime", next}});
+        R* s = open();
+        ASSERT_NE(s, nullptr);
+        loop.run(20);  // two ticks
+        if (next == hi) {
+            EXPECT_GT(s->surplusTime(), 0);
+        } else {
+            EXPECT_EQ(s->surplusTime(), 0);
+            EXPECT_EQ(text(s, "CountDown"), "00:00:00");
+        }
     }
 }
 

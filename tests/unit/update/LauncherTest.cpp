@@ -370,6 +370,7 @@ TEST_F(LauncherTest, ListsThatAreRefusedEndWithOtherError) {
         EXPECT_EQ(l.result(), UpdateRetType::OTHER_ERROR);
         EXPECT_TRUE(fetchedFiles().empty());
         EXPECT_FALSE(hasUpd("flist.txt"));
+        EXPECT_FALSE(hasUpd("flist.txt.upd"));  // a refused list does not stay staged
         EXPECT_FALSE(plat::FileUtils::exists(base_ + "x"));
     }
     // A good signature is accepted.
