@@ -15,6 +15,7 @@
 #include "app/layer/stren/StrenLayer.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
 #include "engine/DemoScene.h"
@@ -131,6 +132,7 @@ void startGame() {
     installCardSubsystem();
     installGrowthSubsystem();
     installCureSubsystem();
+    installArenaSubsystem();
     app().run();
 }
 

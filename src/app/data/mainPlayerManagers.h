@@ -13,6 +13,7 @@
 #include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/levelManager.h"
+#include "app/data/pvpManager.h"
 
 class mainPlayer;
 

@@ -73,7 +73,7 @@ void registerStandIns(const std::function<void(std::string_view, SceneFactory)>&
     scene("MainScene", plain<MainScene>());
     scene("LegionScene", plain<LegionScene>());
     scene("GiftScene", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> { return eng::make<GiftScene>(sceneArg<int>(a, 0)); });
-    for (const char* name : {"ForgeScene", "ExploreScene", "PvpScene", "ActivityScene", "RecruitCardScene",
+    for (const char* name : {"ForgeScene", "ExploreScene", "ActivityScene", "RecruitCardScene",
                              "CardBookScene", "ManorScene", "BattleAmongScene"})
         scene(name, plain<StandInScene>(std::string(name)));
     registerStandInViews(view);

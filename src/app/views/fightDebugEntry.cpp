@@ -8,6 +8,7 @@
 
 #include "app/MyApp.h"
 #include "app/data/chainManagers.h"
+#include "app/data/pvpManager.h"
 #include "app/data/guideManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"

@@ -141,13 +141,7 @@ void cardSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& c
     if (index >= cardWids.size()) return;
     int firstPlace = 1;
     if (index == 0) {
-        auto slot = fw::ui::ImageView::create(kLeaveSlot);
-        slot->setPosition(placeX(1), kRowY);
-        holder->addChild(slot);
-        auto leave = createLeaveBtn();
-        const auto size = slot->getContentSize();
-        leave->setPosition(size.width / 2, size.height / 2);
-        slot->addChild(leave);
+        addLeaveSlot(holder.get());
         firstPlace = 2;
     }
     if (cardLayers.size() < cardWids.size()) cardLayers.resize(cardWids.size());
@@ -176,6 +170,16 @@ void cardSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& c
         else tile->hideDetailView();
         registry[j] = tile;
     }
+}
+
+void cardSelLayer::addLeaveSlot(eng::Node* holder) {
+    auto slot = fw::ui::ImageView::create(kLeaveSlot);
+    slot->setPosition(placeX(1), kRowY);
+    holder->addChild(slot);
+    auto leave = createLeaveBtn();
+    const auto size = slot->getContentSize();
+    leave->setPosition(size.width / 2, size.height / 2);
+    slot->addChild(leave);
 }
 
 eng::Ptr<eng::Node> cardSelLayer::createLeaveBtn() {

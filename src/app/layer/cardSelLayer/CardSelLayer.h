@@ -88,6 +88,8 @@ public:
     size_t numberOfCellsInTableView() const { return cardWids.size(); }
     eng::Ptr<fw::ui::TableViewCell> tableCellAtIndex(fw::ui::TableView& table, size_t index);
     eng::Ptr<eng::Node> createLeaveBtn();
+    // The leave slot at the first place of a row's holder.
+    void addLeaveSlot(eng::Node* holder);
     bool isCardTouchEnabledInTableView(float x, float y) const;
     void clearCardLayer() { cardWids.clear(); }
     bool isSameTypeCardSel(const playerCard& card) const;
