@@ -67,7 +67,7 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
                                 ROLE_DETAIL_INFO_REQ, JJC_REQ}));
     auto& p = player();
     EXPECT_EQ(p.getUin(), 10001);
-    EXPECT_EQ(p.getLv(), 12);
+    EXPECT_EQ(p.getLv(), 30);
     EXPECT_EQ(p.getVip(), 3);
     EXPECT_EQ(p.getDiamond(), 9360);
     EXPECT_EQ(p.getPlayerTitle(), 0);  // a new role picks its title in the tutorial's story
@@ -83,19 +83,19 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     // A login answer after a reconnect: same managers, same values, no second chain.
     const auto* cards = p.getCardManager();
     world.zone.send(LOGIN_RES, {{"Succ", 1},
-                                {"PlayerData", {{"Uin", 10001}, {"Name", "别人"}, {"BaseInfo", {{"Lvl", 30}}}}},
+                                {"PlayerData", {{"Uin", 10001}, {"Name", "别人"}, {"BaseInfo", {{"Lvl", 40}}}}},
                                 {"IsSelectCamp", 1},
                                 {"LoginSeq", 1}});
     world.run(3);
     EXPECT_EQ(p.getCardManager(), cards);
-    EXPECT_EQ(p.getLv(), 12);
+    EXPECT_EQ(p.getLv(), 30);
     EXPECT_EQ(p.getPlayerName(), "");  // the name the first answer gave
     EXPECT_EQ(count(MAIL_REQ), 1u);
     EXPECT_EQ(count(TUJIAN_REQ), 1u);
     EXPECT_EQ(entered, 1);
 
     // A level change pushed by the server: reported, then the upgrade.
-    world.zone.send(ROLE_INFO_CHG, {{"BaseInfo", {{"Lvl", 13}, {"RMB", 360}}}});
+    world.zone.send(ROLE_INFO_CHG, {{"BaseInfo", {{"Lvl", 31}, {"RMB", 360}}}});
     ASSERT_TRUE(world.runUntil([&] { return !levels.empty(); }));
     EXPECT_EQ(extra.back().kind, 4);
     EXPECT_EQ(levels, std::vector<int64_t>{13});

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LoginService.h"
+#include "app/data/db/RewardItem.h"
 
 namespace testserver {
 
@@ -41,6 +42,10 @@ public:
     std::function<int64_t()> now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     const std::vector<std::vector<int64_t>>& teams() const { return teams_; }
     nlohmann::json roleDetailParts() const;
+    // A sale of the arena: takes `price` of the role value `money` (nothing, and false, when it is
+    // short) and gives one good of a reward triple (stamina, a money, cards or an arm); the pushes
+    // of the role and of what was added go into `out`.
+    bool sell(const char* money, int64_t price, const db::RewardItem& good, std::vector<Answer>& out);
 
 private:
     nlohmann::json* card(int64_t wid);
@@ -63,6 +68,7 @@ private:
     std::vector<Answer> scoreShopReq(const nlohmann::json& body);
     std::vector<Answer> recruit(int64_t type);
     nlohmann::json addCard(int64_t kind);
+    nlohmann::json addArm(int64_t kind);  // a new arm in the arm bag, pushed by the caller
     Answer cardPush(const nlohmann::json& card) const;
     void pushRole(std::vector<Answer>& out) const;
 
