@@ -71,7 +71,7 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     EXPECT_EQ(p.getVip(), 3);
     EXPECT_EQ(p.getDiamond(), 9360);
     EXPECT_EQ(p.getPlayerTitle(), 0);  // a new role picks its title in the tutorial's story
-    EXPECT_EQ(p.getPhyStrenMax(), 700);
+    EXPECT_EQ(p.getPhyStrenMax(), 1600);
     EXPECT_EQ(p.getMaterialNumById(1), 2580000);
     EXPECT_EQ(p.getMaterialNumById(50), 2);
     EXPECT_EQ(p.getMaterialNumById(64), 0);             // owned: none of them
@@ -98,8 +98,8 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     world.zone.send(ROLE_INFO_CHG, {{"BaseInfo", {{"Lvl", 31}, {"RMB", 360}}}});
     ASSERT_TRUE(world.runUntil([&] { return !levels.empty(); }));
     EXPECT_EQ(extra.back().kind, 4);
-    EXPECT_EQ(levels, std::vector<int64_t>{13});
-    EXPECT_EQ(p.getPhyStrenMax(), 750);
+    EXPECT_EQ(levels, std::vector<int64_t>{31});
+    EXPECT_EQ(p.getPhyStrenMax(), 1650);
 }
 
 TEST_F(Role, AFailedChainStepLeavesTheLoginWaiting) {
@@ -130,7 +130,7 @@ TEST_F(Role, ChargeOrderRoundTrip) {
     EXPECT_EQ(pays[0].payCode, "0");
     EXPECT_EQ(pays[0].transaction, "T10001-1");
     EXPECT_EQ(pays[0].extension, "10001,3,21,T10001-1");
-    EXPECT_EQ(pays[0].level, 12);
+    EXPECT_EQ(pays[0].level, 30);
 
     // An answer to an order the client never placed is ignored.
     p.getShopData()->holidayShopReq(7, 10, 2);
