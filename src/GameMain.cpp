@@ -56,6 +56,7 @@ void addResourceRoots() {
     fu.addSearchPath(std::string(GAME_BUILD_RES_DIR) + "/");
     fu.addSearchPath(std::string(GAME_SOURCE_RES_DIR) + "/");
     fu.addSearchPath(std::string(GAME_SOURCE_RES_DIR) + "/Json/");
+    fu.addSearchPath(std::string(GAME_BUILD_RES_DIR) + "/Json/");  // drawn art found by its path below Json/
 }
 
 bool readNumber(const std::string& text, double& out) {

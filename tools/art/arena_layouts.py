@@ -57,14 +57,13 @@ def team_slot(k, pos):
     ])
 
 
-def team_panel(name, pos, title, total):
+def team_panel(name, pos, title, total=None):
     slots = [team_slot(k, [100 + ((k - 1) % 3) * 200, 186 - ((k - 1) // 3) * 128]) for k in range(1, 7)]
-    return panel(name, pos, [600, 270], children=[
-        image("PanelBg", [300, 135], M + "team_bg.png", size=[600, 270], capInsets=[16, 16, 16, 16]),
-        left(text("Title", [20, 252], title, 22, GOLD)),
-        left(text("TotalTitle", [400, 252], "总等级", 20)),
-        left(text(total, [480, 252], "0", 22, "#ffffff")),
-    ] + slots)
+    head = [image("PanelBg", [300, 135], M + "team_bg.png", size=[600, 270], capInsets=[16, 16, 16, 16]),
+            left(text("Title", [20, 252], title, 22, GOLD))]
+    if total:
+        head += [left(text("TotalTitle", [400, 252], "总等级", 20)), left(text(total, [480, 252], "0", 22, "#ffffff"))]
+    return panel(name, pos, [600, 270], children=head + slots)
 
 
 def record_row(y, title, name, x=200, value="0", gap=100):
@@ -108,9 +107,10 @@ def main_ui():
                pressed=M + "fangshouduiwu_normal.png"),
         button("SelCampBtn", [525, 712], [140, 56], "防守阵型", normal=M + "btn_blue.png", pressed=M + "btn_blue.png",
                visible=False),
-        dict(text("Label_TotalLvNum", [560, 652], "0", 22, "#ffffff"), visible=False),
-        team_panel("Panel_AtkTeam", [20, 380], "进攻队伍", "AtkTotalLv"),
-        team_panel("Panel_DefTeam", [20, 380], "防守队伍", "DefTotalLv"),
+        team_panel("Panel_AtkTeam", [20, 380], "进攻队伍"),
+        team_panel("Panel_DefTeam", [20, 380], "防守队伍"),
+        dict(left(text("TotalTitle", [420, 632], "总等级", 20)), z=2),
+        dict(left(text("Label_TotalLvNum", [500, 632], "0", 22, "#ffffff")), z=2),
         button("RankBtn", [110, 290], [150, 64], "排行榜", normal=M + "btn_blue.png", pressed=M + "btn_blue.png"),
         button("GloryShopBtn", [530, 290], [150, 64], "荣誉商店", normal=M + "btn_blue.png", pressed=M + "btn_blue.png"),
         button("SearchEnemyBtn", [320, 290], [220, 84], "搜索对手", normal=M + "btn_fight.png", pressed=M + "btn_fight.png"),
@@ -167,7 +167,7 @@ def list_screen(name, header):
     main = panel("Panel_Main", [0, 0], [640, 1136], [
         dict(image("bg1", [320, 140], R + "map_nine.png", size=[640, 856], capInsets=[14, 14, 14, 14]), anchor=[0.5, 0]),
         dict(image("bg2", [320, 160], R + "nine_rank.png", size=[630, 686], capInsets=[14, 14, 14, 14]), anchor=[0.5, 0]),
-        {"type": "ListView", "name": "ListView", "position": [10, 165], "size": [620, 676], "direction": "vertical",
+        {"type": "ListView", "name": "ListView", "position": [15, 165], "size": [610, 676], "direction": "vertical",
          "itemMargin": 4, "bounce": False},
     ] + tabs() + header)
     return doc(panel(name, [0, 0], [640, 1136], [main]), fade())

@@ -345,7 +345,8 @@ TEST_F(ArenaScreens, RankingBadgesResendAndOnePopupPerAnswer) {
     EXPECT_EQ(imageOf("medalPic", rank->row(0)), "Json/Pvp/MainRes/pingjia/huizhang7.png");
 
     sent.clear();
-    rank->onRowTap(2);
+    loop.run(50);  // the rows have been revealed
+    tap(rank->row(2));
     rank->onRowTap(4);
     ASSERT_EQ(sentOf(6), 2u);
     EXPECT_EQ(lastSent()["View"]["Top"], 5);
