@@ -40,6 +40,7 @@
 #include "app/net/netManager.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
@@ -87,6 +88,19 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"card book", [](auto&, auto&) { app().enterCardBookScene(); }},
         {"recruit", [](auto&, auto&) { app().enterRecruitCardScene(); }},
         {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
+        {"arena",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterPvpScene();
+             w.run(1.0);
+             auto* arena = dynamic_cast<PvpScene*>(app().rootScene());
+             if (!arena) return;
+             switch (c.pick(4)) {
+                 case 1: arena->showSeekEnemyLayer(); break;
+                 case 2: arena->showRankLayer(); break;
+                 case 3: arena->showGloryStoreLayer(); break;
+                 default: break;
+             }
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -105,6 +119,7 @@ void installSubsystems() {
     installGrowthSubsystem();
     installCureSubsystem();
     installRecruitSubsystem();
+    installArenaSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

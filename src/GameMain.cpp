@@ -17,6 +17,7 @@
 #include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
 #include "engine/DemoScene.h"
@@ -57,6 +58,7 @@ void addResourceRoots() {
     fu.addSearchPath(std::string(GAME_BUILD_RES_DIR) + "/");
     fu.addSearchPath(std::string(GAME_SOURCE_RES_DIR) + "/");
     fu.addSearchPath(std::string(GAME_SOURCE_RES_DIR) + "/Json/");
+    fu.addSearchPath(std::string(GAME_BUILD_RES_DIR) + "/Json/");  // drawn art found by its path below Json/
 }
 
 bool readNumber(const std::string& text, double& out) {
@@ -135,6 +137,7 @@ void startGame() {
     installCureSubsystem();
     installLegionSubsystem();
     installWheelWarSubsystem();
+    installArenaSubsystem();
     app().run();
 }
 

@@ -616,11 +616,11 @@ constexpr const char* kTables = R"json(
   "皇帝"
  ],
  "PVP_MSG": {
-  "BUY_FIGHT_NUM": "是否花费%d钻石购买一次挑战次数？",
+  "BUY_FIGHT_NUM": "是否花费钻石购买挑战次数？",
   "CHALLENGE_NOT_ENOUGH": "挑战次数不足",
   "CHGENEMY_NOT_ENOUGH": "更换对手的次数不足",
   "EMPTY_FIGHT_CARD": "请先设置出战卡牌",
-  "PVP_RANK_CHEECK_LIMIT": "只能查看排行榜前列的玩家"
+  "PVP_RANK_CHEECK_LIMIT": "角色等级达到30级才能查看排行榜"
  },
  "WAR_RECORD_TYPE": [
   "进攻",

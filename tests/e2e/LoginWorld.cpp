@@ -98,6 +98,13 @@ LoginWorld::LoginWorld() {
         service->adopt(r.connection, answers);
         serve(s, answers, r.connection);
     });
+    pvp = testserver::PvpService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/pvp.json", cards.get());
+    EXPECT_TRUE(pvp);
+    pvp->now = [] { return plat::clock().unixTime(); };
+    for (int id : testserver::PvpService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            serve(s, pvp->answer(r.id, r.body), r.connection);
+        });
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();
     web->on(SWITCH_PATH, switchStatus, switchBody);

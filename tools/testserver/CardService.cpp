@@ -1,6 +1,7 @@
 #include "CardService.h"
 
 #include <algorithm>
+#include <map>
 
 #include "Fixture.h"
 #include "app/data/db/Dictionaries.h"
@@ -135,6 +136,41 @@ json CardService::addCard(int64_t kind) {
     return cards_.back();
 }
 
+json CardService::addArm(int64_t kind) {
+    int64_t wid = 0;
+    for (const auto& a : plat::jsonArray(fx_, "arms")) wid = std::max(wid, plat::jsonInt(a, "WID"));
+    for (const auto& c : cards_)  // and the arms the cards wear
+        for (const auto& w : plat::jsonArray(c, "Arms")) wid = std::max(wid, plat::jsonInt(plat::jsonObject(w, "Arm"), "WID"));
+    json arm{{"ArmID", kind}, {"WID", wid + 1}, {"Star", 1}};
+    fx_["arms"].push_back(arm);
+    return arm;
+}
+
+bool CardService::sell(const char* money, int64_t price, const db::RewardItem& good, std::vector<Answer>& out) {
+    // The role values by money id, as the client reads them.
+    static const std::map<int64_t, const char*> kField = {
+        {1, "Gold"}, {2, "Shuijing"}, {3, "RMB"}, {4, "ZhanjiQb"}, {5, "BingqiTz"}, {6, "QuickSearch"}, {7, "QCure"},
+        {9, "FreeAward"}, {10, "JjcGlory"}, {24, "QuickFightItem"}, {25, "CardScore"}};
+    if (baseInfo_.empty() || price < 0 || plat::jsonInt(baseInfo_, money) < price) return false;
+    baseInfo_[money] = plat::jsonInt(baseInfo_, money) - price;
+    std::vector<Answer> added;
+    if (good.rewardType == db::REWARD_STAMINA) {
+        baseInfo_["Tili"] = plat::jsonInt(baseInfo_, "Tili") + good.rewardNum;
+    } else if (good.rewardType == db::REWARD_MONEY) {
+        if (auto it = kField.find(good.rewardId); it != kField.end())
+            baseInfo_[it->second] = plat::jsonInt(baseInfo_, it->second) + good.rewardNum;
+        else PLOG_INFO("testserver") << "money " << good.rewardId << " is not kept for the test role";
+    } else if (good.rewardType == db::REWARD_CARD) {
+        for (int64_t n = 0; n < std::max<int64_t>(1, good.rewardNum); ++n)
+            added.push_back({MSG_TYPE::CARD_INFO_CHG, {{"Op", 2}, {"Card", addCard(good.rewardId)}}});
+    } else if (good.rewardType == db::REWARD_ARM) {
+        added.push_back({MSG_TYPE::ARM_INFO_CHG, {{"Op", 2}, {"Arm", addArm(good.rewardId)}}});
+    }
+    pushRole(out);
+    out.insert(out.end(), added.begin(), added.end());
+    return true;
+}
+
 // The draws of the recruit scene from the fixture's pool, in turn (cards and an arm): the free
 // draws wait, the gold price doubles with every gold draw of the day, diamonds pay for one or ten.
 std::vector<CardService::Answer> CardService::recruit(int64_t type) {
@@ -176,14 +212,9 @@ std::vector<CardService::Answer> CardService::recruit(int64_t type) {
         const json& e = pool[recruitDraws_++ % pool.size()];
         const int64_t kind = plat::jsonInt(e, "ID");
         if (plat::jsonInt(e, "IsArm") != 0) {
-            int64_t wid = 0;
-            for (const auto& a : plat::jsonArray(fx_, "arms")) wid = std::max(wid, plat::jsonInt(a, "WID"));
-            for (const auto& c : cards_)  // and the arms the cards wear
-                for (const auto& w : plat::jsonArray(c, "Arms")) wid = std::max(wid, plat::jsonInt(plat::jsonObject(w, "Arm"), "WID"));
-            json arm{{"ArmID", kind}, {"WID", wid + 1}, {"Star", 1}};
-            fx_["arms"].push_back(arm);
+            const json arm = addArm(kind);
             out.push_back({MSG_TYPE::ARM_INFO_CHG, {{"Op", 2}, {"Arm", arm}}});
-            one.push_back({{"ID", kind}, {"WID", wid + 1}, {"IsArm", 1}});
+            one.push_back({{"ID", kind}, {"WID", plat::jsonInt(arm, "WID")}, {"IsArm", 1}});
             continue;
         }
         const json card = addCard(kind);

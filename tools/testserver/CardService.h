@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LoginService.h"
+#include "app/data/db/RewardItem.h"
 
 namespace testserver {
 
@@ -43,6 +44,10 @@ public:
     nlohmann::json roleDetailParts() const;
     // Takes `amount` of a role value (such as "RMB") and pushes the role; false when short.
     bool spend(const char* money, int64_t amount, std::vector<Answer>& out);
+    // A sale of the arena: takes `price` of the role value `money` (nothing, and false, when it is
+    // short) and gives one good of a reward triple (stamina, a money, cards or an arm); the pushes
+    // of the role and of what was added go into `out`.
+    bool sell(const char* money, int64_t price, const db::RewardItem& good, std::vector<Answer>& out);
 
 private:
     nlohmann::json* card(int64_t wid);
@@ -65,6 +70,7 @@ private:
     std::vector<Answer> scoreShopReq(const nlohmann::json& body);
     std::vector<Answer> recruit(int64_t type);
     nlohmann::json addCard(int64_t kind);
+    nlohmann::json addArm(int64_t kind);  // a new arm in the arm bag, pushed by the caller
     Answer cardPush(const nlohmann::json& card) const;
     void pushRole(std::vector<Answer>& out) const;
 

@@ -23,13 +23,13 @@ std::vector<json> listOf(const json& j) {
 }
 }  // namespace
 
-PvpService::PvpService(json fixture, const CardService* cards)
+PvpService::PvpService(json fixture, CardService* cards)
     : fx_(fixture.is_object() ? std::move(fixture) : json::object()), cards_(cards),
       fights_(std::make_unique<FightService>(FightService::teamsOf(cards))) {}
 
 PvpService::~PvpService() = default;
 
-std::unique_ptr<PvpService> PvpService::fromFile(const std::string& path, const CardService* cards) {
+std::unique_ptr<PvpService> PvpService::fromFile(const std::string& path, CardService* cards) {
     auto fx = readFixture(path);
     if (!fx) return nullptr;
     return std::make_unique<PvpService>(std::move(*fx), cards);
@@ -47,43 +47,9 @@ std::vector<json> PvpService::team(int index) const {
 }
 
 std::vector<PvpService::Answer> PvpService::answer(int id, const json& body) {
-    if (id == MSG_TYPE::JJC_REQ) return {arena(body)};
+    if (id == MSG_TYPE::JJC_REQ) return arena(body);
     if (id == MSG_TYPE::CLAN_WAR_REQ) return {legion(body)};
     return {};
-}
-
-// ---- arena: the attack and defence teams are team 1; one held opponent ----
-PvpService::Answer PvpService::arena(const json& body) {
-    const int64_t type = plat::jsonInt(body, "MsgType");
-    const json& fx = plat::jsonObject(fx_, "arena");
-    if (type == 1) {
-        json cards = json::array();
-        for (const auto& c : team(1)) cards.push_back({{"WID", plat::jsonInt(c, "WID")}, {"ID", plat::jsonInt(c, "ID")}});
-        json info = {{"JjcBase", {{"Top", 300}, {"VNum", 3}, {"FNum", 1}, {"Lvl", 2}}},
-                     {"FightNum", 5},
-                     {"ChgNum", 3},
-                     {"Team", {{"TeamCards", cards}}},
-                     {"AttkTeam", {{"TeamCards", cards}}}};
-        return {MSG_TYPE::JJC_RES, {{"Succ", 0}, {"MsgType", 1}, {"Info", info}}};
-    }
-    if (type == 8)
-        return {MSG_TYPE::JJC_RES,
-                {{"Succ", 0},
-                 {"MsgType", 5},
-                 {"SelfEnemy",
-                  {{"Name", plat::jsonText(fx, "name")},
-                   {"RoleLvl", plat::jsonInt(fx, "roleLvl")},
-                   {"JjcBase", {{"Top", plat::jsonInt(fx, "top")}, {"Lvl", 2}}},
-                   {"Cards", plat::jsonArray(fx, "cards")},
-                   {"Flag", 0}}}}};
-    if (type == 4) return {MSG_TYPE::JJC_RES, {{"Succ", 0}, {"MsgType", 3}, {"Enter", {{"Succ", 0}, {"Spy", 1}}}}};
-    if (type == 7) {
-        const int64_t formation = plat::jsonInt(plat::jsonObject(body, "Lineup"), "Lineup");
-        json fight = fights_->duel(team(1), listOf(plat::jsonArray(fx, "cards")), 4242 + static_cast<uint64_t>(formation));
-        fight["Succ"] = 0;
-        return {MSG_TYPE::JJC_RES, {{"Succ", 0}, {"MsgType", 4}, {"Fight", fight}}};
-    }
-    return {MSG_TYPE::JJC_RES, {{"Succ", 0}, {"MsgType", type}}};
 }
 
 // ---- legion war: one enemy legion of four gates; team 1 attacks ----

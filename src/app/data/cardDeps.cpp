@@ -3,6 +3,7 @@
 #include "app/MyApp.h"
 #include "app/data/battleAmongManager.h"
 #include "app/data/chainManagers.h"
+#include "app/data/pvpManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
 #include "app/data/timeManager.h"

@@ -88,40 +88,6 @@ public:
     void holidayShopReq(int64_t id, int64_t price, int64_t count);
 };
 
-// The arena as the fight view and the card objects read it: the attack and defence teams of the
-// all-data answer, the opponent's cards of the last opponent answer, and the enter and fight
-// answers as events.
-class pvpManager : public chainManager {
-public:
-    using CardList = std::vector<std::shared_ptr<playerCard>>;
-    struct CLT_MSG_TYPE {
-        static constexpr int CLT_JJC_LINEUP = 7;
-    };
-    struct PVP_MSG_TYPE {
-        static constexpr int PVP_ALL = 1, PVP_ENEMY_ONE = 2, PVP_ENTER = 3, PVP_FIGHT = 4, PVP_SELF_ENEMY = 5;
-    };
-    struct PVP_EVENT {
-        static constexpr const char* ENTER_PVP = "PVP_ENTER";
-        static constexpr const char* START_FIGHT = "PVP_START_FIGHT";
-    };
-
-    explicit pvpManager(mainPlayer& owner);
-    void reqAllPvpInfo();
-    // Copies at full HP of the attack team, or, after an opponent answer with Flag 1, fresh
-    // copies at full HP of the card bag's first team; never the bag's own cards.
-    CardList getAtkTeam() const;
-    CardList getDefTeam() const { return defTeam_; }
-    CardList getEnemyDefTeamPlayer() const { return enemyCards_; }
-
-private:
-    void onPvpRes(const nlohmann::json& res);
-    void onEnemy(const nlohmann::json& enemy);
-    static CardList fullHpCopies(const CardList& cards);
-    nlohmann::json state_;
-    CardList atkTeam_, defTeam_, enemyCards_;
-    int64_t flag_ = 0;
-};
-
 class MailMgr : public chainManager {
 public:
     explicit MailMgr(mainPlayer& owner) : chainManager(owner) {}

@@ -15,6 +15,7 @@
 #include "app/data/chainManagers.h"
 #include "app/data/legionMgr.h"
 #include "app/data/levelManager.h"
+#include "app/data/pvpManager.h"
 
 class mainPlayer;
 

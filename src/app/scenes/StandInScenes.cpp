@@ -87,8 +87,8 @@ void registerStandIns(const std::function<void(std::string_view, SceneFactory)>&
     scene("LoginScene", plain<StandInLoginScene>());
     scene("MainScene", plain<MainScene>());
     scene("GiftScene", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> { return eng::make<GiftScene>(sceneArg<int>(a, 0)); });
-    for (const char* name : {"ForgeScene", "ExploreScene", "PvpScene", "ActivityScene", "RecruitCardScene",
-                             "CardBookScene", "ManorScene"})
+    for (const char* name : {"ForgeScene", "ExploreScene", "ActivityScene", "RecruitCardScene", "CardBookScene",
+                             "ManorScene"})
         scene(name, plain<StandInScene>(std::string(name)));
     registerStandInViews(view);
 }

@@ -9,6 +9,7 @@
 #include "app/MyApp.h"
 #include "app/data/battleAmongManager.h"
 #include "app/data/chainManagers.h"
+#include "app/data/pvpManager.h"
 #include "app/data/guideManager.h"
 #include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"

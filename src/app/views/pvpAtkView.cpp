@@ -2,7 +2,7 @@
 
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
-#include "app/data/chainManagers.h"
+#include "app/data/pvpManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/playerCard.h"
 #include "app/layer/baseRoleLayer.h"

@@ -123,10 +123,10 @@ TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft
 
     app().enterExploreScene();
     loop.run(10);                  // left after 1 s...
-    app().enterPvpScene();
+    app().enterActivityScene();
     loop.run(15);                  // ...so the explore scene's purge never comes
     EXPECT_EQ(app().releaseCacheRuns(), 1);
-    loop.run(6);                   // the arena scene's, 2 s after its entry
+    loop.run(6);                   // the activity scene's, 2 s after its entry
     EXPECT_EQ(app().releaseCacheRuns(), 2);
 
     app().enterManorScene();       // no delayed purge after the manor

@@ -13,6 +13,7 @@
 #include "../app/AppTestSupport.h"
 #include "app/data/db/Tables.h"
 #include "app/data/chainManagers.h"
+#include "app/data/pvpManager.h"
 #include "app/data/guideManager.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"

@@ -103,7 +103,7 @@ TEST_F(MainLayerTest, PortraitWithoutALeaderIsTheDefaultPicture) {
     EXPECT_FALSE(m->widget("RolePicEffect")->isVisible());
 
     createGuideManager().episode = 3;  // an early episode hides the portrait
-    app().enterPvpScene();
+    app().enterActivityScene();
     loop.run(5);
     app().enterMainLayer();
     loop.run(5);

@@ -212,7 +212,7 @@ TEST_F(MainSceneTest, GuideMaskAndStoryLayerFollowTheEpisode) {
 
     currentGuideManager()->episode = 20;
     eng::Ptr<MainScene> keep(s);
-    app().enterPvpScene();  // the home scene exits at episode 20: its mask goes
+    app().enterActivityScene();  // the home scene exits at episode 20: its mask goes
     loop.run(5);
     EXPECT_EQ(s->guideMask, nullptr);
     EXPECT_EQ(s->uiToolBar, nullptr);
