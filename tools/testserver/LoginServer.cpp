@@ -9,6 +9,7 @@
 #include "CardService.h"
 #include "FightService.h"
 #include "LoginService.h"
+#include "MallService.h"
 #include "PvpService.h"
 #include "WebBind.h"
 #include "app/net/msgManager.h"
@@ -23,6 +24,7 @@ struct LoginServer::Impl {
     std::unique_ptr<CampaignService> campaign;
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
+    std::unique_ptr<MallService> mall;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -74,30 +76,35 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* svc = impl->service.get();
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
+    impl->mall = std::make_unique<MallService>();
+    auto* mall = impl->mall.get();
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
     // One player at a time: every zone request counts as that player's connection.
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, mall, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
+            mall->adopt(answers);
             return outgoing(answers);
         };
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [cards, campaign, mall, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
                 if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
                 return outgoing(answers);
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [cards, campaign, mall, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
                 if (cards) cards->adopt(answers);
+                mall->adopt(answers);
                 return outgoing(answers);
             };
     // Campaign fights of the role's team, from the cards above.
@@ -120,6 +127,15 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     if (auto* pvp = impl->pvp.get())
         for (int id : PvpService::requestIds())
             zone[id] = [pvp, id](const nlohmann::json& r) { return outgoing(pvp->answer(id, r)); };
+
+    // The mall and both cards; their role pushes reach the other services' role records.
+    for (int id : MallService::requestIds())
+        zone[id] = [mall, cards, campaign, id](const nlohmann::json& r) {
+            auto answers = mall->answer(id, r);
+            if (cards) cards->adopt(answers);
+            if (campaign) campaign->adopt(answers);
+            return outgoing(answers);
+        };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

@@ -8,11 +8,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/data/NewMonthCardData.h"
 #include "app/data/RecruitCardData.h"
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
 #include "app/data/levelManager.h"
+#include "app/data/monthCardData.h"
+#include "app/data/shopData.h"
 
 class mainPlayer;
 
