@@ -11,6 +11,7 @@
 #include "app/data/mainPlayer.h"
 #include "app/data/monthCardData.h"
 #include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/MessageBoxLayer.h"
 #include "app/layer/MonthCardLayer.h"
 #include "app/layer/SuperMonthCardLayer.h"
 #include "app/layer/baselayer/MallLayer.h"

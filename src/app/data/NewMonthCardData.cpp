@@ -36,11 +36,14 @@ bool NewMonthCardData::onLimitChargeReq(int64_t price) {
                            msgText("GAME_CHARGE_ITEMNAME", "NMC_DAILY_SHOP"));
 }
 
-bool NewMonthCardData::UnAableToGet() const { return nextRewardTime_ - playerdeps::svrNow() > 0; }
+// Times are compared before they are subtracted: a server's extreme value must not overflow.
+bool NewMonthCardData::UnAableToGet() const { return nextRewardTime_ > playerdeps::svrNow(); }
 
 int64_t NewMonthCardData::getValidDay() const {
-    const int64_t left = expireTime_ - playerdeps::svrNow();
-    return left <= 0 ? 0 : (left + 86399) / 86400;
+    const int64_t now = playerdeps::svrNow();
+    if (expireTime_ <= now) return 0;
+    const int64_t left = expireTime_ - now;
+    return left / 86400 + (left % 86400 != 0 ? 1 : 0);
 }
 
 std::array<std::string, 3> NewMonthCardData::getVDay() const {

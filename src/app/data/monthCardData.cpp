@@ -30,10 +30,13 @@ bool monthCardData::onBuyReq(int64_t price) {
     return owner_.onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::MONTHCARD, 1, price, msgText("GAME_CHARGE_ITEMNAME", "MONTHCARD"));
 }
 
-bool monthCardData::UnAableToGet() const { return nextRewardTime_ - playerdeps::svrNow() > 0; }
+// Times are compared before they are subtracted: a server's extreme value must not overflow.
+bool monthCardData::UnAableToGet() const { return nextRewardTime_ > playerdeps::svrNow(); }
 
 int64_t monthCardData::getValidDay() const {
-    const double d = static_cast<double>(expireTime_ - playerdeps::svrNow()) / 86400.0;
+    const int64_t now = playerdeps::svrNow();
+    if (expireTime_ <= now) return 0;
+    const double d = static_cast<double>(expireTime_ - now) / 86400.0;
     const double days = UnAableToGet() ? std::floor(d) : std::ceil(d);
     return days < 0 ? 0 : static_cast<int64_t>(days);
 }

@@ -66,8 +66,8 @@ void monthCardLayer::onExit() {
 void monthCardLayer::drawState() {
     auto* m = manager();
     const int64_t now = playerdeps::svrNow();
-    const bool expired = !m || m->getExpireTime() - now <= 0;
-    const bool due = m && m->getNextRewardTime() - now <= 0;
+    const bool expired = !m || m->getExpireTime() <= now;
+    const bool due = m && m->getNextRewardTime() <= now;
     auto* buy = widget("BuyBtn");
     auto* reward = widget("RewardBtn");
     mallui::show(buy, expired);

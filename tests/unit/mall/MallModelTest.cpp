@@ -2,6 +2,8 @@
 // answers, windows, day counts, and the desktop and phone purchase paths.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "MallTestWorld.h"
 #include "app/data/NewMonthCardData.h"
 #include "app/data/db/Row.h"
@@ -196,6 +198,15 @@ TEST(NewMonthCardData, DayDigitsAndFields) {
     EXPECT_EQ(super->getNewChargeCnt(), 2);
     EXPECT_EQ(super->getNextRewardTime(), w.now + 60);
     EXPECT_FALSE(w.player->showNewMonthCard());
+
+    // Extreme times from a server: no overflow, the digits stop at 999.
+    constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+    w.answer(MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", 1},
+                              {"info", {{"ExpireTime", lo}, {"NextRewardTime", lo}, {"NewExpireTime", hi}, {"NewNextRewardTime", lo}}}});
+    EXPECT_EQ(super->getVDay(), (std::array<std::string, 3>{"9", "9", "9"}));
+    EXPECT_FALSE(super->UnAableToGet());
+    EXPECT_EQ(w.player->getMonthCardData()->getValidDay(), 0);
+    EXPECT_FALSE(w.player->getMonthCardData()->UnAableToGet());
 }
 
 TEST(CardPurchases, DesktopSendsTheBuyRequestPhonesPlaceAnOrder) {
