@@ -22,13 +22,13 @@ def left(w):
 
 
 def tab(name, x, title, visible=True):
-    return {"type": "CheckBox", "name": name, "position": [x, 836], "size": [140, 54], "visible": visible,
+    return {"type": "CheckBox", "name": name, "position": [x, 760], "size": [140, 54], "visible": visible,
             "images": {"background": M + "tab_nor.png", "cross": M + "tab_sel.png"},
             "children": [text("Title", [70, 27], title, 26)]}
 
 
 def mall():
-    header = panel("Header", [5, 860], [630, 140], children=[
+    header = panel("Header", [5, 790], [630, 140], children=[
         image("TopBarBg", [315, 70], M + "TopBg.png", size=[630, 140]),
         image("RoleNor", [72, 76], M + "RoleNor.png"),
         image("RoleSex", [72, 76], M + "RoleSex.png", visible=False),
@@ -46,15 +46,15 @@ def mall():
         button("BackToChargeBtn", [330, 20], [150, 40], "返回充值", visible=False, **BTN),
         image("Dialog", [180, 16], M + "zimu.png", visible=False, z=3),
     ])
-    goods = {"type": "ListView", "name": "goodsList", "position": [20, 150], "size": [600, 650], "itemMargin": 8}
+    goods = {"type": "ListView", "name": "goodsList", "position": [20, 150], "size": [600, 580], "itemMargin": 8}
     page = panel("Page_1", [0, 0], [580, 560], children=[
-        image("VipNum", [290, 520], M + "vip1.png", scale=1.3),
-        {"type": "ListView", "name": "ListView", "position": [30, 20], "size": [520, 460], "itemMargin": 6,
+        image("VipNum", [290, 500], M + "vip1.png", scale=1.3),
+        {"type": "ListView", "name": "ListView", "position": [30, 20], "size": [520, 430], "itemMargin": 6,
          "touchEnabled": False},
     ])
-    privilege = panel("Privilege", [20, 150], [600, 670], visible=False, children=[
-        image("PrivilegeBg", [300, 335], M + "frame.png", size=[600, 670]),
-        {"type": "PageView", "name": "PageView", "position": [10, 80], "size": [580, 560], "children": [page]},
+    privilege = panel("Privilege", [20, 150], [600, 630], visible=False, children=[
+        image("PrivilegeBg", [300, 315], M + "frame.png", size=[600, 630]),
+        {"type": "PageView", "name": "PageView", "position": [10, 80], "size": [580, 540], "children": [page]},
         button("LastPageBtn", [120, 40], [150, 56], "上一页", **BTN),
         button("NextPageBtn", [480, 40], [150, 56], "下一页", **BTN),
     ])
@@ -73,7 +73,7 @@ def mall():
     ])
     root = panel("MallLayer", [0, 0], [640, 1136], [
         panel("Panel_Anim", [0, 0], [640, 1136], [
-            image("Backdrop", [320, 555], M + "mall_bg.png", size=[630, 850]),
+            image("Backdrop", [320, 540], M + "mall_bg.png", size=[630, 800]),
             header,
             tab("voucherBtn", 95, "钻石"), tab("toolBtn", 245, "道具"), tab("stuffBtn", 395, "材料", False),
             tab("limitBtn", 545, "限购", False), tab("valuableBtn", 545, "超值", True),
@@ -113,15 +113,15 @@ def holiday_item():
 def month_card():
     nums = []
     for k, (x, money) in enumerate([(190, 3), (320, 2), (450, 41)], start=1):
-        nums.append(image("GiftItem%d" % k, [x, 520], "photo/moneyIcon/money%d.png" % money))
-        nums.append({"type": "TextBMFont", "name": "GiftItemNumBMFont%d" % k, "position": [x, 462], "text": "X0",
+        nums.append(image("GiftItem%d" % k, [x, 620], "photo/moneyIcon/money%d.png" % money))
+        nums.append({"type": "TextBMFont", "name": "GiftItemNumBMFont%d" % k, "position": [x, 565], "text": "X0",
                      "font": {"file": "num/itemNum.fnt"}})
     card = panel("CardPanel", [70, 300], [500, 520], touchEnabled=True, children=[
         image("CardBg", [250, 260], G + "monthCard/card_bg.png", size=[500, 520]),
         text("CardTitle", [250, 480], "月卡", 34),
         text("CardDesc", [250, 430], "每日登录领取以下奖励", 22),
-        left(text("ValidTitle", [140, 160], "剩余天数", 24)),
-        {"type": "TextBMFont", "name": "ValidDayNum", "position": [300, 160], "text": "0",
+        left(text("ValidTitle", [140, 170], "剩余天数", 24)),
+        {"type": "TextBMFont", "name": "ValidDayNum", "position": [320, 170], "text": "0",
          "font": {"file": "num/signInItemNum.fnt"}},
         image("BuyFlag", [420, 470], G + "weigoumai.png"),
         button("BuyBtn", [250, 70], [200, 66], "购买", **BTN),

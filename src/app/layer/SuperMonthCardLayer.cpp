@@ -143,7 +143,7 @@ void SuperMonthCardLayer::buildRows() {
         auto* item = list->getItem(static_cast<size_t>(r - 1));
         if (!item) continue;
         auto find = [item](const std::string& name) { return fw::ui::seekWidget(item, name); };
-        mallui::setText(find("header_label"), msgText("NEWMONTHCARD_EXPLAIN", r - 1));
+        mallui::setText(find("header_label"), msgText("NEWMONTHCARD_EXPLAIN", r));
         auto* blo = find("blo_label");
         auto* already = find("Already");
         auto* button = find("Button");

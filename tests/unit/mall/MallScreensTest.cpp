@@ -227,6 +227,7 @@ TEST_F(MallScreens, SuperCardPagesRowsAndClaims) {
     EXPECT_FALSE(fw::ui::seekWidget(screen->row(3), "Button")->isVisible());
     EXPECT_FALSE(fw::ui::seekWidget(screen->row(3), "Item_2")->isVisible());
     EXPECT_TRUE(fw::ui::seekWidget(screen->row(1), "Button")->isVisible());
+    EXPECT_EQ(text(screen->row(1), "header_label"), "购买后立即获得大量钻石");
 
     // A claim of two diamonds floats one tip with that amount at the next redraw.
     card(1, {{"NewExpireTime", now + 86400 * 12}, {"NewRmbVaild", 2}, {"NewChargeCnt", 1}});
