@@ -32,6 +32,7 @@
 #include "LoginWorld.h"
 #include "app/MyApp.h"
 #include "app/layer/baselayer/CureLayer.h"
+#include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
@@ -86,6 +87,9 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"invasion", [](auto&, auto&) { app().enterNaInvasionLayer(); }},
         {"card book", [](auto&, auto&) { app().enterCardBookScene(); }},
         {"recruit", [](auto&, auto&) { app().enterRecruitCardScene(); }},
+        {"mall", [](auto&, auto&) { app().enterMallLayer(); }},
+        {"month card", [](auto&, auto&) { app().enterMonthCardLayer(); }},
+        {"super card", [](auto&, auto&) { app().enterSuperMonthCardLayer(); }},
         {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
@@ -105,6 +109,7 @@ void installSubsystems() {
     installGrowthSubsystem();
     installCureSubsystem();
     installRecruitSubsystem();
+    installMallSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.
