@@ -19,6 +19,7 @@
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/layer/GameNoticeLayer.h"
+#include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
@@ -53,6 +54,7 @@ struct ScreenWorld {
         installLoginSubsystem();
         installCampaignSubsystem();
         installBattleSubsystem();
+        installMallSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -107,6 +109,18 @@ struct ScreenWorld {
                }) &&
                (world.run(2), true);
     }
+    // A content layer of the home scene, its opening answers in and its way in played.
+    bool toHomeLayer(void (MyApp::*enter)(), const char* name) {
+        if (!toHome()) return false;
+        (app().*enter)();
+        return world.runUntil([&] {
+            auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
+            return home && home->currentLayerName() == name;
+        }) && (world.run(1.5), true);
+    }
+    bool toMall() { return toHomeLayer(&MyApp::enterMallLayer, "MallLayer"); }
+    bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
+    bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -180,6 +194,9 @@ const std::vector<Screen>& screens() {
         {"login_notice", &ScreenWorld::toNotice},
         {"world_list", &ScreenWorld::toWorldList},
         {"new_role", &ScreenWorld::toNewRole},
+        {"mall", &ScreenWorld::toMall},
+        {"month_card", &ScreenWorld::toMonthCard},
+        {"super_card", &ScreenWorld::toSuperCard},
     };
     return all;
 }

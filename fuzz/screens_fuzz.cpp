@@ -32,6 +32,7 @@
 #include "LoginWorld.h"
 #include "app/MyApp.h"
 #include "app/layer/baselayer/CureLayer.h"
+#include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
@@ -87,6 +88,9 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"invasion", [](auto&, auto&) { app().enterNaInvasionLayer(); }},
         {"card book", [](auto&, auto&) { app().enterCardBookScene(); }},
         {"recruit", [](auto&, auto&) { app().enterRecruitCardScene(); }},
+        {"mall", [](auto&, auto&) { app().enterMallLayer(); }},
+        {"month card", [](auto&, auto&) { app().enterMonthCardLayer(); }},
+        {"super card", [](auto&, auto&) { app().enterSuperMonthCardLayer(); }},
         {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
         {"arena",
          [](e2e::LoginWorld& w, Choices& c) {
@@ -120,6 +124,7 @@ void installSubsystems() {
     installCureSubsystem();
     installRecruitSubsystem();
     installArenaSubsystem();
+    installMallSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

@@ -11,6 +11,7 @@
 #include "app/MyApp.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/scenes/LegionScene.h"
+#include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
@@ -138,6 +139,7 @@ void startGame() {
     installLegionSubsystem();
     installWheelWarSubsystem();
     installArenaSubsystem();
+    installMallSubsystem();
     app().run();
 }
 

@@ -41,26 +41,36 @@ std::string formatLocalTime(int64_t unixSeconds, const char* pattern) {
 }
 
 bool parseLocalTime(const std::string& text, int64_t& out) {
-    if (text.size() != 19) return false;
-    static const char shape[] = "dddd-dd-dd dd:dd:dd";
-    for (size_t i = 0; i < 19; ++i) {
-        char c = text[i];
-        if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) return false;
-    }
-    auto num = [&](size_t pos, size_t len) {
-        int v = 0;
-        for (size_t i = pos; i < pos + len; ++i) v = v * 10 + (text[i] - '0');
-        return v;
+    // Fields are found by their separators, not by fixed columns: a one-digit day or hour
+    // ("2018-03-1 0:00:01") reads as written. The year takes four digits, the others one or two.
+    size_t pos = 0;
+    auto field = [&](size_t minLen, size_t maxLen, char sep, int& value) {
+        size_t n = 0;
+        value = 0;
+        while (pos < text.size() && n < maxLen && text[pos] >= '0' && text[pos] <= '9') {
+            value = value * 10 + (text[pos] - '0');
+            ++pos;
+            ++n;
+        }
+        if (n < minLen) return false;
+        if (sep == '\0') return pos == text.size();
+        if (pos >= text.size() || text[pos] != sep) return false;
+        ++pos;
+        return true;
     };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!field(4, 4, '-', year) || !field(1, 2, '-', month) || !field(1, 2, ' ', day) || !field(1, 2, ':', hour) ||
+        !field(1, 2, ':', minute) || !field(1, 2, '\0', second))
+        return false;
     std::tm tm{};
-    tm.tm_year = num(0, 4) - 1900;
-    tm.tm_mon = num(5, 2) - 1;
-    tm.tm_mday = num(8, 2);
-    tm.tm_hour = num(11, 2);
-    tm.tm_min = num(14, 2);
-    tm.tm_sec = num(17, 2);
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
     tm.tm_isdst = -1;
-    if (tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 ||
+    if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 ||
         tm.tm_sec > 60)
         return false;
     const std::tm asked = tm;

@@ -44,7 +44,8 @@ std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> c);
 
 // Local time of the device (honours TZ). strftime-style pattern; "" on a bad time.
 std::string formatLocalTime(int64_t unixSeconds, const char* pattern);
-// Parses "YYYY-MM-DD hh:mm:ss" as local time. False on anything malformed.
+// Parses "YYYY-MM-DD hh:mm:ss" (month to second of one or two digits) as local time. False on
+// anything malformed: another separator, a blank, a field out of range, a date that does not exist.
 bool parseLocalTime(const std::string& text, int64_t& unixSecondsOut);
 
 }  // namespace plat

@@ -77,12 +77,22 @@ LoginWorld::LoginWorld() {
     auth.on(MSG_TYPE::AUTH_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
         serve(s, service->auth(r.id, r.body), r.connection);
     });
+    mall = std::make_unique<testserver::MallService>();
+    mall->now = [] { return plat::clock().unixTime(); };
     for (int id : testserver::LoginService::zoneRequestIds()) zoneAnswers(id);
+    for (int id : testserver::MallService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = mall->answer(r.id, r.body);
+            cards->adopt(answers);
+            campaign->adopt(answers);
+            serve(s, answers, r.connection);
+        });
     for (int id : testserver::CardService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = cards->answer(r.id, r.body);
             service->adopt(r.connection, answers);
             campaign->adopt(answers);
+            mall->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::CampaignService::requestIds())
@@ -90,6 +100,7 @@ LoginWorld::LoginWorld() {
             auto answers = campaign->answer(r.id, r.body);
             service->adopt(r.connection, answers);
             cards->adopt(answers);
+            mall->adopt(answers);
             serve(s, answers, r.connection);
         });
     fights = std::make_unique<testserver::FightService>(testserver::FightService::teamsOf(cards.get()));
@@ -167,6 +178,7 @@ std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const supp
     auto answers = service->zone(r.connection, r.id, r.body);
     cards->adopt(answers);
     campaign->adopt(answers);
+    mall->adopt(answers);
     return answers;
 }
 

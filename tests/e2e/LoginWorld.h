@@ -13,6 +13,7 @@
 #include "../../tools/testserver/FightService.h"
 #include "../../tools/testserver/LoginService.h"
 #include "../../tools/testserver/PvpService.h"
+#include "../../tools/testserver/MallService.h"
 #include "support/FakeGameServer.h"
 #include "support/FakeHttpClient.h"
 #include "support/ManualLoop.h"
@@ -85,6 +86,7 @@ public:
     std::unique_ptr<testserver::CampaignService> campaign;  // its progress, daily entries, stamina
     std::unique_ptr<testserver::FightService> fights;       // its campaign fights
     std::unique_ptr<testserver::PvpService> pvp;            // its arena and the other fights of players
+    std::unique_ptr<testserver::MallService> mall;          // its mall and cards
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

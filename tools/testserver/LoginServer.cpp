@@ -10,6 +10,7 @@
 #include "FightService.h"
 #include "LoginService.h"
 #include "LegionService.h"
+#include "MallService.h"
 #include "PvpService.h"
 #include "WheelWarService.h"
 #include "WebBind.h"
@@ -27,6 +28,7 @@ struct LoginServer::Impl {
     std::unique_ptr<PvpService> pvp;
     std::unique_ptr<LegionService> legion;
     std::unique_ptr<WheelWarService> wheel;
+    std::unique_ptr<MallService> mall;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -78,6 +80,8 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* svc = impl->service.get();
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
+    impl->mall = std::make_unique<MallService>();
+    auto* mall = impl->mall.get();
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
@@ -89,29 +93,32 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     auto* legion = impl->legion.get();
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, legion, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, mall, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
+            mall->adopt(answers);
             return outgoing(answers);
         };
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
                 return outgoing(answers);
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (legion) legion->adopt(answers);
+                mall->adopt(answers);
                 return outgoing(answers);
             };
     // Campaign fights of the role's team, from the cards above.
@@ -153,6 +160,15 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     if (auto* wheel = impl->wheel.get())
         for (int id : WheelWarService::requestIds())
             zone[id] = [wheel, id](const nlohmann::json& r) { return outgoing(wheel->answer(id, r)); };
+
+    // The mall and both cards; their role pushes reach the other services' role records.
+    for (int id : MallService::requestIds())
+        zone[id] = [mall, cards, campaign, id](const nlohmann::json& r) {
+            auto answers = mall->answer(id, r);
+            if (cards) cards->adopt(answers);
+            if (campaign) campaign->adopt(answers);
+            return outgoing(answers);
+        };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

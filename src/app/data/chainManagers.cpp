@@ -19,12 +19,6 @@ void showError(int64_t code) { playerdeps::showErrorTips(code); }
 
 std::string itemName(const char* key) { return msgText("GAME_CHARGE_ITEMNAME", key); }
 
-// The month-card products are bought through the channel on phones only.
-bool payOnDesktop(const char* what) {
-    if (!playerdeps::isDesktop()) return false;
-    PLOG_INFO("player") << what << ": no channel payment in the desktop build";
-    return true;
-}
 }  // namespace
 
 void chainManager::handle(int msgType, std::function<void(const nlohmann::json&)> fn) {
@@ -71,31 +65,6 @@ void lvGiftData::onGiftRes(const nlohmann::json& res) {
     else if (plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::LEVELUP_REWARD_RES);
 }
 
-// ---- month card ----
-monthCardData::monthCardData(mainPlayer& owner) : chainManager(owner) {
-    handle(MSG_TYPE::MONTH_CARD_RES, [this](const nlohmann::json& r) { onInfoRes(r); });
-}
-
-void monthCardData::onInfoReq() {
-    auto req = playerdeps::request(MSG_TYPE::MONTH_CARD_REQ);
-    req["MsgType"] = 1;
-    playerdeps::send(MSG_TYPE::MONTH_CARD_REQ, req);
-}
-
-void monthCardData::onInfoRes(const nlohmann::json& res) {
-    if (plat::jsonInt(res, "Succ") != 0) {
-        showError(plat::jsonInt(res, "Succ"));
-        return;
-    }
-    dispatch(UPDATE);
-    owner_.dispatchProgressEvent(MSG_TYPE::MONTH_CARD_RES);
-}
-
-void monthCardData::onBuyReq(int64_t price) {
-    if (payOnDesktop("month card")) return;
-    owner_.onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::MONTHCARD, 1, price, itemName("MONTHCARD"));
-}
-
 // ---- gift centre ----
 giftDataManager::giftDataManager(mainPlayer& owner) : chainManager(owner) {
     handle(MSG_TYPE::ACTIVITY_RSP, [this](const nlohmann::json& r) { onGiftRes(r); });
@@ -130,27 +99,25 @@ void missionManager::onTaskRes(const nlohmann::json& res) {
     if (plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::TASK_RES);
 }
 
-// ---- shop ----
-void shopData::shopInfoReq() {
-    auto req = playerdeps::request(MSG_TYPE::SHOP_REQ);
-    req["Type"] = 1;
-    req["ID"] = 0;
-    playerdeps::send(MSG_TYPE::SHOP_REQ, req);
-}
-
-void shopData::rmbShopReq(int64_t id, int64_t price, int64_t count) {
-    owner_.onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::SHOP, id, price * count, itemName("DIAMOND"));
-}
-
-namespace {
-void placeHolidayOrder(mainPlayer& owner, int64_t id, int64_t price, int64_t count) {
+// ---- web event: what the mall uses ----
+void WebEventData::holidayShopReq(int64_t id, int64_t price, int64_t count) {
     using namespace GAME_CHARGE_INFO::CHARGE_TYPE;
-    owner.onPayReq(playerdeps::iosPrices() ? TIME_SHOP_IOS : HOLIDAY, id, price * count, itemName("HOLIDAY"));
+    owner_.onPayReq(playerdeps::iosPrices() ? TIME_SHOP_IOS : HOLIDAY, id, price * count, itemName("HOLIDAY"));
 }
-}  // namespace
 
-void shopData::holidayShopReq(int64_t id, int64_t price, int64_t count) { placeHolidayOrder(owner_, id, price, count); }
-void WebEventData::holidayShopReq(int64_t id, int64_t price, int64_t count) { placeHolidayOrder(owner_, id, price, count); }
+void WebEventData::shopInfoReq(int) {
+    auto req = playerdeps::request(MSG_TYPE::WEB_EVENT_REQ);
+    req["MsgType"] = 1;
+    req["ID"] = 0;
+    playerdeps::send(MSG_TYPE::WEB_EVENT_REQ, req);
+}
+
+void WebEventData::timeShopBuyReq(int64_t packId, int) {
+    auto req = playerdeps::request(MSG_TYPE::WEB_EVENT_REQ);
+    req["MsgType"] = 5;
+    req["ID"] = packId;
+    playerdeps::send(MSG_TYPE::WEB_EVENT_REQ, req);
+}
 
 // ---- mail ----
 void MailMgr::onMailQuery() {
@@ -190,22 +157,4 @@ std::optional<std::string> WheelSurfData::getFreeCountDown() const {
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(left / 3600),
                   static_cast<long long>(left / 60 % 60), static_cast<long long>(left % 60));
     return std::string(text);
-}
-
-// ---- super month card ----
-int64_t NewMonthCardData::getValidDay() const {
-    const int64_t left = expireTime_ - playerdeps::svrNow();
-    return left <= 0 ? 0 : (left + 86399) / 86400;
-}
-
-bool NewMonthCardData::UnAableToGet() const { return nextRewardTime_ > playerdeps::svrNow(); }
-
-void NewMonthCardData::onNewBuyReq(int64_t price) {
-    if (payOnDesktop("super month card")) return;
-    owner_.onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::NEWMONTHCARD, 1, price, itemName("NEWMONTHCARD"));
-}
-
-void NewMonthCardData::onLimitChargeReq(int64_t price) {
-    if (payOnDesktop("daily offer")) return;
-    owner_.onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::NMC_DAILY_SHOP, 1, price, itemName("NMC_DAILY_SHOP"));
 }

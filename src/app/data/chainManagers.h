@@ -46,18 +46,6 @@ private:
     void onGiftRes(const nlohmann::json& res);
 };
 
-class monthCardData : public chainManager {
-public:
-    static constexpr const char* UPDATE = "monthCardUpdate";
-    explicit monthCardData(mainPlayer& owner);
-    void onInfoReq();
-    void onBuyReq(int64_t price);
-    int64_t getNextRewardTime() const { return 0; }
-
-private:
-    void onInfoRes(const nlohmann::json& res);
-};
-
 class giftDataManager : public chainManager {
 public:
     explicit giftDataManager(mainPlayer& owner);
@@ -78,14 +66,6 @@ public:
 private:
     void onTaskRes(const nlohmann::json& res);
     bool finished_ = false;
-};
-
-class shopData : public chainManager {
-public:
-    explicit shopData(mainPlayer& owner) : chainManager(owner) {}
-    void shopInfoReq();
-    void rmbShopReq(int64_t id, int64_t price, int64_t count);
-    void holidayShopReq(int64_t id, int64_t price, int64_t count);
 };
 
 class MailMgr : public chainManager {
@@ -161,6 +141,9 @@ class WebEventData : public chainManager {
 public:
     explicit WebEventData(mainPlayer& owner) : chainManager(owner) {}
     void holidayShopReq(int64_t id, int64_t price, int64_t count);
+    // The mall's holiday-pack query and desktop purchase (WEB_EVENT_REQ 1 and 5), tagged 3.
+    void shopInfoReq(int tag);
+    void timeShopBuyReq(int64_t packId, int tag);
 };
 
 class WheelSurfData : public chainManager {
@@ -171,18 +154,6 @@ public:
 
 private:
     int64_t nextFreeTime_ = 0;
-};
-
-class NewMonthCardData : public chainManager {
-public:
-    explicit NewMonthCardData(mainPlayer& owner) : chainManager(owner) {}
-    int64_t getValidDay() const;
-    bool UnAableToGet() const;
-    void onNewBuyReq(int64_t price);
-    void onLimitChargeReq(int64_t price);
-
-private:
-    int64_t expireTime_ = 0, nextRewardTime_ = 0;
 };
 
 class DimensionAltarData : public chainManager {

@@ -2,6 +2,7 @@
 
 #include "app/MyApp.h"
 #include "app/data/db/Dictionaries.h"
+#include "app/data/db/Twins.h"
 #include "app/data/reconnectManager.h"
 #include "app/data/timeManager.h"
 #include "app/net/msgManager.h"
@@ -70,7 +71,15 @@ bool isDesktop() {
     const auto p = plat::hostBridge().platform();
     return p == plat::HostPlatform::Windows || p == plat::HostPlatform::Mac;
 }
-bool iosPrices() { return SHOW_CHARGE_IOS && plat::hostBridge().platform() == plat::HostPlatform::Ios; }
+bool iosPrices() {
+    db::ChargePlatform p;
+    p.windows = isDesktop();
+    p.ios = plat::hostBridge().platform() == plat::HostPlatform::Ios;
+    p.showChargeIos = SHOW_CHARGE_IOS;
+    p.gameChannel = GAME_CHANNEL();
+    // The configuration defines no JX channel id, so iOS keeps the plain tables.
+    return db::useIosPrices(p);
+}
 
 std::string diamondDesc() { return std::string(db::moneyItemDesc(3).value_or("")); }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/data/NewMonthCardData.h"
 #include "app/data/RecruitCardData.h"
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"
@@ -16,6 +17,8 @@
 #include "app/data/legionMgr.h"
 #include "app/data/levelManager.h"
 #include "app/data/pvpManager.h"
+#include "app/data/monthCardData.h"
+#include "app/data/shopData.h"
 
 class mainPlayer;
 

@@ -6,6 +6,7 @@
 #include "app/MyApp.h"
 #include "app/data/Common.h"
 #include "app/data/cardManager.h"
+#include "app/data/NewMonthCardData.h"
 #include "app/data/chainManagers.h"
 #include "app/data/db/Tables.h"
 #include "app/data/guideManager.h"

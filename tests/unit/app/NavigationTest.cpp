@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 #include "app/layer/ContentLayer.h"
+#include "app/layer/baselayer/MallLayer.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/StandInScenes.h"
@@ -139,6 +140,7 @@ TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft
 }
 
 TEST_F(Navigation, HomeShortcutsShowTheirLayerOnce) {
+    installMallSubsystem();
     app().enterLoginScene();
     loop.step(0.1);
     app().enterMallLayer();

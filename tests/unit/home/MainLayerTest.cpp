@@ -3,6 +3,7 @@
 #include "HomeTestSupport.h"
 
 #include "app/layer/MessageBoxLayer.h"
+#include "app/layer/baselayer/MallLayer.h"
 #include "app/views/MainLayer.h"
 #include "framework/ui/ImageView.h"
 #include "message.h"
@@ -44,6 +45,7 @@ TEST_F(MainLayerTest, SideButtonsPackLeftwardsWith30PxBetweenEdges) {
 }
 
 TEST_F(MainLayerTest, AGuardKeyWorksOncePerHomeLayer) {
+    installMallSubsystem();
     auto* m = main();
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(m->isLayerExist("MonthCard"));

@@ -6,6 +6,7 @@
 #include "app/layer/ContentLayer.h"
 #include "app/layer/RenameLayer.h"
 #include "app/layer/StandInLayers.h"
+#include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/storyLayer.h"
 #include "app/views/MainLayer.h"
 #include "app/views/MainMenuLayer.h"
@@ -120,6 +121,7 @@ TEST_F(MainSceneTest, KeysDecideWhatIsAskedAgain) {
 }
 
 TEST_F(MainSceneTest, SceneWideNodesStandAtTheirZOrders) {
+    installMallSubsystem();
     auto* s = home();
     s->showMonthCardLayer();  // a layer of z-order 0
     auto* month = s->outLayer();

@@ -29,8 +29,9 @@ bool between(std::optional<int64_t> from, std::optional<int64_t> to, int64_t t) 
 bool TimeWindow::holds(int64_t t) const { return between(timeCycle(start), timeCycle(over), t); }
 
 bool TimeWindow::holdsFromDayStart(int64_t t) const {
-    if (start.size() != 19) return false;
-    return between(timeCycle(start.substr(0, 11) + "00:00:01"), timeCycle(over), t);
+    const auto space = start.find(' ');
+    if (space == std::string::npos || !timeCycle(start)) return false;
+    return between(timeCycle(start.substr(0, space + 1) + "00:00:01"), timeCycle(over), t);
 }
 
 }  // namespace db
