@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/MyApp.h"
+#include "app/layer/MailLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
@@ -131,6 +132,7 @@ void startGame() {
     installCardSubsystem();
     installGrowthSubsystem();
     installCureSubsystem();
+    installSocialSubsystem();
     app().run();
 }
 

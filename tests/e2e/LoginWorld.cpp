@@ -95,6 +95,17 @@ LoginWorld::LoginWorld() {
         serve(s, fights->route(r.body, [this](const nlohmann::json& q) { return campaign->answer(MSG_TYPE::TOLLGATE_REQ, q); }),
               r.connection);
     });
+    social = testserver::SocialService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/social.json",
+                                                 cards.get());
+    EXPECT_TRUE(social);
+    social->now = [] { return plat::clock().unixTime(); };
+    for (int id : testserver::SocialService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = social->answer(r.connection, r.id, r.body);
+            campaign->adopt(answers);
+            cards->adopt(answers);
+            serve(s, answers, r.connection);
+        });
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();
     web->on(SWITCH_PATH, switchStatus, switchBody);
@@ -157,6 +168,7 @@ std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const supp
     auto answers = service->zone(r.connection, r.id, r.body);
     cards->adopt(answers);
     campaign->adopt(answers);
+    social->adopt(answers);
     return answers;
 }
 

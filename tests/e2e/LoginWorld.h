@@ -12,6 +12,7 @@
 #include "../../tools/testserver/CardService.h"
 #include "../../tools/testserver/FightService.h"
 #include "../../tools/testserver/LoginService.h"
+#include "../../tools/testserver/SocialService.h"
 #include "support/FakeGameServer.h"
 #include "support/FakeHttpClient.h"
 #include "support/ManualLoop.h"
@@ -83,6 +84,7 @@ public:
     std::unique_ptr<testserver::CardService> cards;  // the role's cards, teams and arms
     std::unique_ptr<testserver::CampaignService> campaign;  // its progress, daily entries, stamina
     std::unique_ptr<testserver::FightService> fights;       // its campaign fights
+    std::unique_ptr<testserver::SocialService> social;      // its mailbox and the world chat
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

@@ -135,6 +135,17 @@ json CardService::addCard(int64_t kind) {
     return cards_.back();
 }
 
+// A new arm of that kind in the arm bag, pushed by the caller; returns it.
+json CardService::addArm(int64_t kind) {
+    int64_t wid = 0;
+    for (const auto& a : plat::jsonArray(fx_, "arms")) wid = std::max(wid, plat::jsonInt(a, "WID"));
+    for (const auto& c : cards_)  // and the arms the cards wear
+        for (const auto& w : plat::jsonArray(c, "Arms")) wid = std::max(wid, plat::jsonInt(plat::jsonObject(w, "Arm"), "WID"));
+    json arm{{"ArmID", kind}, {"WID", wid + 1}, {"Star", 1}};
+    fx_["arms"].push_back(arm);
+    return arm;
+}
+
 // The draws of the recruit scene from the fixture's pool, in turn (cards and an arm): the free
 // draws wait, the gold price doubles with every gold draw of the day, diamonds pay for one or ten.
 std::vector<CardService::Answer> CardService::recruit(int64_t type) {
@@ -176,14 +187,9 @@ std::vector<CardService::Answer> CardService::recruit(int64_t type) {
         const json& e = pool[recruitDraws_++ % pool.size()];
         const int64_t kind = plat::jsonInt(e, "ID");
         if (plat::jsonInt(e, "IsArm") != 0) {
-            int64_t wid = 0;
-            for (const auto& a : plat::jsonArray(fx_, "arms")) wid = std::max(wid, plat::jsonInt(a, "WID"));
-            for (const auto& c : cards_)  // and the arms the cards wear
-                for (const auto& w : plat::jsonArray(c, "Arms")) wid = std::max(wid, plat::jsonInt(plat::jsonObject(w, "Arm"), "WID"));
-            json arm{{"ArmID", kind}, {"WID", wid + 1}, {"Star", 1}};
-            fx_["arms"].push_back(arm);
+            const json arm = addArm(kind);
             out.push_back({MSG_TYPE::ARM_INFO_CHG, {{"Op", 2}, {"Arm", arm}}});
-            one.push_back({{"ID", kind}, {"WID", wid + 1}, {"IsArm", 1}});
+            one.push_back({{"ID", kind}, {"WID", plat::jsonInt(arm, "WID")}, {"IsArm", 1}});
             continue;
         }
         const json card = addCard(kind);

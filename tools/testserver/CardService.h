@@ -41,6 +41,9 @@ public:
     std::function<int64_t()> now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     const std::vector<std::vector<int64_t>>& teams() const { return teams_; }
     nlohmann::json roleDetailParts() const;
+    // Grants mail attachments ({type, id, count}: card, arm, money 1 to 3, stamina): the card, arm
+    // and role pushes (SocialService.cpp). False, granting nothing, when one cannot be granted.
+    bool grant(const nlohmann::json& items, std::vector<Answer>& out);
 
 private:
     nlohmann::json* card(int64_t wid);
@@ -63,6 +66,7 @@ private:
     std::vector<Answer> scoreShopReq(const nlohmann::json& body);
     std::vector<Answer> recruit(int64_t type);
     nlohmann::json addCard(int64_t kind);
+    nlohmann::json addArm(int64_t kind);
     Answer cardPush(const nlohmann::json& card) const;
     void pushRole(std::vector<Answer>& out) const;
 

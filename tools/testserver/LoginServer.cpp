@@ -10,6 +10,8 @@
 #include "FightService.h"
 #include "LoginService.h"
 #include "PvpService.h"
+#include "ScriptedServer.h"
+#include "SocialService.h"
 #include "WebBind.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
@@ -23,6 +25,7 @@ struct LoginServer::Impl {
     std::unique_ptr<CampaignService> campaign;
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
+    std::unique_ptr<SocialService> social;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -71,18 +74,27 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto port = [&](const char* role, int fallback) {
         return config.contains(role) && config[role].is_object() ? config[role].value("port", fallback) : fallback;
     };
+    // Mail and world chat, when the configuration names their fixture.
+    if (config.contains("social") && config["social"].is_object()) {
+        std::filesystem::path social = config["social"].value("fixture", "fixtures/social.json");
+        if (social.is_relative()) social = std::filesystem::path(configPath).parent_path() / social;
+        impl->social = SocialService::fromFile(social.string(), impl->cards.get());
+        if (impl->social) impl->social->now = [svcNow] { return svcNow->now(); };
+    }
     auto* svc = impl->service.get();
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
+    auto* social = impl->social.get();
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
     // One player at a time: every zone request counts as that player's connection.
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, social, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
+            if (social) social->adopt(answers);
             return outgoing(answers);
         };
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
@@ -120,6 +132,15 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     if (auto* pvp = impl->pvp.get())
         for (int id : PvpService::requestIds())
             zone[id] = [pvp, id](const nlohmann::json& r) { return outgoing(pvp->answer(id, r)); };
+
+    if (social)
+        for (int id : SocialService::requestIds())
+            zone[id] = [social, cards, campaign, id](const nlohmann::json& r) {
+                auto answers = social->answer(ScriptedServer::currentConnection(), id, r);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

@@ -321,13 +321,6 @@ void battleAmongManager::onWarRes(const nlohmann::json& res) {
     }
 }
 
-// ---- mail ----
-void MailMgr::onMailQuery() {
-    auto req = playerdeps::request(MSG_TYPE::MAIL_REQ);
-    req["MsgType"] = 1;
-    playerdeps::send(MSG_TYPE::MAIL_REQ, req);
-}
-
 // ---- registration-day activities ----
 std::optional<double> regTaskMgr::daysSinceRegistration() const {
     if (registerTime_ <= 0) return std::nullopt;

@@ -144,6 +144,12 @@ public:
     int64_t getLegionLv() const { return level_; }
     int64_t getFightTeamIdx() const { return 1; }
     int64_t getEnterLegionLvLimit() const { return 20; }  // the role level from which legions open
+    // The war's phase kinds, and the current phase record (empty before the first phase answer).
+    struct WAR_PHASE_TYPE {
+        static constexpr int INVAILD = 0, SIGNUP = 1, PREPARE = 2, WAITING = 3, FIGHTING = 4, ENDING = 5;
+    };
+    static WAR_PHASE_TYPE getWarPhaseType() { return {}; }
+    const nlohmann::json& getCurPhaseInfo() const { return phase_; }
     // The defenders of the gate chosen last, from their legion-war card records.
     void setEnemyTeam(const nlohmann::json& cards);
     const CardList& getEnemyTeam() const { return enemyTeam_; }
@@ -154,16 +160,7 @@ private:
     int64_t id_ = 0, level_ = 0;
     std::string name_;
     CardList enemyTeam_;
-};
-
-class MailMgr : public chainManager {
-public:
-    explicit MailMgr(mainPlayer& owner) : chainManager(owner) {}
-    void onMailQuery();
-    const std::vector<nlohmann::json>& getMails() const { return mails_; }
-
-private:
-    std::vector<nlohmann::json> mails_;
+    nlohmann::json phase_ = nlohmann::json::object();
 };
 
 // ---- Managers no step of the login uses; what other screens read of them. ----

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/data/MailMgr.h"
 #include "app/data/RecruitCardData.h"
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"

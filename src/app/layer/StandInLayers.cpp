@@ -74,7 +74,6 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
         {"FundLayer", {20, W::AniOut, S::CLEAR}},
         {"MonthFundLayer", {20, W::AniOut, S::MONTH}},
         {"DoubleElevenLayer", {20, W::AtOnce, S::CLEAR}},
-        {"MailLayer", {20, W::AtOnce, S::CLEAR}},
     };
     for (const auto& e : entries) {
         const std::string name = e.name;
