@@ -19,10 +19,12 @@
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/layer/GameNoticeLayer.h"
+#include "app/layer/MailLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
+#include "app/views/chatDebugEntry.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Director.h"
@@ -53,6 +55,7 @@ struct ScreenWorld {
         installLoginSubsystem();
         installCampaignSubsystem();
         installBattleSubsystem();
+        installSocialSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -106,6 +109,20 @@ struct ScreenWorld {
                    return home && home->currentLayerName() == "MainLayer";
                }) &&
                (world.run(2), true);
+    }
+    // The mailbox with the login's mails and the pushed one.
+    bool toMailbox() {
+        if (!toHome()) return false;
+        app().enterMailLayer();
+        world.run(1);
+        auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
+        return home && dynamic_cast<MailLayer*>(home->outLayer()) != nullptr;
+    }
+    // The world chat over the home with the zone's recent list.
+    bool toChat() {
+        if (!toHome() || !openDebugChat()) return false;
+        world.run(1);
+        return eng::director().getRunningScene()->getChildByName("ChatLayer") != nullptr;
     }
     template <class T>
     static T* childOf(eng::Node* n) {
@@ -180,6 +197,8 @@ const std::vector<Screen>& screens() {
         {"login_notice", &ScreenWorld::toNotice},
         {"world_list", &ScreenWorld::toWorldList},
         {"new_role", &ScreenWorld::toNewRole},
+        {"mailbox", &ScreenWorld::toMailbox},
+        {"world_chat", &ScreenWorld::toChat},
     };
     return all;
 }

@@ -102,6 +102,17 @@ def main():
     save(parchment(600, 440), m + "panel_bg.png")
     save(close_mark(52), m + "close.png")
 
+    # The strip of a floating attachment (the shared reward tip the mailbox floats).
+    tip = Image.new("RGBA", (560, 90), (0, 0, 0, 0))
+    td = ImageDraw.Draw(tip)
+    for x in range(560):
+        a = int(200 * min(1.0, min(x, 559 - x) / 120.0))
+        td.line((x, 8, x, 81), fill=(30, 16, 10, a))
+        if 8 < x < 551:
+            td.point((x, 8), fill=(230, 190, 110, a))
+            td.point((x, 81), fill=(230, 190, 110, a))
+    save(tip, os.path.join(out, "Json/MallLayer/map_gettips.png"))
+
     c = os.path.join(out, "Json/chatting/chat/")
     save(parchment(640, 736), c + "frame.png")
     save(tab(150, 56, False), c + "tab_nor.png")
