@@ -96,6 +96,11 @@ def main():
         c = Canvas(24, 24)
         c.disc(12, 12, 11, rgb + (255,), (255, 240, 200, 255), 2, shade=0.3)
         c.save(E + "cardUI/career/carrer_h%d.png" % n)
+        # The detail pages' and the reveal's larger badge.
+        c = Canvas(36, 36)
+        c.disc(18, 18, 16, rgb + (255,), (255, 240, 200, 255), 3, shade=0.3)
+        c.disc(18, 18, 6, (255, 250, 230, 255))
+        c.save(E + "cardUI/career/carrer_%d.png" % n)
     box(E + "ui/map_dengjidiban.png", 64, 22, 8, (60, 40, 30, 220), (230, 190, 110, 255), 1)
     box(E + "ui/map_lvword.png", 20, 12, 3, (255, 220, 120, 255))
     box(E + "strenUi/shuxingneirong.png", 76, 30, 5, (40, 30, 60, 230), (230, 190, 110, 255), 1)
