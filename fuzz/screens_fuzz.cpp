@@ -31,6 +31,7 @@
 #include "FuzzInput.h"
 #include "LoginWorld.h"
 #include "app/MyApp.h"
+#include "app/layer/MailLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
@@ -41,6 +42,7 @@
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/attackScene.h"
+#include "app/views/chatDebugEntry.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "platform/ProtoCodec.h"
@@ -86,6 +88,8 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"invasion", [](auto&, auto&) { app().enterNaInvasionLayer(); }},
         {"card book", [](auto&, auto&) { app().enterCardBookScene(); }},
         {"recruit", [](auto&, auto&) { app().enterRecruitCardScene(); }},
+        {"mailbox", [](auto&, auto&) { app().enterMailLayer(); }},
+        {"world chat", [](auto&, auto&) { openDebugChat(); }},
         {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
@@ -105,6 +109,7 @@ void installSubsystems() {
     installGrowthSubsystem();
     installCureSubsystem();
     installRecruitSubsystem();
+    installSocialSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.
