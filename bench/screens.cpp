@@ -20,10 +20,12 @@
 #include "app/ScreenRegistry.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
+#include "app/layer/MailLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
+#include "app/views/chatDebugEntry.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Director.h"
@@ -55,6 +57,7 @@ struct ScreenWorld {
         installCampaignSubsystem();
         installBattleSubsystem();
         installMallSubsystem();
+        installSocialSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -121,6 +124,20 @@ struct ScreenWorld {
     bool toMall() { return toHomeLayer(&MyApp::enterMallLayer, "MallLayer"); }
     bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
     bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
+    // The mailbox with the login's mails and the pushed one.
+    bool toMailbox() {
+        if (!toHome()) return false;
+        app().enterMailLayer();
+        world.run(1);
+        auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
+        return home && dynamic_cast<MailLayer*>(home->outLayer()) != nullptr;
+    }
+    // The world chat over the home with the zone's recent list.
+    bool toChat() {
+        if (!toHome() || !openDebugChat()) return false;
+        world.run(1);
+        return eng::director().getRunningScene()->getChildByName("ChatLayer") != nullptr;
+    }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -197,6 +214,8 @@ const std::vector<Screen>& screens() {
         {"mall", &ScreenWorld::toMall},
         {"month_card", &ScreenWorld::toMonthCard},
         {"super_card", &ScreenWorld::toSuperCard},
+        {"mailbox", &ScreenWorld::toMailbox},
+        {"world_chat", &ScreenWorld::toChat},
     };
     return all;
 }

@@ -31,6 +31,7 @@
 #include "FuzzInput.h"
 #include "LoginWorld.h"
 #include "app/MyApp.h"
+#include "app/layer/MailLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/campaignLayers.h"
@@ -43,6 +44,7 @@
 #include "app/scenes/MainScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
+#include "app/views/chatDebugEntry.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "platform/ProtoCodec.h"
@@ -91,6 +93,8 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"mall", [](auto&, auto&) { app().enterMallLayer(); }},
         {"month card", [](auto&, auto&) { app().enterMonthCardLayer(); }},
         {"super card", [](auto&, auto&) { app().enterSuperMonthCardLayer(); }},
+        {"mailbox", [](auto&, auto&) { app().enterMailLayer(); }},
+        {"world chat", [](auto&, auto&) { openDebugChat(); }},
         {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
         {"arena",
          [](e2e::LoginWorld& w, Choices& c) {
@@ -125,6 +129,7 @@ void installSubsystems() {
     installRecruitSubsystem();
     installArenaSubsystem();
     installMallSubsystem();
+    installSocialSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

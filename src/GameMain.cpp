@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/MyApp.h"
+#include "app/layer/MailLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/scenes/LegionScene.h"
 #include "app/layer/baselayer/MallLayer.h"
@@ -140,6 +141,7 @@ void startGame() {
     installWheelWarSubsystem();
     installArenaSubsystem();
     installMallSubsystem();
+    installSocialSubsystem();
     app().run();
 }
 

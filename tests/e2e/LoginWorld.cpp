@@ -116,6 +116,17 @@ LoginWorld::LoginWorld() {
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             serve(s, pvp->answer(r.id, r.body), r.connection);
         });
+    social = testserver::SocialService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/social.json",
+                                                 cards.get());
+    EXPECT_TRUE(social);
+    social->now = [] { return plat::clock().unixTime(); };
+    for (int id : testserver::SocialService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = social->answer(r.connection, r.id, r.body);
+            campaign->adopt(answers);
+            cards->adopt(answers);
+            serve(s, answers, r.connection);
+        });
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();
     web->on(SWITCH_PATH, switchStatus, switchBody);
@@ -179,6 +190,7 @@ std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const supp
     cards->adopt(answers);
     campaign->adopt(answers);
     mall->adopt(answers);
+    social->adopt(answers);
     return answers;
 }
 

@@ -14,6 +14,7 @@
 #include "../../tools/testserver/LoginService.h"
 #include "../../tools/testserver/PvpService.h"
 #include "../../tools/testserver/MallService.h"
+#include "../../tools/testserver/SocialService.h"
 #include "support/FakeGameServer.h"
 #include "support/FakeHttpClient.h"
 #include "support/ManualLoop.h"
@@ -87,6 +88,7 @@ public:
     std::unique_ptr<testserver::FightService> fights;       // its campaign fights
     std::unique_ptr<testserver::PvpService> pvp;            // its arena and the other fights of players
     std::unique_ptr<testserver::MallService> mall;          // its mall and cards
+    std::unique_ptr<testserver::SocialService> social;      // its mailbox and the world chat
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

@@ -136,6 +136,7 @@ json CardService::addCard(int64_t kind) {
     return cards_.back();
 }
 
+// A new arm of that kind in the arm bag, pushed by the caller; returns it.
 json CardService::addArm(int64_t kind) {
     int64_t wid = 0;
     for (const auto& a : plat::jsonArray(fx_, "arms")) wid = std::max(wid, plat::jsonInt(a, "WID"));

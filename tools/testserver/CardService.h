@@ -48,6 +48,9 @@ public:
     // short) and gives one good of a reward triple (stamina, a money, cards or an arm); the pushes
     // of the role and of what was added go into `out`.
     bool sell(const char* money, int64_t price, const db::RewardItem& good, std::vector<Answer>& out);
+    // Grants mail attachments ({type, id, count}: card, arm, money 1 to 3, stamina): the card, arm
+    // and role pushes (SocialService.cpp). False, granting nothing, when one cannot be granted.
+    bool grant(const nlohmann::json& items, std::vector<Answer>& out);
 
 private:
     nlohmann::json* card(int64_t wid);

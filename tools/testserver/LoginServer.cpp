@@ -12,7 +12,12 @@
 #include "LegionService.h"
 #include "MallService.h"
 #include "PvpService.h"
+<<<<<<< HEAD
 #include "WheelWarService.h"
+=======
+#include "ScriptedServer.h"
+#include "SocialService.h"
+>>>>>>> a46
 #include "WebBind.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
@@ -26,9 +31,13 @@ struct LoginServer::Impl {
     std::unique_ptr<CampaignService> campaign;
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
+<<<<<<< HEAD
     std::unique_ptr<LegionService> legion;
     std::unique_ptr<WheelWarService> wheel;
     std::unique_ptr<MallService> mall;
+=======
+    std::unique_ptr<SocialService> social;
+>>>>>>> a46
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -77,11 +86,22 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto port = [&](const char* role, int fallback) {
         return config.contains(role) && config[role].is_object() ? config[role].value("port", fallback) : fallback;
     };
+    // Mail and world chat, when the configuration names their fixture.
+    if (config.contains("social") && config["social"].is_object()) {
+        std::filesystem::path social = config["social"].value("fixture", "fixtures/social.json");
+        if (social.is_relative()) social = std::filesystem::path(configPath).parent_path() / social;
+        impl->social = SocialService::fromFile(social.string(), impl->cards.get());
+        if (impl->social) impl->social->now = [svcNow] { return svcNow->now(); };
+    }
     auto* svc = impl->service.get();
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
+<<<<<<< HEAD
     impl->mall = std::make_unique<MallService>();
     auto* mall = impl->mall.get();
+=======
+    auto* social = impl->social.get();
+>>>>>>> a46
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
@@ -93,12 +113,20 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     auto* legion = impl->legion.get();
     for (int id : LoginService::zoneRequestIds())
+<<<<<<< HEAD
         zone[id] = [svc, cards, campaign, legion, mall, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
             mall->adopt(answers);
+=======
+        zone[id] = [svc, cards, campaign, social, id](const nlohmann::json& r) {
+            auto answers = svc->zone(0, id, r);
+            if (cards) cards->adopt(answers);
+            if (campaign) campaign->adopt(answers);
+            if (social) social->adopt(answers);
+>>>>>>> a46
             return outgoing(answers);
         };
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
@@ -169,6 +197,15 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             if (campaign) campaign->adopt(answers);
             return outgoing(answers);
         };
+
+    if (social)
+        for (int id : SocialService::requestIds())
+            zone[id] = [social, cards, campaign, id](const nlohmann::json& r) {
+                auto answers = social->answer(ScriptedServer::currentConnection(), id, r);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

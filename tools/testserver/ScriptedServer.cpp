@@ -80,6 +80,15 @@ void ScriptedServer::service() {
     }
 }
 
+namespace {
+int& current() {
+    static int fd = -1;
+    return fd;
+}
+}  // namespace
+
+int ScriptedServer::currentConnection() { return current(); }
+
 void ScriptedServer::handle(Conn& c, const MessageFrame::Frame& f) {
     const char* name = MSG_NAME(f.id);
     nlohmann::json request;
@@ -93,7 +102,10 @@ void ScriptedServer::handle(Conn& c, const MessageFrame::Frame& f) {
         PLOG_INFO(role_) << name << " has no scripted answer";
         return;
     }
-    for (const auto& out : h->second(request)) {
+    current() = c.fd;
+    const auto answers = h->second(request);
+    current() = -1;
+    for (const auto& out : answers) {
         const char* outName = MSG_NAME(out.id);
         std::string body, frame;
         if (!outName || !codec_.encode(outName, out.body, body, &err) ||

@@ -34,6 +34,9 @@ public:
     std::vector<int> fds() const;
     // Accepts, reads and answers whatever is ready now.
     void service();
+    // The connection whose request a handler is answering (its descriptor), for the services that
+    // tell clients apart; -1 outside a handler.
+    static int currentConnection();
 
 private:
     struct Conn {

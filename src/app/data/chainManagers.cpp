@@ -119,13 +119,6 @@ void WebEventData::timeShopBuyReq(int64_t packId, int) {
     playerdeps::send(MSG_TYPE::WEB_EVENT_REQ, req);
 }
 
-// ---- mail ----
-void MailMgr::onMailQuery() {
-    auto req = playerdeps::request(MSG_TYPE::MAIL_REQ);
-    req["MsgType"] = 1;
-    playerdeps::send(MSG_TYPE::MAIL_REQ, req);
-}
-
 // ---- registration-day activities ----
 std::optional<double> regTaskMgr::daysSinceRegistration() const {
     if (registerTime_ <= 0) return std::nullopt;

@@ -68,16 +68,6 @@ private:
     bool finished_ = false;
 };
 
-class MailMgr : public chainManager {
-public:
-    explicit MailMgr(mainPlayer& owner) : chainManager(owner) {}
-    void onMailQuery();
-    const std::vector<nlohmann::json>& getMails() const { return mails_; }
-
-private:
-    std::vector<nlohmann::json> mails_;
-};
-
 // ---- Managers no step of the login uses; what other screens read of them. ----
 
 class commentManager : public chainManager {

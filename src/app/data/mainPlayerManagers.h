@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/data/NewMonthCardData.h"
+#include "app/data/MailMgr.h"
 #include "app/data/RecruitCardData.h"
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"

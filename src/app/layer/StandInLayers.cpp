@@ -71,7 +71,6 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
         {"FundLayer", {20, W::AniOut, S::CLEAR}},
         {"MonthFundLayer", {20, W::AniOut, S::MONTH}},
         {"DoubleElevenLayer", {20, W::AtOnce, S::CLEAR}},
-        {"MailLayer", {20, W::AtOnce, S::CLEAR}},
         // The legion scene's screens of the shop, war and reward issues.
         {"DonationLayer", {5, W::AtOnce, S::CLEAR}},
         {"armyShopLayer", {5, W::AtOnce, S::CLEAR}},

@@ -4,6 +4,7 @@
 #include "app/data/RoleBars.h"
 #include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
+#include "app/data/MailMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/GameSettingLayer.h"
 #include "app/layerManager.h"

@@ -88,19 +88,26 @@ bool startDebugFight(std::string_view mode) {
     return false;
 }
 
+eng::ScopedTimer whenHomeShows(std::function<void()> start) {
+    auto fired = std::make_shared<bool>(false);
+    return eng::ScopedTimer(eng::scheduler().schedule(
+        [start = std::move(start), fired](double) {
+            if (*fired || !dynamic_cast<MainScene*>(app().rootScene()) || !app().viewName().empty() ||
+                guideManager::isGuidedEpisode(guideEpisode()))
+                return;
+            *fired = true;
+            start();
+        },
+        2.0));
+}
+
 void installFightDebugEntry() {
     const char* mode = std::getenv("GAME_DEBUG_FIGHT");
     if (!mode || !*mode) return;
     const std::string m = mode;
     PLOG_INFO(kTag) << "the " << m << " fight opens when the home scene shows";
-    // Once, when the home scene shows with nothing pushed over it and no lesson running.
-    state().wait = eng::ScopedTimer(eng::scheduler().schedule(
-        [m](double) {
-            if (!dynamic_cast<MainScene*>(app().rootScene()) || !app().viewName().empty() ||
-                guideManager::isGuidedEpisode(guideEpisode()))
-                return;
-            if (!startDebugFight(m)) PLOG_WARN(kTag) << "no debug fight \"" << m << "\"";
-            state().wait.reset();
-        },
-        2.0));
+    state().wait = whenHomeShows([m] {
+        if (!startDebugFight(m)) PLOG_WARN(kTag) << "no debug fight \"" << m << "\"";
+        state().wait.reset();
+    });
 }

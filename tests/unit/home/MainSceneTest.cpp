@@ -4,6 +4,7 @@
 
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/ContentLayer.h"
+#include "app/layer/MailLayer.h"
 #include "app/layer/RenameLayer.h"
 #include "app/layer/StandInLayers.h"
 #include "app/layer/baselayer/MallLayer.h"
@@ -180,6 +181,7 @@ TEST_F(MainSceneTest, BackKeyAsksToLeaveOnceEveryTwoSeconds) {
 }
 
 TEST_F(MainSceneTest, BackKeyClosersComeFirstAndGoWithTheirScreen) {
+    installSocialSubsystem();
     auto* s = home();
     auto& closers = app().getBackKeyPadManager();
     s->showNorBattleLayer(0);  // the section chooser pushes its closer when it enters
