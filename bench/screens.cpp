@@ -23,6 +23,7 @@
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
+#include "app/scenes/GiftScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Director.h"
@@ -53,6 +54,7 @@ struct ScreenWorld {
         installLoginSubsystem();
         installCampaignSubsystem();
         installBattleSubsystem();
+        installGiftSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -105,6 +107,17 @@ struct ScreenWorld {
                    auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
                    return home && home->currentLayerName() == "MainLayer";
                }) &&
+               (world.run(2), true);
+    }
+    // The sign-in calendar after its automatic sign-in, and the gift centre on its level tab.
+    bool toSignIn() {
+        auto home = [] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); };
+        return toHome() && tap(w("Button_SignIn")) &&
+               world.runUntil([&] { return home() && home()->currentLayerName() == "SignInLayer"; }) && (world.run(6), true);
+    }
+    bool toGiftCentre() {
+        return toHome() && tap(w("Button_Gift")) &&
+               world.runUntil([] { return dynamic_cast<giftScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(2), true);
     }
     template <class T>
@@ -180,6 +193,8 @@ const std::vector<Screen>& screens() {
         {"login_notice", &ScreenWorld::toNotice},
         {"world_list", &ScreenWorld::toWorldList},
         {"new_role", &ScreenWorld::toNewRole},
+        {"sign_in", &ScreenWorld::toSignIn},
+        {"gift_centre", &ScreenWorld::toGiftCentre},
     };
     return all;
 }

@@ -10,6 +10,7 @@
 
 #include "app/MyApp.h"
 #include "app/layer/baselayer/CureLayer.h"
+#include "app/scenes/GiftScene.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
@@ -131,6 +132,7 @@ void startGame() {
     installCardSubsystem();
     installGrowthSubsystem();
     installCureSubsystem();
+    installGiftSubsystem();
     app().run();
 }
 

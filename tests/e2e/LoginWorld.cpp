@@ -70,6 +70,9 @@ LoginWorld::LoginWorld() {
         std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/campaign.json",
         [] { return plat::clock().unixTime(); });
     EXPECT_TRUE(campaign);
+    gifts = testserver::GiftService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/gift.json",
+                                              [] { return plat::clock().unixTime(); });
+    EXPECT_TRUE(gifts);
 
     dir.on(MSG_TYPE::DIR_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
         serve(s, service->directory(r.id, r.body), r.connection);
@@ -82,12 +85,21 @@ LoginWorld::LoginWorld() {
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = cards->answer(r.id, r.body);
             campaign->adopt(answers);
+            gifts->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::CampaignService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = campaign->answer(r.id, r.body);
             cards->adopt(answers);
+            gifts->adopt(answers);
+            serve(s, answers, r.connection);
+        });
+    for (int id : testserver::GiftService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = gifts->answer(r.id, r.body);
+            cards->adopt(answers);
+            campaign->adopt(answers);
             serve(s, answers, r.connection);
         });
     fights = std::make_unique<testserver::FightService>(testserver::FightService::teamsOf(cards.get()));
@@ -157,6 +169,7 @@ std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const supp
     auto answers = service->zone(r.connection, r.id, r.body);
     cards->adopt(answers);
     campaign->adopt(answers);
+    gifts->adopt(answers);
     return answers;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../tools/testserver/CampaignService.h"
+#include "../../tools/testserver/GiftService.h"
 #include "../../tools/testserver/CardService.h"
 #include "../../tools/testserver/FightService.h"
 #include "../../tools/testserver/LoginService.h"
@@ -83,6 +84,7 @@ public:
     std::unique_ptr<testserver::CardService> cards;  // the role's cards, teams and arms
     std::unique_ptr<testserver::CampaignService> campaign;  // its progress, daily entries, stamina
     std::unique_ptr<testserver::FightService> fights;       // its campaign fights
+    std::unique_ptr<testserver::GiftService> gifts;         // its gift centre and sign-in
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

@@ -8,6 +8,7 @@
 #include "CampaignService.h"
 #include "CardService.h"
 #include "FightService.h"
+#include "GiftService.h"
 #include "LoginService.h"
 #include "PvpService.h"
 #include "WebBind.h"
@@ -23,6 +24,7 @@ struct LoginServer::Impl {
     std::unique_ptr<CampaignService> campaign;
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
+    std::unique_ptr<GiftService> gifts;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -66,6 +68,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         if (campaign.is_relative()) campaign = std::filesystem::path(configPath).parent_path() / campaign;
         impl->campaign = CampaignService::fromFile(campaign.string(), [svcNow] { return svcNow->now(); });
     }
+    if (config.contains("gift") && config["gift"].is_object()) {
+        std::filesystem::path gift = config["gift"].value("fixture", "fixtures/gift.json");
+        if (gift.is_relative()) gift = std::filesystem::path(configPath).parent_path() / gift;
+        impl->gifts = GiftService::fromFile(gift.string(), [svcNow] { return svcNow->now(); });
+    }
 
     const std::string host = config.value("host", "127.0.0.1");
     auto port = [&](const char* role, int fallback) {
@@ -74,30 +81,42 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* svc = impl->service.get();
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
+    auto* gifts = impl->gifts.get();
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
     // One player at a time: every zone request counts as that player's connection.
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, gifts, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
+            if (gifts) gifts->adopt(answers);
             return outgoing(answers);
         };
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [cards, campaign, gifts, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
                 if (campaign) campaign->adopt(answers);
+                if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [cards, campaign, gifts, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
                 if (cards) cards->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
+    if (gifts)
+        for (int id : GiftService::requestIds())
+            zone[id] = [cards, campaign, gifts, id](const nlohmann::json& r) {
+                auto answers = gifts->answer(id, r);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
                 return outgoing(answers);
             };
     // Campaign fights of the role's team, from the cards above.

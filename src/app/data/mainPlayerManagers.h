@@ -8,7 +8,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/data/GiftDataManager.h"
+#include "app/data/LvGiftData.h"
 #include "app/data/RecruitCardData.h"
+#include "app/data/SignInData.h"
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"

@@ -330,13 +330,8 @@ void LoginFlow::onLoginRes(const nlohmann::json& res) {
 void LoginFlow::resumeChain() {
     auto p = currentMainPlayer();
     if (!p) return;
-    if (chainStep_ != 0) {
-        p->progress(chainStep_);
-    } else if (newRole_) {
-        call(view_.resumeNewRole);
-    } else if (auto* cards = p->getCardManager()) {
-        cards->onBookInfoReq();
-    }
+    if (chainStep_ == 0 && newRole_) call(view_.resumeNewRole);
+    else p->resumeLoadingChain();
 }
 
 void LoginFlow::failStep(const char* what) {

@@ -20,8 +20,6 @@ StandInScene::StandInScene(std::string title) : title_(std::move(title)) {
     addChild(label);
 }
 
-GiftScene::GiftScene(int index) : StandInScene("GiftScene"), index_(index) {}
-
 LegionScene::LegionScene() : StandInScene("LegionScene") {}
 
 void LegionScene::showContentLayer(const std::string& name) {
@@ -72,7 +70,6 @@ void registerStandIns(const std::function<void(std::string_view, SceneFactory)>&
     scene("LoginScene", plain<StandInLoginScene>());
     scene("MainScene", plain<MainScene>());
     scene("LegionScene", plain<LegionScene>());
-    scene("GiftScene", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> { return eng::make<GiftScene>(sceneArg<int>(a, 0)); });
     for (const char* name : {"ForgeScene", "ExploreScene", "PvpScene", "ActivityScene", "RecruitCardScene",
                              "CardBookScene", "ManorScene", "BattleAmongScene"})
         scene(name, plain<StandInScene>(std::string(name)));

@@ -24,15 +24,6 @@ private:
     std::string title_;
 };
 
-class GiftScene : public StandInScene {
-public:
-    explicit GiftScene(int index);
-    int index() const { return index_; }
-
-private:
-    int index_;
-};
-
 class LegionScene : public StandInScene {
 public:
     LegionScene();
