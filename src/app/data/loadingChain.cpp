@@ -51,14 +51,18 @@ void loadingChain::resend() {
     arm();
 }
 
+void loadingChain::stop() {
+    finished_ = true;
+    awaited_ = 0;
+    timer_.reset();
+    answers_.clear();
+}
+
 void loadingChain::onProgress(int answerId) {
     if (finished_ || answerId != awaited_) return;
     const int* last = std::end(kSteps) - 1;
     if (answerId == *last) {
-        finished_ = true;
-        awaited_ = 0;
-        timer_.reset();
-        answers_.clear();
+        stop();
         if (done_) done_();
         return;
     }

@@ -23,6 +23,8 @@ public:
     void onProgress(int answerId);
     // A reconnect: the waited step's queries again, with a fresh time-out.
     void resend();
+    // The login attempt was given up: nothing more is sent or reported.
+    void stop();
 
     int awaited() const { return awaited_; }
     bool finished() const { return finished_; }

@@ -225,6 +225,10 @@ void mainPlayer::resumeLoadingChain() {
     if (chain_) chain_->resend();
 }
 
+void mainPlayer::stopLoadingChain() {
+    if (chain_) chain_->stop();
+}
+
 // The queries of the step that ends with the given answer.
 void mainPlayer::sendChainQuery(int answerId) {
     if (!managers_) return;

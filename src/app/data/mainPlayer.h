@@ -162,6 +162,7 @@ public:
     // Sends the chain's first query (the card book); after a reconnect, the waited query again.
     void startLoadingChain();
     void resumeLoadingChain();
+    void stopLoadingChain();
     const loadingChain* getLoadingChain() const { return chain_.get(); }
     void roleDetailReq();
 

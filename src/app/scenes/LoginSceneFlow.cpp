@@ -210,6 +210,8 @@ std::shared_ptr<netManager> LoginFlow::newSession(const std::string& host, int p
 }
 
 void LoginFlow::dropCurrentSession() {
+    // The attempt's role object sends nothing more on the sessions that follow.
+    if (auto p = currentMainPlayer()) p->stopLoadingChain();
     connected_.reset();
     step_.clear();
     for (auto& t : tries_) t->connected.reset();
