@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target briefly from its seed corpus: FUZZ_SECONDS each (default 10), the
-# receive path twice as long. Long runs: scripts/fuzz TARGET.
+# receive path twice as long, the screens six times. Long runs: scripts/fuzz TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${FUZZ_SECONDS:-10}"
@@ -11,6 +11,8 @@ targets=$(bash scripts/fuzz)
 for target in $targets; do
   budget=$seconds
   [ "$target" = receive ] && budget=$((seconds * 2))
+  # The screens target logs in first and each of its inputs plays seconds of the game: a minute.
+  [ "$target" = screens ] && budget=$((seconds * 6))
   rm -rf "build/fuzz/work/$target"
   log="build/fuzz/$target.log"
   if ! bash scripts/fuzz "$target" -max_total_time="$budget" >"$log" 2>&1; then

@@ -52,6 +52,8 @@ int RecordingAudio::playEffect(const std::string& path) {
     return nextEffect_++;
 }
 void RecordingAudio::stopAllEffects() { calls_.push_back({"stopAllEffects", {}, false, 0}); }
+void RecordingAudio::pauseAllEffects() { calls_.push_back({"pauseAllEffects", {}, false, 0}); }
+void RecordingAudio::resumeAllEffects() { calls_.push_back({"resumeAllEffects", {}, false, 0}); }
 void RecordingAudio::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
     calls_.push_back({"setEffectsVolume", {}, false, effectsVolume_});

@@ -22,6 +22,8 @@ public:
     // An id of the playing effect, 0 when nothing plays.
     virtual int playEffect(const std::string& path) = 0;
     virtual void stopAllEffects() = 0;
+    virtual void pauseAllEffects() = 0;   // the playing effects hold where they are
+    virtual void resumeAllEffects() = 0;  // and go on from there
     virtual void setEffectsVolume(float volume) = 0;  // 0..1, clamped
     virtual float effectsVolume() const = 0;
 };
@@ -49,6 +51,8 @@ public:
     float musicVolume() const override { return musicVolume_; }
     int playEffect(const std::string& path) override;
     void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return effectsVolume_; }
 

@@ -17,7 +17,7 @@ int mixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MI
 #define GAME_MIX_FUNCTIONS(X)                                                                          \
     X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(VolumeMusic) X(Volume) X(LoadMUS_RW) \
     X(PlayMusic) X(PauseMusic) X(ResumeMusic) X(HaltMusic) X(FreeMusic) X(LoadWAV_RW) X(FreeChunk)    \
-    X(PlayChannel) X(HaltChannel)
+    X(PlayChannel) X(HaltChannel) X(Pause) X(Resume)
 struct Mixer {
 #define GAME_MIX_POINTER(name) decltype(&Mix_##name) name = nullptr;
     GAME_MIX_FUNCTIONS(GAME_MIX_POINTER)
@@ -146,6 +146,14 @@ int SdlAudio::playEffect(const std::string& path) {
 
 void SdlAudio::stopAllEffects() {
     if (device_ == Device::Open) mix->HaltChannel(-1);
+}
+
+void SdlAudio::pauseAllEffects() {
+    if (device_ == Device::Open) mix->Pause(-1);
+}
+
+void SdlAudio::resumeAllEffects() {
+    if (device_ == Device::Open) mix->Resume(-1);
 }
 
 void SdlAudio::setEffectsVolume(float volume) {

@@ -28,6 +28,8 @@ public:
     float musicVolume() const override { return musicVolume_; }
     int playEffect(const std::string& path) override;
     void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return effectsVolume_; }
 

@@ -188,7 +188,9 @@ TEST_F(CampaignFlow, TheFirstFightChoosesNoFormationAndEndsAtHome) {
     EXPECT_EQ(guide->widgets[0].widget, seekWidget(view->catchLayout(), "ContinueBtn"));
     tap(guide->widgets[0].widget);  // the guided tap ends the step; the chase follows
     EXPECT_EQ(guide->guide(), nullptr);
-    secondsUntilRequest(4, 1);
+    // The chase is asked for after the "selected" play (0.4 s) and the day's 3 s wait and 1 s fade.
+    EXPECT_NEAR(secondsUntilRequest(4, 1), 4.4, 0.21);
+    EXPECT_FALSE(view->catchLayout()->isVisible());
     EXPECT_EQ(stageRequests(4)[0]["Select"]["Exit"], 0);
     ASSERT_TRUE(world.runUntil([&] { return view->state() == "STATE_CATCH"; }));
     secondsUntilRequest(6, 1);

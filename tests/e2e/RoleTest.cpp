@@ -3,6 +3,8 @@
 // charge order.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "LoginWorld.h"
 #include "app/data/chainManagers.h"
 #include "app/data/db/Tables.h"
@@ -12,6 +14,7 @@
 #include "app/net/netManager.h"
 #include "app/scenes/LoginSceneFlow.h"
 #include "config.h"
+#include "platform/Clock.h"
 #include "sdk/SdkManager.h"
 
 using namespace MSG_TYPE;
@@ -146,4 +149,25 @@ TEST_F(Role, ChargeOrderRoundTrip) {
     ASSERT_TRUE(world.runUntil([&] { return !p.hasPendingOrder(); }));
     EXPECT_EQ(pays.size(), 2u);
     EXPECT_EQ(p.transactionInfo().chargeType, GAME_CHARGE_INFO::CHARGE_TYPE::RMB);
+}
+
+// A server that answers the order as {Succ, Transaction, param}, without our Seq.
+TEST_F(Role, ChargeOrderWithAServerThatAnswersWithoutSeq) {
+    std::ifstream in(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/login.json");
+    auto fixture = json::parse(in);
+    fixture["charge"]["echoSeq"] = false;
+    world.service = std::make_unique<testserver::LoginService>(fixture);
+    world.service->setEndpoints("127.0.0.1", world.auth.port(), world.zone.port());
+    world.service->setClock([] { return plat::clock().unixTime(); });
+    login();
+    ASSERT_TRUE(world.runUntil([&] { return entered > 0; }));
+    auto& p = player();
+    p.getShopData()->rmbShopReq(101, 6, 5);
+    ASSERT_TRUE(world.runUntil([&] { return !pays.empty(); }));
+    EXPECT_EQ(pays[0].transaction, "T10001-1");
+    EXPECT_EQ(p.transactionInfo().chargeType, GAME_CHARGE_INFO::CHARGE_TYPE::SHOP);
+    EXPECT_FALSE(p.hasPendingOrder());
+    p.getShopData()->holidayShopReq(7, 10, 2);  // the next order goes and is paid too
+    ASSERT_TRUE(world.runUntil([&] { return pays.size() == 2; }));
+    EXPECT_EQ(pays[1].transaction, "T10001-2");
 }

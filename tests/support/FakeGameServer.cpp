@@ -77,6 +77,7 @@ std::string FakeGameServer::encodeFrame(int id, const nlohmann::json& body) {
 }
 
 void FakeGameServer::send(int id, const nlohmann::json& body, SendOptions opt, int connection) {
+    if (onSend) onSend(id, body);
     sendRaw(encodeFrame(id, body), opt, connection);
 }
 

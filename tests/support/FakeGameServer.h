@@ -53,6 +53,8 @@ public:
     void send(int id, const nlohmann::json& body, SendOptions opt = {}, int connection = -1);
     void sendRaw(const std::string& bytes, SendOptions opt = {}, int connection = -1);
     std::string encodeFrame(int id, const nlohmann::json& body);
+    // Sees every message send() writes, as it is queued (a fuzz target records the answers).
+    std::function<void(int id, const nlohmann::json& body)> onSend;
 
     // While silent, handlers do not run (requests are still recorded).
     void setSilent(bool silent) { silent_ = silent; }

@@ -98,8 +98,8 @@ void FakeHttpClient::poll() {
         if (it == open_.end()) continue;
         plat::HttpCallback cb = it->second.callback;  // a copy: the callback may cancel its own request
         if (event.kind != plat::HttpEvent::Kind::Progress) open_.erase(it);
-        plat::guardCall("http callback", [&] {
-            if (cb) cb(event);
+        plat::guardCall("http callback", [&cb, &ev = event] {
+            if (cb) cb(ev);
         });
     }
 }

@@ -69,7 +69,7 @@ def main():
     for name, rgb in QUALITIES.items():
         quality_art(name, rgb)
     portrait_default(C + "portrait_default.png")
-    box(C + "map_smallinf.png", 101, 56, 6, (250, 236, 205, 245), BROWN, 2)
+    box(C + "map_smallinf.png", 101, 64, 6, (250, 236, 205, 245), BROWN, 2)
     for name, rgb in (("green", (70, 200, 80)), ("yellow", (230, 190, 40)), ("red", (210, 50, 40))):
         box(U + "bar_%s.png" % name, 86, 8, 3, rgb + (255,))
     box(C + "shade_samekind.png", 95, 204, 6, (20, 20, 20, 150))
@@ -96,11 +96,16 @@ def main():
         c = Canvas(24, 24)
         c.disc(12, 12, 11, rgb + (255,), (255, 240, 200, 255), 2, shade=0.3)
         c.save(E + "cardUI/career/carrer_h%d.png" % n)
+        # The detail pages' and the reveal's larger badge.
+        c = Canvas(36, 36)
+        c.disc(18, 18, 16, rgb + (255,), (255, 240, 200, 255), 3, shade=0.3)
+        c.disc(18, 18, 6, (255, 250, 230, 255))
+        c.save(E + "cardUI/career/carrer_%d.png" % n)
     box(E + "ui/map_dengjidiban.png", 64, 22, 8, (60, 40, 30, 220), (230, 190, 110, 255), 1)
     box(E + "ui/map_lvword.png", 20, 12, 3, (255, 220, 120, 255))
     box(E + "strenUi/shuxingneirong.png", 76, 30, 5, (40, 30, 60, 230), (230, 190, 110, 255), 1)
     box(E + "strenUi/maxword.png", 20, 12, 3, (240, 80, 60, 255))
-    box(U + "map_curecard.png", 101, 80, 6, (250, 236, 205, 245), BROWN, 2)
+    box(U + "map_curecard.png", 101, 110, 6, (250, 236, 205, 245), BROWN, 2)
 
 
 if __name__ == "__main__":

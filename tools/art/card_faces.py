@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """Draws a picture for every card kind of the card table, made at build time (not committed):
-the big portrait (photo/imgs/normal/ID.png), the tile icon (photo/icon/normal/ID.png), the
-small icon of the stage map's marker (photo/smallicon/normal/ID.png and sex/ID.png) and the
-book's fight portrait (photo/pkicon/normal/ID.png), a figure in the colours of the card's quality
-and career.
+the big portrait (photo/imgs/), the tile icon (photo/icon/), the small icon of the stage map's
+marker (photo/smallicon/) and the fight portrait (photo/pkicon/), each whole (normal/ID.png) and
+with its armour broken (sex/ID.png), a figure in the colours of the card's quality and career.
 
 Usage: card_faces.py CARD_TABLE OUT_DIR STAMP. Only the standard library is used.
 """
@@ -18,7 +17,7 @@ QUALITY = [(150, 150, 150), (80, 170, 90), (70, 120, 200), (140, 80, 190), (210,
 CAREER = [(90, 60, 50), (150, 40, 40), (60, 60, 140), (40, 120, 90), (150, 120, 40), (100, 50, 120)]
 
 
-def figure(w, h, cloak, trim, seed, backdrop):
+def figure(w, h, cloak, trim, seed, backdrop, hurt=False):
     c = Canvas(w, h)
     if backdrop:  # tiles have a backdrop; the big portrait stands on the home background
         c.vgradient(0, 0, w, h, tuple(clamp(v * 0.5) for v in cloak) + (255,), (20, 16, 20, 255))
@@ -35,6 +34,11 @@ def figure(w, h, cloak, trim, seed, backdrop):
     else:
         c.polygon([(cx - w * 0.21, top + w * 0.14), (cx + w * 0.21, top + w * 0.14), (cx + w * 0.15, top),
                    (cx - w * 0.15, top)], hair + (255,))
+    if hurt:  # torn armour: dark rents across the cloak
+        for i, y in enumerate((0.62, 0.74, 0.86)):
+            x0 = cx - w * (0.3 - 0.05 * i)
+            c.polygon([(x0, h * y), (x0 + w * 0.34, h * (y - 0.07)), (x0 + w * 0.36, h * (y - 0.05)), (x0 + w * 0.02, h * (y + 0.02))],
+                      (60, 10, 10, 255))
     return c
 
 
@@ -53,12 +57,12 @@ def main():
         q = row[col["quality"]] if isinstance(row[col["quality"]], int) else 1
         k = row[col["career"]] if isinstance(row[col["career"]], int) else 0
         cloak, trim = QUALITY[max(0, min(5, q))], CAREER[max(0, min(5, k))]
-        figure(220, 308, cloak, trim, icon, False).save(os.path.join(out, "photo/imgs/normal/%d.png" % icon))
-        figure(88, 150, cloak, trim, icon, True).save(os.path.join(out, "photo/icon/normal/%d.png" % icon))
-        small = figure(76, 76, cloak, trim, icon, True)
-        for look in ("normal", "sex"):  # the broken-armour look draws the same small face
-            small.save(os.path.join(out, "photo/smallicon/%s/%d.png" % (look, icon)))
-        figure(90, 280, cloak, trim, icon, True).save(os.path.join(out, "photo/pkicon/normal/%d.png" % icon))
+        # Each picture twice: whole (normal/) and with its armour broken (sex/), the same card's face.
+        for look, hurt in (("normal", False), ("sex", True)):
+            figure(220, 308, cloak, trim, icon, False, hurt).save(os.path.join(out, "photo/imgs/%s/%d.png" % (look, icon)))
+            figure(88, 150, cloak, trim, icon, True, hurt).save(os.path.join(out, "photo/icon/%s/%d.png" % (look, icon)))
+            figure(76, 76, cloak, trim, icon, True, hurt).save(os.path.join(out, "photo/smallicon/%s/%d.png" % (look, icon)))
+            figure(90, 280, cloak, trim, icon, True, hurt).save(os.path.join(out, "photo/pkicon/%s/%d.png" % (look, icon)))
     with open(stamp, "w") as f:
         f.write("%d\n" % len(done))
 

@@ -85,14 +85,19 @@ def main():
     gold = (255, 200, 80)
     save(glow(64, gold), out, fx + "qianghuaxiaoshi/orb.png")
     save(star(40, (255, 245, 200)), out, fx + "qianghuaxiaoshi/spark.png")
-    # The flying piece: a pulsing orb with a turning spark; "inner" is the copy nested inside.
+    # The flying piece: a pulsing orb with a turning spark; the copy nested inside it turns
+    # quickly ("qianghuaxuanzhuan") while the piece flies.
     armature(out, fx + "qianghuaxiaoshi/qianghuaxiaoshi.ExportJson", "qianghuaxiaoshi",
              [{"name": "orb", "image": fx + "qianghuaxiaoshi/orb.png"},
               {"name": "spark", "parent": "orb", "z": 1, "image": fx + "qianghuaxiaoshi/spark.png"}],
              {"qianghuaxiaoshi": {"duration": 0.6, "loop": True, "tracks": {
                  "orb": [{"t": 0, "scaleX": 0.9, "scaleY": 0.9}, {"t": 0.3, "scaleX": 1.15, "scaleY": 1.15},
                          {"t": 0.6, "scaleX": 0.9, "scaleY": 0.9}],
-                 "spark": [{"t": 0, "rotation": 0}, {"t": 0.6, "rotation": 180}]}}})
+                 "spark": [{"t": 0, "rotation": 0}, {"t": 0.6, "rotation": 180}]}},
+              "qianghuaxuanzhuan": {"duration": 0.4, "loop": True, "tracks": {
+                 "orb": [{"t": 0, "rotation": 0, "scaleX": 1.0, "scaleY": 0.7},
+                         {"t": 0.4, "rotation": 360, "scaleX": 1.0, "scaleY": 0.7}],
+                 "spark": [{"t": 0, "rotation": 0}, {"t": 0.4, "rotation": -360}]}}})
     save(glow(180, (255, 170, 60)), out, fx + "qianghua/burst.png")
     save(ring(200, (255, 230, 150), 6), out, fx + "qianghua/ring.png")
     save(frame_flash(220, 310, (255, 220, 120)), out, fx + "qianghua/edge.png")

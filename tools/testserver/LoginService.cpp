@@ -114,11 +114,14 @@ nlohmann::json LoginService::loginRes(const Role& role) const {
             {"RegTaskDay", plat::jsonInt(data, "RegTaskDay")}};
 }
 
-// An order for any charge type but the refused ones, with a transaction id of its own.
+// An order for any charge type but the refused ones, with a transaction id of its own. The
+// order's Seq is echoed unless the fixture says "echoSeq": false (a server that answers only
+// {Succ, Transaction, param}).
 nlohmann::json LoginService::chargeOrder(Role& role, const nlohmann::json& body) const {
     const auto& charge = part(fx_, "charge", nlohmann::json::object());
     const int64_t type = plat::jsonInt(body, "Type");
-    nlohmann::json res{{"Seq", plat::jsonInt(body, "Seq")}, {"Succ", 0}};
+    nlohmann::json res{{"Succ", 0}, {"param", ""}};
+    if (!charge.contains("echoSeq") || charge["echoSeq"] != false) res["Seq"] = plat::jsonInt(body, "Seq");
     for (const auto& t : part(charge, "refusedTypes", nlohmann::json::array()))
         if (t.is_number_integer() && t.get<int64_t>() == type) res["Succ"] = plat::jsonInt(charge, "refusedCode");
     if (res["Succ"] == 0) {

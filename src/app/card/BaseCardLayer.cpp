@@ -52,6 +52,9 @@ std::string gradeIconPath(int64_t grade) { return "Json/EditCard/cardUI/grade/gr
 std::string careerIconPath(int64_t career) {
     return "Json/EditCard/cardUI/career/carrer_h" + std::to_string(career) + ".png";
 }
+std::string careerDetailPath(int64_t career) {
+    return "Json/EditCard/cardUI/career/carrer_" + std::to_string(career) + ".png";
+}
 
 std::string portraitPath(int64_t kindId, bool broken) {
     const db::Row* row = db::cardDef().row(kindId);

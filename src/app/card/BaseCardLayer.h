@@ -29,7 +29,8 @@ int hpPercent(int64_t hp, int64_t maxHp);
 const std::string& hpTextureFor(std::string_view state, const std::array<std::string, 3>& textures);
 
 std::string gradeIconPath(int64_t grade);
-std::string careerIconPath(int64_t career);
+std::string careerIconPath(int64_t career);    // the tile's badge
+std::string careerDetailPath(int64_t career);  // the detail pages' and the reveal's picture
 // The portrait of a card kind: its icon in the tables, the fallback for a kind they lack.
 std::string portraitPath(int64_t kindId, bool broken);
 inline constexpr const char* kFallbackPortrait = "Json/GameBaseLayer/CardSelUI/portrait_default.png";

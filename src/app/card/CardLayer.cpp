@@ -15,6 +15,7 @@
 namespace {
 
 constexpr float kArtY = 161;  // centre of the frame, above the info strip
+constexpr float kPlateTop = 56;  // the frame's foot: the info strip and the cure panel hang below it
 constexpr const char* kShadeDetail = "Json/GameBaseLayer/CardSelUI/shade_detail.png";
 
 eng::Color4B brown() { return {TTF_COLOR::BROWN.r, TTF_COLOR::BROWN.g, TTF_COLOR::BROWN.b, TTF_COLOR::BROWN.a}; }
@@ -64,21 +65,25 @@ cardLayer::cardLayer(const playerCard& card, CardSource source) : wid_(card.getW
     cardBg_ = image(art.background, cx, kArtY, 0);
     roleIcon_ = image(cardart::portraitPath(card.getId(), card.isPoYi()), cx, kArtY + 6, 2);
 
-    infoBg_ = image("Json/GameBaseLayer/CardSelUI/map_smallinf.png", cx, 28, 2);
+    infoBg_ = image("Json/GameBaseLayer/CardSelUI/map_smallinf.png", cx, 0, 2);
     const auto strip = infoBg_->getContentSize();
+    infoBg_->setPosition(cx, kPlateTop - strip.height / 2);
+    // The name fills the strip's upper part; the HP text sits on the bar below it, so the three
+    // fit the strip's height without covering each other.
     auto name = text(std::string(card.getName()), TTF_FILE::FZDH, 25);
-    name->setPosition(strip.width / 2, strip.height - 16);
+    name->setAnchorPoint({0.5f, 1});
+    name->setPosition(strip.width / 2, strip.height);
     infoBg_->addChild(name.get());
     name_ = name.get();
     auto hp = text(hpString(card), TTF_FILE::FZY4, 18);
     hp->setTextColor({TTF_COLOR::BROWN.r, TTF_COLOR::BROWN.g, TTF_COLOR::BROWN.b});
     hp->disableEffect();
-    hp->setAnchorPoint({1, 0.5f});
-    hp->setPosition(strip.width - 6, 22);
+    hp->setAnchorPoint({1, 1});
+    hp->setPosition(strip.width - 6, strip.height - name->getContentSize().height);
     infoBg_->addChild(hp.get(), 1);
     hpText_ = hp.get();
     auto bar = createHpBar(kBarTextures[0], kBarTextures[1], kBarTextures[2]);
-    bar->setPosition(strip.width / 2, 8);
+    bar->setPosition(strip.width / 2, hp->getPosition().y - hp->getContentSize().height / 2);
     infoBg_->addChild(bar.get());
     hpBar_ = bar.get();
 
@@ -242,20 +247,24 @@ void cardLayer::showCureCostInfo() {
     hpBar_ = nullptr;
     setPosition(getPosition().x, getPosition().y + 40);
 
-    cure_.panel = image("Json/GameBaseLayer/cardUI/map_curecard.png", kWidth / 2, 16, 6);
+    // Below the portrait, four rows from the top: name, gold, time, and the bar with the HP on it.
+    cure_.panel = image("Json/GameBaseLayer/cardUI/map_curecard.png", kWidth / 2, 0, 6);
     const auto size = cure_.panel->getContentSize();
-    auto add = [&](eng::Ptr<fw::ui::Text> t, float x, float y) {
-        t->setPosition(x, y);
+    cure_.panel->setPosition(kWidth / 2, kPlateTop - size.height / 2);
+    float top = size.height;
+    auto row = [&](eng::Ptr<fw::ui::Text> t, float x, float anchorX) {
+        t->setAnchorPoint({anchorX, 1});
+        t->setPosition(x, top);
+        top -= t->getContentSize().height;
         cure_.panel->addChild(t.get(), 1);
         return t.get();
     };
-    cure_.name = add(text(std::string(card->getName()), TTF_FILE::FZDH, 16), size.width / 2, size.height - 12);
-    cure_.gold = add(text(std::to_string(gold), TTF_FILE::FZY4, 23), size.width / 2, size.height - 34);
-    cure_.time = add(text(cardart::clockText(seconds), TTF_FILE::FZY4, 16), size.width - 6, 28);
-    cure_.time->setAnchorPoint({1, 0.5f});
+    cure_.name = row(text(std::string(card->getName()), TTF_FILE::FZDH, 16), size.width / 2, 0.5f);
+    cure_.gold = row(text(std::to_string(gold), TTF_FILE::FZY4, 23), size.width / 2, 0.5f);
+    cure_.time = row(text(cardart::clockText(seconds), TTF_FILE::FZY4, 16), size.width - 6, 1);
+    cure_.hp = row(text(hpString(*card), TTF_FILE::FZDH, 13), size.width / 2, 0.5f);
     auto bar = createHpBar(kBarTextures[0], kBarTextures[1], kBarTextures[2]);
-    bar->setPosition(size.width / 2, 12);
+    bar->setPosition(size.width / 2, cure_.hp->getPosition().y - cure_.hp->getContentSize().height / 2);
     cure_.panel->addChild(bar.get());
     cure_.bar = bar.get();
-    cure_.hp = add(text(hpString(*card), TTF_FILE::FZDH, 13), size.width / 2, 12);
 }

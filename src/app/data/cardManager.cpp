@@ -371,7 +371,8 @@ void cardManager::onMatrixRes(const nlohmann::json& res) {
         playerdeps::showErrorTips(succ);
         return;
     }
-    const int64_t type = asked ? asked->msgType : echoed;
+    // Published by the answer's own MsgType only: one that carries none answers nothing we show.
+    const int64_t type = echoed;
     nlohmann::json event{{"data", res}};
     if (asked)
         event["request"] = {{"MsgType", asked->msgType}, {"CardWID", asked->cardWid}, {"MatrixId", asked->matrixId},

@@ -1,6 +1,8 @@
 // The role object's charge order: one order at a time, asked of the server and, once the server
-// accepts that very order, handed to the channel bridge's pay. Log lines name no value of an
-// order: they carry the player's identity and the transaction.
+// accepts it, handed to the channel bridge's pay. The order's Seq is our own: a server that
+// answers without it (Seq 0) answers the single pending order; one that echoes it must echo the
+// pending order's. Log lines name no value of an order: they carry the player's identity and the
+// transaction.
 #include "app/data/chainManagers.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
@@ -48,7 +50,8 @@ bool mainPlayer::onPayReq(int64_t type, int64_t value, int64_t rmb, const std::s
 
 void mainPlayer::onPayRes(const nlohmann::json& res) {
     dropStaleOrder();
-    if (!pendingOrder_ || plat::jsonInt(res, "Seq") != pendingOrder_->seq) {
+    const int64_t seq = plat::jsonInt(res, "Seq");
+    if (!pendingOrder_ || (seq != 0 && seq != pendingOrder_->seq)) {
         PLOG_WARN("player") << "charge order answer matches no pending order; ignored";
         return;
     }
@@ -58,8 +61,8 @@ void mainPlayer::onPayRes(const nlohmann::json& res) {
         playerdeps::showErrorTips(succ);  // the refused order stays on record
         return;
     }
+    // The record stays after the hand-over: the channel bridge reads chargeType from it.
     sdkPay(plat::jsonText(res, "Transaction"), res.is_object() && res.contains("param") ? res["param"] : nlohmann::json());
-    transactionInfo_ = TransactionInfo{};
 }
 
 void mainPlayer::sdkPay(const std::string& transaction, const nlohmann::json&) {

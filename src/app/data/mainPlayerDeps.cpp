@@ -26,9 +26,7 @@ Backend makeDefault() {
     b.send = [](int id, const nlohmann::json& body) { net().send(id, body); };
     b.showErrorTips = [](int64_t code) { app().showErrorTips(code); };
     b.showMsgTips = [](const std::string& text) { app().showMsgTips(text); };
-    b.showSysTip = [](const std::string& text) {
-        if (!text.empty()) app().showToast(text, 100);
-    };
+    b.showSysTip = [](const std::string& text) { app().showToast(text, 100); };  // every tip, even an empty one
     b.startLoginServices = [](int64_t svrTime) {
         auto& clock = createTimeManager();
         clock.update(svrTime);

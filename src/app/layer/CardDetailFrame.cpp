@@ -223,7 +223,7 @@ void cardDetailFrame::setKindPictures(int64_t kindId, const db::Row& kind) {
         }
     }
     if (auto* grade = imageOf(widget("GradePic"))) grade->loadTexture(cardart::gradeIconPath(kind.intOr("grade")));
-    if (auto* career = imageOf(widget("CareerPic"))) career->loadTexture(cardart::careerIconPath(kind.intOr("career")));
+    if (auto* career = imageOf(widget("CareerPic"))) career->loadTexture(cardart::careerDetailPath(kind.intOr("career")));
     if (auto* loupe = widget("loupeBtn"))
         loupe->addClickEventListener([this](fw::ui::Widget*) {
             onLoupe();

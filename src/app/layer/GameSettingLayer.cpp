@@ -124,6 +124,7 @@ void gameSettingLayer::onMusicSlider(float percent) {
 void gameSettingLayer::onSoundSlider(float percent) {
     soundVol = std::clamp(percent / 100.0f, 0.0f, 1.0f);
     plat::audio().setEffectsVolume(soundVol);
+    if (soundVol > 0) plat::audio().resumeAllEffects();
 }
 
 void gameSettingLayer::onMusicMute(bool ticked) {
@@ -143,12 +144,12 @@ void gameSettingLayer::onSoundMute(bool ticked) {
     app().playSound(SOUNDS_FX::NORMALBTN);
     auto& r = remembered();
     if (ticked) {
-        // Effects are short one-shots: muting stops what plays; unmuting lets the next ones play.
-        plat::audio().stopAllEffects();
+        plat::audio().pauseAllEffects();
         r.sound = soundVol;
         soundVol = 0;
     } else {
         soundVol = r.sound;
+        plat::audio().resumeAllEffects();
     }
 }
 

@@ -60,7 +60,6 @@ void NaIncidentLayer::onLeaveAction(std::function<void()> action) {
 void NaIncidentLayer::onEnter() {
     ContentLayer::onEnter();
     frame_.enter();
-    entering_ = false;
     if (!levels_) return;
     listeners_.add(levels_->addEventListener(EVENT_CODE::UPDATELEVELSEL, [this](const nlohmann::json& e) { onLevelSel(e); }));
     listeners_.add(levels_->addEventListener(EVENT_CODE::BUYPOLY, [this](const nlohmann::json& e) { onBuyPoly(e); }));
@@ -141,16 +140,13 @@ void NaIncidentLayer::startFight(int team) {
 }
 
 void NaIncidentLayer::onStartSection() {
-    // One request until its answer: a second tap sends nothing and builds no second loading screen.
-    if (entering_) return;
-    entering_ = true;
+    // Every press asks, as the section chooser's fight button does.
     sectionViews::sendEnter(sectionId_, teamIdx_, std::nullopt);
 }
 
 void NaIncidentLayer::onLevelSel(const nlohmann::json& event) {
     const auto& data = plat::jsonObject(event, "data");
     if (plat::jsonInt(data, "MsgType") != levelManager::EVENT_ENUM::SVR_TG_SECTION_ENTER) return;
-    entering_ = false;
     const int64_t code = plat::jsonInt(plat::jsonObject(data, "Enter"), "Succ");
     if (code != 0) {
         app().showErrorTips(code);

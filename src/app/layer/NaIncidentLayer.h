@@ -34,7 +34,6 @@ public:
 
     int64_t sectionId() const { return sectionId_; }
     int curSecIdx() const { return curSecIdx_; }
-    bool entering() const { return entering_; }
 
 private:
     void redrawChapter();
@@ -50,7 +49,6 @@ private:
     int64_t sectionId_ = 0, chapterId_ = 0;
     int teamIdx_ = 1;
     int curSecIdx_ = 0, preSecIdx_ = 0;
-    bool entering_ = false;  // an entry request waits for its answer
     sectionViews::ChooserFrame frame_;
     fw::ui::Widget* teamSel_ = nullptr;
     fw::ui::Widget* attackLabel_ = nullptr;

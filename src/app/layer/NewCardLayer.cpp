@@ -78,7 +78,7 @@ newCardLayer::newCardLayer(int64_t cardId, int64_t /*armId: the reveal shows car
 
     loadInto(root_, "namePic", "photo/newAssets/cardname/" + std::to_string(cardId_) + ".png");
     loadInto(root_, "GradePic", cardart::gradeIconPath(def.intOr("grade")));
-    loadInto(root_, "CareerPic", cardart::careerIconPath(def.intOr("career")));
+    loadInto(root_, "CareerPic", cardart::careerDetailPath(def.intOr("career")));
     if (auto* name = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(root_, "name"))) {
         name->setFontName(TTF_FILE::FZDH);
         name->setString(std::string(def.strOr("name")));
@@ -119,8 +119,7 @@ newCardLayer::newCardLayer(int64_t cardId, int64_t /*armId: the reveal shows car
         portrait->runAction(eng::ease(eng::scaleTo(kDropIn, scale), eng::Ease::BackOut));
         addChild(portrait, 2);
         portrait_ = portrait.get();
-        if (!startsHidden_)
-            runAction(eng::sequence(eng::delayTime(2 * kDropIn), eng::callFunc([this] { bShowAniOver = true; })));
+        if (!startsHidden_) skipToAniEnded();  // a card already in the book: the end pose at once
     } else {
         armature->getAnimation().setMovementEventCallback([this](eng::Armature*, eng::MovementEventType type, const std::string&) {
             if (type == eng::MovementEventType::Complete) bShowAniOver = true;

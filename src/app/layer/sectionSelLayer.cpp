@@ -120,7 +120,6 @@ void sectionSelLayer::onLeaveAction(std::function<void()> action) {
 void sectionSelLayer::onEnter() {
     ContentLayer::onEnter();
     frame_.enter();
-    entering_ = false;
     if (!levels_) return;
     listeners_.add(levels_->addEventListener(EVENT_CODE::UPDATELEVELSEL, [this](const nlohmann::json& e) { onLevelSel(e); }));
     listeners_.add(levels_->addEventListener(EVENT_CODE::CHALLENGE_RANK, [this](const nlohmann::json& e) { onRank(e); }));
@@ -334,16 +333,14 @@ void sectionSelLayer::startWithTeam(int team) {
 }
 
 void sectionSelLayer::sendEnter() {
-    // One request until its answer: a second tap sends nothing and builds no second loading screen.
-    if (entering_) return;
-    entering_ = true;
+    // Every press asks: an answer lost with a dropped session must not leave the button dead. A
+    // second accepted answer's hand-over is refused, the stage map being on the view stack already.
     sectionViews::sendEnter(isChallenge_ ? campaign::challengeSectionId(sectionId_) : sectionId_, teamIdx_, isChallenge_);
 }
 
 void sectionSelLayer::onLevelSel(const nlohmann::json& event) {
     const auto& data = plat::jsonObject(event, "data");
     if (plat::jsonInt(data, "MsgType") != levelManager::EVENT_ENUM::SVR_TG_SECTION_ENTER) return;
-    entering_ = false;
     const int64_t code = plat::jsonInt(plat::jsonObject(data, "Enter"), "Succ");
     if (code != 0) {
         app().showErrorTips(code);

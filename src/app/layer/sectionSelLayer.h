@@ -55,7 +55,6 @@ public:
     int mode() const { return secType_; }
     int curSecIdx() const { return curSecIdx_; }
     bool isChallenge() const { return isChallenge_; }
-    bool entering() const { return entering_; }
 
 private:
     void settleMode();
@@ -78,7 +77,6 @@ private:
     int teamIdx_ = 1;
     int curSecIdx_ = 0, preSecIdx_ = 0;
     bool isChallenge_ = false;
-    bool entering_ = false;  // an entry request waits for its answer
     sectionViews::ChooserFrame frame_;
     fw::ui::Widget* root_ = nullptr;
     fw::ui::Widget* teamSel_ = nullptr;

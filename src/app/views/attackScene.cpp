@@ -263,9 +263,13 @@ void attackScene::chaseBtnResponse() {
     auto go = guarded([this, root] {
         effects_.playChase();
         app().playSound("music/sounds/catch.mp3");
-        if (auto* day = dayBackground()) day->runAction(eng::sequence(eng::delayTime(3), eng::fadeIn(1)));
-        catchUpReq();
-        if (root) root->setVisible(false);
+        // The chase is asked for once the day has come: after its 3 s wait and 1 s fade.
+        auto ask = eng::callFunc(guarded([this, root] {
+            catchUpReq();
+            if (root) root->setVisible(false);
+        }));
+        if (auto* day = dayBackground()) day->runAction(eng::sequence(eng::delayTime(3), eng::fadeIn(1), ask));
+        else runAction(eng::sequence(eng::delayTime(4), ask));
     });
     if (!root || !fw::ui::playTimeline(root, "selected", go)) go();
 }

@@ -225,19 +225,19 @@ void baseAtkView::fileRecords(const std::vector<HurtRecord>& records, std::vecto
     }
 }
 
-// The n-th entry of a kind goes to the n-th card of that kind. Enemy cards of a kind beyond its
-// entries take the kind's first entry, as every enemy of a kind did before.
-void baseAtkView::applyHp(const std::vector<CardHp>& info, const std::vector<AtkCardView*>& views,
-                          bool firstForRest) {
-    std::map<int64_t, std::vector<const CardHp*>> byKind;
-    for (const auto& e : info) byKind[e.Id].push_back(&e);
-    std::map<int64_t, size_t> seen;
+// The record keys its HP by card kind (a team holds one card of a kind): each own entry, in order,
+// goes to the first own card of its kind; every enemy card takes the first entry of its kind.
+void baseAtkView::applyOwnHp(const std::vector<CardHp>& info, const std::vector<AtkCardView*>& views) {
+    for (const auto& e : info) {
+        auto it = std::find_if(views.begin(), views.end(), [&](AtkCardView* v) { return v->getId() == e.Id; });
+        if (it != views.end()) (*it)->setHp(e.Hp, e.MaxHp);
+    }
+}
+
+void baseAtkView::applyEnemyHp(const std::vector<CardHp>& info, const std::vector<AtkCardView*>& views) {
     for (AtkCardView* v : views) {
-        auto it = byKind.find(v->getId());
-        if (it == byKind.end()) continue;
-        const size_t n = seen[v->getId()]++;
-        const CardHp* e = n < it->second.size() ? it->second[n] : (firstForRest ? it->second.front() : nullptr);
-        if (e) v->setHp(e->Hp, e->MaxHp);
+        auto it = std::find_if(info.begin(), info.end(), [&](const CardHp& e) { return e.Id == v->getId(); });
+        if (it != info.end()) v->setHp(it->Hp, it->MaxHp);
     }
 }
 
@@ -257,7 +257,7 @@ std::vector<int64_t> baseAtkView::effectIdsOf(const std::vector<HurtRecord>& rec
 void baseAtkView::fileAnswer(const FightRecord& record) {
     std::vector<int64_t> effectIds;
     fileRecords(record.Hurt, effectIds);
-    applyHp(record.SelfInfo, playerLayers_, false);
+    applyOwnHp(record.SelfInfo, playerLayers_);
     effects_.loadSkillEffect(effectIds, guarded([this, record] { showMonsterCards(record); }));
 }
 
@@ -269,7 +269,7 @@ void baseAtkView::fileMore(const std::vector<HurtRecord>& records, std::function
 
 void baseAtkView::showMonsterCards(const FightRecord& record) {
     buildSide(enemyTeam(), false);
-    applyHp(record.EnemyInfo, monsterCards_, true);
+    applyEnemyHp(record.EnemyInfo, monsterCards_);
     for (AtkCardView* v : monsterCards_) {
         const bool listed = std::any_of(record.EnemyInfo.begin(), record.EnemyInfo.end(),
                                         [v](const CardHp& e) { return e.Id == v->getId(); });

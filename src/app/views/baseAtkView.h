@@ -241,7 +241,8 @@ private:
     AtkCardView* byIndex(int index) const;
     std::deque<Queued>* queueOf(int phase);
     SkillInfo skillOf(const HurtRecord& r);
-    static void applyHp(const std::vector<CardHp>& info, const std::vector<AtkCardView*>& views, bool firstForRest);
+    static void applyOwnHp(const std::vector<CardHp>& info, const std::vector<AtkCardView*>& views);
+    static void applyEnemyHp(const std::vector<CardHp>& info, const std::vector<AtkCardView*>& views);
 
     fw::StateMachine fsm_;
     int spy_;

@@ -126,9 +126,9 @@ private:
     void arrive(int64_t target, int64_t spy);
     void pushFight(int64_t target, int64_t spy);
     void runGuideHooks();
-    bool onTouchBegan(eng::Touch& t);
-    void onTouchMoved(eng::Touch& t);
-    void onTouchEnded(eng::Touch& t);
+    bool onTouchBegan(eng::Touch& t) override;
+    void onTouchMoved(eng::Touch& t) override;
+    void onTouchEnded(eng::Touch& t) override;
     void keepMarkerInView(double dt);
     void leaveMap(bool aniOut);
 

@@ -69,7 +69,9 @@ void Button::draw(eng::Renderer& r, const eng::DrawState& s) {
         fillRoundedRect(r, d, box, radius, {30, 40, 60, 255});
         fillRoundedRect(r, d, eng::Rect(2, 2, size.width - 4, size.height - 4), radius - 2, face);
     } else {
-        slot->draw(r, d, box, isGrey());
+        // Without a disabled image a disabled button shows its normal face greyed, never as active.
+        const bool grey = isGrey() || (look == Look::Disabled && slot != &disabled_);
+        slot->draw(r, d, box, grey);
     }
     if (!title_->getString().empty()) {
         title_->setPosition(size.width / 2, size.height / 2);

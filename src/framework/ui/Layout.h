@@ -20,6 +20,10 @@ public:
     void setBackGroundColor(eng::Color3B c);
     eng::Color3B getBackGroundColor() const { return bgColor_; }
     void setBackGroundColorOpacity(uint8_t o) { bgOpacity_ = o; }
+    // A screen-sized root drawn at another scale still fills the whole window with its colour
+    // (a dim or backdrop), not only its own scaled box.
+    void setBackGroundColorCoversWindow(bool on) { bgCoversWindow_ = on; }
+    bool backGroundColorCoversWindow() const { return bgCoversWindow_; }
     uint8_t getBackGroundColorOpacity() const { return bgOpacity_; }
     void setBackGroundImage(const std::string& path) { bgImage_.load(path); }
     const std::string& getBackGroundImage() const { return bgImage_.path(); }
@@ -45,6 +49,7 @@ private:
     BackGroundColorType bgType_ = BackGroundColorType::None;
     eng::Color3B bgColor_{150, 200, 255};
     uint8_t bgOpacity_ = 255;
+    bool bgCoversWindow_ = false;
     ImageSlot bgImage_;
     bool clip_ = false;
 };

@@ -1,5 +1,7 @@
 #include "framework/ui/Widget.h"
 
+#include "framework/ui/Layout.h"
+
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "platform/Guard.h"
@@ -164,6 +166,21 @@ void Widget::setWidgetScale(eng::Node* widget) {
     widget->setAnchorPoint({0.5f, 0.5f});
     widget->setPosition(win.width / 2, win.height / 2);
     widget->setScale(win.height / 1136.0f);
+    // The height-based scale leaves the window's sides uncovered: a backdrop as large as the whole
+    // layout (the root's own colour, or a dim panel over all of it) must reach them.
+    const eng::Size full = widget->getContentSize();
+    auto stretch = [&](eng::Node* n, eng::Vec2 origin) {
+        auto* panel = dynamic_cast<Layout*>(n);
+        if (!panel || panel->getBackGroundColorType() != Layout::BackGroundColorType::Solid) return;
+        const eng::Size sz = panel->getContentSize();
+        if (origin.x <= 0 && origin.y <= 0 && origin.x + sz.width >= full.width && origin.y + sz.height >= full.height)
+            panel->setBackGroundColorCoversWindow(true);
+    };
+    stretch(widget, {0, 0});
+    for (const auto& child : widget->getChildren()) {
+        const eng::Rect box = child->getBoundingBox();
+        stretch(child.get(), box.origin);
+    }
 }
 
 Widget* seekWidget(eng::Node* root, std::string_view name) {

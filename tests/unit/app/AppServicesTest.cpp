@@ -83,14 +83,18 @@ TEST_F(AppServices, ServerNoticeIsAToastAt100) {
     auto push = [](const char* tip) {
         net().dispatchEvent({{"name", netManager::dataEventName(MSG_TYPE::SYS_TIP)}, {"data", {{"Tip", tip}}}});
     };
-    push("");  // nothing to show
-    EXPECT_EQ(toastAt(100), nullptr);
+    push("");  // an empty tip is a toast too
+    auto* empty = toastAt(100);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), "");
+    loop.run(15);
+    EXPECT_EQ(toastAt(100), nullptr);  // it removed itself
     push("服务器将于十分钟后维护");
     auto* tip = toastAt(100);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->text(), "服务器将于十分钟后维护");
     loop.run(15);
-    EXPECT_EQ(toastAt(100), nullptr);  // it removed itself
+    EXPECT_EQ(toastAt(100), nullptr);
     player.reset();
     resetNet();
 }

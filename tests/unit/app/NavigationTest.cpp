@@ -8,6 +8,8 @@
 #include "app/layer/campaignLayers.h"
 #include "app/views/StandInViews.h"
 #include "app/views/levelSelScene.h"
+#include "engine/Label.h"
+#include "framework/ui/Widget.h"
 
 using apptest::AppFixture;
 
@@ -50,6 +52,35 @@ TEST_F(Navigation, EnterMainSceneFromAFightViewPopsItAndFades) {
     loop.run(3);
     EXPECT_FALSE(eng::director().isInTransition());
     EXPECT_EQ(running(), app().rootScene());
+}
+
+// A feature's stand-in scene is no dead end: its Chinese title, and both its back button and the
+// back key lead home.
+TEST_F(Navigation, AStandInSceneGoesBackHome) {
+    struct Case {
+        const char* scene;
+        const char* title;
+        bool byKey;
+    } cases[] = {{"ForgeScene", "锻造", true}, {"ManorScene", "庄园", false}, {"ExploreScene", "探索", true}};
+    for (const auto& c : cases) {
+        atHome();
+        app().enterScene(c.scene);
+        loop.run(3);
+        auto* scene = app().rootScene();
+        ASSERT_EQ(scene->getName(), c.scene);
+        auto* title = dynamic_cast<eng::Label*>(scene->getChildByName("title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), c.title);
+        if (c.byKey) {
+            loop.pressBack();
+        } else {
+            auto* back = dynamic_cast<fw::ui::Widget*>(scene->getChildByName("BackBtn"));
+            ASSERT_NE(back, nullptr);
+            loop.tap(back->convertToWorldSpace(eng::Vec2{}) + eng::Vec2{60, 25});
+        }
+        loop.run(3);
+        EXPECT_EQ(app().rootScene()->getName(), "MainScene") << c.scene;
+    }
 }
 
 TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {

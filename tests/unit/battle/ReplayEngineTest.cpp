@@ -170,14 +170,16 @@ TEST_F(ReplayEngine, TheFightEndsOnlyAtAnEmptyQueue) {
     EXPECT_NEAR(log.at("finish") - t0, 2 + 3 * 1.35, 0.011);
 }
 
-TEST_F(ReplayEngine, TheNthEntryOfAKindGoesToTheNthCard) {
+// HP is keyed by kind: own entries go, in order, to the first own card of their kind; every enemy
+// card of a kind takes the kind's first entry.
+TEST_F(ReplayEngine, HpEntriesGoByKind) {
     view->own[1]->id = 100;    // two own cards of kind 100
-    view->enemy[1]->id = 200;  // two enemies of kind 200, one entry
+    view->enemy[1]->id = 200;  // two enemies of kind 200
     replay({{"SelfInfo", {{{"Id", 100}, {"Hp", 500}, {"MaxHp", 900}}, {{"Id", 100}, {"Hp", 300}, {"MaxHp", 800}}}},
-            {"EnemyInfo", {{{"Id", 200}, {"Hp", 700}, {"MaxHp", 1500}}}}});
-    EXPECT_EQ(view->own[0]->hp, 500);
-    EXPECT_EQ(view->own[1]->hp, 300);
-    EXPECT_EQ(view->own[1]->maxHp, 800);
+            {"EnemyInfo", {{{"Id", 200}, {"Hp", 700}, {"MaxHp", 1500}}, {{"Id", 200}, {"Hp", 100}, {"MaxHp", 200}}}}});
+    EXPECT_EQ(view->own[0]->hp, 300);  // the later entry of the kind, on the same first card
+    EXPECT_EQ(view->own[0]->maxHp, 800);
+    EXPECT_EQ(view->own[1]->hp, 1000);  // the second card of the kind keeps its own HP
     EXPECT_EQ(view->own[2]->hp, 1000);
     EXPECT_EQ(view->enemy[0]->hp, 700);
     EXPECT_EQ(view->enemy[1]->hp, 700);

@@ -1,7 +1,9 @@
 // The stamina refill and the daily battles on the home scene: prices and their caps, the
 // countdown label, purchases and their confirmation, the answer's refresh; the daily selection
-// rule, the entries label, the buy price and its follow-up query, the entry request and its lock,
+// rule, the entries label, the buy price and its follow-up query, the entry request on every press,
 // and the hand-over to the stage map after the loading screen.
+#include <algorithm>
+
 #include "../home/HomeTestSupport.h"
 #include "app/data/cardManager.h"
 #include "app/data/levelManager.h"
@@ -167,23 +169,27 @@ TEST_F(Daily, EntersOnceAndHandsOverToTheStageMap) {
     auto* layer = open();
     ASSERT_NE(layer, nullptr);
     sent.clear();
-    // One team holds cards: team 1 enters at once; a second tap waits for the answer.
+    // One team holds cards: team 1 enters at once, and so does every later press, answered or not.
     layer->onClickFightBtn();
+    loop.run(30);  // no answer comes
     layer->onClickFightBtn();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].second.at("MsgType"), 1);
-    EXPECT_EQ(sent[0].second.at("EnterSection").at("SectionID"), 3002);
-    EXPECT_EQ(sent[0].second.at("EnterSection").at("TeamIdx"), 0);
-    EXPECT_EQ(sent[0].second.at("EnterSection").at("Extreme"), 0);
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& s : sent) {
+        EXPECT_EQ(s.second.at("MsgType"), 1);
+        EXPECT_EQ(s.second.at("EnterSection").at("SectionID"), 3002);
+        EXPECT_EQ(s.second.at("EnterSection").at("TeamIdx"), 0);
+        EXPECT_EQ(s.second.at("EnterSection").at("Extreme"), 0);
+    }
 
-    // A refused entry unlocks; an accepted one runs the loading screen, then pushes the map.
+    // A refused entry shows its text; each accepted one runs a loading screen, one map opens.
     answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", 3}}}});
-    EXPECT_FALSE(layer->entering());
-    layer->onClickFightBtn();
-    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(running()->getChildByName("atkPreLoadingLayer"), nullptr);
     answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", 0}}}});
-    EXPECT_NE(running()->getChildByName("atkPreLoadingLayer"), nullptr);
+    answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", 0}}}});
+    int loadings = 0;
+    for (const auto& child : running()->getChildren()) loadings += child->getName() == "atkPreLoadingLayer";
+    EXPECT_EQ(loadings, 2);
     loop.run(62, 0.016);
-    ASSERT_FALSE(app().viewName().empty());
+    EXPECT_EQ(std::count(app().viewName().begin(), app().viewName().end(), "LevelSelView"), 1);
     EXPECT_EQ(app().viewName().back(), "LevelSelView");
 }

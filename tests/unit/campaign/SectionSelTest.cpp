@@ -1,6 +1,8 @@
 // The section chooser on the home scene: the opening section, the chapter arrows and the slot
 // carried over and clamped, the elite gate, the extreme challenge's panel, conditions and enter
-// request, one entry request at a time, and the hand-over to the stage map.
+// request, an enter request for every press, and the hand-over to the stage map.
+#include <algorithm>
+
 #include "../home/HomeTestSupport.h"
 #include "app/data/levelManager.h"
 #include "app/layer/campaignLayers.h"
@@ -108,20 +110,27 @@ TEST_F(Chooser, EliteGateAndExtremeChallenge) {
     EXPECT_FALSE(c->isChallenge());
 }
 
-TEST_F(Chooser, OneEntryRequestThenTheStageMap) {
+// Every press sends the enter request, also after one left unanswered; each accepted answer makes
+// a loading screen, and only the first hand-over opens the stage map.
+TEST_F(Chooser, EveryPressEntersAndOneStageMapOpens) {
     role({1}, 13, 12);
     auto* c = open();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->sectionId(), 13);
     c->onFightBtn();
+    loop.run(30);  // no answer comes
     c->onFightBtn();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].second.at("EnterSection"), (json{{"Extreme", 0}, {"SectionID", 13}, {"TeamIdx", 0}}));
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& s : sent) EXPECT_EQ(s.second.at("EnterSection"), (json{{"Extreme", 0}, {"SectionID", 13}, {"TeamIdx", 0}}));
     answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 2}, {"Go", {{"Succ", 0}}}});  // not the chooser's code
-    EXPECT_TRUE(c->entering());
+    EXPECT_EQ(running()->getChildByName("atkPreLoadingLayer"), nullptr);
     answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", 0}}}});
+    answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", 0}}}});
+    int loadings = 0;
+    for (const auto& child : running()->getChildren()) loadings += child->getName() == "atkPreLoadingLayer";
+    EXPECT_EQ(loadings, 2);
     loop.run(62, 0.016);
-    ASSERT_FALSE(app().viewName().empty());
+    EXPECT_EQ(std::count(app().viewName().begin(), app().viewName().end(), "LevelSelView"), 1);
     EXPECT_EQ(app().viewName().back(), "LevelSelView");
 }
 

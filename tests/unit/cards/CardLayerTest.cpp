@@ -193,6 +193,46 @@ TEST(CardLayer, CureTileGoldAndTime) {
     EXPECT_EQ(other->curePanel().gold->getString(), "70");
 }
 
+// The texts of the info strip and of the cure panel keep apart and inside their box, measured
+// with the real art and fonts.
+TEST(CardLayer, StripAndCurePanelTextsDoNotCoverEachOther) {
+    Tiles t;
+    auto& fu = plat::FileUtils::instance();
+    const auto savedRoots = fu.searchPaths();
+    fu.setSearchPaths({std::string(GAME_SOURCE_RES_DIR) + "/"});  // the strip's and panel's real sizes
+    eng::textureCache().removeAllTextures();
+    eng::installTrueTypeFonts();  // and the fonts' real line heights
+    const auto inside = [](const eng::Rect& outer, const eng::Rect& r) {  // in height: widths vary with the font
+        return r.minY() >= outer.minY() - 1 && r.maxY() <= outer.maxY() + 1;
+    };
+    const auto apart = [](const eng::Rect& a, const eng::Rect& b) {
+        return a.maxY() <= b.minY() + 0.5f || b.maxY() <= a.minY() + 0.5f ||
+               a.maxX() <= b.minX() + 0.5f || b.maxX() <= a.minX() + 0.5f;
+    };
+    auto card = t.add(cardRec(2, 1, {{"Lvl", 10}, {"MaxHp", 9999}, {"Hp", 8888}}));
+    auto tile = t.tile(*card);
+    const eng::Size strip = tile->infoBg()->getContentSize();
+    const eng::Rect stripBox(0, 0, strip.width, strip.height);
+    const eng::Rect name = tile->nameLabel()->getBoundingBox(), hp = tile->hpLabel()->getBoundingBox();
+    EXPECT_TRUE(apart(name, hp));
+    EXPECT_TRUE(inside(stripBox, name));
+    EXPECT_TRUE(inside(stripBox, hp));
+
+    tile->showCureCostInfo();
+    const auto& cure = tile->curePanel();
+    const eng::Size panel = cure.panel->getContentSize();
+    const eng::Rect panelBox(0, 0, panel.width, panel.height);
+    const fw::ui::Text* texts[] = {cure.name, cure.gold, cure.time, cure.hp};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(inside(panelBox, texts[i]->getBoundingBox())) << i;
+        for (size_t j = i + 1; j < 4; ++j) EXPECT_TRUE(apart(texts[i]->getBoundingBox(), texts[j]->getBoundingBox())) << i << j;
+    }
+    // The panel hangs from the frame's foot, where the strip was.
+    EXPECT_FLOAT_EQ(cure.panel->getBoundingBox().maxY(), 56);
+    eng::textureCache().removeAllTextures();
+    fu.setSearchPaths(savedRoots);
+}
+
 TEST(CardLayer, LayoutFunctions) {
     auto root = fw::ui::Layout::create();
     auto add = [&](eng::Ptr<fw::ui::Widget> w, const char* name) {

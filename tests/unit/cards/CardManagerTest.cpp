@@ -382,6 +382,13 @@ TEST(CardBag, BoardRequestsAndAnswers) {
     EXPECT_EQ(b.events[1]["data"]["MsgType"], 2);
     EXPECT_EQ(b.world.errors, std::vector<int64_t>{6});
 
+    // An answer without a MsgType publishes nothing, though a raise waits for its answer.
+    b.events.clear();
+    b.cards.UpMatrix(1, 11, 1, 4);
+    b.world.answer(MSG_TYPE::CARD_MATRIX_RSP, {{"Succ", 0}});
+    EXPECT_TRUE(b.events.empty());
+    EXPECT_FALSE(b.cards.isMatrixAsked(11, 4));
+
     ASSERT_NE(b.cards.getMartrixAttr(1, 1, 1), nullptr);
     EXPECT_EQ(b.cards.getMartrixAttr(1, 1, 1)->strOr("name"), "震雷");  // the later row of the same keys
     EXPECT_EQ(b.cards.getMartrixAttr(1, 2, 1)->strOr("name"), "艮山");

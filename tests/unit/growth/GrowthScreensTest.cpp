@@ -3,6 +3,8 @@
 // the material picker's list rule, numbering, limit and confirm; training checks and requests.
 #include "GrowthTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "app/card/CardLayer.h"
@@ -12,15 +14,20 @@
 #include "app/layer/CardDetailLayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/stren/AssistFightLayer.h"
+#include "app/layer/stren/EvolveSelLayer.h"
 #include "app/layer/stren/StrenCardLayer.h"
 #include "app/layer/stren/StrenLayer.h"
 #include "app/layer/stren/StrenPickers.h"
+#include "app/layer/stren/StuntCardSelLayer.h"
 #include "app/layer/stren/TrainLayer.h"
+#include "app/layer/stren/WeaponPickers.h"
 #include "app/layerManager.h"
 #include "app/views/MainMenuLayer.h"
 #include "engine/Actions.h"
+#include "engine/Armature.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
+#include "framework/ui/ImageView.h"
 #include "framework/ui/PageView.h"
 #include "framework/ui/TableView.h"
 #include "framework/ui/Text.h"
@@ -53,6 +60,11 @@ struct Growth : growthtest::GrowthHome {
     std::string text(eng::Node* root, const char* name) {
         auto* t = fw::ui::seekWidget<fw::ui::Text>(root, name);
         return t ? t->getString() : "<none>";
+    }
+    // Widget `name` of the tab's own row of a track ("Wuli", "Zhili", "Fangyu"), not the target
+    // card view's label of the same name.
+    std::string rowText(strenCardLayer* t, const char* track, const std::string& name) {
+        return text(fw::ui::seekWidget(t, std::string("Row_") + track), name.c_str());
     }
     int sentOf(int id) const {
         return static_cast<int>(std::count_if(sent.begin(), sent.end(), [id](const auto& s) { return s.first == id; }));
@@ -104,6 +116,11 @@ TEST_F(Growth, StrengthenPreviewAndSlots) {
     t->targetSelCallBack(1);
     EXPECT_EQ(t->curSelCardWid, 1);
     EXPECT_EQ(text(t, "Label_WuliAdd"), "+0");
+    // The tab's own value labels and the target card view's both show the card's values.
+    EXPECT_EQ(rowText(t, "Wuli", "Label_Wuli"), "50");
+    EXPECT_EQ(rowText(t, "Zhili", "Label_Zhili"), "0");
+    ASSERT_NE(t->strenCard, nullptr);
+    EXPECT_EQ(text(t->strenCard, "Label_Wuli"), "50");
 
     t->addStuffCallBack({2});
     EXPECT_EQ(text(t, "WuliLv"), "0");
@@ -183,13 +200,37 @@ TEST_F(Growth, StartGuardMaskAndTheConsumingAnswer) {
     EXPECT_EQ(t->flying, 5);  // five pieces fly for eight tiles
     t->removeStuff(2);        // the guard refuses changes during the effect
     EXPECT_EQ(t->stuffWids.size(), 8u);
-    wait(2.5);
+    // The first piece: its inner copy turns in flight, and it flies on a curve, not a line.
+    eng::Ptr<eng::Node> piece(t->getChildByName("StrenPiece"));
+    ASSERT_NE(piece, nullptr);
+    auto* inner = dynamic_cast<eng::Armature*>(piece->getChildByName("StrenPieceInner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getAnimation().getCurrentMovementID(), "qianghuaxiaoshi");
+    std::vector<eng::Vec2> path;
+    for (int i = 0; i < 25 && piece->getParent(); ++i) {
+        path.push_back(piece->getPosition());
+        if (i == 12) {
+            EXPECT_EQ(inner->getAnimation().getCurrentMovementID(), "qianghuaxuanzhuan");
+        }
+        wait(0.1);
+    }
+    EXPECT_EQ(piece->getParent(), nullptr);  // landed and gone
+    ASSERT_GE(path.size(), 3u);
+    auto* dest = fw::ui::seekWidget(t, "EffectDest");
+    ASSERT_NE(dest, nullptr);
+    const eng::Vec2 a = path.front(), b = t->convertToNodeSpace(dest->convertToWorldSpace({0, 0}));
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    float off = 0;
+    for (const auto& p : path) off = std::max(off, std::abs((b.x - a.x) * (a.y - p.y) - (a.x - p.x) * (b.y - a.y)) / len);
+    EXPECT_GT(off, 20.0f);
+    wait(0.6);
     EXPECT_EQ(t->flying, 0);
     EXPECT_TRUE(t->stuffWids.empty());
     EXPECT_TRUE(t->stuffCardLayers.empty());
     EXPECT_TRUE(t->isStrenAable);
-    EXPECT_EQ(text(t, "Label_Wuli"), "60");
-    EXPECT_EQ(text(t, "WuliLv"), "2");
+    EXPECT_EQ(rowText(t, "Wuli", "Label_Wuli"), "60");
+    EXPECT_EQ(rowText(t, "Wuli", "WuliLv"), "2");
+    EXPECT_EQ(text(t->strenCard, "Label_Wuli"), "60");  // the target view's values, set on purpose
 }
 
 TEST_F(Growth, FailureAnswerKeepsTheListAndTheMaskTimesOut) {
@@ -349,6 +390,72 @@ TEST_F(Growth, FlyUpPickerOffersFreeCardsOfTheCostKindButNeverTheTarget) {
     EXPECT_TRUE(handed.empty());
 }
 
+// A sort and a grade or career filter drop the picks, the filter of all cards keeps them; the detail
+// switch shows the card's values; the pick mark covers the tile; back sounds.
+TEST_F(Growth, FlyUpPickerFiltersSortsDetailAndBack) {
+    bagWith(0, {card(331, 40), card(331, 41), card(331, 44)});
+    bool handedBack = false;
+    auto picker = FlyUpLayer::create(40, [&](const std::vector<int64_t>&) { handedBack = true; }, {});
+    running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
+    auto tileOf = [&](int64_t wid) -> cardLayer* {
+        for (const auto& row : picker->cardLayers)
+            for (const auto& t : row)
+                if (t && t->getWid() == wid) return t.get();
+        return nullptr;
+    };
+    auto mark = [&](int64_t wid) {
+        auto* t = tileOf(wid);
+        return t ? t->getChildByName("selMask") : nullptr;
+    };
+    picker->reloadData();
+    ASSERT_NE(mark(41), nullptr);
+    EXPECT_EQ(mark(41)->getContentSize().height, 325);
+
+    picker->stuffSelResponse(41);
+    picker->filterCardByType(12);  // all cards: the pick stays, marked again
+    EXPECT_EQ(picker->stuffWids, (std::vector<int64_t>{41}));
+    ASSERT_NE(mark(41), nullptr);
+    EXPECT_TRUE(mark(41)->isVisible());
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } drops[] = {
+        {"grade", [&] { picker->filterCardByType(1); }},
+        {"career", [&] { picker->filterCardByType(8); }},
+        {"sort", [&] {
+             auto* b = dynamic_cast<fw::ui::Widget*>(fw::ui::seekWidget(picker->rankTypeSelLayer, "RankBtn3"));
+             ASSERT_NE(b, nullptr);
+             picker->rankTypeSelLayer->setVisible(true);
+             tap(b);
+             EXPECT_FALSE(picker->rankTypeSelLayer->isVisible());
+         }},
+    };
+    for (const auto& c : drops) {
+        picker->filterCardByType(12);
+        if (!picker->isCardSel(41)) picker->stuffSelResponse(41);
+        ASSERT_EQ(picker->stuffWids.size(), 1u) << c.what;
+        c.act();
+        EXPECT_TRUE(picker->stuffWids.empty()) << c.what;
+        picker->filterCardByType(12);
+        if (auto* m = mark(41)) {
+            EXPECT_FALSE(m->isVisible()) << c.what;
+        }
+    }
+
+    // The detail switch shows force, intellect and defence, not a material's experience.
+    picker->bShowDetail = true;
+    picker->reloadData();
+    ASSERT_NE(tileOf(44), nullptr);
+    EXPECT_TRUE(tileOf(44)->detailPanel()->isVisible());
+    EXPECT_EQ(tileOf(44)->detailLabels()[0]->getString(), "50");
+
+    audio->clear();
+    tap(fw::ui::seekWidget(picker.get(), "BackBtn"));
+    EXPECT_EQ(audio->effectsPlayed(), std::vector<std::string>{SOUNDS_FX::RETURNBTN});
+    EXPECT_EQ(picker->getParent(), nullptr);
+    EXPECT_FALSE(handedBack);
+}
+
 TEST_F(Growth, TargetGuideHandsBackTheLeaderActuallyInTeamOne) {
     auto& guide = createGuideManager();
     guide.episode = 16;
@@ -373,7 +480,7 @@ TEST_F(Growth, TargetGuideHandsBackTheLeaderActuallyInTeamOne) {
     }
 }
 
-TEST_F(Growth, BreakThroughNamesTheEatenCardAndSendsIt) {
+TEST_F(Growth, BreakThroughConfirmsThePriceAndSendsTheEatenCard) {
     // Kind 1 eats a free kind-1 card of level 1 or more for 2500 gold.
     bagWith(0, {card(1, 50, {{"Lvl", 3}}), card(1, 51, {{"Lvl", 7}}), card(1, 52, {{"Lvl", 1}, {"Lock", 1}})});
     auto* h = hub();
@@ -384,8 +491,7 @@ TEST_F(Growth, BreakThroughNamesTheEatenCardAndSendsIt) {
     t->onCardSel(1);
     t->activate();
     ASSERT_TRUE(home()->confirmBox->isShown());
-    const std::string eaten = std::string(bag()->getCardByWid(50)->getName());
-    EXPECT_NE(home()->confirmBox->text().find(eaten), std::string::npos) << home()->confirmBox->text();
+    EXPECT_EQ(home()->confirmBox->text(), "是否花费2500金币进行突破？");  // the text table's VERIFY
     EXPECT_EQ(t->useCardWid, 50);  // the lowest level; the locked card is never offered
     wait(1);
     tap(home()->confirmBox->confirmButton());
@@ -567,6 +673,48 @@ TEST_F(Growth, TargetPickerSlotsOpenDetailsOnALongPressAndIgnoreADrift) {
     EXPECT_EQ(detailPages(running()), 0);
     EXPECT_EQ(chosen, 0);
     ASSERT_EQ(running()->getChildByTag(ContentLayer::SEL_LAYER_TAG), picker.get());
+}
+
+// The five single-card pickers: a press of any length on a tile chooses its card; none opens the
+// detail page.
+TEST_F(Growth, SingleCardPickersChooseOnAPressOfAnyLength) {
+    using Make = std::function<eng::Ptr<cardSelLayer>(cardSelLayer::Callback)>;
+    const std::pair<const char*, Make> pickers[] = {
+        {"assist", [](cardSelLayer::Callback cb) -> eng::Ptr<cardSelLayer> { return assistCardSelLayer::create(std::move(cb)); }},
+        {"evolve", [](cardSelLayer::Callback cb) -> eng::Ptr<cardSelLayer> { return evolveSelLayer::create(std::move(cb)); }},
+        {"stunt", [](cardSelLayer::Callback cb) -> eng::Ptr<cardSelLayer> { return stuntCardSelLayer::create(std::move(cb)); }},
+        {"weapon", [](cardSelLayer::Callback cb) -> eng::Ptr<cardSelLayer> { return weaponCardSelLayer::create(0, std::move(cb)); }},
+        {"escort", [](cardSelLayer::Callback cb) -> eng::Ptr<cardSelLayer> { return EscortCardSelLayer::create(1, std::move(cb)); }},
+    };
+    for (double held : {0.1, 2.5}) {
+        for (const auto& [name, make] : pickers) {
+            SCOPED_TRACE(std::string(name) + " held " + std::to_string(held));
+            bagWith(1, {card(331, 40), card(301, 41)});
+            int64_t chosen = 0;
+            auto picker = make([&](const cardSelChoice& c) { chosen = c.pkgWid; });
+            running()->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
+            wait(0.2);
+            cardLayer* tile = nullptr;
+            for (const auto& row : picker->cardLayers)
+                for (const auto& t : row)
+                    if (!tile && t) tile = t.get();
+            ASSERT_NE(tile, nullptr);
+            const int64_t wid = tile->getWid();
+            auto* area = tile->getTouchLayer();
+            const auto s = area->getContentSize();
+            const auto p = area->convertToWorldSpace({s.width / 2, s.height / 2});
+            loop.touchDown(p);
+            loop.step(held);
+            loop.touchMove({p.x + 3, p.y});
+            loop.step(0.1);
+            loop.touchUp({p.x + 3, p.y});
+            loop.step(0.1);
+            EXPECT_EQ(chosen, wid);
+            EXPECT_EQ(detailPages(running()), 0);
+            EXPECT_EQ(picker->getParent(), nullptr);
+            if (picker->getParent()) picker->removeFromParent();
+        }
+    }
 }
 
 TEST_F(Growth, OutsideCallersReachTheTrainingTab) {

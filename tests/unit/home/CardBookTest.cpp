@@ -5,10 +5,13 @@
 
 #include "app/MyApp.h"
 #include "app/data/cardManager.h"
+#include "app/data/playerCard.h"
 #include "app/layer/CardBaseDetailLayer.h"
 #include "app/layer/CardDetailLayer.h"
 #include "app/layer/NewCardLayer.h"
 #include "app/scenes/CardBookScene.h"
+#include "engine/Director.h"
+#include "framework/ui/ImageView.h"
 #include "framework/ui/PageView.h"
 
 using hometest::HomeFixture;
@@ -137,10 +140,18 @@ TEST_F(CardBookTest, RevealMarksNewCardsAndEndsOnSkip) {
             reveal->skipToAniEnded();
             EXPECT_EQ(reveal->uiWidget()->getOpacity(), 255) << c.what;
         }
-        if (!c.hidden) {  // no animation file here: the portrait's drop-in stands for it
-            EXPECT_FALSE(reveal->isNewCardAniOver()) << c.what;
-            loop.run(11);
+        // The detail path of the career picture, not the tile's badge.
+        auto* career = dynamic_cast<fw::ui::ImageView*>(fw::ui::seekWidget(reveal->uiWidget(), "CareerPic"));
+        ASSERT_NE(career, nullptr);
+        EXPECT_EQ(career->getImage().rfind("Json/EditCard/cardUI/career/carrer_", 0), 0u) << career->getImage();
+        EXPECT_EQ(career->getImage().find("carrer_h"), std::string::npos) << c.what;
+        if (!c.hidden) {  // no animation file here: the portrait shows its end pose at once
+            auto* portrait = reveal->getChildByName("portrait");
+            ASSERT_NE(portrait, nullptr);
+            EXPECT_FLOAT_EQ(portrait->getScale(), 1.3f * eng::director().getWinSize().height / 960) << c.what;
+            EXPECT_TRUE(reveal->isNewCardAniOver()) << c.what;
         }
+        loop.run(11);
         EXPECT_TRUE(reveal->isNewCardAniOver()) << c.what;
         reveal->removeFromParent();
     }
@@ -160,6 +171,9 @@ TEST_F(CardBookTest, RevealsMoreButtonOpensTheCardsPageAboveIt) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getWid(), 11);
     EXPECT_EQ(page->getLocalZOrder(), newCardLayer::kDetailZ);
+    auto* career = dynamic_cast<fw::ui::ImageView*>(fw::ui::seekWidget(page, "CareerPic"));
+    ASSERT_NE(career, nullptr);
+    EXPECT_EQ(career->getImage(), "Json/EditCard/cardUI/career/carrer_" + std::to_string(page->card()->getCareer()) + ".png");
     EXPECT_TRUE(reveal->isRunning());
     EXPECT_FALSE(reveal->btnRect().size.width <= 0);
     page->removeFromParent();

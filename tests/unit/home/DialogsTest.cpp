@@ -71,6 +71,38 @@ TEST_F(DialogsTest, MuteBoxesAndSlidersStoreOnlyOnClosing) {
     EXPECT_EQ(again->soundVol, 0.4f);
 }
 
+// What each control asks of the audio: the mute boxes pause and resume (never stop), a slider
+// above 0 resumes its sound, a slider at 0 resumes nothing.
+TEST_F(DialogsTest, ControlsPauseAndResumeTheirSound) {
+    gameSettingLayer::remembered() = {};
+    auto s = settings();
+    auto pauseOps = [this] {
+        std::vector<std::string> ops;
+        for (const auto& c : audio->calls())
+            if (c.op.find("ause") != std::string::npos || c.op.find("esume") != std::string::npos ||
+                c.op.find("stop") != std::string::npos)
+                ops.push_back(c.op);
+        audio->clear();
+        return ops;
+    };
+    using Ops = std::vector<std::string>;
+    const std::pair<std::function<void()>, Ops> cases[] = {
+        {[&] { s->onSoundMute(true); }, Ops{"pauseAllEffects"}},
+        {[&] { s->onSoundMute(false); }, Ops{"resumeAllEffects"}},
+        {[&] { s->onMusicMute(true); }, Ops{"pauseMusic"}},
+        {[&] { s->onMusicMute(false); }, Ops{"resumeMusic"}},
+        {[&] { s->onSoundSlider(0); }, Ops{}},
+        {[&] { s->onSoundSlider(30); }, Ops{"resumeAllEffects"}},
+        {[&] { s->onMusicSlider(0); }, Ops{}},
+        {[&] { s->onMusicSlider(30); }, Ops{"resumeMusic"}},
+    };
+    audio->clear();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cases[i].first();
+        EXPECT_EQ(pauseOps(), cases[i].second) << "case " << i;
+    }
+}
+
 TEST_F(DialogsTest, NoticeHeight) {
     EXPECT_EQ(GameNoticeLayer::textHeight(600), 520);
     EXPECT_EQ(GameNoticeLayer::textHeight(1200), 1000);

@@ -593,14 +593,41 @@ TEST(MainPlayer, ChargeOrderHandsTheAnsweredOrderToPay) {
     EXPECT_EQ(p.payCode, "4");
     EXPECT_EQ(p.fixed300, "300");
     EXPECT_EQ(p.legionName, "");
-    // Handed over: the record is cleared and the next order may go.
-    EXPECT_FALSE(k.c.player->transactionInfo().chargeType);
+    // Handed over: the record stays for the bridge until the next order, which may go now.
+    EXPECT_EQ(k.c.player->transactionInfo().chargeType, 6);
+    EXPECT_EQ(k.c.player->transactionInfo().itemName, "超值卡");
     EXPECT_FALSE(k.c.player->hasPendingOrder());
 
     // Without a name and a product id.
     ASSERT_TRUE(k.c.player->onPayReq(1, 7, 60));
     EXPECT_EQ(k.c.player->transactionInfo().itemName, "not define");
     EXPECT_EQ(k.c.player->transactionInfo().productid, 7);
+    EXPECT_EQ(k.c.player->transactionInfo().chargeType, 1);
+}
+
+// A server that answers only the fields {Succ, Transaction, param} answers the pending order.
+TEST(MainPlayer, ChargeAnswerWithoutSeqPaysThePendingOrder) {
+    Checkout k;
+    auto& p = *k.c.player;
+    k.c.world.answer(MSG_TYPE::CHARGE_ORDER_RSP, {{"Succ", 0}, {"Transaction", "T-none"}, {"param", ""}});
+    EXPECT_TRUE(k.bridge.pays.empty());  // nothing pending: nothing to pay
+
+    ASSERT_TRUE(p.onPayReq(2, 1, 25, "月卡"));
+    k.c.world.answer(MSG_TYPE::CHARGE_ORDER_RSP, {{"Succ", 0}, {"Transaction", "T9001-7"}, {"param", ""}});
+    ASSERT_EQ(k.bridge.pays.size(), 1u);
+    EXPECT_EQ(k.bridge.pays[0].transaction, "T9001-7");
+    EXPECT_EQ(k.bridge.pays[0].payCode, "1");
+    EXPECT_FALSE(p.hasPendingOrder());
+    k.c.world.answer(MSG_TYPE::CHARGE_ORDER_RSP, {{"Succ", 0}, {"Transaction", "T9001-7"}});
+    EXPECT_EQ(k.bridge.pays.size(), 1u);  // a repeated answer finds no pending order
+
+    // A refusal without Seq settles the order too; the record keeps the refused order.
+    ASSERT_TRUE(p.onPayReq(1, 9, 6, "钻石"));
+    k.c.world.answer(MSG_TYPE::CHARGE_ORDER_RSP, {{"Succ", 12}});
+    EXPECT_EQ(k.c.world.errors, std::vector<int64_t>{12});
+    EXPECT_FALSE(p.hasPendingOrder());
+    EXPECT_EQ(p.transactionInfo().productid, 9);
+    EXPECT_EQ(k.bridge.pays.size(), 1u);
 }
 
 TEST(MainPlayer, PayCodeFollowsTheChargeType) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "../engine/EngineFiles.h"
 #include "UiTestSupport.h"
 #include "framework/ui/RichText.h"
 #include "framework/ui/TableView.h"
@@ -214,6 +215,62 @@ TEST(DefaultLook, MissingArtStillDrawsSomethingVisible) {
     auto empty = Layout::create();
     empty->setContentSize({100, 100});
     EXPECT_TRUE(drawOf(stage, empty).empty());
+}
+
+TEST(DefaultLook, AButtonThatIsNotBrightLooksDisabled) {
+    uitest::Stage stage;
+    EngineFiles files;
+    files.png("Json/btn.png", 8, 4, {200, 60, 20, 255});
+    files.png("Json/btn_off.png", 8, 4, {90, 90, 90, 255});
+    // Without a disabled image: the normal face, greyed, while not bright or not enabled.
+    auto plain = Button::create("Json/btn.png");
+    ASSERT_EQ(drawOf(stage, plain).size(), 1u);
+    EXPECT_FALSE(drawOf(stage, plain)[0].grey);
+    plain->setBright(false);
+    EXPECT_TRUE(drawOf(stage, plain)[0].grey);
+    plain->setBright(true);
+    plain->setEnabled(false);
+    EXPECT_TRUE(drawOf(stage, plain)[0].grey);
+    // With one: that image as it is.
+    auto withOff = Button::create("Json/btn.png", "", "Json/btn_off.png");
+    withOff->setBright(false);
+    const auto off = drawOf(stage, withOff);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_FALSE(off[0].grey);
+    EXPECT_EQ(off[0].name, "Json/btn_off.png");
+}
+
+// A screen drawn at the height-based scale is narrower than the window: its dim still covers all.
+TEST(DefaultLook, AWidgetScaledScreensDimCoversTheWindow) {
+    uitest::Stage stage;
+    const eng::Size win = eng::director().getWinSize();
+    for (eng::Size rootSize : {eng::Size{640, 1136}, eng::Size{640, 960}}) {
+        auto root = Layout::create();
+        root->setContentSize(rootSize);
+        auto dim = Layout::create();  // the whole layout: stretched
+        dim->setContentSize(rootSize);
+        dim->setBackGroundColor({0, 0, 0});
+        dim->setBackGroundColorOpacity(150);
+        root->addChild(dim.get());
+        auto frame = Layout::create();  // a box inside it: kept to its own size
+        frame->setContentSize({300, 200});
+        frame->setPosition(100, 100);
+        frame->setBackGroundColor({60, 40, 30});
+        root->addChild(frame.get());
+        Widget::setWidgetScale(root.get());
+        const auto recs = drawOf(stage, root);
+        ASSERT_EQ(recs.size(), 2u);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const auto& p : recs[0].quad) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        EXPECT_NEAR(x0, 0, 0.5) << rootSize.height;
+        EXPECT_NEAR(x1, win.width, 0.5);
+        EXPECT_NEAR(y0, 0, 0.5);
+        EXPECT_NEAR(y1, win.height, 0.5);
+        float w = 0;
+        for (const auto& p : recs[1].quad) w = std::max(w, p.x);
+        EXPECT_LT(w, win.width);
+        EXPECT_FALSE(frame->backGroundColorCoversWindow());
+    }
 }
 
 }  // namespace

@@ -34,8 +34,11 @@ std::string repack(const std::string& zipPath, const std::string& tmpFile) {
     static const char kNote[] = "rebuilt";
     zip_source_t* a = zip_source_buffer(z, so->data(), so->size(), 0);
     zip_source_t* b = zip_source_buffer(z, kNote, sizeof kNote - 1, 0);
-    zip_file_add(z, "module.so", a, ZIP_FL_OVERWRITE);
-    zip_file_add(z, "build.txt", b, ZIP_FL_OVERWRITE);
+    // The fastest deflate level: packing the module again at the default level took most of the test.
+    for (auto [name, src] : {std::pair{"module.so", a}, std::pair{"build.txt", b}}) {
+        zip_int64_t idx = zip_file_add(z, name, src, ZIP_FL_OVERWRITE);
+        if (idx >= 0) zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 1);
+    }
     zip_close(z);
     return plat::FileUtils::readFile(tmpFile).value_or("");
 }

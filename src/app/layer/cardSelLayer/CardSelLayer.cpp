@@ -34,7 +34,7 @@ constexpr const char* kLeaveNormal = "Json/GameBaseLayer/CardSelUI/btn_outteam_n
 constexpr const char* kLeavePressed = "Json/GameBaseLayer/CardSelUI/btn_outteam_pre.png";
 constexpr const char* kListBackground = "Json/TaskScene/map_nine.png";
 constexpr float kRowY = 205.5f;
-constexpr int kFilters = 12, kSorts = 7;
+constexpr int kFilters = 12, kSorts = cardSelLayer::kSortCount;
 
 float placeX(int k) { return 105.0f * static_cast<float>(k) - 50; }
 

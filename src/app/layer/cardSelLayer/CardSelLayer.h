@@ -39,6 +39,7 @@ public:
     static constexpr const char* kFilterLayout = "Json/GameBaseLayer/FilterLayer.json";
     static constexpr const char* kRankLayout = "Json/GameBaseLayer/RankLayer.json";
     static constexpr int kRowLength = 6;
+    static constexpr int kSortCount = 7;  // the sort panel's buttons RankBtn1 to RankBtn7
     static constexpr float kCellWidth = 584, kCellHeight = 372;
     static constexpr float kPressSquare = 45;
     static constexpr int kDetailZ = 101;

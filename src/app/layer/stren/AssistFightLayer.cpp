@@ -194,9 +194,7 @@ void assistFightLayer::activate() {
     useCardWid = stuff->getWid();
     auto* home = homeScene();
     if (!home) return;
-    // The box names the card that will be eaten, so the player sees which one goes.
-    const std::string text = formatText(msgText("ASSISTFIGHT_TIPS", "VERIFY"), {price}) + "\n" +
-                             formatText("将消耗：%s Lv.%d", {std::string(stuff->getName()), stuff->getLv()});
+    const std::string text = formatText(msgText("ASSISTFIGHT_TIPS", "VERIFY"), {price});
     const int64_t kind = card->getId(), wid = card->getWid(), useKind = stuff->getId(), useWid = stuff->getWid();
     const int idx = slot - 1;
     home->showConfirmBox(text, [kind, wid, useKind, useWid, idx] {

@@ -5,7 +5,10 @@
 
 eng::Ptr<evolveSelLayer> evolveSelLayer::create(Callback cb) { return make<evolveSelLayer>(std::move(cb)); }
 
-evolveSelLayer::evolveSelLayer(Callback cb) : growthSelLayer(0, std::move(cb), 0) { setName("evolveSelLayer"); }
+evolveSelLayer::evolveSelLayer(Callback cb) : growthSelLayer(0, std::move(cb), 0) {
+    setName("evolveSelLayer");
+    choosesOnRelease_ = true;
+}
 
 bool evolveSelLayer::isListed(const playerCard& card) const { return card.isEvolve() || card.isFlyUp(); }
 

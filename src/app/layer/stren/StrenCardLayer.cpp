@@ -1,6 +1,7 @@
 #include "app/layer/stren/StrenCardLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -46,9 +47,38 @@ constexpr const char* kPieceFile = "effect/qianghuaxiaoshi/qianghuaxiaoshi.Expor
 constexpr const char* kBurstArmature = "qianghua";
 constexpr const char* kPieceArmature = "qianghuaxiaoshi";
 constexpr const char* kTrail = "particle/xingguang2.plist";
+constexpr const char* kTurnMovement = "qianghuaxuanzhuan";  // the inner copy's turn in flight
 constexpr double kBurstSeconds = 1;
+// The flight's curve rises this far at its middle, chosen afresh for each piece.
+constexpr float kCurveLow = 40, kCurveHigh = 160;
 
 float randomIn(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(plat::random().unit()); }
+
+// A flight along a quadratic curve whose middle stands `height` off the straight line, to its left
+// (whatever the direction of the flight, the arc shows).
+class CurveTo final : public eng::Action {
+public:
+    CurveTo(double d, eng::Vec2 to, float height) : eng::Action(d), to_(to), height_(height) {}
+    void startWithTarget(eng::Node* target) override {
+        eng::Action::startWithTarget(target);
+        from_ = target->getPosition();
+        const float dx = to_.x - from_.x, dy = to_.y - from_.y;
+        const float len = std::hypot(dx, dy);
+        // The control point sits twice as far out as the curve's middle.
+        const float nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 1;
+        mid_ = {(from_.x + to_.x) / 2 + 2 * height_ * nx, (from_.y + to_.y) / 2 + 2 * height_ * ny};
+    }
+    void update(double t) override {
+        if (!target_) return;
+        const float u = static_cast<float>(t), v = 1 - u;
+        target_->setPosition(v * v * from_.x + 2 * v * u * mid_.x + u * u * to_.x,
+                             v * v * from_.y + 2 * v * u * mid_.y + u * u * to_.y);
+    }
+
+private:
+    eng::Vec2 to_, from_, mid_;
+    float height_;
+};
 
 std::string gainText(const char* format, int64_t n) {
     char buf[32];
@@ -110,6 +140,14 @@ strenCardLayer::strenCardLayer() {
 strenCardLayer::~strenCardLayer() = default;
 
 fw::ui::Widget* strenCardLayer::find(const char* name) const { return app().findWidget(uiWidget, name, kLayout); }
+
+// The target card view carries labels of the same names: a track's widgets are looked up under
+// the track's own row.
+fw::ui::Widget* strenCardLayer::trackWidget(int track, const std::string& name) const {
+    auto* row = find((std::string("Row_") + kTrackName[track]).c_str());
+    if (!row) PLOG_WARN("stren") << "the strengthen layout has no row of " << kTrackName[track];
+    return row ? fw::ui::seekWidget(row, name) : nullptr;
+}
 
 std::shared_ptr<playerCard> strenCardLayer::target() const {
     auto* bag = cardBag();
@@ -305,9 +343,9 @@ void strenCardLayer::clearAllStuff() {
     stuffWids.clear();
     if (scrollView_ && scrollView_->getDirection() != fw::ui::ScrollView::Direction::None)
         scrollView_->scrollToPercentHorizontal(0, 0.1);
-    for (const char* t : kTrackName) {
-        setText(find((std::string("Label_") + t + "Add").c_str()), "+0");
-        setBar(find((std::string(t) + "BlueBar").c_str()), 0);
+    for (int t = 0; t < stren::kTracks; ++t) {
+        setText(trackWidget(t, std::string("Label_") + kTrackName[t] + "Add"), "+0");
+        setBar(trackWidget(t, std::string(kTrackName[t]) + "BlueBar"), 0);
     }
     placeAddPanel();
 }
@@ -331,16 +369,16 @@ void strenCardLayer::updateStrenCardInfo() {
         const std::string name = kTrackName[t];
         const stren::TrackState s = stren::trackOf(*card, static_cast<stren::Track>(t));
         const auto& p = preview[t];
-        setText(find(("Label_" + name).c_str()), std::to_string(s.value));
-        setText(find(("Label_" + name + "Add").c_str()), gainText("+%lld", p.level - s.level));
-        setBar(find((name + "Bar").c_str()), stren::basePercent(s.level, s.exp));
-        setBar(find((name + "BlueBar").c_str()), std::min<int64_t>(p.percent, 100));
+        setText(trackWidget(t, "Label_" + name), std::to_string(s.value));
+        setText(trackWidget(t, "Label_" + name + "Add"), gainText("+%lld", p.level - s.level));
+        setBar(trackWidget(t, name + "Bar"), stren::basePercent(s.level, s.exp));
+        setBar(trackWidget(t, name + "BlueBar"), std::min<int64_t>(p.percent, 100));
         if (s.cap <= p.level || s.cap <= s.level) {
-            setText(find((name + "Lv").c_str()), std::to_string(s.cap));
-            setText(find(("Label_" + name + "Add").c_str()), gainText("+(%lld)", 0));
-            setBar(find((name + "Bar").c_str()), 100);
+            setText(trackWidget(t, name + "Lv"), std::to_string(s.cap));
+            setText(trackWidget(t, "Label_" + name + "Add"), gainText("+(%lld)", 0));
+            setBar(trackWidget(t, name + "Bar"), 100);
         } else {
-            setText(find((name + "Lv").c_str()), std::to_string(p.level));
+            setText(trackWidget(t, name + "Lv"), std::to_string(p.level));
         }
     }
 }
@@ -436,9 +474,11 @@ void strenCardLayer::playClearStuffEffect() {
         piece->setName("StrenPiece");
         piece->getAnimation().play(kPieceArmature, 1);
         auto inner = eng::Armature::create(kPieceArmature);
+        inner->setName("StrenPieceInner");
         inner->setScale(0.6f);
         inner->getAnimation().play(kPieceArmature, 1);
         piece->addChild(inner, 1);
+        eng::Ptr<eng::Armature> keepInner(inner);
         piece->addChild(eng::ParticleSystem::create(kTrail), -1);
         piece->setPosition(start);
         piece->setVisible(false);
@@ -446,8 +486,12 @@ void strenCardLayer::playClearStuffEffect() {
         eng::Ptr<eng::Node> keepTile(tile);
         piece->runAction(eng::sequence(
             eng::delayTime(i * kFlyGap), eng::show(), eng::callFunc([] { app().playSound(SOUNDS_FX::STREN); }),
-            eng::delayTime(kFlyWait), eng::callFunc([keepTile] { keepTile->setVisible(false); }),
-            eng::ease(eng::moveTo(kFlySeconds, to), eng::Ease::ExponentialIn),
+            eng::delayTime(kFlyWait),
+            eng::callFunc([keepTile, keepInner] {
+                keepTile->setVisible(false);
+                keepInner->getAnimation().play(kTurnMovement, 1);
+            }),
+            eng::ease(eng::make<CurveTo>(kFlySeconds, to, randomIn(kCurveLow, kCurveHigh)), eng::Ease::ExponentialIn),
             eng::callFunc([this, to] {
                 playAt("zhongjian", {to.x + randomIn(-20, 20), to.y + randomIn(-60, 60)}, randomIn(0, 360));
                 // Arrivals are counted: the last one ends the effect whatever the list holds now.
@@ -455,6 +499,14 @@ void strenCardLayer::playClearStuffEffect() {
             }),
             eng::removeSelf()));
     }
+}
+
+void strenCardLayer::updateStrenCardAttr() {
+    auto card = target();
+    if (!card || !strenCard) return;
+    const int64_t values[stren::kTracks] = {card->getWuli(), card->getZhili(), card->getFangyu()};
+    for (int t = 0; t < stren::kTracks; ++t)
+        setText(fw::ui::seekWidget(strenCard, std::string("Label_") + kTrackName[t]), std::to_string(values[t]));
 }
 
 void strenCardLayer::playAt(const char* movement, eng::Vec2 at, float rotation) {
@@ -472,9 +524,7 @@ void strenCardLayer::doUpdateAfterEffectFini() {
     if (auto* dest = find("EffectDest")) playAt("bianyuan", convertToNodeSpace(dest->convertToWorldSpace({0, 0})), 0);
     clearAllStuff();
     updateStrenCardInfo();
-    if (auto card = target(); card && strenCard) {
-        setText(fw::ui::seekWidget(strenCard, "Label_RoleName"), std::string(card->getName()));
-    }
+    updateStrenCardAttr();
     if (scrollView_) scrollView_->setTouchEnabled(true);
     openGuard();
 }

@@ -5,6 +5,7 @@
 // effect ends (or 3 s pass without an answer) and raises the input mask for at most 7 s.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -53,6 +54,10 @@ public:
     void clearAllStuff();
     void resetLayer();
     void updateStrenCardInfo();
+    // The target card view's three values, from the card as it stands.
+    void updateStrenCardAttr();
+    // Widget `name` of track t's row (force, intellect, defence).
+    fw::ui::Widget* trackWidget(int track, const std::string& name) const;
 
     int64_t curSelCardWid = 0;
     std::vector<int64_t> stuffWids;           // material WIDs in slot order

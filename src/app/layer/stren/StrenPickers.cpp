@@ -74,6 +74,22 @@ void growthSelLayer::resetCardByCareer(int64_t career) {
 
 void growthSelLayer::onEnterTransitionDidFinish() { eng::Layer::onEnterTransitionDidFinish(); }
 
+bool growthSelLayer::onTouchBegan(float x, float y, cardLayer* tile) {
+    if (!choosesOnRelease_) return cardSelLayer::onTouchBegan(x, y, tile);
+    return areaAtRelease_ || isCardTouchEnabledInTableView(x, y);
+}
+
+void growthSelLayer::onTouchMoved(float x, float y, cardLayer* tile) {
+    if (!choosesOnRelease_) cardSelLayer::onTouchMoved(x, y, tile);
+}
+
+void growthSelLayer::onTouchEnded(float x, float y, cardLayer* tile) {
+    if (!choosesOnRelease_) return cardSelLayer::onTouchEnded(x, y, tile);
+    if (areaAtRelease_ && !isCardTouchEnabledInTableView(x, y)) return;
+    if (listDragged() || !tile->getTouchLayer()->hitTest({x, y})) return;
+    cardSelResponse(wid, tile);  // may close the picker: nothing after it
+}
+
 void growthSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& cell, size_t index) {
     auto holder = eng::make<eng::Node>();
     holder->setContentSize({kCellWidth, kCellHeight});
@@ -341,13 +357,13 @@ void cardStuffSelLayer::initUI() {
 bool cardStuffSelLayer::isListed(const playerCard& card) const { return stren::isFreeMaterial(card, wid); }
 
 void cardStuffSelLayer::decorate(cardLayer& tile, const playerCard& card) {
-    if (bShowDetail) tile.showGetExpDetailView();
+    if (bShowDetail && expDetail_) tile.showGetExpDetailView();
     if (card.getisLock()) tile.showLockIcon();
     auto mask = fw::ui::ImageView::create(kPickMask);
     mask->setName("selMask");
     mask->setScale9Enabled(true);
     mask->ignoreContentAdaptWithSize(false);
-    mask->setContentSize({100, 270});
+    mask->setContentSize({100, maskHeight_});
     mask->setPosition(cardLayer::kWidth / 2, cardLayer::kHeight / 2);
     tile.addChild(mask, 20);
     auto seq = fw::ui::Text::create("", "", 40);
@@ -413,6 +429,11 @@ void cardStuffSelLayer::removeCardFromResList(int64_t cardWid) {
     renumber();
 }
 
+void cardStuffSelLayer::clearPicks() {
+    stuffWids.clear();
+    renumber();
+}
+
 void cardStuffSelLayer::renumber() {
     stuffSeqIds.clear();
     for (size_t i = 0; i < stuffWids.size(); ++i) stuffSeqIds[stuffWids[i]] = static_cast<int>(i) + 1;
@@ -460,6 +481,30 @@ FlyUpLayer::FlyUpLayer(int64_t targetWid, Picked cb, std::vector<int64_t> picks,
     : cardStuffSelLayer(targetWid, std::move(cb), std::move(picks), limit), costKind_(costKind) {
     setName("FlyUpLayer");
     numbered_ = false;
+    expDetail_ = false;  // the detail switch shows force, intellect and defence
+    maskHeight_ = 325;
+}
+
+void FlyUpLayer::initRankTypeSelLayer() {
+    cardSelLayer::initRankTypeSelLayer();
+    for (int i = 1; i <= kSortCount; ++i)
+        if (auto* b = fw::ui::seekWidget(rankTypeSelLayer, "RankBtn" + std::to_string(i)))
+            b->addClickEventListener([this, i](fw::ui::Widget*) {
+                app().playSound(SOUNDS_FX::NORMALBTN);
+                showPopup(rankTypeSelLayer, false);
+                clearPicks();
+                rankCardByType(i);
+            });
+}
+
+void FlyUpLayer::resetCardByGrade(int64_t grade) {
+    clearPicks();
+    cardStuffSelLayer::resetCardByGrade(grade);
+}
+
+void FlyUpLayer::resetCardByCareer(int64_t career) {
+    clearPicks();
+    cardStuffSelLayer::resetCardByCareer(career);
 }
 
 // The target is never offered, even when its own kind is its cost kind.
@@ -473,6 +518,8 @@ eng::Ptr<assistCardSelLayer> assistCardSelLayer::create(Callback cb) { return ma
 
 assistCardSelLayer::assistCardSelLayer(Callback cb) : growthSelLayer(0, std::move(cb), 0) {
     setName("assistCardSelLayer");
+    choosesOnRelease_ = true;
+    areaAtRelease_ = true;
 }
 
 void assistCardSelLayer::decorate(cardLayer& tile, const playerCard&) { tile.showTeamIndexIcon(); }

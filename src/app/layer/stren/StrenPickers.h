@@ -26,8 +26,16 @@ public:
     void resetCardByCareer(int64_t career) override;
     // None of the team screen's guide steps run in the growth pickers.
     void onEnterTransitionDidFinish() override;
+    bool onTouchBegan(float x, float y, cardLayer* tile) override;
+    void onTouchMoved(float x, float y, cardLayer* tile) override;
+    void onTouchEnded(float x, float y, cardLayer* tile) override;
 
 protected:
+    // The single-card pickers: a press of any length on a tile chooses its card, without a press
+    // mask or a detail page. `areaAtRelease_`: the list area is tested at the release, not at the
+    // touch's beginning.
+    bool choosesOnRelease_ = false;
+    bool areaAtRelease_ = false;
     virtual bool isListed(const playerCard& card) const = 0;
     virtual void decorate(cardLayer& tile, const playerCard& card) = 0;
     void placeListed(const std::vector<std::shared_ptr<playerCard>>& cards);
@@ -106,11 +114,14 @@ public:
 protected:
     bool isListed(const playerCard& card) const override;
     void decorate(cardLayer& tile, const playerCard& card) override;
-    bool numbered_ = true;  // picks show their place in the pick order
+    bool numbered_ = true;     // picks show their place in the pick order
+    bool expDetail_ = true;    // the detail switch shows the experience a material gives
+    float maskHeight_ = 270;   // the pick mark's height over the tile
+    void clearPicks();
+    void removeCardFromResList(int64_t cardWid);
 
 private:
     void addCardToResList(int64_t cardWid);
-    void removeCardFromResList(int64_t cardWid);
     void renumber();
     Picked picked_;
     int limit_;
@@ -122,6 +133,13 @@ class FlyUpLayer : public cardStuffSelLayer {
 public:
     static eng::Ptr<FlyUpLayer> create(int64_t targetWid, Picked cb, std::vector<int64_t> picks);
     FlyUpLayer(int64_t targetWid, Picked cb, std::vector<int64_t> picks, int64_t costKind, int limit);
+
+    // A sort, a grade or a career filter drops the picks; the filter of all cards keeps them.
+    void initRankTypeSelLayer() override;
+    void resetCardByGrade(int64_t grade) override;
+    void resetCardByCareer(int64_t career) override;
+    // The base picker's back: the return sound, then the picker goes.
+    void addBackKeyPadEvent() override { cardSelLayer::addBackKeyPadEvent(); }
 
 protected:
     bool isListed(const playerCard& card) const override;

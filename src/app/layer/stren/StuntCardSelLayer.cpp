@@ -8,7 +8,10 @@
 
 eng::Ptr<stuntCardSelLayer> stuntCardSelLayer::create(Callback cb) { return make<stuntCardSelLayer>(std::move(cb)); }
 
-stuntCardSelLayer::stuntCardSelLayer(Callback cb) : growthSelLayer(0, std::move(cb), 0) { setName("stuntCardSelLayer"); }
+stuntCardSelLayer::stuntCardSelLayer(Callback cb) : growthSelLayer(0, std::move(cb), 0) {
+    setName("stuntCardSelLayer");
+    choosesOnRelease_ = true;
+}
 
 int64_t stuntCardSelLayer::levelGate() {
     static constexpr int64_t kShipped = 10;

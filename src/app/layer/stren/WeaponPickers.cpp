@@ -9,6 +9,7 @@ eng::Ptr<weaponCardSelLayer> weaponCardSelLayer::create(int64_t wid, Callback cb
 
 weaponCardSelLayer::weaponCardSelLayer(int64_t wid, Callback cb) : growthSelLayer(wid, std::move(cb), 0) {
     setName("weaponCardSelLayer");
+    choosesOnRelease_ = true;
 }
 
 bool weaponCardSelLayer::listed(const playerCard& card) { return card.getHakkeroType() > 0; }
@@ -21,6 +22,7 @@ eng::Ptr<EscortCardSelLayer> EscortCardSelLayer::create(int64_t ownerWid, Callba
 
 EscortCardSelLayer::EscortCardSelLayer(int64_t ownerWid, Callback cb) : growthSelLayer(ownerWid, std::move(cb), 0) {
     setName("EscortCardSelLayer");
+    choosesOnRelease_ = true;
 }
 
 bool EscortCardSelLayer::listed(const playerCard& card, int64_t ownerWid) {

@@ -1,0 +1,380 @@
+// The managers and screens under hostile and repeated server answers. The process logs in once
+// through the end-to-end world (the in-process login, card, campaign and fight services on
+// loopback, the test role), recording every answer the services send while it opens each screen
+// of kScreens once. Then each input, from a fresh home scene, is a program of steps: push a
+// message of a server-to-client id (a recorded answer of that id or the schema's empty record,
+// mutated field by field: extreme, zero and negative numbers, odd strings, lists emptied, cut,
+// repeated and grown), push the last message again, open a screen, tap a touchable node, press
+// back, let time pass. Nothing may crash, whatever arrives.
+//
+// A new feature joins with its screens in kScreens; its messages are in the schema and MSG_TYPE
+// already, and every id there that is not a request is pushed. The world is built afresh every
+// kInputsPerWorld inputs (and when a program left the home unreachable), so the server's state
+// and the recorded requests stay bounded; a finding that needs earlier inputs shows its stack in
+// the run's log.
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FuzzInput.h"
+#include "LoginWorld.h"
+#include "app/MyApp.h"
+#include "app/layer/baselayer/CureLayer.h"
+#include "app/layer/campaignLayers.h"
+#include "app/layer/recruitScreens.h"
+#include "app/layer/stren/StrenLayer.h"
+#include "app/net/MessageFrame.h"
+#include "app/net/msgManager.h"
+#include "app/net/netManager.h"
+#include "app/scenes/CardBookScene.h"
+#include "app/scenes/MainScene.h"
+#include "app/views/attackScene.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
+#include "platform/ProtoCodec.h"
+#include "support/Schema.h"
+
+namespace {
+
+namespace pb = google::protobuf;
+using FD = pb::FieldDescriptor;
+
+// The input as a stream of choices; past its end every choice is 0.
+class Choices {
+public:
+    Choices(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+    bool empty() const { return p_ >= end_; }
+    uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
+    size_t pick(size_t n) { return n ? byte() % n : 0; }
+    uint64_t bytes(int n) {
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v = (v << 8) | byte();
+        return v;
+    }
+
+private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+};
+
+// Every screen a program can open from the home, with the steps that open it. A new screen is
+// one entry here.
+struct ScreenOpener {
+    const char* name;
+    std::function<void(e2e::LoginWorld&, Choices&)> open;
+};
+const std::vector<ScreenOpener>& screenOpeners() {
+    static const std::vector<ScreenOpener> all = {
+        {"team", [](auto&, auto&) { app().enterTeamLayer(); }},
+        {"growth", [](auto&, auto&) { app().enterStrenLayer(); }},
+        {"cure", [](auto&, auto&) { app().enterCureLayer(); }},
+        {"card score shop", [](auto&, auto&) { app().enterCardScoreLayer(); }},
+        {"section chooser", [](auto&, auto&) { app().enterNorBattleLayer(); }},
+        {"daily battles", [](auto&, auto&) { app().enterNaIncidentLayer(); }},
+        {"invasion", [](auto&, auto&) { app().enterNaInvasionLayer(); }},
+        {"card book", [](auto&, auto&) { app().enterCardBookScene(); }},
+        {"recruit", [](auto&, auto&) { app().enterRecruitCardScene(); }},
+        {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
+        {"campaign fight",
+         [](e2e::LoginWorld& w, Choices& c) {
+             const int team = 1 + static_cast<int>(c.pick(4));
+             app().pushLevelSelScene(1, 11, team, 0);
+             w.run(1.0);
+             app().pushAttackView(11, 300101, 1, team, 0);
+         }},
+    };
+    return all;
+}
+
+void installSubsystems() {
+    installCampaignSubsystem();
+    installBattleSubsystem();
+    installCardSubsystem();
+    installGrowthSubsystem();
+    installCureSubsystem();
+    installRecruitSubsystem();
+}
+
+// The ids a server sends: every id of the protocol that is not a request.
+const std::vector<int>& serverIds() {
+    static const std::vector<int> ids = [] {
+        std::vector<int> out;
+        for (const auto& e : allMsgTypes()) {
+            const std::string_view n = e.name;
+            if (!(n.size() > 4 && n.substr(n.size() - 4) == "_REQ")) out.push_back(e.id);
+        }
+        return out;
+    }();
+    return ids;
+}
+
+// The schema's descriptors, for mutating records field by field.
+class Schema {
+public:
+    bool load(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        pb::FileDescriptorSet set;
+        if (!set.ParseFromString(ss.str())) return false;
+        for (const auto& f : set.file())
+            if (!pool_.BuildFile(f)) return false;
+        return true;
+    }
+    const pb::Descriptor* message(const char* name) const { return name ? pool_.FindMessageTypeByName(name) : nullptr; }
+
+private:
+    pb::DescriptorPool pool_;
+};
+
+const std::vector<std::string>& oddStrings() {
+    static const std::vector<std::string> all = {
+        "", "0", "-1", "99999999999999999999", "%s%d%n%x", "<font color='#ff0000'>红</font>", "[color=red]", "\n\n\t",
+        std::string(4096, 'x'), "张三李四王五赵六", std::string("a\0b", 3), "{\"k\":1}", "1e400", "..", "../../etc/passwd", "res/../",
+    };
+    return all;
+}
+
+template <class T>
+T edge(Choices& c) {
+    using L = std::numeric_limits<T>;
+    const T table[] = {0, 1, static_cast<T>(-1), L::max(), L::min(), static_cast<T>(L::max() - 1),
+                       static_cast<T>(L::min() + 1), static_cast<T>(2)};
+    const size_t k = c.pick(sizeof(table) / sizeof(T) + 2);
+    if (k < sizeof(table) / sizeof(T)) return table[k];
+    if (k == sizeof(table) / sizeof(T)) return static_cast<T>(c.byte());  // a small value: a plausible id or count
+    return static_cast<T>(c.bytes(sizeof(T)));
+}
+
+nlohmann::json scalarValue(const FD* f, Choices& c) {
+    switch (f->cpp_type()) {
+        case FD::CPPTYPE_INT32: return edge<int32_t>(c);
+        case FD::CPPTYPE_INT64: return edge<int64_t>(c);
+        case FD::CPPTYPE_UINT32: return edge<uint32_t>(c);
+        case FD::CPPTYPE_UINT64: return edge<uint64_t>(c);
+        case FD::CPPTYPE_DOUBLE:
+        case FD::CPPTYPE_FLOAT: {
+            const double table[] = {0.0, -1.0, 1e300, -1e300, 0.5, 1e-300};
+            return table[c.pick(6)];
+        }
+        case FD::CPPTYPE_BOOL: return c.byte() % 2 == 1;
+        case FD::CPPTYPE_ENUM: {
+            const auto* e = f->enum_type();
+            if (c.byte() % 2 && e->value_count() > 0) return e->value(static_cast<int>(c.pick(static_cast<size_t>(e->value_count()))))->number();
+            return edge<int32_t>(c);
+        }
+        case FD::CPPTYPE_STRING: {
+            const auto& s = oddStrings();
+            return s[c.pick(s.size())];
+        }
+        case FD::CPPTYPE_MESSAGE: break;
+    }
+    return nullptr;
+}
+
+// The record of defaults the codec would decode from no bytes: every field present.
+nlohmann::json emptyRecord(const pb::Descriptor* d) {
+    nlohmann::json r;
+    plat::protoCodec().decode(d->full_name(), "", r);
+    return r;
+}
+
+void mutate(nlohmann::json& record, const pb::Descriptor* d, Choices& c, int depth);
+
+nlohmann::json newElement(const FD* f, Choices& c, int depth) {
+    if (f->cpp_type() != FD::CPPTYPE_MESSAGE) return scalarValue(f, c);
+    auto r = emptyRecord(f->message_type());
+    mutate(r, f->message_type(), c, depth + 1);
+    return r;
+}
+
+// One change to one field of the record (and, with a choice, to one below it).
+void mutate(nlohmann::json& record, const pb::Descriptor* d, Choices& c, int depth) {
+    if (!d || d->field_count() == 0 || depth > 4 || !record.is_object()) return;
+    const FD* f = d->field(static_cast<int>(c.pick(static_cast<size_t>(d->field_count()))));
+    nlohmann::json& v = record[f->name()];
+    const bool sub = f->cpp_type() == FD::CPPTYPE_MESSAGE;
+    if (f->is_repeated()) {
+        if (!v.is_array()) v = nlohmann::json::array();
+        switch (c.pick(7)) {
+            case 0: v = nlohmann::json::array(); break;
+            case 1:  // cut
+                if (!v.empty()) v.erase(v.begin() + static_cast<std::ptrdiff_t>(c.pick(v.size())), v.end());
+                break;
+            case 2:  // an element repeated
+                if (!v.empty()) v.push_back(v[c.pick(v.size())]);
+                break;
+            case 3:  // many of one
+                if (!v.empty()) {
+                    const auto e = v[c.pick(v.size())];
+                    for (int i = 0, n = 2 + c.byte() % 62; i < n; ++i) v.push_back(e);
+                }
+                break;
+            case 4: v.push_back(newElement(f, c, depth)); break;
+            default:  // one element changed
+                if (v.empty()) {
+                    v.push_back(newElement(f, c, depth));
+                } else {
+                    auto& e = v[c.pick(v.size())];
+                    if (sub)
+                        mutate(e, f->message_type(), c, depth + 1);
+                    else
+                        e = scalarValue(f, c);
+                }
+        }
+        return;
+    }
+    if (!sub) {
+        v = scalarValue(f, c);
+        return;
+    }
+    if (!v.is_object()) v = emptyRecord(f->message_type());
+    if (c.byte() % 8 == 0)
+        v = emptyRecord(f->message_type());
+    else
+        mutate(v, f->message_type(), c, depth + 1);
+}
+
+class Driver {
+public:
+    Driver() {
+        fuzz::quiet();
+        if (!schema_.load(support::schemaPath())) __builtin_trap();
+        build(true);
+    }
+
+    void runProgram(const uint8_t* data, size_t size) {
+        if (++inputs_ % kInputsPerWorld == 0 || !toFreshHome()) build(false);
+        if (!toFreshHome()) __builtin_trap();  // the fixture's login must reach the home
+        Choices c(data, size);
+        for (int op = 0; op < kMaxSteps && !c.empty(); ++op) step(c);
+        world_->run(0.5);  // what the last step started lands
+    }
+
+private:
+    static constexpr int kInputsPerWorld = 400;
+    static constexpr int kMaxSteps = 48;
+    static constexpr size_t kShapesPerId = 4;
+
+    void build(bool record) {
+        world_.reset();
+        world_ = std::make_unique<e2e::LoginWorld>();
+        world_->startScenes(installSubsystems);
+        if (record) {
+            auto rec = [this](int id, const nlohmann::json& body) {
+                auto& shapes = recorded_[id];
+                if (shapes.size() < kShapesPerId && std::find(shapes.begin(), shapes.end(), body) == shapes.end())
+                    shapes.push_back(body);
+            };
+            world_->dir.onSend = rec;
+            world_->auth.onSend = rec;
+            world_->zone.onSend = rec;
+        }
+        if (!world_->loginToHome()) __builtin_trap();
+        if (!record) return;
+        // Each screen once, for the answers its requests get.
+        for (const auto& s : screenOpeners()) {
+            Choices none(nullptr, 0);
+            s.open(*world_, none);
+            world_->run(3.0);
+            toFreshHome();
+        }
+        world_->dir.onSend = world_->auth.onSend = world_->zone.onSend = nullptr;
+    }
+
+    MainScene* home() const { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); }
+
+    bool toFreshHome() {
+        if (!home() || !netPtr() || !net().getIsConnected()) return false;
+        app().popToRoot();
+        app().enterScene("MainScene");
+        app().enterMainLayer();
+        world_->run(0.5);
+        return home() && home()->currentLayerName() == "MainLayer";
+    }
+
+    void step(Choices& c) {
+        switch (c.pick(8)) {
+            case 0:
+            case 1: push(c); break;
+            case 2:
+                if (!last_.empty()) net().receiveBytes(last_);
+                break;
+            case 3: {
+                const auto& s = screenOpeners();
+                s[c.pick(s.size())].open(*world_, c);
+                world_->step(0.1);
+                break;
+            }
+            case 4:
+            case 5: tap(c); break;
+            case 6:
+                eng::director().input().keyPressed(eng::Key::Back);
+                world_->step(0.1);
+                break;
+            default: world_->run(0.1 * (1 + c.byte() % 64)); break;  // up to 6.4 s: past the resends
+        }
+    }
+
+    void push(Choices& c) {
+        const auto& ids = serverIds();
+        const int id = ids[c.pick(ids.size())];
+        const pb::Descriptor* d = schema_.message(MSG_NAME(id));
+        if (!d) return;
+        const auto& shapes = recorded_[id];
+        const size_t k = c.pick(shapes.size() + 1);
+        nlohmann::json body = k < shapes.size() ? shapes[k] : emptyRecord(d);
+        for (int i = 0, n = c.byte() % 5; i < n; ++i) mutate(body, d, c, 0);
+        std::string bytes, frame;
+        if (!plat::protoCodec().encode(d->full_name(), body, bytes)) return;
+        if (!MessageFrame::pack(static_cast<uint16_t>(id), bytes, frame)) return;
+        last_ = frame;
+        net().receiveBytes(frame);
+    }
+
+    // A finger down and up on the middle of one touchable node of the running scene.
+    void tap(Choices& c) {
+        auto* scene = eng::director().getRunningScene();
+        if (!scene) return;
+        std::vector<eng::Node*> nodes;
+        std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+            if (!n->isVisible()) return;
+            if (n->isTouchEnabled()) nodes.push_back(n);
+            for (const auto& ch : n->getChildren()) walk(ch.get());
+        };
+        walk(scene);
+        if (nodes.empty()) return;
+        eng::Node* n = nodes[c.pick(nodes.size())];
+        const auto s = n->getContentSize();
+        const auto p = n->convertToWorldSpace({s.width / 2, s.height / 2});
+        eng::director().input().touchBegan(1, p);
+        eng::director().input().touchEnded(1, p);
+        world_->step(0.1);
+    }
+
+    Schema schema_;
+    std::unique_ptr<e2e::LoginWorld> world_;
+    std::map<int, std::vector<nlohmann::json>> recorded_;
+    std::string last_;
+    unsigned inputs_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Driver driver;
+    driver.runProgram(data, size);
+    return 0;
+}
