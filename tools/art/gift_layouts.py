@@ -91,14 +91,14 @@ def sign_in():
     slots = []
     for i in range(1, 32):
         row, col = (i - 1) // 7, (i - 1) % 7
-        slots.append(panel("Item_%d" % i, [50 + col * 90, 640 - row * 104], [80, 92], anchor=[0.5, 0.5]))
+        slots.append(panel("Item_%d" % i, [50 + col * 90, 652 - row * 100], [80, 92], anchor=[0.5, 0.5]))
     board = panel("Panel_Board", [20, 150], [600, 670], touchEnabled=True, children=[
         image("Board", [300, 335], S + "board.png"),
         outlined("Title", [300, 632], "每月签到", 30, "#ffe9a8", [138, 65, 44, 255], 2),
         dict(text("CountTitle", [292, 590], "本月已签到", 22), anchor=[1, 0.5]),
         dict(text("Label_Count", [300, 590], "0", 24, "#7dff7a"), anchor=[0, 0.5]),
         dict(text("CountDays", [340, 590], "天", 22), anchor=[0, 0.5]),
-        text("Hint", [300, 26], "每日首次打开自动签到，VIP达到要求奖励翻倍", 18, "#fff2cc", outline=False),
+        text("Hint", [300, 20], "每日首次打开自动签到，VIP达到要求奖励翻倍", 18, "#fff2cc", outline=False),
     ])
     for s in slots:
         s["position"] = [s["position"][0] - 20, s["position"][1] - 150]

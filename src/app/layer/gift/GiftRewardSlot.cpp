@@ -70,7 +70,7 @@ void fillRewardSlot(fw::ui::Widget* slot, const db::RewardItem& reward, int64_t 
         icon->setName(kIconName);
         const auto s = slot->getContentSize();
         icon->setPosition(s.width / 2, s.height / 2);
-        slot->addChild(icon, -1);
+        slot->addChild(icon, 1);  // over the slot frame, under its count
     }
     if (count) {
         count->setString(std::to_string(reward.rewardNum));
