@@ -26,6 +26,7 @@
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
+#include "app/scenes/GiftScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Director.h"
@@ -58,6 +59,7 @@ struct ScreenWorld {
         installBattleSubsystem();
         installMallSubsystem();
         installSocialSubsystem();
+        installGiftSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -138,6 +140,17 @@ struct ScreenWorld {
         world.run(1);
         return eng::director().getRunningScene()->getChildByName("ChatLayer") != nullptr;
     }
+    // The sign-in calendar after its automatic sign-in, and the gift centre on its level tab.
+    bool toSignIn() {
+        auto home = [] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); };
+        return toHome() && tap(w("Button_SignIn")) &&
+               world.runUntil([&] { return home() && home()->currentLayerName() == "SignInLayer"; }) && (world.run(6), true);
+    }
+    bool toGiftCentre() {
+        return toHome() && tap(w("Button_Gift")) &&
+               world.runUntil([] { return dynamic_cast<giftScene*>(eng::director().getRunningScene()) != nullptr; }) &&
+               (world.run(2), true);
+    }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -216,6 +229,8 @@ const std::vector<Screen>& screens() {
         {"super_card", &ScreenWorld::toSuperCard},
         {"mailbox", &ScreenWorld::toMailbox},
         {"world_chat", &ScreenWorld::toChat},
+        {"sign_in", &ScreenWorld::toSignIn},
+        {"gift_centre", &ScreenWorld::toGiftCentre},
     };
     return all;
 }

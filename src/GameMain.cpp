@@ -13,6 +13,7 @@
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/scenes/LegionScene.h"
 #include "app/layer/baselayer/MallLayer.h"
+#include "app/scenes/GiftScene.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
@@ -142,6 +143,7 @@ void startGame() {
     installArenaSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
+    installGiftSubsystem();
     app().run();
 }
 

@@ -49,7 +49,7 @@ struct CardBagFlow : ::testing::Test {
         net().send(NAME_CHG_REQ, {{"Name", "王五"}, {"Title", 0}});
         net().send(SELECT_CAMP_REQ, {{"Campidx", 2}});
         ASSERT_TRUE(world.runUntil([&] { return world.service->roles().begin()->second.camp == 2; }));
-        currentMainPlayer()->getCardManager()->onBookInfoReq();
+        currentMainPlayer()->startLoadingChain();
         ASSERT_TRUE(world.runUntil([&] { return entered > 0; }));
     }
     cardManager& cards() { return *currentMainPlayer()->getCardManager(); }

@@ -110,7 +110,7 @@ TEST_F(GuideFlow, ANewRoleGoesThroughTheStoryIntoTheFirstFight) {
     net().send(NAME_CHG_REQ, {{"Name", "李四"}, {"Title", 0}});
     net().send(SELECT_CAMP_REQ, {{"Campidx", 3}});
     ASSERT_TRUE(world.runUntil([&] { return world.service->roles().begin()->second.camp == 3; }));
-    currentMainPlayer()->getCardManager()->onBookInfoReq();
+    currentMainPlayer()->startLoadingChain();
     ASSERT_TRUE(world.runUntil([&] { return home() && home()->currentLayerName() == "MainLayer"; }));
     world.run(1.0);
 

@@ -77,7 +77,7 @@ struct Login : ::testing::Test {
         ASSERT_TRUE(world.runUntil([&] { return world.service->roles().begin()->second.name == "李四"; }));
         net().send(SELECT_CAMP_REQ, {{"Campidx", 3}});
         ASSERT_TRUE(world.runUntil([&] { return world.service->roles().begin()->second.camp == 3; }));
-        p->getCardManager()->onBookInfoReq();
+        p->startLoadingChain();  // as the new-role layer does after the camp
         ASSERT_TRUE(world.runUntil([&] { return screen.entered > 0; }));
     }
 };

@@ -70,6 +70,9 @@ LoginWorld::LoginWorld() {
         std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/campaign.json",
         [] { return plat::clock().unixTime(); });
     EXPECT_TRUE(campaign);
+    gifts = testserver::GiftService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/gift.json",
+                                              [] { return plat::clock().unixTime(); });
+    EXPECT_TRUE(gifts);
 
     dir.on(MSG_TYPE::DIR_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
         serve(s, service->directory(r.id, r.body), r.connection);
@@ -93,6 +96,7 @@ LoginWorld::LoginWorld() {
             service->adopt(r.connection, answers);
             campaign->adopt(answers);
             mall->adopt(answers);
+            gifts->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::CampaignService::requestIds())
@@ -101,6 +105,14 @@ LoginWorld::LoginWorld() {
             service->adopt(r.connection, answers);
             cards->adopt(answers);
             mall->adopt(answers);
+            gifts->adopt(answers);
+            serve(s, answers, r.connection);
+        });
+    for (int id : testserver::GiftService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = gifts->answer(r.id, r.body);
+            cards->adopt(answers);
+            campaign->adopt(answers);
             serve(s, answers, r.connection);
         });
     fights = std::make_unique<testserver::FightService>(testserver::FightService::teamsOf(cards.get()));
@@ -191,6 +203,7 @@ std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const supp
     campaign->adopt(answers);
     mall->adopt(answers);
     social->adopt(answers);
+    gifts->adopt(answers);
     return answers;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../tools/testserver/CampaignService.h"
+#include "../../tools/testserver/GiftService.h"
 #include "../../tools/testserver/CardService.h"
 #include "../../tools/testserver/FightService.h"
 #include "../../tools/testserver/LoginService.h"
@@ -89,6 +90,7 @@ public:
     std::unique_ptr<testserver::PvpService> pvp;            // its arena and the other fights of players
     std::unique_ptr<testserver::MallService> mall;          // its mall and cards
     std::unique_ptr<testserver::SocialService> social;      // its mailbox and the world chat
+    std::unique_ptr<testserver::GiftService> gifts;         // its gift centre and sign-in
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

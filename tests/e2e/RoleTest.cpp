@@ -53,7 +53,7 @@ struct Role : ::testing::Test {
         net().send(NAME_CHG_REQ, {{"Name", "李四"}, {"Title", 0}});
         net().send(SELECT_CAMP_REQ, {{"Campidx", 3}});
         ASSERT_TRUE(world.runUntil([&] { return world.service->roles().begin()->second.camp == 3; }));
-        player().getCardManager()->onBookInfoReq();
+        player().startLoadingChain();
     }
     mainPlayer& player() { return *currentMainPlayer(); }
     size_t count(int id) const { return world.zone.requestsOf(id).size(); }
@@ -109,16 +109,16 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     EXPECT_EQ(p.getPhyStrenMax(), 1650);
 }
 
-TEST_F(Role, AFailedChainStepLeavesTheLoginWaiting) {
+// A refused step shows its error and the chain goes on, so the role still enters the world.
+TEST_F(Role, AFailedChainStepStillEntersTheWorld) {
     world.zone.on(MONTH_CARD_REQ, [](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
         s.send(MONTH_CARD_RES, {{"Succ", 4}, {"MsgType", 1}}, {}, r.connection);
     });
     login();
-    ASSERT_TRUE(world.runUntil([&] { return count(MONTH_CARD_REQ) == 1; }));
-    world.run(10);
-    EXPECT_EQ(count(ACTIVITY_REQ), 0u);
-    EXPECT_EQ(count(JJC_REQ), 0u);
-    EXPECT_EQ(entered, 0);
+    ASSERT_TRUE(world.runUntil([&] { return entered > 0; }));
+    EXPECT_EQ(count(MONTH_CARD_REQ), 1u);
+    EXPECT_EQ(count(ACTIVITY_REQ), 1u);
+    EXPECT_EQ(count(JJC_REQ), 1u);
 }
 
 TEST_F(Role, ChargeOrderRoundTrip) {

@@ -8,16 +8,14 @@
 #include "CampaignService.h"
 #include "CardService.h"
 #include "FightService.h"
+#include "GiftService.h"
 #include "LoginService.h"
 #include "LegionService.h"
 #include "MallService.h"
 #include "PvpService.h"
-<<<<<<< HEAD
 #include "WheelWarService.h"
-=======
 #include "ScriptedServer.h"
 #include "SocialService.h"
->>>>>>> a46
 #include "WebBind.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
@@ -26,18 +24,16 @@
 namespace testserver {
 
 struct LoginServer::Impl {
+    std::unique_ptr<GiftService> gifts;
     std::unique_ptr<LoginService> service;
     std::unique_ptr<CardService> cards;
     std::unique_ptr<CampaignService> campaign;
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
-<<<<<<< HEAD
     std::unique_ptr<LegionService> legion;
     std::unique_ptr<WheelWarService> wheel;
     std::unique_ptr<MallService> mall;
-=======
     std::unique_ptr<SocialService> social;
->>>>>>> a46
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -81,6 +77,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         if (campaign.is_relative()) campaign = std::filesystem::path(configPath).parent_path() / campaign;
         impl->campaign = CampaignService::fromFile(campaign.string(), [svcNow] { return svcNow->now(); });
     }
+    if (config.contains("gift") && config["gift"].is_object()) {
+        std::filesystem::path gift = config["gift"].value("fixture", "fixtures/gift.json");
+        if (gift.is_relative()) gift = std::filesystem::path(configPath).parent_path() / gift;
+        impl->gifts = GiftService::fromFile(gift.string(), [svcNow] { return svcNow->now(); });
+    }
 
     const std::string host = config.value("host", "127.0.0.1");
     auto port = [&](const char* role, int fallback) {
@@ -96,12 +97,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* svc = impl->service.get();
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
-<<<<<<< HEAD
+    auto* gifts = impl->gifts.get();
     impl->mall = std::make_unique<MallService>();
     auto* mall = impl->mall.get();
-=======
     auto* social = impl->social.get();
->>>>>>> a46
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
     auth[MSG_TYPE::AUTH_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->auth(MSG_TYPE::AUTH_REQ, r)); };
@@ -113,39 +112,45 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     auto* legion = impl->legion.get();
     for (int id : LoginService::zoneRequestIds())
-<<<<<<< HEAD
-        zone[id] = [svc, cards, campaign, legion, mall, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
             mall->adopt(answers);
-=======
-        zone[id] = [svc, cards, campaign, social, id](const nlohmann::json& r) {
-            auto answers = svc->zone(0, id, r);
-            if (cards) cards->adopt(answers);
-            if (campaign) campaign->adopt(answers);
             if (social) social->adopt(answers);
->>>>>>> a46
+            if (gifts) gifts->adopt(answers);
             return outgoing(answers);
         };
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (legion) legion->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
+    if (gifts)
+        for (int id : GiftService::requestIds())
+            zone[id] = [svc, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+                auto answers = gifts->answer(id, r);
+                svc->adopt(0, answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
                 return outgoing(answers);
             };

@@ -25,65 +25,6 @@ void chainManager::handle(int msgType, std::function<void(const nlohmann::json&)
     handlers_.add(playerdeps::onAnswer(msgType, std::move(fn)));
 }
 
-// ---- sign-in ----
-signInData::signInData(mainPlayer& owner) : chainManager(owner) {
-    handle(MSG_TYPE::SIGNIN_RES, [this](const nlohmann::json& r) { onSignInRes(r); });
-}
-
-void signInData::onReqSignInfo() {
-    auto req = playerdeps::request(MSG_TYPE::SIGNIN_REQ);
-    req["MsgType"] = 1;
-    playerdeps::send(MSG_TYPE::SIGNIN_REQ, req);
-}
-
-void signInData::onSignInRes(const nlohmann::json& res) {
-    if (plat::jsonInt(res, "Succ") == 0) owner_.dispatchProgressEvent(MSG_TYPE::SIGNIN_RES);
-    else showError(plat::jsonInt(res, "Succ"));
-}
-
-// ---- level gifts ----
-lvGiftData::lvGiftData(mainPlayer& owner) : chainManager(owner) {
-    handle(MSG_TYPE::LEVELUP_REWARD_RES, [this](const nlohmann::json& r) { onGiftRes(r); });
-}
-
-void lvGiftData::reqGiftInfo() {
-    auto req = playerdeps::request(MSG_TYPE::LEVELUP_REWARD_REQ);
-    req["MsgType"] = 1;
-    playerdeps::send(MSG_TYPE::LEVELUP_REWARD_REQ, req);
-}
-
-void lvGiftData::reqAcceptGift(int64_t id) {
-    auto req = playerdeps::request(MSG_TYPE::LEVELUP_REWARD_REQ);
-    req["MsgType"] = 3;
-    req["Reward_id"] = id;
-    playerdeps::send(MSG_TYPE::LEVELUP_REWARD_REQ, req);
-}
-
-void lvGiftData::onGiftRes(const nlohmann::json& res) {
-    const int64_t succ = plat::jsonInt(res, "Succ");
-    if (succ != 0) showError(succ);
-    else if (plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::LEVELUP_REWARD_RES);
-}
-
-// ---- gift centre ----
-giftDataManager::giftDataManager(mainPlayer& owner) : chainManager(owner) {
-    handle(MSG_TYPE::ACTIVITY_RSP, [this](const nlohmann::json& r) { onGiftRes(r); });
-}
-
-void giftDataManager::reqGiftInfo() {
-    auto req = playerdeps::request(MSG_TYPE::ACTIVITY_REQ);
-    req["MsgType"] = 1;
-    req["ActivityId"] = 0;
-    req["RewardId"] = 0;
-    playerdeps::send(MSG_TYPE::ACTIVITY_REQ, req);
-}
-
-void giftDataManager::onGiftRes(const nlohmann::json& res) {
-    const int64_t succ = plat::jsonInt(res, "Succ");
-    if (succ != 0) showError(succ);
-    else if (plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::ACTIVITY_RSP);
-}
-
 // ---- tasks ----
 missionManager::missionManager(mainPlayer& owner) : chainManager(owner) {
     handle(MSG_TYPE::TASK_RES, [this](const nlohmann::json& r) { onTaskRes(r); });

@@ -25,36 +25,6 @@ protected:
     fw::SubscriptionBag handlers_;
 };
 
-class signInData : public chainManager {
-public:
-    explicit signInData(mainPlayer& owner);
-    void onReqSignInfo();
-    int64_t getLastSignInTime() const { return 0; }  // server time of the last sign-in; 0: none
-
-private:
-    void onSignInRes(const nlohmann::json& res);
-};
-
-class lvGiftData : public chainManager {
-public:
-    explicit lvGiftData(mainPlayer& owner);
-    void reqGiftInfo();
-    void reqAcceptGift(int64_t id);
-    bool isGiftAlreadyAccept(int64_t) const { return false; }
-
-private:
-    void onGiftRes(const nlohmann::json& res);
-};
-
-class giftDataManager : public chainManager {
-public:
-    explicit giftDataManager(mainPlayer& owner);
-    void reqGiftInfo();
-
-private:
-    void onGiftRes(const nlohmann::json& res);
-};
-
 class missionManager : public chainManager {
 public:
     explicit missionManager(mainPlayer& owner);

@@ -6,6 +6,7 @@
 
 #include "app/MyApp.h"
 #include "app/data/cardManager.h"
+#include "app/data/LvGiftData.h"
 #include "app/data/chainManagers.h"
 #include "app/data/guideManager.h"
 #include "app/data/levelManager.h"

@@ -3,6 +3,7 @@
 
 #include "app/data/guideManager.h"
 #include "app/data/mainPlayerDeps.h"
+#include "app/data/loadingChain.h"
 #include "app/data/mainPlayerManagers.h"
 #include "app/net/msgManager.h"
 #include "config.h"
@@ -87,6 +88,8 @@ void mainPlayer::onEnterWorld(const nlohmann::json& res) {
         return;
     }
     managers_ = std::make_unique<mainPlayerManagers>(*this);
+    chain_ = std::make_unique<loadingChain>([this](int id) { sendChainQuery(id); },
+                                            [this](int id) { dispatchProgressEvent(id); }, [this] { finishLoading(); });
     initPlayerData(sub(res, "PlayerData"));
     setRenameFree(plat::jsonInt(res, "RenameFree"));
     managers_->MailMgr->onMailQuery();
@@ -95,7 +98,7 @@ void mainPlayer::onEnterWorld(const nlohmann::json& res) {
     createGuideManager();
 
     if (plat::jsonInt(res, "IsSelectCamp") == 0) dispatch(EVENT_CODE::CAMPSELECT);
-    else managers_->cardManager->onBookInfoReq();
+    else startLoadingChain();
 
     roleValues().createTime = plat::jsonInt(res, "CreateTime");
     loginSeq_ = plat::jsonInt(res, "LoginSeq") + 1;
@@ -226,30 +229,49 @@ void mainPlayer::dispatchProgressEvent(int messageId) {
 void mainPlayer::roleDetailReq() { playerdeps::send(MSG_TYPE::ROLE_DETAIL_INFO_REQ, {{"Invaild", 0}}); }
 
 void mainPlayer::progress(int messageId) {
+    if (chain_) chain_->onProgress(messageId);
+}
+
+void mainPlayer::startLoadingChain() {
+    if (chain_) chain_->start();
+}
+
+void mainPlayer::resumeLoadingChain() {
+    if (chain_) chain_->resend();
+}
+
+void mainPlayer::stopLoadingChain() {
+    if (chain_) chain_->stop();
+}
+
+// The queries of the step that ends with the given answer.
+void mainPlayer::sendChainQuery(int answerId) {
     if (!managers_) return;
     auto& m = *managers_;
-    switch (messageId) {
-        case MSG_TYPE::TUJIAN_RES: m.signInData->onReqSignInfo(); break;
-        case MSG_TYPE::SIGNIN_RES: m.lvUpGiftData->reqGiftInfo(); break;
-        case MSG_TYPE::LEVELUP_REWARD_RES: m.monthCardData->onInfoReq(); break;
-        case MSG_TYPE::MONTH_CARD_RES: m.giftDataManager->reqGiftInfo(); break;
-        case MSG_TYPE::ACTIVITY_RSP:
+    switch (answerId) {
+        case MSG_TYPE::TUJIAN_RES: m.cardManager->onBookInfoReq(); break;
+        case MSG_TYPE::SIGNIN_RES: m.signInData->onReqSignInfo(); break;
+        case MSG_TYPE::LEVELUP_REWARD_RES: m.lvUpGiftData->reqGiftInfo(); break;
+        case MSG_TYPE::MONTH_CARD_RES: m.monthCardData->onInfoReq(); break;
+        case MSG_TYPE::ACTIVITY_RSP: m.giftDataManager->reqGiftInfo(); break;
+        case MSG_TYPE::TASK_RES:
             m.missionManager->requireAllMission();
             m.shopData->shopInfoReq();
             break;
-        case MSG_TYPE::TASK_RES: roleDetailReq(); break;
-        case MSG_TYPE::ROLE_DETAIL_INFO_RES: m.pvpManager->reqAllPvpInfo(); break;
-        case MSG_TYPE::JJC_RES:
-            if (m.cardManager->getMaxSlot() == 0) {
-                PLOG_WARN("player") << "card bag is empty; the role does not enter the world";
-                return;
-            }
-            inWorld_ = true;
-            dispatch(EVENT_CODE::ONENTERWORLD);
-            playerdeps::startClockTick();
-            break;
+        case MSG_TYPE::ROLE_DETAIL_INFO_RES: roleDetailReq(); break;
+        case MSG_TYPE::JJC_RES: m.pvpManager->reqAllPvpInfo(); break;
         default: break;
     }
+}
+
+void mainPlayer::finishLoading() {
+    if (!managers_ || managers_->cardManager->getMaxSlot() == 0) {
+        PLOG_WARN("player") << "card bag is empty; the role does not enter the world";
+        return;
+    }
+    inWorld_ = true;
+    dispatch(EVENT_CODE::ONENTERWORLD);
+    playerdeps::startClockTick();
 }
 
 // ---- channel reports ----

@@ -16,6 +16,7 @@
 class RecruitCardData;
 class armManager;
 class mainPlayerManagers;
+class loadingChain;
 class cardManager;
 class levelManager;
 class missionManager;
@@ -156,7 +157,13 @@ public:
 
     // ---- Loading chain ----
     void dispatchProgressEvent(int messageId);
+    // The login scene hands each progress report on; only the waited step's counts.
     void progress(int messageId);
+    // Sends the chain's first query (the card book); after a reconnect, the waited query again.
+    void startLoadingChain();
+    void resumeLoadingChain();
+    void stopLoadingChain();
+    const loadingChain* getLoadingChain() const { return chain_.get(); }
     void roleDetailReq();
 
     // ---- Channel reports ----
@@ -213,6 +220,8 @@ private:
     void onTiliRes(const nlohmann::json& res);
     void onPayRes(const nlohmann::json& res);
     void dropStaleOrder();
+    void sendChainQuery(int answerId);
+    void finishLoading();
 
     struct PendingOrder {
         int64_t seq;
@@ -226,6 +235,7 @@ private:
     int64_t nextOrderSeq_ = 1;
     bool pauseMenuUpdate_ = false;
     std::unique_ptr<mainPlayerManagers> managers_;
+    std::unique_ptr<loadingChain> chain_;
     fw::SubscriptionBag handlers_;
 };
 

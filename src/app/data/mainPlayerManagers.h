@@ -10,7 +10,10 @@
 
 #include "app/data/NewMonthCardData.h"
 #include "app/data/MailMgr.h"
+#include "app/data/GiftDataManager.h"
+#include "app/data/LvGiftData.h"
 #include "app/data/RecruitCardData.h"
+#include "app/data/SignInData.h"
 #include "app/data/armManager.h"
 #include "app/data/cardManager.h"
 #include "app/data/battleAmongManager.h"

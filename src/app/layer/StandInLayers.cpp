@@ -61,7 +61,6 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
         {"NormalBattleLayer", {20, W::MoveOut, S::CLEAR, 0.6, true}},
         {"EliteBattleLayer", {20, W::MoveOut, S::CLEAR, 0.6, true}},
         {"NaIncidentLayer", {20, W::MoveOut, S::CLEAR, 0.8, true}},
-        {"SignInLayer", {20, W::AtOnce, S::CLEAR}},
         {"NaInvasionLayer", {20, W::AniOut, S::NAINVASION}},
         {"WheelSurfLayer", {20, W::AniOut, S::WHEELSURF}},
         {"ExecutionLayer", {20, W::AtOnce, S::CLEAR}},

@@ -150,8 +150,7 @@ void selectBeginCardLayer::resendAfterReconnect() {
     if (state_ == State::CampSent) {
         sendCamp();
     } else if (state_ == State::Loading) {
-        auto player = currentMainPlayer();
-        if (auto* cards = player ? player->getCardManager() : nullptr) cards->onBookInfoReq();
+        if (auto player = currentMainPlayer()) player->resumeLoadingChain();
     }
 }
 
@@ -181,6 +180,5 @@ void selectBeginCardLayer::onCampRes(const nlohmann::json& res) {
         return;
     }
     state_ = State::Loading;
-    auto player = currentMainPlayer();
-    if (auto* cards = player ? player->getCardManager() : nullptr) cards->onBookInfoReq();
+    if (auto player = currentMainPlayer()) player->startLoadingChain();
 }

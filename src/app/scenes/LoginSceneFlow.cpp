@@ -210,6 +210,8 @@ std::shared_ptr<netManager> LoginFlow::newSession(const std::string& host, int p
 }
 
 void LoginFlow::dropCurrentSession() {
+    // The attempt's role object sends nothing more on the sessions that follow.
+    if (auto p = currentMainPlayer()) p->stopLoadingChain();
     connected_.reset();
     step_.clear();
     for (auto& t : tries_) t->connected.reset();
@@ -330,13 +332,8 @@ void LoginFlow::onLoginRes(const nlohmann::json& res) {
 void LoginFlow::resumeChain() {
     auto p = currentMainPlayer();
     if (!p) return;
-    if (chainStep_ != 0) {
-        p->progress(chainStep_);
-    } else if (newRole_) {
-        call(view_.resumeNewRole);
-    } else if (auto* cards = p->getCardManager()) {
-        cards->onBookInfoReq();
-    }
+    if (chainStep_ == 0 && newRole_) call(view_.resumeNewRole);
+    else p->resumeLoadingChain();
 }
 
 void LoginFlow::failStep(const char* what) {

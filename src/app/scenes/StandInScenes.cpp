@@ -54,7 +54,6 @@ StandInScene::StandInScene(std::string title) : title_(std::move(title)) {
     });
 }
 
-GiftScene::GiftScene(int index) : StandInScene("GiftScene"), index_(index) {}
 
 StandInLoginScene::StandInLoginScene() : StandInScene("LoginScene") {
     auto confirm = ConfirmBoxLayer::create();
@@ -86,7 +85,6 @@ void registerStandIns(const std::function<void(std::string_view, SceneFactory)>&
                       const std::function<void(std::string_view, SceneFactory)>& view) {
     scene("LoginScene", plain<StandInLoginScene>());
     scene("MainScene", plain<MainScene>());
-    scene("GiftScene", [](const SceneArgs& a) -> eng::Ptr<eng::Scene> { return eng::make<GiftScene>(sceneArg<int>(a, 0)); });
     for (const char* name : {"ForgeScene", "ExploreScene", "ActivityScene", "RecruitCardScene", "CardBookScene",
                              "ManorScene"})
         scene(name, plain<StandInScene>(std::string(name)));

@@ -23,15 +23,6 @@ private:
     std::string title_;
 };
 
-class GiftScene : public StandInScene {
-public:
-    explicit GiftScene(int index);
-    int index() const { return index_; }
-
-private:
-    int index_;
-};
-
 // The login scene until the login subsystem registers its own: a toast and a confirm box.
 class StandInLoginScene : public StandInScene, public LoginEntry {
 public:

@@ -163,12 +163,6 @@ TEST_F(Navigation, HomeShortcutsShowTheirLayerOnce) {
 }
 
 TEST_F(Navigation, SceneArgumentsAndTheLegionReturn) {
-    app().enterGiftScene(2);
-    auto* gift = dynamic_cast<GiftScene*>(app().rootScene());
-    ASSERT_NE(gift, nullptr);
-    EXPECT_EQ(gift->index(), 2);
-    loop.run(3);
-
     installLegionSubsystem();
     app().enterLegionScene();
     auto* legion = dynamic_cast<legionScene*>(app().rootScene());

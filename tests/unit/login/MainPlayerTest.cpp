@@ -4,6 +4,7 @@
 
 #include "app/data/cardManager.h"
 #include "app/data/chainManagers.h"
+#include "app/data/loadingChain.h"
 #include "app/data/db/Tables.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
@@ -14,6 +15,7 @@
 #include "platform/Log.h"
 #include "sdk/SdkManager.h"
 #include "support/FakeHost.h"
+#include "support/ManualLoop.h"
 
 using nlohmann::json;
 
@@ -143,42 +145,112 @@ TEST(MainPlayer, ChainRunsInOrderToEnterWorld) {
     EXPECT_EQ(body(ROLE_DETAIL_INFO_REQ), (json{{"Invaild", 0}}));
     EXPECT_EQ(body(JJC_REQ)["MsgType"], 1);
 
-    // Later answers still publish progress but nobody drives a second entry.
+    // A later answer publishes its progress, but the chain has ended: no second entry.
     c.world.answer(JJC_RES, {{"MsgType", 1}});
-    EXPECT_EQ(c.entered, 2);  // the scene stops listening after the first; this test does not
+    EXPECT_EQ(c.entered, 1);
 }
 
-TEST(MainPlayer, ChainStopsOnAnswersThatFailTheirCondition) {
+namespace {
+// Each step's accepted answer, in the chain's order.
+std::vector<std::pair<int, json>> goodAnswers() {
+    using namespace MSG_TYPE;
+    return {{TUJIAN_RES, {{"CardID", {1, 2}}}},
+            {SIGNIN_RES, {{"Succ", 0}, {"MsgType", 1}}},
+            {LEVELUP_REWARD_RES, {{"Succ", 0}, {"MsgType", 1}}},
+            {MONTH_CARD_RES, {{"Succ", 0}}},
+            {ACTIVITY_RSP, {{"Succ", 0}, {"MsgType", 1}}},
+            {TASK_RES, {{"Succ", 0}, {"MsgType", 1}}},
+            {ROLE_DETAIL_INFO_RES, withCards(2)},
+            {JJC_RES, {{"Succ", 0}, {"MsgType", 1}}}};
+}
+
+int countSent(const FakeWorld& w, int id) {
+    int n = 0;
+    for (const auto& [i, b] : w.sent) n += i == id;
+    return n;
+}
+}  // namespace
+
+// A refused answer shows its error and still ends its step, so the role reaches the world.
+TEST(MainPlayer, ChainMovesOnPastRefusedAnswers) {
     using namespace MSG_TYPE;
     struct Case {
         int id;
         json res;
-        bool advances;
         bool error;
     } cases[] = {
-        {SIGNIN_RES, {{"Succ", 5}, {"MsgType", 1}}, false, true},
-        {LEVELUP_REWARD_RES, {{"Succ", 0}, {"MsgType", 3}}, false, false},
-        {LEVELUP_REWARD_RES, {{"Succ", 2}, {"MsgType", 1}}, false, true},
-        {MONTH_CARD_RES, {{"Succ", 4}}, false, true},
-        {ACTIVITY_RSP, {{"Succ", 0}, {"MsgType", 2}}, false, false},
-        {ACTIVITY_RSP, {{"Succ", 3}, {"MsgType", 1}}, false, true},
-        {TASK_RES, {{"Succ", 0}, {"MsgType", 2}}, false, false},
-        {JJC_RES, {{"Succ", 0}, {"MsgType", 2}}, false, false},
+        {SIGNIN_RES, {{"Succ", 5}, {"MsgType", 1}}, true},
+        {LEVELUP_REWARD_RES, {{"Succ", 2}, {"MsgType", 1}}, true},
+        {LEVELUP_REWARD_RES, {{"Succ", 0}, {"MsgType", 3}}, false},  // not the query's echo
+        {MONTH_CARD_RES, {{"Succ", 4}}, true},
+        {ACTIVITY_RSP, {{"Succ", 3}, {"MsgType", 1}}, true},
+        {ACTIVITY_RSP, {{"Succ", 0}, {"MsgType", 2}}, false},
+        {TASK_RES, {{"Succ", 0}, {"MsgType", 2}}, false},
+        {JJC_RES, {{"Succ", 0}, {"MsgType", 2}}, false},
     };
     for (const auto& k : cases) {
         Chain c;
         c.world.answer(LOGIN_RES, loginRes(1, 1));
-        c.world.answer(k.id, k.res);
-        EXPECT_EQ(!c.progress.empty(), k.advances) << k.id << " " << k.res;
+        for (const auto& [id, res] : goodAnswers()) c.world.answer(id, id == k.id ? k.res : res);
+        EXPECT_EQ(c.entered, 1) << k.id << " " << k.res;
+        EXPECT_EQ(c.progress.size(), 8u) << k.id << " " << k.res;
         EXPECT_EQ(!c.world.errors.empty(), k.error) << k.id << " " << k.res;
     }
+}
+
+// A step without an answer is sent once more after the time-out and given up after a second one;
+// its late answer then changes nothing.
+TEST(MainPlayer, ChainStepWithoutAnswerIsResentOnceThenSkipped) {
+    using namespace MSG_TYPE;
+    const std::pair<int, int> silent[] = {{SIGNIN_RES, SIGNIN_REQ}, {LEVELUP_REWARD_RES, LEVELUP_REWARD_REQ},
+                                          {ACTIVITY_RSP, ACTIVITY_REQ}, {JJC_RES, JJC_REQ}};
+    for (const auto& [answer, request] : silent) {
+        support::ManualLoop loop;
+        Chain c;
+        c.world.answer(LOGIN_RES, loginRes(1, 1));
+        for (const auto& [id, res] : goodAnswers()) {
+            if (id == answer) break;
+            c.world.answer(id, res);
+        }
+        EXPECT_EQ(countSent(c.world, request), 1) << answer;
+        loop.run(79);
+        EXPECT_EQ(countSent(c.world, request), 1) << answer;
+        loop.run(2);
+        EXPECT_EQ(countSent(c.world, request), 2) << answer;
+        loop.run(85);
+        bool after = false;
+        for (const auto& [id, res] : goodAnswers()) {
+            if (after) c.world.answer(id, res);
+            after = after || id == answer;
+        }
+        EXPECT_EQ(c.entered, 1) << answer;
+        const auto sentBefore = c.world.sent.size();
+        for (const auto& [id, res] : goodAnswers()) c.world.answer(id, res);  // late and repeated answers
+        EXPECT_EQ(c.world.sent.size(), sentBefore) << answer;
+        EXPECT_EQ(c.entered, 1) << answer;
+    }
+}
+
+// A reconnect sends the waited query again and gives it a fresh time-out.
+TEST(MainPlayer, ChainResendsTheWaitedQueryOnResume) {
+    using namespace MSG_TYPE;
+    support::ManualLoop loop;
+    Chain c;
+    c.world.answer(LOGIN_RES, loginRes(1, 1));
+    c.world.answer(TUJIAN_RES, {{"CardID", json::array()}});
+    loop.run(60);
+    c.player->resumeLoadingChain();
+    EXPECT_EQ(countSent(c.world, SIGNIN_REQ), 2);
+    loop.run(70);
+    EXPECT_EQ(countSent(c.world, SIGNIN_REQ), 2);  // 7 s after the resume: no time-out yet
+    EXPECT_EQ(c.player->getLoadingChain()->awaited(), SIGNIN_RES);
 }
 
 TEST(MainPlayer, EmptyCardBagEndsTheChainWithoutEntering) {
     Chain c;
     c.world.answer(MSG_TYPE::LOGIN_RES, loginRes(1, 1));
-    c.world.answer(MSG_TYPE::ROLE_DETAIL_INFO_RES, withCards(0));
-    c.world.answer(MSG_TYPE::JJC_RES, {{"MsgType", 1}});
+    for (auto [id, res] : goodAnswers()) c.world.answer(id, id == MSG_TYPE::ROLE_DETAIL_INFO_RES ? withCards(0) : res);
+    EXPECT_EQ(c.progress.size(), 8u);
     EXPECT_EQ(c.entered, 0);
     EXPECT_EQ(c.world.ticks, 0);
 }
