@@ -37,6 +37,11 @@ std::unique_ptr<PvpService> PvpService::fromFile(const std::string& path, CardSe
 
 std::span<const int> PvpService::requestIds() { return kRequests; }
 
+std::vector<int64_t> PvpService::teamWids(int index) const {
+    if (!cards_ || index < 1 || static_cast<size_t>(index) > cards_->teams().size()) return {};
+    return cards_->teams()[static_cast<size_t>(index) - 1];
+}
+
 std::vector<json> PvpService::team(int index) const {
     std::vector<json> out;
     for (auto c : FightService::teamsOf(cards_)(index)) {

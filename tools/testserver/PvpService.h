@@ -52,6 +52,7 @@ private:
     Answer legion(const nlohmann::json& body);
     // The role's cards of a team (from 1) at full HP.
     std::vector<nlohmann::json> team(int index) const;
+    std::vector<int64_t> teamWids(int index) const;
 
     nlohmann::json fx_;
     CardService* cards_;

@@ -15,7 +15,6 @@
 #include "platform/Log.h"
 
 namespace {
-void showError(int64_t code) { playerdeps::showErrorTips(code); }
 
 std::string itemName(const char* key) { return msgText("GAME_CHARGE_ITEMNAME", key); }
 

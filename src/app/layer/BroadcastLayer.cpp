@@ -8,6 +8,7 @@
 #include "app/data/chainManagers.h"
 #include "app/data/db/Row.h"
 #include "app/data/db/Tables.h"
+#include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
