@@ -62,7 +62,10 @@ LoadedModule fromBytes(std::string bytes, const std::string& relPath, const std:
         *why = "bad archive: " + err;
         return {};
     }
-    auto so = zip->read(kModuleEntryName, &err);
+    // A module is code of our own build, verified by its digest before this: the cap only guards
+    // against a runaway archive, and a sanitizer build's module is past the default 256 MB.
+    constexpr uint64_t kMaxModuleBytes = 1ull << 30;
+    auto so = zip->read(kModuleEntryName, &err, kMaxModuleBytes);
     if (!so) {
         *why = "no module in the package: " + err;
         return {};

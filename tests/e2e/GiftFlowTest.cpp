@@ -64,14 +64,14 @@ TEST_F(GiftFlow, SignInThenEveryGiftTabThenTheMall) {
     auto* levels = dynamic_cast<lvUpGiftLayer*>(gifts->content(giftScene::LVUP));
     ASSERT_NE(levels, nullptr);
     world.run(1.0);
-    EXPECT_TRUE(gifts->redTips(giftScene::LVUP)->isVisible());  // level 12, the level-10 gift open
+    EXPECT_TRUE(gifts->redTips(giftScene::LVUP)->isVisible());  // level 30: the gifts of levels 10 to 30 open
     EXPECT_TRUE(gifts->redTips(giftScene::BOSS)->isVisible());
     world.tap(w(levels->row(2), "GetBtn"));
     auto* lv = currentMainPlayer()->getLvUpGiftData();
     ASSERT_TRUE(world.runUntil([&] { return lv->isGiftAlreadyAccept(2); }));
     world.run(0.5);
     EXPECT_TRUE(w(levels->row(2), "AlreadyGetIcon")->isVisible());
-    EXPECT_FALSE(gifts->redTips(giftScene::LVUP)->isVisible());
+    EXPECT_TRUE(gifts->redTips(giftScene::LVUP)->isVisible());  // the gifts of levels 15 to 30 wait
 
     for (int tab : {giftScene::BOSS, giftScene::OH, giftScene::FIRST_CHARGE}) {
         world.tap(gifts->checkBox(tab));

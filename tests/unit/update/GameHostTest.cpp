@@ -27,7 +27,7 @@ constexpr const char* kGame = "lib/32b/game.zip";
 // The same module packed again with one more entry: other bytes, same code.
 std::string repack(const std::string& zipPath, const std::string& tmpFile) {
     auto shipped = plat::ZipArchive::openFile(zipPath);
-    auto so = shipped ? shipped->read("module.so") : std::nullopt;
+    auto so = shipped ? shipped->read("module.so", nullptr, 1ull << 30) : std::nullopt;  // a sanitizer build passes 256 MB
     if (!so) return {};
     int err = 0;
     zip_t* z = zip_open(tmpFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
