@@ -32,7 +32,7 @@ std::string MailMgr::FormatTime(int64_t t) {
     const std::time_t when = static_cast<std::time_t>(t);
     std::tm local{};
     if (!localtime_r(&when, &local)) return {};
-    char y[8], m[4], d[4];
+    char y[16], m[16], d[16];  // room for any int, so the optimiser sees no truncation
     std::snprintf(y, sizeof y, "%04d", (local.tm_year + 1900) % 10000);
     std::snprintf(m, sizeof m, "%02d", local.tm_mon + 1);
     std::snprintf(d, sizeof d, "%02d", local.tm_mday);
