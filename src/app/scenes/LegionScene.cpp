@@ -11,6 +11,8 @@
 #include "app/layer/ContentLayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/legion/LegionHallLayer.h"
+#include "app/layer/legion/armyShopLayer.h"
+#include "app/layer/legion/donationLayer.h"
 #include "app/layer/legion/enlistLayer.h"
 #include "app/layerManager.h"
 #include "app/views/MainMenuLayer.h"
@@ -133,8 +135,17 @@ void legionScene::showHallLayer() {
     open(curlayerName_, LegionHallLayer::create());
 }
 
-void legionScene::showDonationLayer() { openByName("DonationLayer"); }
-void legionScene::showLegionShop() { openByName("armyShopLayer"); }
+void legionScene::showDonationLayer() {
+    if (curlayerName_ == "donationLayer") return;
+    curlayerName_ = "donationLayer";
+    open(curlayerName_, donationLayer::create());
+}
+
+void legionScene::showLegionShop() {
+    if (curlayerName_ == "armyShopLayer") return;
+    curlayerName_ = "armyShopLayer";
+    open(curlayerName_, armyShopLayer::create());
+}
 void legionScene::showWarSignUpLayer() { openByName("LegionSignUpLayer"); }
 void legionScene::showWarMapLayer() { openByName("LegionWarLayer"); }
 void legionScene::showWarCityLayer(int town) { openByName("WarCityLayer", {town}); }
