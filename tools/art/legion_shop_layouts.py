@@ -20,6 +20,11 @@ def label(name, pos, s, size=22, color="#fff2cc", anchor=(0, 0.5)):
     return dict(text(name, pos, s, size, color), anchor=list(anchor))
 
 
+def shade():
+    """Dims the buildings behind the screen and keeps their buttons from taking its touches."""
+    return panel("shade", [0, 0], [640, 960], bgColor="#000000", bgOpacity=120, touchEnabled=True)
+
+
 def tab(name, pos, title, selected=False):
     return {"type": "CheckBox", "name": name, "position": pos, "size": [150, 56], "selected": selected,
             "images": {"background": TAB_N, "cross": TAB_S}, "children": [text("Title", [75, 28], title, 26)]}
@@ -48,9 +53,10 @@ def donation():
         chests.append(image("box_%d" % i, [round(x), 655], D + "chesticon%02d_close.png" % i, touchEnabled=True))
         chests.append(text("need_%d" % i, [round(x), 612], str(need), 18, "#ffe27a"))
     root = panel("Donation", [0, 0], [640, 960], [
+        shade(),
         image("bg", [320, 462], D + "bg.png", size=[620, 720]),
         text("title", [320, 792], "许愿池", 32),
-        image("role", [110, 735], "photo/imgs/normal/408.png"),
+        image("role", [105, 712], "photo/imgs/normal/408.png"),
         label("contributionTitle", [220, 760], "我的贡献", 22, "#e8d2b0"),
         image("contributionIcon", [330, 760], "photo/moneyIcon2/money34.png", scale=0.5),
         label("contributionVal", [350, 760], "0", 24, "#ffe27a"),
@@ -84,6 +90,7 @@ def army_shop():
         button("cancelBtn", [410, 375], [140, 56], "取消"),
     ])
     root = panel("ArmyShop", [0, 0], [640, 960], [
+        shade(),
         image("minBg", [320, 445], L + "nine.png", size=[620, 690]),
         tab("shopBtn", [100, 795], "军团商店", True),
         tab("limitBtn", [260, 795], "限时商店"),
