@@ -116,9 +116,8 @@ TEST_F(LegionShopFlow, DonateClaimTheFirstChestAndBuyOnBothTabs) {
     world.tap(fw::ui::seekWidget(s->itemList()->getItem(0), "buyBtn"));
     ASSERT_TRUE(s->buyVerify()->isVisible());
     world.tap(fw::ui::seekWidget(s->buyVerify(), "buyBtn"));
-    ASSERT_TRUE(world.runUntil([&] { return p->getDonation() == 395; }));
-    const auto* left = m->getClanShopData(legionMgr::SHOP_LIST::LIMIT_SHOP);
-    EXPECT_EQ(left->front().bought(), 1);
+    const auto* limited = m->getClanShopData(legionMgr::SHOP_LIST::LIMIT_SHOP);
+    ASSERT_TRUE(world.runUntil([&] { return p->getDonation() == 395 && limited->front().bought() == 1; }));
     const auto buys = world.zone.requestsOf(CLAN_SHOP_REQ);
     ASSERT_GE(buys.size(), 2u);
     EXPECT_EQ(buys[buys.size() - 2].body["ShopType"], 1);

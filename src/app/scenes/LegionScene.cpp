@@ -23,6 +23,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "sdk/VoiceService.h"
 
 namespace {
 using json = nlohmann::json;
@@ -302,8 +303,11 @@ void legionScene::onEnter() {
         }));
         subs_.add(m->addEventListener(legionMgr::LEGION_MEMBERCHG, [this](const json& e) { onMemberChg(e); }));
         subs_.add(m->addEventListener(legionMgr::WAR_REWARD, [this](const json& e) { onWarReward(e); }));
-        // No host voice bridge on this build: voice messages stay off.
-        m->setVoiceEnable(false);
+        // Voice messages only where the voice service can serve them (never on the desktop);
+        // its completions come in through the poll.
+        const bool voice = sdk::voiceService().applyMessageKey();
+        m->setVoiceEnable(voice);
+        if (voice && voiceTimer_ == 0) voiceTimer_ = schedule([](double dt) { sdk::voiceService().poll(dt); }, kVoicePoll);
     }
     app().getLayerManager().setStateClear();
     if (tickTimer_ == 0) tickTimer_ = schedule([this](double) { countDownTimeFunc(); }, 1.0);
@@ -311,6 +315,10 @@ void legionScene::onEnter() {
 
 void legionScene::onExit() {
     subs_.clear();
+    if (voiceTimer_ != 0) {
+        unschedule(voiceTimer_);
+        voiceTimer_ = 0;
+    }
     if (tickTimer_ != 0) {
         unschedule(tickTimer_);
         tickTimer_ = 0;

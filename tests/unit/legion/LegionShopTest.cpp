@@ -26,12 +26,6 @@ using L = legionMgr;
 
 namespace {
 
-void collectLabels(eng::Node* n, std::vector<std::string>& out) {
-    if (!n) return;
-    if (auto* l = dynamic_cast<eng::Label*>(n)) out.push_back(l->getString());
-    for (const auto& c : n->getChildren()) collectLabels(c.get(), out);
-}
-
 struct LegionShop : legiontest::LegionFixture {
     std::unique_ptr<testserver::CardService> cards;
     std::unique_ptr<testserver::LegionShopService> shop;
@@ -81,15 +75,6 @@ struct LegionShop : legiontest::LegionFixture {
         app().enterLegionScene();
         run(1);
         return dynamic_cast<legionScene*>(app().rootScene());
-    }
-    std::vector<std::string> labels() {
-        std::vector<std::string> out;
-        collectLabels(running(), out);
-        return out;
-    }
-    bool shows(const std::string& text) {
-        const auto all = labels();
-        return std::find(all.begin(), all.end(), text) != all.end();
     }
     static std::string textOf(eng::Node* root, const std::string& name) {
         auto* t = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(root, name));
