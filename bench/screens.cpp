@@ -27,6 +27,7 @@
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
 #include "app/scenes/GiftScene.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Director.h"
@@ -60,6 +61,7 @@ struct ScreenWorld {
         installMallSubsystem();
         installSocialSubsystem();
         installGiftSubsystem();
+        installLegionSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -151,6 +153,19 @@ struct ScreenWorld {
                world.runUntil([] { return dynamic_cast<giftScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(2), true);
     }
+    // The legion's wishing well or shop over its buildings, their rows built.
+    bool toLegionContent(void (legionScene::*show)()) {
+        if (!toHome()) return false;
+        app().enterLegionScene();
+        world.run(1);
+        auto* legion = dynamic_cast<legionScene*>(eng::director().getRunningScene());
+        if (!legion) return false;
+        (legion->*show)();
+        world.run(1.5);
+        return legion->outLayer() != nullptr;
+    }
+    bool toDonation() { return toLegionContent(&legionScene::showDonationLayer); }
+    bool toLegionShop() { return toLegionContent(&legionScene::showLegionShop); }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -231,6 +246,8 @@ const std::vector<Screen>& screens() {
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
+        {"legion_donation", &ScreenWorld::toDonation},
+        {"legion_shop", &ScreenWorld::toLegionShop},
     };
     return all;
 }

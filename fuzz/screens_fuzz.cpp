@@ -41,6 +41,7 @@
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
 #include "app/scenes/CardBookScene.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
@@ -109,6 +110,15 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  default: break;
              }
          }},
+        {"legion shop",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterLegionScene();
+             w.run(1.0);
+             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             if (!legion) return;
+             if (c.byte() % 2) legion->showDonationLayer();
+             else legion->showLegionShop();
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -130,6 +140,7 @@ void installSubsystems() {
     installArenaSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
+    installLegionSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

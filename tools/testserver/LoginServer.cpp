@@ -11,6 +11,7 @@
 #include "GiftService.h"
 #include "LoginService.h"
 #include "LegionService.h"
+#include "LegionShopService.h"
 #include "MallService.h"
 #include "PvpService.h"
 #include "WheelWarService.h"
@@ -31,6 +32,7 @@ struct LoginServer::Impl {
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
     std::unique_ptr<LegionService> legion;
+    std::unique_ptr<LegionShopService> legionShop;
     std::unique_ptr<WheelWarService> wheel;
     std::unique_ptr<MallService> mall;
     std::unique_ptr<SocialService> social;
@@ -125,10 +127,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
+                if (legion) legion->adopt(answers);
                 mall->adopt(answers);
                 if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
@@ -179,12 +182,31 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // The legion's requests; the war phase of the war request too, its fights staying with pvp.
     if (legion)
         for (int id : LegionService::requestIds())
-            zone[id] = [legion, campaign, pvp = impl->pvp.get(), id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, legion, campaign, mall, gifts, pvp = impl->pvp.get(), id](const nlohmann::json& r) {
                 if (id == MSG_TYPE::CLAN_WAR_REQ && plat::jsonInt(r, "Type") != 1 && pvp) return outgoing(pvp->answer(id, r));
                 auto answers = legion->answer(id, r);
+                svc->adopt(0, answers);
+                if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
             };
+    // The legion shop: paid and given through the card service's role values, so its role push
+    // reaches the others.
+    if (legion && cards) {
+        impl->legionShop = std::make_unique<LegionShopService>(*legion, *cards, [svcNow] { return svcNow->now(); });
+        for (int id : LegionShopService::requestIds())
+            zone[id] = [svc, legion, campaign, mall, gifts, shop = impl->legionShop.get(), id](const nlohmann::json& r) {
+                auto answers = shop->answer(id, r);
+                svc->adopt(0, answers);
+                if (campaign) campaign->adopt(answers);
+                legion->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
+    }
     if (config.contains("wheelwar") && config["wheelwar"].is_object()) {
         std::filesystem::path fx = config["wheelwar"].value("fixture", "fixtures/wheelwar.json");
         if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;

@@ -70,9 +70,7 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
         {"FundLayer", {20, W::AniOut, S::CLEAR}},
         {"MonthFundLayer", {20, W::AniOut, S::MONTH}},
         {"DoubleElevenLayer", {20, W::AtOnce, S::CLEAR}},
-        // The legion scene's screens of the shop, war and reward issues.
-        {"DonationLayer", {5, W::AtOnce, S::CLEAR}},
-        {"armyShopLayer", {5, W::AtOnce, S::CLEAR}},
+        // The legion scene's screens of the war and reward issues.
         {"LegionSignUpLayer", {5, W::AtOnce, S::CLEAR}},
         {"LegionWarLayer", {5, W::AtOnce, S::CLEAR}},
         {"WarCityLayer", {5, W::AtOnce, S::CLEAR}},
