@@ -21,6 +21,8 @@
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
@@ -60,6 +62,8 @@ struct ScreenWorld {
         installMallSubsystem();
         installSocialSubsystem();
         installGiftSubsystem();
+        installWheelSurfSubsystem();
+        installTaskSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -126,6 +130,8 @@ struct ScreenWorld {
     bool toMall() { return toHomeLayer(&MyApp::enterMallLayer, "MallLayer"); }
     bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
     bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
+    bool toWheel() { return toHomeLayer(&MyApp::enterWheelSurfLayer, "WheelSurfLayer"); }
+    bool toTasks() { return toHomeLayer(&MyApp::enterTaskLayer, "TaskLayer"); }
     // The mailbox with the login's mails and the pushed one.
     bool toMailbox() {
         if (!toHome()) return false;
@@ -231,6 +237,8 @@ const std::vector<Screen>& screens() {
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
+        {"lucky_wheel", &ScreenWorld::toWheel},
+        {"tasks", &ScreenWorld::toTasks},
     };
     return all;
 }

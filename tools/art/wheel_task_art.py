@@ -153,8 +153,8 @@ def main():
     for n in range(1, 6):
         save(chest(72, n, False), p(w, "box%d.png" % n))
         save(chest(72, n, True), p(w, "box%d_o.png" % n))
-    save(frame(92, 84, (232, 192, 110, 255)), p(w, "baoxiangkuang.png"))
-    save(frame(92, 84, (110, 230, 110, 255)), p(w, "baoxiangkuangkeling.png"))
+    save(frame(92, 84, (140, 130, 120, 255)), p(w, "baoxiangkuang.png"))
+    save(frame(92, 84, (232, 192, 110, 255)), p(w, "baoxiangkuangkeling.png"))
     save(lock(30, "shut"), p(w, "bisuo.png"))
     save(lock(30, "claimed"), p(w, "kaisuodian.png"))
     save(lock(30, "due"), p(w, "kaisuodianlv.png"))

@@ -285,7 +285,9 @@ void taskLayer::showAward(const db::Row& taskInfo) {
         auto icon = awardIcon(awards[i], 0.5f);
         icon->setPosition(x, size.height / 2);
         strip->addChild(icon);
-        auto label = Common::createLabel("X" + awards[i].shown, x + 50, size.height / 2, 30);
+        // Beside the icon, not over it: the label starts where the icon ends.
+        auto label = Common::createLabel("X" + awards[i].shown, x + kStripLabelGap, size.height / 2, 30);
+        label->setAnchorPoint({0, 0.5f});
         label->setName("awardNum");
         strip->addChild(label);
     }

@@ -36,6 +36,7 @@ public:
     static constexpr float kListLess = 355, kBgLess = 345;
     static constexpr double kClaimLock = 0.8, kPopStep = 0.15, kTabSwitchDelay = 1.0;
     static constexpr double kStripDelay = 0.5, kStripOpen = 0.05, kStripShown = 2.0;
+    static constexpr float kStripLabelGap = 34;
     // Icons are drawn at their scale of a picture this wide, whatever the size of our art.
     static constexpr float kIconReference = 120;
 
