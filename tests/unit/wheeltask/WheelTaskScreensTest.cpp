@@ -257,6 +257,12 @@ TEST_F(WheelTaskFixture, RefusedAndPrizeLessAnswersUnlockAndReleaseTheToolbar) {
         EXPECT_FALSE(player->isMenuUpdatePaused()) << kind;
         EXPECT_TRUE(w->highlights().empty());
     }
+    // A five-spin answer with two cells: the last one there ends the press with what there is.
+    w->wheelSurfButtonCallback(WheelSurfLayer::FIVE);
+    wheelAnswer({{"Type", 4}, {"Ids", {3, 5}}});
+    ASSERT_TRUE(stepUntil([&] { return popup<WheelRewardLayer>(w) != nullptr; }));
+    EXPECT_FALSE(w->locked());
+    EXPECT_EQ(items(popup<WheelRewardLayer>(w)->uiWidget), 2u);
 }
 
 TEST_F(WheelTaskFixture, FiveSpinRunsFiveHighlightsAndTheResultSpinsAgainWithoutAsking) {
