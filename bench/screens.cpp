@@ -21,6 +21,8 @@
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
@@ -62,6 +64,8 @@ struct ScreenWorld {
         installSocialSubsystem();
         installGiftSubsystem();
         installLegionSubsystem();
+        installWheelSurfSubsystem();
+        installTaskSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -128,6 +132,8 @@ struct ScreenWorld {
     bool toMall() { return toHomeLayer(&MyApp::enterMallLayer, "MallLayer"); }
     bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
     bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
+    bool toWheel() { return toHomeLayer(&MyApp::enterWheelSurfLayer, "WheelSurfLayer"); }
+    bool toTasks() { return toHomeLayer(&MyApp::enterTaskLayer, "TaskLayer"); }
     // The mailbox with the login's mails and the pushed one.
     bool toMailbox() {
         if (!toHome()) return false;
@@ -248,6 +254,8 @@ const std::vector<Screen>& screens() {
         {"gift_centre", &ScreenWorld::toGiftCentre},
         {"legion_donation", &ScreenWorld::toDonation},
         {"legion_shop", &ScreenWorld::toLegionShop},
+        {"lucky_wheel", &ScreenWorld::toWheel},
+        {"tasks", &ScreenWorld::toTasks},
     };
     return all;
 }

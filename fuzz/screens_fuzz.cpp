@@ -32,6 +32,8 @@
 #include "LoginWorld.h"
 #include "app/MyApp.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/campaignLayers.h"
@@ -119,6 +121,22 @@ const std::vector<ScreenOpener>& screenOpeners() {
              if (c.byte() % 2) legion->showDonationLayer();
              else legion->showLegionShop();
          }},
+        {"lucky wheel",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterWheelSurfLayer();
+             w.run(1.0);
+             auto* home = dynamic_cast<MainScene*>(app().rootScene());
+             auto* wheel = home ? dynamic_cast<WheelSurfLayer*>(home->contentLayer()) : nullptr;
+             if (wheel && c.pick(2)) wheel->wheelSurfButtonCallback(c.pick(2) ? WheelSurfLayer::FIVE : WheelSurfLayer::ONE);
+         }},
+        {"tasks",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterTaskLayer();
+             w.run(1.0);
+             auto* home = dynamic_cast<MainScene*>(app().rootScene());
+             if (auto* tasks = home ? dynamic_cast<taskLayer*>(home->contentLayer()) : nullptr)
+                 tasks->selectTab(static_cast<int>(c.pick(4)));
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -141,6 +159,8 @@ void installSubsystems() {
     installMallSubsystem();
     installSocialSubsystem();
     installLegionSubsystem();
+    installWheelSurfSubsystem();
+    installTaskSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

@@ -14,6 +14,7 @@
 #include "LegionShopService.h"
 #include "MallService.h"
 #include "PvpService.h"
+#include "WheelTaskService.h"
 #include "WheelWarService.h"
 #include "ScriptedServer.h"
 #include "SocialService.h"
@@ -36,6 +37,7 @@ struct LoginServer::Impl {
     std::unique_ptr<WheelWarService> wheel;
     std::unique_ptr<MallService> mall;
     std::unique_ptr<SocialService> social;
+    std::unique_ptr<WheelTaskService> wheelTask;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -233,6 +235,34 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 if (campaign) campaign->adopt(answers);
                 return outgoing(answers);
             };
+
+    // The lucky wheel and the tasks; every other zone answer may move a task first.
+    if (config.contains("wheeltask") && config["wheeltask"].is_object()) {
+        std::filesystem::path fx = config["wheeltask"].value("fixture", "fixtures/wheeltask.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->wheelTask = WheelTaskService::fromFile(fx.string(), [svcNow] { return svcNow->now(); });
+    }
+    if (auto* tw = impl->wheelTask.get()) {
+        for (auto& [id, inner] : zone)
+            inner = [tw, id = id, inner = std::move(inner)](const nlohmann::json& r) {
+                auto out = inner(r);
+                std::vector<LoginService::Answer> answers;
+                for (const auto& o : out) answers.push_back({o.id, o.body});
+                auto pushes = outgoing(tw->observe(id, r, answers));
+                pushes.insert(pushes.end(), out.begin(), out.end());
+                return pushes;
+            };
+        for (int id : WheelTaskService::requestIds())
+            zone[id] = [svc, cards, campaign, mall, gifts, tw, id](const nlohmann::json& r) {
+                auto answers = tw->answer(id, r);
+                svc->adopt(0, answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
+    }
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);
