@@ -26,6 +26,7 @@
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
+#include "app/scenes/ForgeScene.h"
 #include "app/scenes/GiftScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
@@ -60,6 +61,7 @@ struct ScreenWorld {
         installMallSubsystem();
         installSocialSubsystem();
         installGiftSubsystem();
+        installForgeSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -151,6 +153,19 @@ struct ScreenWorld {
                world.runUntil([] { return dynamic_cast<giftScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(2), true);
     }
+    // The forge in make mode once its list has popped in, and its formula records filled.
+    bool toForge() {
+        if (!toHome()) return false;
+        app().enterForgeScene();
+        world.run(2);
+        return dynamic_cast<forgeScene*>(eng::director().getRunningScene()) != nullptr;
+    }
+    bool toFormulas() {
+        if (!toForge()) return false;
+        dynamic_cast<forgeScene*>(eng::director().getRunningScene())->showformulaLayer();
+        world.run(2);
+        return true;
+    }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -231,6 +246,8 @@ const std::vector<Screen>& screens() {
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
+        {"forge", &ScreenWorld::toForge},
+        {"forge_formulas", &ScreenWorld::toFormulas},
     };
     return all;
 }

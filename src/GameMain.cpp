@@ -19,6 +19,7 @@
 #include "app/layer/stren/StrenLayer.h"
 #include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
+#include "app/scenes/ForgeScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
@@ -144,6 +145,7 @@ void startGame() {
     installMallSubsystem();
     installSocialSubsystem();
     installGiftSubsystem();
+    installForgeSubsystem();
     app().run();
 }
 
