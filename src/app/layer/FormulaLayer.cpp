@@ -19,6 +19,7 @@
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 #include "message.h"
+#include "platform/Saturate.h"
 
 namespace {
 
@@ -178,7 +179,8 @@ std::string formulaLayer::shortfallText(const forgeMgr::Formula& record) {
     for (const auto& m : record.stuffs) {
         const int64_t owned = player ? player->getMaterialNumById(m.type).value_or(0) : 0;
         if (owned < m.num)
-            msg += formatText(MESSAGE_TIPS("FORMULA_STUFFLEAK"), {m.num - owned, msgText("MESSAGE_MONEYTYPE", static_cast<int>(m.type))});
+            msg += formatText(MESSAGE_TIPS("FORMULA_STUFFLEAK"),
+                              {plat::satSub(m.num, owned), msgText("MESSAGE_MONEYTYPE", static_cast<int>(m.type))});
     }
     return msg;
 }

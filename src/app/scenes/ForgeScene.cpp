@@ -27,6 +27,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 
 namespace {
 
@@ -445,8 +446,10 @@ void forgeScene::applyFormula(const nlohmann::json& event) {
     bool valid = !list.empty();
     for (const auto& m : list) {
         const int64_t num = plat::jsonInt(m, "Num");
-        if (stuffPos(plat::jsonInt(m, "Type")) == 0 || num < 1 || num > kCapacity) valid = false;
-        units += num > 0 ? num : 0;
+        if (stuffPos(plat::jsonInt(m, "Type")) == 0 || num < 1 || num > kCapacity)
+            valid = false;
+        else
+            units += num;
     }
     if (!valid || units > kCapacity) {
         PLOG_WARN("forge") << "formula names no forge material or more than a plate holds; refused";
@@ -458,7 +461,7 @@ void forgeScene::applyFormula(const nlohmann::json& event) {
     for (const auto& m : list) {
         const int pos = stuffPos(plat::jsonInt(m, "Type"));
         const int64_t num = plat::jsonInt(m, "Num");
-        allStuff[static_cast<size_t>(pos - 1)] -= num;
+        allStuff[static_cast<size_t>(pos - 1)] = plat::satSub(allStuff[static_cast<size_t>(pos - 1)], num);
         setItemState(pos);
         for (int64_t n = 0; n < num; ++n) {
             auto item = makeStuffPlateItem(pos);

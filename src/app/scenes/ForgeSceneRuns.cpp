@@ -22,6 +22,7 @@
 #include "framework/ui/Text.h"
 #include "message.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 
 namespace {
 constexpr float kRevealScale = 0.47f, kGainRise = 160, kTakeRise = 150;
@@ -351,7 +352,7 @@ void forgeScene::getNewStuff() {
     const auto now = getAllStuffInfo();
     std::vector<std::pair<int, int64_t>> diffs;
     for (int pos = 1; pos <= kCapacity; ++pos) {
-        const int64_t d = now[static_cast<size_t>(pos - 1)] - snapshot_[static_cast<size_t>(pos - 1)];
+        const int64_t d = plat::satSub(now[static_cast<size_t>(pos - 1)], snapshot_[static_cast<size_t>(pos - 1)]);
         if (d != 0) diffs.emplace_back(pos, d);
     }
     if (!plate_) return;
