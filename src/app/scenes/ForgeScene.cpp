@@ -65,8 +65,8 @@ eng::Ptr<fw::ui::ImageView> forgeArmIcon(const db::Row* row) {
 
 forgeScene::forgeScene() {
     setName("ForgeScene");
-    auto player = currentMainPlayer();
-    mgr_ = player ? player->getForgeManager() : nullptr;
+    player_ = currentMainPlayer();
+    mgr_ = player_ ? player_->getForgeManager() : nullptr;
     if (mgr_) mgr_->initData();
 
     if (auto root = app().loadCCSJsonFile(kLayout)) {
@@ -166,8 +166,12 @@ void forgeScene::onExit() {
     forgeAni_ = startAni_ = nullptr;
     eng::armatureDataManager().removeArmatureFileInfo(kForgeAni);
     eng::armatureDataManager().removeArmatureFileInfo(kStartAni);
-    // The model keeps no item of a screen that has gone.
-    if (mgr_) mgr_->initData();
+    // The model keeps no item of a screen that has gone, and the answer of a run the screen
+    // left is no one's.
+    if (mgr_) {
+        if (processing && runSeq_) mgr_->abandon(runSeq_);
+        mgr_->initData();
+    }
     eng::Scene::onExit();
 }
 

@@ -22,6 +22,7 @@
 
 class arm;
 class forgeMgr;
+class mainPlayer;
 class formulaLayer;
 class ConfirmBoxLayer;
 class MainMenuLayer;
@@ -164,6 +165,7 @@ private:
     void fillArmAttrs(const arm* a);
     void playStartAni();
 
+    std::shared_ptr<mainPlayer> player_;  // the model's owner lives as long as the screen
     forgeMgr* mgr_ = nullptr;
     fw::ui::Widget* root_ = nullptr;
     fw::ui::ListView* list_ = nullptr;
