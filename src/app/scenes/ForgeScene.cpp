@@ -152,6 +152,11 @@ void forgeScene::onEnter() {
         formulaListener_ = mgr_->addEventListener(forgeMgr::GETFORMULA, [this](const nlohmann::json& e) { applyFormula(e); });
         mgr_->onFormulaReq();
     }
+    // An idle screen follows the role's pushes, such as those of a run it stopped waiting for.
+    if (player_)
+        roleListener_ = player_->addEventListener(EVENT_CODE::UPDATEROLE, [this](const nlohmann::json&) {
+            if (idleState && !processing) refreshCounts();
+        });
     app().getLayerManager().setState(layerManager::STATE::CLEAR);
     app().playMusic(SOUNDS_FX::FORGEBGMUSIC, true);
     if (root_) fw::ui::playTimeline(root_, "EnterAni");
@@ -161,6 +166,7 @@ void forgeScene::onEnter() {
 void forgeScene::onExit() {
     formulaListener_ = {};
     armListener_ = {};
+    roleListener_ = {};
     if (forgeAni_) forgeAni_->removeFromParent();
     if (startAni_) startAni_->removeFromParent();
     forgeAni_ = startAni_ = nullptr;

@@ -187,6 +187,7 @@ private:
     int64_t shownWid_ = 0;      // the revealed arm, until its attributes are known
     fw::Subscription formulaListener_;
     fw::Subscription armListener_;
+    fw::Subscription roleListener_;
 };
 
 // An arm kind's icon in its quality frame (child "frame"), as the plate and the reveal show it.

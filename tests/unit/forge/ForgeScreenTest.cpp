@@ -275,10 +275,13 @@ TEST_F(ForgeScreen, LateAnswerOfAGivenUpRunNeverCountsForTheNext) {
     const int64_t old = lastSeq();
     loop.run(115);  // past the time-out
     ASSERT_FALSE(scene->processing);
-    made(old, 100301, 700);  // the old run's late success
+    roleValues().iron = 11;  // the old run's late success: its role push, its arm, its answer
+    player->updateMenu();
+    made(old, 100301, 700);
     loop.run(2);
     EXPECT_EQ(scene->resultItem(), nullptr);
     EXPECT_FALSE(scene->processing);
+    EXPECT_EQ(count(kIron), 11);  // the idle list follows the push
 
     placeIron(1);
     tap("forgeBtn");
