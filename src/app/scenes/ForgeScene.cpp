@@ -131,8 +131,14 @@ forgeScene::forgeScene() {
         if (mgr_) mgr_->resetForgeResult();
         endRun();
     });
-    for (const char* label : {"name", "attr_1", "attr_2", "attr_3", "attr_4", "attr_5", "attr_6"})
-        if (auto* t = dynamic_cast<fw::ui::Text*>(widget(label))) t->setFontName(TTF_FILE::FZDH);
+    if (auto* info = widget("armInfo")) {
+        std::vector<fw::ui::Widget*> labels{fw::ui::seekWidget(info, "name")};
+        for (int k = 1; k <= kAttrSlots; ++k)
+            if (auto* slot = fw::ui::seekWidget(info, "attr_" + std::to_string(k)))
+                labels.insert(labels.end(), {fw::ui::seekWidget(slot, "name"), fw::ui::seekWidget(slot, "num")});
+        for (auto* label : labels)
+            if (auto* t = dynamic_cast<fw::ui::Text*>(label)) t->setFontName(TTF_FILE::FZDH);
+    }
 
     setStuffList();
     setKeyHandler([](eng::Key k) {

@@ -63,6 +63,7 @@ public:
     // The gate's halves (x of the left and right half): open, middle, close.
     static constexpr float kGateOpen[2] = {55, 585}, kGateMiddle[2] = {130, 510}, kGateClose[2] = {201, 439};
     static constexpr float kButtonInset = 170;
+    static constexpr int kAttrSlots = 6;  // the info panel's attribute slots
     static constexpr int kToolBarZ = 99, kToastZ = 200, kConfirmZ = 210, kAniZ = 20, kParticleZ = 21, kManualZ = 50,
                          kFormulaZ = 40;
 

@@ -27,7 +27,6 @@
 namespace {
 constexpr float kRevealScale = 0.47f, kGainRise = 160, kTakeRise = 150;
 constexpr double kFloat = 0.3;
-constexpr int kAttrSlots = 6;
 constexpr int kMaxPolls = static_cast<int>(forgeScene::kAnswerWait / forgeScene::kAnswerPoll + 0.5);
 
 void setText(fw::ui::Widget* w, const std::string& t) {
