@@ -28,6 +28,7 @@
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
+#include "app/scenes/ForgeScene.h"
 #include "app/scenes/GiftScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/LoginScene.h"
@@ -66,6 +67,7 @@ struct ScreenWorld {
         installLegionSubsystem();
         installWheelSurfSubsystem();
         installTaskSubsystem();
+        installForgeSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -172,6 +174,19 @@ struct ScreenWorld {
     }
     bool toDonation() { return toLegionContent(&legionScene::showDonationLayer); }
     bool toLegionShop() { return toLegionContent(&legionScene::showLegionShop); }
+    // The forge in make mode once its list has popped in, and its formula records filled.
+    bool toForge() {
+        if (!toHome()) return false;
+        app().enterForgeScene();
+        world.run(2);
+        return dynamic_cast<forgeScene*>(eng::director().getRunningScene()) != nullptr;
+    }
+    bool toFormulas() {
+        if (!toForge()) return false;
+        dynamic_cast<forgeScene*>(eng::director().getRunningScene())->showformulaLayer();
+        world.run(2);
+        return true;
+    }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -256,6 +271,8 @@ const std::vector<Screen>& screens() {
         {"legion_shop", &ScreenWorld::toLegionShop},
         {"lucky_wheel", &ScreenWorld::toWheel},
         {"tasks", &ScreenWorld::toTasks},
+        {"forge", &ScreenWorld::toForge},
+        {"forge_formulas", &ScreenWorld::toFormulas},
     };
     return all;
 }

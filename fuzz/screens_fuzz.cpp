@@ -45,6 +45,7 @@
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/ForgeScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
@@ -137,6 +138,24 @@ const std::vector<ScreenOpener>& screenOpeners() {
              if (auto* tasks = home ? dynamic_cast<taskLayer*>(home->contentLayer()) : nullptr)
                  tasks->selectTab(static_cast<int>(c.pick(4)));
          }},
+        {"forge",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterForgeScene();
+             w.run(1.5);
+             auto* forge = dynamic_cast<forgeScene*>(app().rootScene());
+             if (!forge) return;
+             const int pos = 1 + static_cast<int>(c.pick(forgeScene::kCapacity));
+             switch (c.pick(4)) {
+                 case 1: forge->changeState(); break;
+                 case 2: forge->showformulaLayer(); break;
+                 case 3:
+                     if (forge->allStuff[static_cast<size_t>(pos - 1)] > 0) forge->addStuff(pos);
+                     w.run(0.5);
+                     forge->forgeArm();
+                     break;
+                 default: break;
+             }
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -161,6 +180,7 @@ void installSubsystems() {
     installLegionSubsystem();
     installWheelSurfSubsystem();
     installTaskSubsystem();
+    installForgeSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

@@ -21,6 +21,7 @@
 #include "app/layer/stren/StrenLayer.h"
 #include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
+#include "app/scenes/ForgeScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
@@ -148,6 +149,7 @@ void startGame() {
     installGiftSubsystem();
     installWheelSurfSubsystem();
     installTaskSubsystem();
+    installForgeSubsystem();
     app().run();
 }
 

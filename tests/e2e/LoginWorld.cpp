@@ -139,6 +139,19 @@ LoginWorld::LoginWorld() {
             cards->adopt(answers);
             serve(s, answers, r.connection);
         });
+    forge = testserver::ForgeService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/forge.json",
+                                               *cards);
+    EXPECT_TRUE(forge);
+    forge->now = [] { return plat::clock().unixTime(); };
+    for (int id : testserver::ForgeService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = forge->answer(r.id, r.body);
+            service->adopt(r.connection, answers);
+            campaign->adopt(answers);
+            mall->adopt(answers);
+            gifts->adopt(answers);
+            serve(s, answers, r.connection);
+        });
     previousHttp = plat::installHttpClient(web);
     auto [switchStatus, switchBody] = service->switchAnswer();
     web->on(SWITCH_PATH, switchStatus, switchBody);

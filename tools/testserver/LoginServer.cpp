@@ -7,6 +7,7 @@
 
 #include "CampaignService.h"
 #include "CardService.h"
+#include "ForgeService.h"
 #include "FightService.h"
 #include "GiftService.h"
 #include "LoginService.h"
@@ -38,6 +39,7 @@ struct LoginServer::Impl {
     std::unique_ptr<MallService> mall;
     std::unique_ptr<SocialService> social;
     std::unique_ptr<WheelTaskService> wheelTask;
+    std::unique_ptr<ForgeService> forge;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -233,6 +235,24 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 auto answers = social->answer(ScriptedServer::currentConnection(), id, r);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
+
+    // The forge works on the card service's role and arm bag; its role pushes reach the others.
+    if (cards && config.contains("forge") && config["forge"].is_object()) {
+        std::filesystem::path fx = config["forge"].value("fixture", "fixtures/forge.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->forge = ForgeService::fromFile(fx.string(), *cards);
+        if (impl->forge) impl->forge->now = [svcNow] { return svcNow->now(); };
+    }
+    if (auto* forge = impl->forge.get())
+        for (int id : ForgeService::requestIds())
+            zone[id] = [svc, forge, campaign, mall, gifts, id](const nlohmann::json& r) {
+                auto answers = forge->answer(id, r);
+                svc->adopt(0, answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
             };
 
