@@ -20,6 +20,7 @@
 #include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/ManorScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -144,6 +145,7 @@ void startGame() {
     installMallSubsystem();
     installSocialSubsystem();
     installGiftSubsystem();
+    installManorSubsystem();
     app().run();
 }
 
