@@ -29,6 +29,7 @@
 #include "app/scenes/GiftScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/ManorScene.h"
 #include "engine/Director.h"
 #include "engine/Font.h"
 #include "engine/Input.h"
@@ -60,6 +61,7 @@ struct ScreenWorld {
         installMallSubsystem();
         installSocialSubsystem();
         installGiftSubsystem();
+        installManorSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -151,6 +153,24 @@ struct ScreenWorld {
                world.runUntil([] { return dynamic_cast<giftScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(2), true);
     }
+    // The manor on its studio panel (the busiest: product list, costs, countdown).
+    bool toManor() {
+        if (!toHome()) return false;
+        app().enterManorScene();
+        auto* manor = dynamic_cast<ManorScene*>(app().rootScene());
+        if (!manor) return false;
+        world.run(1);
+        manor->sellectPanel(2);
+        world.run(1);
+        return true;
+    }
+    // The official-rank window over the manor.
+    bool toOfficialRanks() {
+        if (!toManor()) return false;
+        auto* manor = dynamic_cast<ManorScene*>(app().rootScene());
+        manor->sellectPanel(5);
+        return tap(manor->widget(5, "Button_OfficeSeal")) && manor->buyOfficialLayer() && (world.run(1), true);
+    }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -231,6 +251,8 @@ const std::vector<Screen>& screens() {
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
+        {"manor", &ScreenWorld::toManor},
+        {"official_ranks", &ScreenWorld::toOfficialRanks},
     };
     return all;
 }

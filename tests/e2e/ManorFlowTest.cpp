@@ -15,6 +15,7 @@
 #include "app/scenes/ManorScene.h"
 #include "app/views/MainMenuLayer.h"
 #include "engine/Director.h"
+#include "framework/ui/CheckBox.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
@@ -34,12 +35,16 @@ struct ManorFlow : ::testing::Test {
         auto* t = dynamic_cast<fw::ui::Text*>(w);
         return t ? t->getString() : std::string("<none>");
     }
-    size_t manorAnswers() const { return world.zone.requestsOf(MSG_TYPE::MANOR_REQ).size(); }
-    // Taps and waits for the manor's answer to that tap.
+    size_t manorRequests() const { return world.zone.requestsOf(MSG_TYPE::MANOR_REQ).size(); }
+    // Until the manor's requests have their answers.
+    bool answered() {
+        return world.runUntil([&] { return manor() && manor()->manor() && manor()->manor()->pendingRequests() == 0; });
+    }
+    // Taps, and waits for the request it sends and its answer.
     bool tapAndAnswer(fw::ui::Widget* w) {
-        const size_t before = manorAnswers();
+        const size_t before = manorRequests();
         world.tap(w);
-        return world.runUntil([&] { return manorAnswers() > before; }) && (world.run(0.3), true);
+        return manorRequests() > before && answered();
     }
     void confirm() {
         ASSERT_TRUE(manor()->confirmBox()->isShown());
@@ -58,7 +63,9 @@ TEST_F(ManorFlow, PanelsLeviesLevelUpStudioRankAndRanking) {
     // The home tab brings the manor tab back whatever the home layer showed.
     world.tap(home->uiToolBar->tab(1));
     world.run(1);
+    ASSERT_TRUE(home->uiToolBar->tab(7)->isVisible());
     world.tap(home->uiToolBar->tab(7));
+    ASSERT_TRUE(world.runUntil([&] { return manor() != nullptr; }));
     ASSERT_TRUE(world.runUntil([&] { return manor() && manor()->manor() && manor()->manor()->has(T::CASTLE); }));
     ManorScene* m = manor();
     world.run(0.5);
@@ -86,9 +93,9 @@ TEST_F(ManorFlow, PanelsLeviesLevelUpStudioRankAndRanking) {
     const int64_t before = diamonds();
     world.tap(m->widget(T::CASTLE, "Button_Collect"));
     EXPECT_EQ(manor()->confirmBox()->text(), formatText(MESSAGE_TIPS("MANOR_LEVY_TIPS_BUY"), {2}));
-    const size_t asked = manorAnswers();
     confirm();
-    ASSERT_TRUE(world.runUntil([&] { return manorAnswers() > asked && m->manor()->state().goldRmbCount == 1; }));
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(m->manor()->state().goldRmbCount, 1);
     EXPECT_EQ(diamonds(), before - 2);
     EXPECT_EQ(m->yieldPopups(), 3);
 
@@ -103,8 +110,8 @@ TEST_F(ManorFlow, PanelsLeviesLevelUpStudioRankAndRanking) {
     const int64_t beforeCd = diamonds();
     world.tap(m->widget(T::STUDIO, "Button_CD"));
     confirm();
-    ASSERT_TRUE(world.runUntil([&] { return m->manor()->levelOf(T::STUDIO) == 2; }));
-    world.run(0.3);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(m->manor()->levelOf(T::STUDIO), 2);
     EXPECT_EQ(diamonds(), beforeCd - cost);
     EXPECT_EQ(m->lvUpPopups(T::STUDIO), 1);
     EXPECT_FALSE(m->widget(T::STUDIO, "TimeTickBg")->isVisible());
@@ -139,10 +146,9 @@ TEST_F(ManorFlow, PanelsLeviesLevelUpStudioRankAndRanking) {
     const int64_t beforeRank = diamonds();
     world.tap(buy);
     ASSERT_TRUE(ranks->confirmBox()->isShown());
-    const size_t askedRank = manorAnswers();
     world.tap(ranks->confirmBox()->confirmButton());
-    ASSERT_TRUE(world.runUntil([&] { return manorAnswers() > askedRank && m->manor()->getChopId() == 41; }));
-    world.run(0.3);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(m->manor()->getChopId(), 41);
     EXPECT_EQ(diamonds(), beforeRank - 100);
     EXPECT_EQ(m->msgBox()->text(), MESSAGE_TIPS("MANOR_OFFUP"));
     EXPECT_EQ(text(ranks->widget("ChopLvlabel")), "破贼校尉");

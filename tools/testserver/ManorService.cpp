@@ -9,7 +9,6 @@
 #include "app/data/db/Tables.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
-#include "platform/Log.h"
 
 namespace testserver {
 
@@ -35,12 +34,9 @@ std::vector<std::pair<int64_t, int64_t>> costsOf(const db::Row& row, int slots) 
 }  // namespace
 
 ManorService::ManorService(json fixture, std::function<int64_t()> now) : now_(std::move(now)) {
+    // The tables may not be readable yet: the ids are checked when the requests use them.
     for (const auto& b : plat::jsonArray(fixture, "buildings")) {
         const int64_t id = plat::jsonInt(b, "Buildingid");
-        if (typeOf(id) == 0) {
-            PLOG_WARN("testserver") << "manor fixture: no buildingDef row " << id;
-            continue;
-        }
         const int64_t left = plat::jsonInt(b, "LevelupSeconds");
         buildings_.push_back({id, left > 0 ? now_() + left : 0, left > 0});
     }

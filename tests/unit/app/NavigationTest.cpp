@@ -63,7 +63,7 @@ TEST_F(Navigation, AStandInSceneGoesBackHome) {
         const char* scene;
         const char* title;
         bool byKey;
-    } cases[] = {{"ForgeScene", "锻造", true}, {"ManorScene", "庄园", false}, {"ExploreScene", "探索", true}};
+    } cases[] = {{"ForgeScene", "锻造", true}, {"ActivityScene", "活动", false}, {"ExploreScene", "探索", true}};
     for (const auto& c : cases) {
         atHome();
         app().enterScene(c.scene);
