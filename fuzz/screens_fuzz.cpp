@@ -48,6 +48,7 @@
 #include "app/views/chatDebugEntry.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "framework/ui/Widget.h"
 #include "platform/ProtoCodec.h"
 #include "support/Schema.h"
 
