@@ -12,6 +12,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void Manor::fillBuilding(int type, BuildingInfo& info) const {
     info.buildId = row->key();
     info.lv = row->intOr("level");
     info.lvUpNeedTime = row->intOr("levelupTime");
-    info.restOfTime = state_.buildings.at(type).buildingLevelUpTime - playerdeps::svrNow();
+    info.restOfTime = plat::satSub(state_.buildings.at(type).buildingLevelUpTime, playerdeps::svrNow());
     for (int slot = 1; slot <= kBuildingCostSlots; ++slot) {
         const CostItem c = costOf(*row, slot);
         info.itemLists[static_cast<size_t>(slot - 1)] = c.moneyId > 0 ? std::optional<CostItem>(c) : std::nullopt;
@@ -208,7 +209,7 @@ const Manor::CommandInfo& Manor::getCommandInfo() {
 const Manor::StudioInfo& Manor::getStudioInfo() {
     if (!rowOf(Type::STUDIO)) return studio_;
     fillBuilding(Type::STUDIO, studio_);
-    studio_.forgeTime = state_.forgeTime - playerdeps::svrNow();
+    studio_.forgeTime = plat::satSub(state_.forgeTime, playerdeps::svrNow());
     studio_.forgeType.clear();
     for (const auto& [id, row] : getStudioOutputResLists()) {
         PairCost cost{};
@@ -237,7 +238,7 @@ const Manor::OfficialInfo& Manor::getOfficialInfo() {
     const db::Row* next = ranks.row(o.nextlv);
     o.nextlvExploit = next ? next->intOr("minExploit") : 0;
     o.curExploit = player() ? player()->getExploit() : 0;
-    o.nextExploit = std::max<int64_t>(0, o.nextlvExploit - o.curExploit);
+    o.nextExploit = std::max<int64_t>(0, plat::satSub(o.nextlvExploit, o.curExploit));
     return o;
 }
 
@@ -279,7 +280,7 @@ std::optional<std::string> Manor::getLineUpDesc(int lineUp, int64_t level) const
 int64_t Manor::getCutCDCost(int type) const {
     const auto it = state_.buildings.find(type);
     if (it == state_.buildings.end()) return 0;
-    return cutCDCost(it->second.buildingLevelUpTime - playerdeps::svrNow());
+    return cutCDCost(plat::satSub(it->second.buildingLevelUpTime, playerdeps::svrNow()));
 }
 
 bool Manor::isLineUpLvLimit(int lineUp) const { return getLineUpLv(lineUp) >= levelOf(Type::COMMAND); }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "../home/HomeTestSupport.h"
 #include "app/data/Manor.h"
@@ -66,6 +67,14 @@ TEST_F(ManorModel, YieldsAreExactIntegersAndPricesFollowTheCounts) {
         EXPECT_EQ(manor->getCutCDCost(Manor::Type::STUDIO), c.price) << c.left;
     }
     EXPECT_EQ(manor->getCutCDCost(Manor::Type::CASTLE), 0);  // absent
+    // A server's extreme end times saturate instead of overflowing.
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min(), kMax = std::numeric_limits<int64_t>::max();
+    state({{"buildings", {building(12, kMin)}}, {"ForgeTime", kMin}});
+    EXPECT_EQ(manor->getStudioInfo().restOfTime, kMin);
+    EXPECT_EQ(manor->getStudioInfo().forgeTime, kMin);
+    EXPECT_EQ(manor->getCutCDCost(Manor::Type::STUDIO), 0);
+    state({{"buildings", {building(12, kMax)}}});
+    EXPECT_EQ(manor->getCutCDCost(Manor::Type::STUDIO), (kMax - now) / 30 + 1);
 }
 
 TEST_F(ManorModel, RecordsFollowTheRowsAndKeepTheirValuesWhileABuildingIsAbsent) {
