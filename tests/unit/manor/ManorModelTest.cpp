@@ -8,8 +8,10 @@
 
 #include "../home/HomeTestSupport.h"
 #include "app/data/Manor.h"
+#include "app/layer/BuyOfficialLayer.h"
 #include "app/data/roleValues.h"
 #include "platform/Json.h"
+#include "framework/ui/LoadingBar.h"
 #include "support/TempDir.h"
 
 using nlohmann::json;
@@ -249,6 +251,12 @@ struct ManorLineUpFallback : ManorModel {
         }
         t["rows"] = rows;
         std::ofstream(dir.file("buildingLineupDef.json")) << t.dump();
+        // Rank 41 needs no exploit.
+        std::ifstream pin(src + "/buildingPositionDef.json");
+        json p = json::parse(pin);
+        for (json& r : p["rows"])
+            if (r[0] == 41) r[1 + 2] = 0;
+        std::ofstream(dir.file("buildingPositionDef.json")) << p.dump();
         return dir.path();
     }
 };
@@ -269,3 +277,14 @@ TEST_F(ManorLineUpFallback, AnEmptySlotTakesTheTopLevelsRowAndAMissingRowLeavesS
 }
 
 }  // namespace
+
+TEST_F(ManorLineUpFallback, ARankThatNeedsNoExploitShowsAFullBar) {
+    roleValues().exploit = 0;
+    state({{"buildings", {building(1)}}});
+    EXPECT_EQ(manor->getOfficialInfo().nextlvExploit, 0);
+    EXPECT_EQ(manor->getOfficialInfo().nextExploit, 0);
+    auto layer = BuyOfficialLayer::create(*manor);
+    auto* bar = dynamic_cast<fw::ui::LoadingBar*>(layer->widget("ProgressBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 100);
+}
