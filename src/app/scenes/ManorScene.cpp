@@ -81,7 +81,7 @@ std::vector<FmtArg> dateParts(int64_t t) {
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm{};
     if (!localtime_r(&tt, &tm)) return {std::string(), std::string(), std::string()};
-    char y[16], m[8], d[8];
+    char y[16], m[16], d[16];  // room for any int
     std::snprintf(y, sizeof y, "%04d", tm.tm_year + 1900);
     std::snprintf(m, sizeof m, "%02d", tm.tm_mon + 1);
     std::snprintf(d, sizeof d, "%02d", tm.tm_mday);
@@ -351,7 +351,8 @@ void ManorScene::onCollect(int type) {
         return;
     }
     const int64_t price = castle ? manor_->getDiamondLevyCost() : manor_->getDiamondStopeCost();
-    eng::Ptr<ManorScene> self(this);
+    // The box is the scene's child: its actions never outlive the scene (no owning capture, no cycle).
+    ManorScene* self = this;
     confirmBox_->showConfirmMessageBox(
         formatText(MESSAGE_TIPS(castle ? "MANOR_LEVY_TIPS_BUY" : "MANOR_STOPE_TIPS_BUY"), {price}), [self, price, castle] {
             const auto& p = currentMainPlayer();
@@ -383,7 +384,7 @@ void ManorScene::onLvUp(int type) {
 void ManorScene::onCD(int type) {
     if (!manor_) return;
     const int64_t price = manor_->getCutCDCost(type);
-    eng::Ptr<ManorScene> self(this);
+    ManorScene* self = this;
     confirmBox_->showConfirmMessageBox(formatText(MESSAGE_TIPS("MANOR_CD_TIPS"), {price}), [self, type] {
         if (self->manor_) self->manor_->speedUpCD(type);
     });
