@@ -60,9 +60,7 @@ TEST_F(ManorFlow, PanelsLeviesLevelUpStudioRankAndRanking) {
     auto* home = dynamic_cast<MainScene*>(app().rootScene());
     ASSERT_TRUE(home && home->uiToolBar);
     world.run(1.5);
-    // The home tab brings the manor tab back whatever the home layer showed.
-    world.tap(home->uiToolBar->tab(1));
-    world.run(1);
+    // The home shows the manor tab, also when it was entered again in an unchanged toolbar state.
     ASSERT_TRUE(home->uiToolBar->tab(7)->isVisible());
     world.tap(home->uiToolBar->tab(7));
     ASSERT_TRUE(world.runUntil([&] { return manor() != nullptr; }));
