@@ -159,18 +159,26 @@ void Manor::fillBuilding(int type, BuildingInfo& info) const {
     }
 }
 
+namespace {
+// What the castle's levies and the mine's collections share: the next level, the free ones
+// allowed and left, and the yields of the next one, of it one level up and of the one just made.
+struct Levies {
+    int64_t next, total, able, cur, nextLv, made;
+};
+Levies leviesOf(int64_t lv, const db::Row& row, int64_t free, int64_t paid, int64_t (*yield)(int64_t, int64_t)) {
+    const int64_t total = row.intOr("freeCollectTime"), n = free + paid;
+    return {std::min<int64_t>(lv + 1, Manor::kMaxLevel), total, total - free, yield(lv, n), yield(lv + 1, n), yield(lv, n - 1)};
+}
+}  // namespace
+
 const Manor::CastleInfo& Manor::getCastleInfo() {
     const db::Row* row = rowOf(Type::CASTLE);
     if (!row) return castle_;
     CastleInfo& c = castle_;
     fillBuilding(Type::CASTLE, c);
-    c.nextlv = std::min<int64_t>(c.lv + 1, kMaxLevel);
-    c.totalLevyCount = row->intOr("freeCollectTime");
-    c.ableLevyCount = c.totalLevyCount - state_.goldFreeCount;
-    const int64_t n = state_.goldFreeCount + state_.goldRmbCount;
-    c.curLvCreateGoldNum = goldYield(c.lv, n);
-    c.nextLvCreateGoldNum = goldYield(c.lv + 1, n);
-    c.collectGoldNum = goldYield(c.lv, n - 1);
+    const Levies l = leviesOf(c.lv, *row, state_.goldFreeCount, state_.goldRmbCount, &Manor::goldYield);
+    c.nextlv = l.next, c.totalLevyCount = l.total, c.ableLevyCount = l.able;
+    c.curLvCreateGoldNum = l.cur, c.nextLvCreateGoldNum = l.nextLv, c.collectGoldNum = l.made;
     return c;
 }
 
@@ -179,13 +187,9 @@ const Manor::StopInfo& Manor::getStopeInfo() {
     if (!row) return stope_;
     StopInfo& m = stope_;
     fillBuilding(Type::STOPE, m);
-    m.nextlv = std::min<int64_t>(m.lv + 1, kMaxLevel);
-    m.totalCollectCount = row->intOr("freeCollectTime");
-    m.ableCollectCount = m.totalCollectCount - state_.pebbleFreeCount;
-    const int64_t n = state_.pebbleFreeCount + state_.pebbleRmbCount;
-    m.curLvCreateNum = crystalYield(m.lv, n);
-    m.nextLvCreateNum = crystalYield(m.lv + 1, n);
-    m.collectPebbleNum = crystalYield(m.lv, n - 1);
+    const Levies l = leviesOf(m.lv, *row, state_.pebbleFreeCount, state_.pebbleRmbCount, &Manor::crystalYield);
+    m.nextlv = l.next, m.totalCollectCount = l.total, m.ableCollectCount = l.able;
+    m.curLvCreateNum = l.cur, m.nextLvCreateNum = l.nextLv, m.collectPebbleNum = l.made;
     return m;
 }
 
