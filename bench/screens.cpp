@@ -33,6 +33,7 @@
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/ManorScene.h"
 #include "engine/Director.h"
 #include "engine/Font.h"
 #include "engine/Input.h"
@@ -68,6 +69,7 @@ struct ScreenWorld {
         installWheelSurfSubsystem();
         installTaskSubsystem();
         installForgeSubsystem();
+        installManorSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -187,6 +189,24 @@ struct ScreenWorld {
         world.run(2);
         return true;
     }
+    // The manor on its studio panel (the busiest: product list, costs, countdown).
+    bool toManor() {
+        if (!toHome()) return false;
+        app().enterManorScene();
+        auto* manor = dynamic_cast<ManorScene*>(app().rootScene());
+        if (!manor) return false;
+        world.run(1);
+        manor->sellectPanel(2);
+        world.run(1);
+        return true;
+    }
+    // The official-rank window over the manor.
+    bool toOfficialRanks() {
+        if (!toManor()) return false;
+        auto* manor = dynamic_cast<ManorScene*>(app().rootScene());
+        manor->sellectPanel(5);
+        return tap(manor->widget(5, "Button_OfficeSeal")) && manor->buyOfficialLayer() && (world.run(1), true);
+    }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -273,6 +293,8 @@ const std::vector<Screen>& screens() {
         {"tasks", &ScreenWorld::toTasks},
         {"forge", &ScreenWorld::toForge},
         {"forge_formulas", &ScreenWorld::toFormulas},
+        {"manor", &ScreenWorld::toManor},
+        {"official_ranks", &ScreenWorld::toOfficialRanks},
     };
     return all;
 }

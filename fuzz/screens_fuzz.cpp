@@ -46,11 +46,13 @@
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/ForgeScene.h"
+#include "app/scenes/ManorScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "framework/ui/Widget.h"
 #include "platform/ProtoCodec.h"
 #include "support/Schema.h"
 
@@ -156,6 +158,17 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  default: break;
              }
          }},
+        {"manor",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterManorScene();
+             w.run(0.5);
+             auto* manor = dynamic_cast<ManorScene*>(app().rootScene());
+             if (!manor) return;
+             manor->sellectPanel(1 + static_cast<int>(c.pick(6)));
+             // The official seal's rank window, and the ranking panel.
+             if (c.byte() % 2 && manor->curType() == 5)
+                 if (auto* seal = manor->widget(5, c.byte() % 2 ? "Button_OfficeSeal" : "Button_Rank")) w.tap(seal);
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -181,6 +194,7 @@ void installSubsystems() {
     installWheelSurfSubsystem();
     installTaskSubsystem();
     installForgeSubsystem();
+    installManorSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

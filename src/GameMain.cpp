@@ -23,6 +23,7 @@
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/ForgeScene.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/ManorScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -150,6 +151,7 @@ void startGame() {
     installWheelSurfSubsystem();
     installTaskSubsystem();
     installForgeSubsystem();
+    installManorSubsystem();
     app().run();
 }
 

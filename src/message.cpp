@@ -550,9 +550,9 @@ constexpr const char* kTables = R"json(
   "mingzhong": "命中加成：",
   "xinyun": "幸运加成：",
   "hp": "生命加成：",
-  "num1": "每日俸禄金币：",
+  "num1": "每日俸禄钻石：",
   "num2": "每日俸禄水晶：",
-  "num3": "每日俸禄钻石："
+  "num3": "每日俸禄高级训练卷轴："
  },
  "COMMENT": {
   "COMMENT_AGAIN": "你已经评论过了",

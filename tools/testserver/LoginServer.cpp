@@ -14,6 +14,7 @@
 #include "LegionService.h"
 #include "LegionShopService.h"
 #include "MallService.h"
+#include "ManorService.h"
 #include "PvpService.h"
 #include "WheelTaskService.h"
 #include "WheelWarService.h"
@@ -40,6 +41,7 @@ struct LoginServer::Impl {
     std::unique_ptr<SocialService> social;
     std::unique_ptr<WheelTaskService> wheelTask;
     std::unique_ptr<ForgeService> forge;
+    std::unique_ptr<ManorService> manor;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -88,6 +90,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         if (gift.is_relative()) gift = std::filesystem::path(configPath).parent_path() / gift;
         impl->gifts = GiftService::fromFile(gift.string(), [svcNow] { return svcNow->now(); });
     }
+    if (config.contains("manor") && config["manor"].is_object()) {
+        std::filesystem::path manor = config["manor"].value("fixture", "fixtures/manor.json");
+        if (manor.is_relative()) manor = std::filesystem::path(configPath).parent_path() / manor;
+        impl->manor = ManorService::fromFile(manor.string(), [svcNow] { return svcNow->now(); });
+    }
 
     const std::string host = config.value("host", "127.0.0.1");
     auto port = [&](const char* role, int fallback) {
@@ -104,6 +111,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
     auto* gifts = impl->gifts.get();
+    auto* manor = impl->manor.get();
     impl->mall = std::make_unique<MallService>();
     auto* mall = impl->mall.get();
     auto* social = impl->social.get();
@@ -118,8 +126,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     auto* legion = impl->legion.get();
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
+            if (manor) manor->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
@@ -131,8 +140,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -142,8 +152,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -153,8 +164,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (gifts)
         for (int id : GiftService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
                 auto answers = gifts->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
@@ -222,8 +234,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     // The mall and both cards; their role pushes reach the other services' role records.
     for (int id : MallService::requestIds())
-        zone[id] = [mall, cards, campaign, id](const nlohmann::json& r) {
+        zone[id] = [mall, cards, campaign, manor, id](const nlohmann::json& r) {
             auto answers = mall->answer(id, r);
+            if (manor) manor->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             return outgoing(answers);
@@ -231,10 +244,24 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     if (social)
         for (int id : SocialService::requestIds())
-            zone[id] = [social, cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [social, cards, campaign, manor, id](const nlohmann::json& r) {
                 auto answers = social->answer(ScriptedServer::currentConnection(), id, r);
+                if (manor) manor->adopt(answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
+
+    // The manor; its role pushes reach the other services' role records.
+    if (manor)
+        for (int id : ManorService::requestIds())
+            zone[id] = [svc, manor, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+                auto answers = manor->answer(id, r);
+                svc->adopt(0, answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
             };
 
@@ -247,8 +274,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     if (auto* forge = impl->forge.get())
         for (int id : ForgeService::requestIds())
-            zone[id] = [svc, forge, campaign, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, forge, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
                 auto answers = forge->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
@@ -273,8 +301,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return pushes;
             };
         for (int id : WheelTaskService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, tw, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, tw, id](const nlohmann::json& r) {
                 auto answers = tw->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);

@@ -63,7 +63,7 @@ TEST_F(Navigation, AStandInSceneGoesBackHome) {
         const char* scene;
         const char* title;
         bool byKey;
-    } cases[] = {{"ActivityScene", "活动", true}, {"ManorScene", "庄园", false}, {"ExploreScene", "探索", true}};
+    } cases[] = {{"ActivityScene", "活动", true}, {"ExploreScene", "探索", false}};
     for (const auto& c : cases) {
         atHome();
         app().enterScene(c.scene);
