@@ -45,11 +45,6 @@ public:
     explicit commentManager(mainPlayer& owner) : chainManager(owner) {}
 };
 
-class exploreManager : public chainManager {
-public:
-    explicit exploreManager(mainPlayer& owner) : chainManager(owner) {}
-};
-
 class forgeMgr : public chainManager {
 public:
     explicit forgeMgr(mainPlayer& owner) : chainManager(owner) {}
