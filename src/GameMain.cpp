@@ -20,6 +20,7 @@
 #include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/ExploreScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -141,6 +142,7 @@ void startGame() {
     installLegionSubsystem();
     installWheelWarSubsystem();
     installArenaSubsystem();
+    installExploreSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
     installGiftSubsystem();
