@@ -113,8 +113,8 @@ def main():
         save(scenery(bg, night), os.path.join(out, "bg/%s/%d.png" % ("heiye" if night else "baitian", bg)))
     for lvl, col in enumerate(LEVEL_COLOURS, 1):
         save(medallion(150, col + (235,), (255, 240, 200, 255)), i + "big_%d.png" % lvl)
-        cell = Image.new("RGBA", (6, 22), col + (255,))
-        ImageDraw.Draw(cell).line((5, 0, 5, 21), fill=(30, 20, 10, 160))
+        cell = Image.new("RGBA", (5, 22), col + (255,))
+        ImageDraw.Draw(cell).line((4, 0, 4, 21), fill=(30, 20, 10, 160))
         save(cell, i + "grid_%d.png" % lvl)
     save(medallion(150, (110, 110, 110, 235), (190, 190, 190, 255)), i + "big_gray.png")
     for k, word in enumerate(["探路", "搜寻", "深入"], 1):
@@ -133,13 +133,18 @@ def main():
     for c, word in enumerate(["60分", "120分", "240分"], 1):
         save(caption(face(96, 40, 12, (70, 60, 50, 235), GOLD, 2), word, 20), v + "time_%d.png" % c)
 
-    panel = (40, 28, 22, 230)
-    save(face(120, 120, 20, panel, GOLD, 4, shine=False), e + "panel_bg.png")
-    save(face(120, 120, 20, (30, 22, 18, 200), (150, 110, 70, 255), 3, shine=False), e + "bar_bg.png")
-    save(face(120, 80, 16, (50, 36, 26, 235), GOLD, 3, shine=False), e + "say_bg.png")
-    save(face(120, 80, 16, (30, 24, 18, 230), GOLD, 3, shine=False), e + "tip_bg.png")
-    save(face(120, 60, 14, (26, 20, 16, 210), (150, 110, 70, 255), 2, shine=False), e + "depth_bg.png")
-    save(face(120, 100, 18, (60, 44, 32, 235), (180, 140, 90, 255), 3, shine=False), e + "team_bg.png")
+    # Panels at the size their layouts show them (no stretching, no slice seams).
+    dark, rim = (40, 28, 22, 235), (150, 110, 70, 255)
+    for name, w, h, fill, border, bw in (("run_bg", 360, 150, dark, GOLD, 4), ("frame_bg", 600, 860, (40, 28, 22, 255), GOLD, 4),
+                                        ("floor_bg", 500, 440, (40, 28, 22, 250), GOLD, 4),
+                                        ("bar_bg", 636, 200, (30, 22, 18, 200), rim, 3),
+                                        ("say_bg", 420, 140, (50, 36, 26, 240), GOLD, 3),
+                                        ("tip_bg", 260, 90, (30, 24, 18, 235), GOLD, 3),
+                                        ("detail_bg", 220, 110, (30, 24, 18, 245), GOLD, 3),
+                                        ("depth_bg", 500, 50, (26, 20, 16, 210), rim, 2),
+                                        ("num_bg", 150, 50, (26, 20, 16, 230), rim, 2),
+                                        ("team_bg", 560, 124, (60, 44, 32, 240), (180, 140, 90, 255), 3)):
+        save(face(w, h, 16, fill, border, bw, shine=False), e + name + ".png")
     save(Image.new("RGBA", (640, 80), (30, 20, 14, 235)), e + "top_bg.png")
     for name, fill in (("btn", (176, 96, 40, 255)), ("btn_p", (140, 72, 30, 255))):
         save(face(160, 56, 18, fill, GOLD, 3), e + name + ".png")

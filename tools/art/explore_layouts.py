@@ -5,7 +5,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from growth_layouts import button, doc, panel, text  # noqa: E402
+from growth_layouts import button, doc, text  # noqa: E402
+from growth_layouts import panel as drawn_panel  # noqa: E402
 from stunt_cure_layouts import image, write  # noqa: E402
 
 E = "Json/Explore/"
@@ -14,6 +15,13 @@ I = "photo/eventIcon/"
 V = "photo/ventureIcon/"
 GOLD = "#ffd86a"
 W, H = 640, 1136
+
+
+def panel(name, pos, size, children=(), **extra):
+    """A holder panel, see-through unless it names its own fill."""
+    extra.setdefault("bgColor", "#000000")
+    extra.setdefault("bgOpacity", 0)
+    return drawn_panel(name, pos, size, children, **extra)
 
 
 def btn(name, pos, size, title, face="btn.png", size_font=24, **extra):
@@ -42,7 +50,7 @@ def check(name, pos, tag, label):
 
 def award_tip(pos):
     return panel("awardTips", pos, [260, 90], anchor=[0.5, 0.5], z=60, children=[
-        image("TipBg", [130, 45], E + "tip_bg.png", size=[260, 90], capInsets=[16, 16, 16, 16]),
+        image("TipBg", [130, 45], E + "tip_bg.png", size=[260, 90]),
         image("awardPic", [70, 45], "photo/moneyIcon/money1.png", scale=0.8),
         left(bm("awardNum", [120, 45], "0")),
     ])
@@ -61,7 +69,7 @@ def explore():
         slots = [slot((p - 1) * 5 + i, 55 + 110 * (i - 1)) for i in range(1, 6)]
         pages.append(panel("subLib_%d" % p, [(p - 1) * 550, 0], [550, 150], slots))
     bar = panel("eventBar", [0, 850], [640, 200], z=2, children=[
-        image("BarBg", [320, 100], E + "bar_bg.png", size=[636, 200], capInsets=[20, 20, 20, 20]),
+        image("BarBg", [320, 100], E + "bar_bg.png", size=[636, 200]),
         panel("eventLibrary", [45, 22], [550, 150], clip=True, children=pages),
         btn("rightBtn", [24, 98], [40, 80], "", face="arrow_l.png"),
         btn("leftBtn", [616, 98], [40, 80], "", face="arrow_r.png"),
@@ -69,7 +77,7 @@ def explore():
         left(text("eventLabel", [130, 180], "0/0", 22, "#ffffff")),
         btn("addBtn", [590, 180], [44, 36], "", face="add.png"),
     ])
-    cells = [image("pic_%d" % c, [3 + 6.5 * (c - 1), 12], I + "grid_1.png", size=[6, 22], visible=False)
+    cells = [image("pic_%d" % c, [2.5 + 5 * (c - 1), 12], I + "grid_1.png", size=[5, 22], visible=False)
              for c in range(1, 71)]
     top = panel("TopBar", [0, 1056], [640, 80], z=5, children=[
         image("TopBg", [320, 40], E + "top_bg.png", size=[640, 80]),
@@ -89,19 +97,19 @@ def explore():
                               tag=k, children=[image("textPic", [75, 75], I + "explore_%d.png" % k)]))
         actions.append(image("back_%d" % k, [x, 300], I + "big_1.png", size=[150, 150], visible=False, z=3))
     running = panel("Running", [320, 560], [360, 150], anchor=[0.5, 0.5], visible=False, z=4, children=[
-        image("RunBg", [180, 75], E + "panel_bg.png", size=[360, 150], capInsets=[20, 20, 20, 20]),
+        image("RunBg", [180, 75], E + "run_bg.png", size=[360, 150]),
         text("RunTitle", [180, 122], "事件进行中", 24, GOLD),
         text("countDown", [180, 80], "00:00:00", 30, "#ffffff"),
         btn("speedUpBtn", [180, 30], [150, 46], "加速", size_font=22),
     ])
     dialog = panel("Dialog", [0, 60], [640, 480], visible=False, z=52, children=[
         panel("roleAside", [20, 30], [420, 140], children=[
-            image("RoleBox", [210, 70], E + "say_bg.png", size=[420, 140], capInsets=[20, 20, 20, 20]),
+            image("RoleBox", [210, 70], E + "say_bg.png", size=[420, 140]),
             {**text("roleLabel", [210, 70], "", 22, "#fff5dc"), "autoSize": False, "size": [380, 110],
              "align": {"h": "left", "v": "center"}},
         ]),
         panel("bossAside", [200, 320], [420, 140], visible=False, children=[
-            image("BossBox", [210, 70], E + "say_bg.png", size=[420, 140], capInsets=[20, 20, 20, 20]),
+            image("BossBox", [210, 70], E + "say_bg.png", size=[420, 140]),
             {**text("bossLabel", [210, 70], "", 22, "#fff5dc"), "autoSize": False, "size": [380, 110],
              "align": {"h": "left", "v": "center"}},
         ]),
@@ -109,28 +117,29 @@ def explore():
         btn("cancelBtn", [540, 60], [150, 56], "取消"),
     ])
     root = panel("ExploreLayer", [0, 0], [W, H], [
-        image("backImg", [320, 568], "bg/baitian/3.png", size=[W, H]),
-        image("frontImg", [320, 568], "bg/baitian/3.png", size=[W, H], z=1),
+        # Wider than the layout, so that the scenery still fills a screen wider than 640 : 1136.
+        image("backImg", [320, 568], "bg/baitian/3.png", size=[760, H], z=-2),
+        image("frontImg", [320, 568], "bg/baitian/3.png", size=[760, H], z=-1),
         bar,
         top,
         btn("showBtn", [590, 822], [64, 44], "", face="collapse.png", z=3, children=[
             image("redDot", [58, 40], E + "red_dot.png", visible=False)]),
         panel("DepthPanel", [0, 790], [520, 60], z=3, children=[
-            image("DepthBg", [270, 28], E + "depth_bg.png", size=[500, 50], capInsets=[12, 12, 12, 12]),
+            image("DepthBg", [270, 28], E + "depth_bg.png", size=[500, 50]),
             left(text("DepthTitle", [30, 28], "深度", 22, GOLD)),
-            panel("Depth", [88, 16], [460, 24], children=cells),
-            text("deepLabel", [500, 28], "0", 22, "#ffffff"),
+            panel("Depth", [88, 16], [350, 24], children=cells),
+            text("deepLabel", [480, 28], "0", 22, "#ffffff"),
         ]),
         *actions,
         running,
         btn("resetBtn", [90, 120], [140, 56], "重置", z=3),
-        dict(text("resetTime", [90, 70], "", 20, "#ffffff"), z=3, visible=False),
+        dict(text("resetTime", [200, 64], "", 20, "#ffffff"), z=3, visible=False),
         btn("ventureBtn", [550, 120], [140, 56], "冒险", z=3),
         award_tip([320, 700]),
         {"type": "Panel", "name": "maskLayer", "position": [0, 0], "size": [W, H], "bgColor": "#000000",
          "bgOpacity": 150, "touchEnabled": True, "visible": False, "z": 50},
-        image("roleImg", [170, 620], "Json/GameBaseLayer/default.png", size=[220, 308], visible=False, z=51),
-        image("bossImg", [470, 620], "Json/GameBaseLayer/default.png", size=[220, 308], visible=False, z=51),
+        image("roleImg", [170, 720], "Json/GameBaseLayer/default.png", size=[220, 308], visible=False, z=51),
+        image("bossImg", [470, 720], "Json/GameBaseLayer/default.png", size=[220, 308], visible=False, z=51),
         dialog,
     ])
     return doc(root)
@@ -138,7 +147,7 @@ def explore():
 
 def frame(name, title, children, visible=True):
     return panel(name, [20, 150], [600, 860], visible=visible, children=[
-        image(name + "Bg", [300, 430], E + "panel_bg.png", size=[600, 860], capInsets=[20, 20, 20, 20]),
+        image(name + "Bg", [300, 430], E + "frame_bg.png", size=[600, 860]),
         text(name + "Title", [300, 820], title, 30, GOLD),
         image("InforIcon", [60, 770], "photo/moneyIcon/money21.png", scale=0.55),
         left(text("inforLabel", [86, 770], "0/0", 22, "#ffffff")),
@@ -151,7 +160,7 @@ def frame(name, title, children, visible=True):
 
 
 def venture():
-    teams = [panel("Team_%d" % k, [20, 600 - 130 * (k - 1)], [560, 124]) for k in range(1, 6)]
+    teams = [panel("Team_%d" % k, [20, 610 - 126 * (k - 1)], [560, 124]) for k in range(1, 6)]
     scheme_names = ["金币水晶", "训练卷轴", "锻造材料", "稀有材料"]
     create = [text("SchemeTitle", [300, 700], "冒险方案", 24, GOLD)]
     for s in range(1, 5):
@@ -170,8 +179,8 @@ def venture():
         btn("createBtn", [300, 120], [180, 56], "出发"),
     ]
     root = {"type": "Panel", "name": "VentureLayer", "position": [0, 0], "size": [W, H], "bgColor": "#000000",
-            "bgOpacity": 160, "children": [
-                frame("Panel_Venture", "冒险", [panel("TeamList", [0, 90], [600, 660], teams)]),
+            "bgOpacity": 200, "children": [
+                frame("Panel_Venture", "冒险", [panel("TeamList", [0, 0], [600, 740], teams)]),
                 frame("Panel_Create", "派遣冒险队", create, visible=False),
                 award_tip([320, 568]),
             ]}
@@ -180,12 +189,12 @@ def venture():
 
 def slot_face(name, children):
     return doc(panel(name, [0, 0], [560, 124], [
-        image("SlotBg", [280, 62], E + "team_bg.png", size=[560, 124], capInsets=[18, 18, 18, 18])] + children))
+        image("SlotBg", [280, 62], E + "team_bg.png", size=[560, 124])] + children))
 
 
 def detail():
     return panel("schemeDetail", [330, 62], [220, 110], anchor=[0.5, 0.5], visible=False, z=5, children=[
-        image("DetailBg", [110, 55], E + "tip_bg.png", size=[220, 110], capInsets=[16, 16, 16, 16]),
+        image("DetailBg", [110, 55], E + "detail_bg.png", size=[220, 110]),
         image("scheme", [50, 80], V + "scheme_1.png"),
         image("time", [160, 80], V + "time_1.png"),
         *[image("award_%d" % k, [35 + 50 * (k - 1), 28], "photo/moneyIcon/money1.png", scale=0.4) for k in range(1, 5)],
@@ -193,7 +202,8 @@ def detail():
 
 
 def slots():
-    team = {"type": "Panel", "name": "Team", "position": [0, 0], "size": [560, 124], "touchEnabled": True}
+    team = {"type": "Panel", "name": "Team", "position": [0, 0], "size": [560, 124], "touchEnabled": True,
+            "bgColor": "#000000", "bgOpacity": 0}
     return {
         "Free": slot_face("FreeSlot", [left(text("State", [30, 62], "空闲队伍", 24)),
                                        btn("btnGroup", [450, 62], [160, 56], "派遣")]),
@@ -209,12 +219,12 @@ def slots():
 
 def buy():
     floor = panel("BuyFloor", [320, 568], [500, 440], anchor=[0.5, 0.5], children=[
-        image("FloorBg", [250, 220], E + "panel_bg.png", size=[500, 440], capInsets=[20, 20, 20, 20]),
+        image("FloorBg", [250, 220], E + "floor_bg.png", size=[500, 440]),
         text("BuyTitle", [250, 400], "购买探索值", 28, GOLD),
         check("tsValCheckBtn", [50, 330], 1, "探索值（5个/5钻石）"),
         check("tsMaxCheckBtn", [50, 270], 2, "上限+5（100钻石）"),
         btn("minusOneBtn", [90, 200], [70, 50], "-1"),
-        image("NumBg", [220, 200], E + "depth_bg.png", size=[150, 50], capInsets=[12, 12, 12, 12]),
+        image("NumBg", [220, 200], E + "num_bg.png", size=[150, 50]),
         text("buyNum", [220, 200], "5", 26, "#ffffff"),
         btn("addOneBtn", [350, 200], [70, 50], "+1"),
         btn("addTenBtn", [430, 200], [70, 50], "+10"),

@@ -15,6 +15,8 @@
 #include "framework/ui/ImageView.h"
 #include "framework/ui/Text.h"
 #include "platform/Json.h"
+#include "platform/Random.h"
+#include "support/OffscreenShot.h"
 
 using nlohmann::json;
 using EM = exploreManager;
@@ -456,6 +458,74 @@ TEST_F(ExploreScreens, VentureCreatePanelCostsAndRequest) {
     EXPECT_EQ(v->drawnView(1), ventureLayer::SlotView::Going);
     tap(w("backBtn", w("Panel_Venture", v)));
     EXPECT_FALSE(v->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Every picture an image view or button of the tree shows, where it is missing.
+void missingPictures(eng::Node* n, std::vector<std::string>& out) {
+    if (!n->isVisible()) return;
+    if (auto* i = dynamic_cast<fw::ui::ImageView*>(n); i && !i->getImage().empty() && i->isImageMissing())
+        out.push_back(i->getName() + ": " + i->getImage());
+    for (const auto& c : n->getChildren()) missingPictures(c.get(), out);
+}
+
+// The explore screen, its dialogue, the purchase popup and the ventures drawn off-screen over the
+// drawn art at each level, day and night: <build>/screenshots/explore-*.png. No picture they show
+// is missing.
+TEST_F(ExploreScreens, DrawnOffScreenWithEveryPicture) {
+    testsupport::OffscreenShot shot(640, 960);
+    ASSERT_TRUE(shot.renderer);
+    logIn();
+    answer(MSG_TYPE::ROLE_DETAIL_INFO_RES, {{"Card", {{"Maxnum", 50}, {"Cards", {{{"ID", 1001}, {"WID", 1}, {"Lvl", 3}}}}}},
+                                            {"Team", {{"Teams", {{{"TeamCards", {{{"WID", 1}}}}}}}}}});
+    const json lib = {ev(30, 0, {{"LdIdx", 1}}), ev(40, 0, {{"SectionID", 6011}}), ev(20, EM::EVENT_STAT::START, {{"EndTime", now + 40}}),
+                      ev(13), ev(1), ev(10, EM::EVENT_STAT::AWARD)};
+    for (int level = 1; level <= 6; ++level) {
+        plat::random().seed(static_cast<uint64_t>(level));  // day or night by the seed
+        eng::director().reset();
+        ASSERT_TRUE(enter());
+        all(lib, {{"Lvl", level}, {"TsNum", 35 * level * (level - 1) + 20}, {"PreResetTime", now - 600}});
+        wait(1);
+        std::vector<std::string> missing;
+        missingPictures(scene, missing);
+        EXPECT_TRUE(missing.empty()) << level << ": " << ::testing::PrintToString(missing);
+        const auto bg = dynamic_cast<fw::ui::ImageView*>(w("frontImg"))->getImage();
+        const bool night = bg.find("heiye") != std::string::npos;
+        shot.save("explore-" + std::to_string(level) + (night ? "-night.png" : "-day.png"));
+        if (level != 1) continue;
+        all({ev(30, 0, {{"LdIdx", 1}}), ev(40, 0, {{"SectionID", 6011}})});
+        tap(slotIcon(1));
+        wait(1);
+        tap("maskLayer");
+        wait(1);
+        shot.save("explore-boss-dialog.png");
+        tap("maskLayer");
+        tap("cancelBtn");
+        wait(1);
+        tap("addTiliBtn");
+        wait(0.5);
+        missing.clear();
+        missingPictures(scene, missing);
+        EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+        shot.save("explore-buy.png");
+        tap(w("cancelBtn", scene->inforBuy()));
+        tap("ventureBtn");
+        answer(MSG_TYPE::RISK_RES, {{"MsgType", 1},
+                                    {"Info", {{"MaxNum", 3},
+                                              {"Ones", {{{"Idx", 0}, {"Type", 2}, {"SubType", 120}, {"StartTime", now - 5}, {"EndTime", now + 600}},
+                                                        {{"Idx", 1}, {"Type", 3}, {"SubType", 60}, {"StartTime", now - 90}, {"EndTime", now - 1}}}}}}});
+        wait(0.5);
+        missing.clear();
+        missingPictures(scene, missing);
+        EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+        shot.save("explore-ventures.png");
+        tap(w("btnGroup", w("Team_3", scene->venture())));
+        wait(0.3);
+        shot.save("explore-venture-create.png");
+    }
 }
 
 }  // namespace
