@@ -10,6 +10,7 @@
 #include "app/data/mainPlayer.h"
 #include "app/data/roleValues.h"
 #include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/campaignLayers.h"
 #include "app/layer/explore/VentureLayer.h"
 #include "app/net/msgManager.h"
 #include "app/scenes/ExploreScene.h"
@@ -56,10 +57,12 @@ struct ExploreFlow : ::testing::Test {
         world.tap(layer->widget("Button_Fight"));
         world.run(1.5);
         world.tap(layer->widget("Button_Explore"));
-        return world.runUntil([&] {
+        const bool drawn = world.runUntil([&] {
             scene = dynamic_cast<exploreScene*>(running());
             return scene && model().getEventNum() > 0;
         });
+        world.run(1);  // the fade in
+        return drawn;
     }
     fw::ui::Widget* slotIcon(int k) const { return w("eventIcon", w("event_" + std::to_string(k))); }
     void confirm() {
@@ -75,7 +78,6 @@ TEST_F(ExploreFlow, ActionNewEventStartSpeedUpAndClaim) {
     ASSERT_TRUE(enterExplore());
     EXPECT_EQ(asked(EM::EXPLORE_MSG::GET_ALL_INFO), 1u);
     ASSERT_EQ(model().getEventNum(), 3);
-    world.run(1);
     // The library holds a finished event: it stands first, and the action's event flies in second.
     world.tap(w("action_1"));
     ASSERT_TRUE(world.runUntil([&] { return scene->getChildByName("flyEvent") != nullptr; }));

@@ -25,7 +25,12 @@ int64_t eventType(int64_t id) {
 }  // namespace
 
 ExploreService::ExploreService(json fixture, std::function<int64_t()> now, CampaignService* campaign)
-    : fx_(std::move(fixture)), now_(std::move(now)), campaign_(campaign) {
+    : fx_(std::move(fixture)), now_(std::move(now)), campaign_(campaign) {}
+
+// The fixture's state, read at the first request: the tables and the clock are set by then.
+void ExploreService::load() {
+    if (loaded_) return;
+    loaded_ = true;
     depth_ = std::max<int64_t>(0, num(fx_, "depth"));
     maxLib_ = std::clamp<int64_t>(num(fx_, "maxLib"), 1, kMaxSlots);
     resetTime_ = num(fx_, "resetAgo") > 0 ? now_() - num(fx_, "resetAgo") : 0;
@@ -78,6 +83,7 @@ int64_t ExploreService::levelOfDepth(int64_t depth) {
 }
 
 std::vector<ExploreService::Answer> ExploreService::answer(int id, const json& body) {
+    load();
     if (id == MSG_TYPE::SEEK_REQ) return seek(body);
     if (id == MSG_TYPE::RISK_REQ) return risk(body);
     return {};

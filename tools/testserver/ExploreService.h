@@ -45,7 +45,7 @@ public:
     // The level of a depth: level l spans 35·l·(l − 1) to 35·l·(l + 1), at most 6.
     static int64_t levelOfDepth(int64_t depth);
 
-    // State for tests.
+    // State for tests (read from the fixture at the first request).
     const nlohmann::json& events() const { return events_; }
     int64_t depth() const { return depth_; }
     const nlohmann::json& role() const { return baseInfo_; }
@@ -54,6 +54,7 @@ private:
     struct Team {
         int64_t type = 0, subType = 0, start = 0, end = 0;
     };
+    void load();
     std::vector<Answer> seek(const nlohmann::json& body);
     std::vector<Answer> risk(const nlohmann::json& body);
     std::vector<Answer> explore(int64_t action);
@@ -76,6 +77,7 @@ private:
     void pushRole(std::vector<Answer>& out) const;
 
     nlohmann::json fx_;
+    bool loaded_ = false;
     std::function<int64_t()> now_;
     CampaignService* campaign_;
     nlohmann::json baseInfo_ = nlohmann::json::object();

@@ -100,6 +100,7 @@ TEST_F(ExploreServer, ResourceEventsRunOnTheClockAndAreSpedUpOrClaimed) {
 }
 
 TEST_F(ExploreServer, BossEntersItsSectionAndComesBackFailedUntilTheEndIsReached) {
+    seek(8);
     const int64_t boss = indexOf(40);
     ASSERT_GE(boss, 0);
     seek(3, 0, boss);
