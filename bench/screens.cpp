@@ -26,6 +26,9 @@
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
+#include "app/data/exploreManager.h"
+#include "app/data/mainPlayer.h"
+#include "app/scenes/ExploreScene.h"
 #include "app/scenes/GiftScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
@@ -60,6 +63,7 @@ struct ScreenWorld {
         installMallSubsystem();
         installSocialSubsystem();
         installGiftSubsystem();
+        installExploreSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -151,6 +155,17 @@ struct ScreenWorld {
                world.runUntil([] { return dynamic_cast<giftScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(2), true);
     }
+    // The explore screen with the test role's library drawn, and its venture layer over it.
+    bool toExplore() {
+        if (!toHome()) return false;
+        app().enterExploreScene();
+        return world.runUntil([] {
+                   return dynamic_cast<exploreScene*>(eng::director().getRunningScene()) &&
+                          currentMainPlayer()->getExploreManager()->getEventNum() > 0;
+               }) &&
+               (world.run(2), true);
+    }
+    bool toVentures() { return toExplore() && tap(w("ventureBtn")) && (world.run(1), true); }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -231,6 +246,8 @@ const std::vector<Screen>& screens() {
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
+        {"explore", &ScreenWorld::toExplore},
+        {"ventures", &ScreenWorld::toVentures},
     };
     return all;
 }

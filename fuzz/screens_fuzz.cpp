@@ -40,13 +40,16 @@
 #include "app/net/MessageFrame.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
+#include "app/layer/explore/VentureLayer.h"
 #include "app/scenes/CardBookScene.h"
+#include "app/scenes/ExploreScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "framework/ui/Widget.h"
 #include "platform/ProtoCodec.h"
 #include "support/Schema.h"
 
@@ -109,6 +112,19 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  default: break;
              }
          }},
+        {"explore",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterExploreScene();
+             w.run(1.0);
+             auto* scene = dynamic_cast<exploreScene*>(app().rootScene());
+             if (!scene) return;
+             // The screen alone, its ventures (and their create panel) or its point purchase.
+             const size_t pick = c.pick(4);
+             if (pick == 1 || pick == 2) w.tap(fw::ui::seekWidget(scene, "ventureBtn"));
+             if (pick == 3) w.tap(fw::ui::seekWidget(scene, "addTiliBtn"));
+             w.run(0.5);
+             if (pick == 2 && scene->venture()) w.tap(fw::ui::seekWidget(scene->venture(), "btnGroup"));
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -128,6 +144,7 @@ void installSubsystems() {
     installCureSubsystem();
     installRecruitSubsystem();
     installArenaSubsystem();
+    installExploreSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
 }

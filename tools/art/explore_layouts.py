@@ -108,9 +108,10 @@ def explore():
             {**text("roleLabel", [210, 70], "", 22, "#fff5dc"), "autoSize": False, "size": [380, 110],
              "align": {"h": "left", "v": "center"}},
         ]),
-        panel("bossAside", [200, 320], [420, 140], visible=False, children=[
-            image("BossBox", [210, 70], E + "say_bg.png", size=[420, 140]),
-            {**text("bossLabel", [210, 70], "", 22, "#fff5dc"), "autoSize": False, "size": [380, 110],
+        # Beside the boss's portrait, where the role's (faded out by then) stood.
+        panel("bossAside", [20, 430], [350, 140], visible=False, children=[
+            image("BossBox", [175, 70], E + "boss_say_bg.png", size=[350, 140]),
+            {**text("bossLabel", [175, 70], "", 22, "#fff5dc"), "autoSize": False, "size": [310, 110],
              "align": {"h": "left", "v": "center"}},
         ]),
         btn("confirmBtn", [540, 130], [150, 56], "前往"),
@@ -138,8 +139,8 @@ def explore():
         award_tip([320, 700]),
         {"type": "Panel", "name": "maskLayer", "position": [0, 0], "size": [W, H], "bgColor": "#000000",
          "bgOpacity": 150, "touchEnabled": True, "visible": False, "z": 50},
-        image("roleImg", [170, 720], "Json/GameBaseLayer/default.png", size=[220, 308], visible=False, z=51),
-        image("bossImg", [470, 720], "Json/GameBaseLayer/default.png", size=[220, 308], visible=False, z=51),
+        image("roleImg", [150, 560], "Json/GameBaseLayer/default.png", size=[220, 308], visible=False, z=51),
+        image("bossImg", [490, 560], "Json/GameBaseLayer/default.png", size=[220, 308], visible=False, z=51),
         dialog,
     ])
     return doc(root)
