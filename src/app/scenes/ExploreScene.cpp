@@ -135,6 +135,12 @@ exploreScene::exploreScene() {
     setKeyHandler([](eng::Key k) {
         if (k == eng::Key::Back) app().enterMainLayer();
     });
+    // Where the layout puts what the effects move, so that an effect cut short never shifts them.
+    for (int k = 1; k <= kSlots; ++k)
+        if (auto* slot = widget("event_" + std::to_string(k))) slotHome_[static_cast<size_t>(k - 1)] = slot->getPosition();
+    if (auto* role = widget("roleImg")) roleHome_ = role->getPosition();
+    if (auto* boss = widget("bossImg")) bossHome_ = boss->getPosition();
+    if (auto* bar = widget("eventBar")) barHome_ = bar->getPosition();
     showPage(1, false);
 }
 
@@ -383,7 +389,9 @@ void exploreScene::flyInNewEvent(int slot) {
     for (int k = slot; k <= std::min(slot + 5, kSlots); ++k) {
         auto* w = widget("event_" + std::to_string(k));
         if (!w || (!w->isVisible() && k != slot)) continue;
-        const auto home = w->getPosition();
+        const auto home = slotHome_[static_cast<size_t>(k - 1)];
+        w->stopAllActions();
+        w->setRotation(0);
         w->setPosition(home.x - kFlyShift, home.y);
         w->runAction(eng::sequence(eng::delayTime(0.95), eng::moveTo(0.2, home), eng::callFunc([w, k, slot] {
                                        if (k == slot) w->setVisible(true);
@@ -416,7 +424,7 @@ void exploreScene::toggleLibrary() {
     showEventLib_ = !showEventLib_;
     if (bar) {
         bar->stopAllActions();
-        bar->runAction(eng::moveBy(0.2, {0, showEventLib_ ? -kBarLift : kBarLift}));
+        bar->runAction(eng::moveTo(0.2, {barHome_.x, barHome_.y + (showEventLib_ ? 0 : kBarLift)}));
     }
     setImage(widget("showBtn"), showEventLib_ ? kCollapseFace : kExpandFace);
     drawRedDot();
@@ -505,9 +513,8 @@ void exploreScene::showRoleDialog() {
         role->stopAllActions();
         role->setOpacity(255);
         role->setVisible(true);
-        const auto home = role->getPosition();
-        role->setPosition(home.x - win.width, home.y);
-        role->runAction(eng::moveTo(0.2, home));
+        role->setPosition(roleHome_.x - win.width, roleHome_.y);
+        role->runAction(eng::moveTo(0.2, roleHome_));
     }
     const db::Row* row = eventRow(e->id);
     setText(widget("roleLabel"), formatText(MESSAGE_TIPS("EXPLORE_OLDEVENT"), {std::string(row ? row->strOr("eventName") : "")}));
@@ -546,9 +553,8 @@ void exploreScene::showBossDialog() {
         role->stopAllActions();
         role->setOpacity(255);
         role->setVisible(true);
-        const auto home = role->getPosition();
-        role->setPosition(home.x - win.width, home.y);
-        role->runAction(eng::moveTo(0.3, home));
+        role->setPosition(roleHome_.x - win.width, roleHome_.y);
+        role->runAction(eng::moveTo(0.3, roleHome_));
     }
     if (aside) aside->runAction(eng::sequence(eng::delayTime(0.3), eng::show()));
 }
@@ -563,10 +569,9 @@ void exploreScene::onMaskTap() {
         setShown(widget("roleAside"), false);
         if (auto* b = widget("bossImg")) {
             b->stopAllActions();
-            const auto home = b->getPosition();
-            b->setPosition(home.x + win.width, home.y);
+            b->setPosition(bossHome_.x + win.width, bossHome_.y);
             b->setVisible(true);
-            b->runAction(eng::sequence(eng::delayTime(0.1), eng::moveTo(0.3, home)));
+            b->runAction(eng::sequence(eng::delayTime(0.1), eng::moveTo(0.3, bossHome_)));
         }
         if (auto* aside = widget("bossAside")) aside->runAction(eng::sequence(eng::delayTime(0.4), eng::show()));
     } else if (dialogStep_ == BOSS_BOSS) {
@@ -595,8 +600,8 @@ void exploreScene::closeDialog() {
     setShown(widget("bossImg"), false);
     if (auto* role = widget("roleImg")) {
         role->stopAllActions();
-        const auto home = role->getPosition();
         const auto win = eng::director().getWinSize();
+        const eng::Vec2 home = roleHome_;
         role->runAction(eng::sequence(eng::moveTo(0.3, {home.x - win.width, home.y}), eng::hide(), eng::callFunc([role, home] {
                                           role->setPosition(home);
                                       })));

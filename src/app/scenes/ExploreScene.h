@@ -134,6 +134,8 @@ private:
     std::array<bool, kActions> actionLocked_{};
     std::array<bool, kSlots> slotLocked_{};
     PendingFight pending_;
+    std::array<eng::Vec2, kSlots> slotHome_{};
+    eng::Vec2 roleHome_, bossHome_, barHome_;
     bool pagesMoving_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "app/scenes/ExploreScene.h"
 #include "app/views/StandInViews.h"
 #include "engine/Label.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/Text.h"
 #include "platform/Json.h"
@@ -150,6 +151,43 @@ TEST_F(ExploreScreens, RedrawShowsLabelsDepthLocksAndPages) {
     EXPECT_EQ(text("awardNum"), "77");
     wait(2);
     EXPECT_FALSE(w("awardTips")->isVisible());
+
+    // An event the table lacks draws a neutral slot that takes no touch.
+    all({ev(999), ev(20)});
+    EXPECT_EQ(text("desLabel", w("event_2")), "");
+    EXPECT_FALSE(slotIcon(2)->isVisible());
+    EXPECT_FALSE(slotIcon(2)->isEnabled());
+    // The hidden bar shows the red dot while the library holds events; shown again, the dot goes.
+    const auto barAt = w("eventBar")->getPosition();
+    tap("showBtn");
+    tap("showBtn");
+    tap("showBtn");  // hidden, quickly, a second time: the bar ends where hiding puts it
+    wait(0.5);
+    EXPECT_TRUE(w("redDot")->isVisible());
+    EXPECT_FLOAT_EQ(w("eventBar")->getPositionY(), barAt.y + exploreScene::kBarLift);
+    all({});
+    EXPECT_FALSE(w("redDot")->isVisible());
+    tap("showBtn");
+    wait(0.5);
+    EXPECT_FLOAT_EQ(w("eventBar")->getPositionY(), barAt.y);
+}
+
+TEST_F(ExploreScreens, LevelUpCrossFadesTheSceneryAndTheButtonFaces) {
+    ASSERT_TRUE(enter());
+    all({}, {{"Lvl", 2}});
+    const std::string face = dynamic_cast<fw::ui::Button*>(w("action_1"))->getNormalImage();
+    EXPECT_EQ(face, "photo/eventIcon/big_2.png");
+    all({}, {{"Lvl", 3}});
+    EXPECT_FALSE(model().getLevelUpInfo());
+    EXPECT_TRUE(w("back_1")->isVisible());
+    EXPECT_EQ(dynamic_cast<fw::ui::ImageView*>(w("back_1"))->getImage(), "photo/eventIcon/big_2.png");
+    EXPECT_EQ(dynamic_cast<fw::ui::Button*>(w("action_1"))->getNormalImage(), "photo/eventIcon/big_3.png");
+    const std::string bg = dynamic_cast<fw::ui::ImageView*>(w("backImg"))->getImage();
+    EXPECT_TRUE(bg == "bg/baitian/6.png" || bg == "bg/heiye/6.png") << bg;
+    wait(1.2);
+    EXPECT_FALSE(w("back_1")->isVisible());
+    EXPECT_EQ(dynamic_cast<fw::ui::ImageView*>(w("frontImg"))->getImage(), bg);
+    EXPECT_EQ(w("frontImg")->getOpacity(), 255);
 }
 
 TEST_F(ExploreScreens, ActionChecksLibraryAndPointsThenSendsAndTheNewEventFliesIn) {
