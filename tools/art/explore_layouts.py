@@ -18,10 +18,14 @@ W, H = 640, 1136
 
 
 def panel(name, pos, size, children=(), **extra):
-    """A holder panel, see-through unless it names its own fill."""
-    extra.setdefault("bgColor", "#000000")
-    extra.setdefault("bgOpacity", 0)
-    return drawn_panel(name, pos, size, children, **extra)
+    """A holder: a plain node that draws nothing, or a panel where it clips its children."""
+    if extra.get("clip"):
+        extra.setdefault("bgColor", "#000000")
+        extra.setdefault("bgOpacity", 0)
+        return drawn_panel(name, pos, size, children, **extra)
+    w = drawn_panel(name, pos, size, children, **extra)
+    w["type"] = "Node"
+    return w
 
 
 def btn(name, pos, size, title, face="btn.png", size_font=24, **extra):
@@ -118,9 +122,9 @@ def explore():
         btn("cancelBtn", [540, 60], [150, 56], "取消"),
     ])
     root = panel("ExploreLayer", [0, 0], [W, H], [
-        # Wider than the layout, so that the scenery still fills a screen wider than 640 : 1136.
-        image("backImg", [320, 568], "bg/baitian/3.png", size=[760, H], z=-2),
-        image("frontImg", [320, 568], "bg/baitian/3.png", size=[760, H], z=-1),
+        # The screen moves the scenery onto itself at the picture's own size.
+        image("backImg", [320, 568], "bg/baitian/3.png", z=-2),
+        image("frontImg", [320, 568], "bg/baitian/3.png", z=-1),
         bar,
         top,
         btn("showBtn", [590, 822], [64, 44], "", face="collapse.png", z=3, children=[

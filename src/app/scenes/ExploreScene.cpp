@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
@@ -50,6 +51,17 @@ using exploreui::setImage;
 using exploreui::setShown;
 using exploreui::setText;
 const db::Row* eventRow(int64_t id) { return db::seekEventDef().row(id); }
+
+// A scenery picture: its own size (a pixel-for-pixel copy), grown only where the window is larger.
+void setScenery(fw::ui::Widget* img, const std::string& path) {
+    if (!img) return;
+    setImage(img, path);
+    const auto win = eng::director().getWinSize();
+    const auto size = img->getContentSize();
+    float scale = 1.0f;
+    if (size.width > 0 && size.height > 0) scale = std::max({1.0f, win.width / size.width, win.height / size.height});
+    img->setScale(scale);
+}
 }  // namespace
 
 // ---- rules ----
@@ -89,6 +101,22 @@ std::string exploreScene::clockText(int64_t seconds) {
 exploreScene::exploreScene() {
     setName("ExploreScene");
     root_ = exploreui::loadInto(this, kLayout);
+    // The scenery leaves the scaled layout for the scene, centred at its own size: it then fills
+    // the width and is copied pixel for pixel, which costs a fraction of a scaled copy. The back
+    // copy shows only while the front one fades.
+    const auto win = eng::director().getWinSize();
+    for (auto [name, slot, z] : {std::tuple{"backImg", &back_, -2}, std::tuple{"frontImg", &front_, -1}}) {
+        auto* img = dynamic_cast<fw::ui::ImageView*>(widget(name));
+        if (!img) continue;
+        eng::Ptr<eng::Node> keep(img);
+        img->removeFromParent(false);
+        img->ignoreContentAdaptWithSize(true);
+        img->setScale(1.0f);
+        img->setPosition(win.width / 2, win.height / 2);
+        addChild(keep, z);
+        *slot = img;
+    }
+    setShown(back_, false);
     auto msg = MessageBoxLayer::create();
     msgBox_ = msg.get();
     addChild(msg, kToastZ);
@@ -222,8 +250,8 @@ void exploreScene::onAllInfo() {
     }
     if (!setBgAlready_) {
         const std::string bg = EM::getBgByExploreLevel(level);
-        setImage(widget("backImg"), bg);
-        setImage(widget("frontImg"), bg);
+        setScenery(back_, bg);
+        setScenery(front_, bg);
         setBgAlready_ = true;
     }
     shownLevel_ = level;
@@ -451,10 +479,16 @@ void exploreScene::onAction(int button) {
         return;
     }
     m->exploreActionReq(exploreType_);
-    if (auto* front = widget("frontImg")) {
-        front->stopAllActions();
-        front->runAction(eng::sequence(eng::spawn(eng::scaleTo(0.3, 1.3f), eng::fadeOut(0.3)), eng::scaleTo(0, 1.0f),
-                                       eng::fadeIn(0)));
+    if (front_ && back_) {
+        front_->stopAllActions();
+        back_->stopAllActions();
+        back_->setOpacity(255);
+        back_->setVisible(true);
+        auto* back = back_;
+        const float scale = back_->getScaleX();
+        front_->setScale(scale);
+        front_->runAction(eng::sequence(eng::spawn(eng::scaleTo(0.3, 1.3f * scale), eng::fadeOut(0.3)),
+                                        eng::scaleTo(0, scale), eng::fadeIn(0), eng::callFunc([back] { back->setVisible(false); })));
     }
     app().playSound(SOUNDS_FX::EXPLOREACT);
     for (int i = 1; i <= kActions; ++i)
@@ -675,11 +709,13 @@ void exploreScene::playLevelUp(int64_t oldLevel) {
     if (!m) return;
     const int64_t level = std::clamp<int64_t>(m->getExploreLevel(), 1, EM::kMaxLevel);
     const std::string bg = EM::getBgByExploreLevel(level);
-    auto* back = widget("backImg");
-    auto* front = widget("frontImg");
-    setImage(back, bg);
+    auto* back = back_;
+    auto* front = front_;
+    setScenery(back, bg);
     if (back) {
+        back->stopAllActions();
         back->setOpacity(0);
+        back->setVisible(true);
         back->runAction(eng::fadeIn(1.0));
     }
     const std::string oldFace = iconPath("big_%lld.png", std::clamp<int64_t>(oldLevel, 1, EM::kMaxLevel));
@@ -694,9 +730,10 @@ void exploreScene::playLevelUp(int64_t oldLevel) {
     }
     if (front) {
         front->stopAllActions();
-        front->runAction(eng::sequence(eng::fadeOut(1.0), eng::callFunc([front, bg] {
-                                           setImage(front, bg);
+        front->runAction(eng::sequence(eng::fadeOut(1.0), eng::callFunc([front, back, bg] {
+                                           setScenery(front, bg);
                                            front->setOpacity(255);
+                                           setShown(back, false);
                                        })));
     }
     setBgAlready_ = true;

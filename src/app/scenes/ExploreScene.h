@@ -121,6 +121,8 @@ private:
     std::string portraitPath() const;
 
     fw::ui::Widget* root_ = nullptr;
+    fw::ui::Widget* back_ = nullptr;  // the two scenery copies
+    fw::ui::Widget* front_ = nullptr;
     MessageBoxLayer* msgBox_ = nullptr;
     ConfirmBoxLayer* confirmBox_ = nullptr;
     ventureLayer* venture_ = nullptr;

@@ -188,6 +188,7 @@ TEST_F(ExploreScreens, LevelUpCrossFadesTheSceneryAndTheButtonFaces) {
     EXPECT_FALSE(w("back_1")->isVisible());
     EXPECT_EQ(dynamic_cast<fw::ui::ImageView*>(w("frontImg"))->getImage(), bg);
     EXPECT_EQ(w("frontImg")->getOpacity(), 255);
+    EXPECT_FALSE(w("backImg")->isVisible());  // the back copy shows only while the front one fades
 }
 
 TEST_F(ExploreScreens, ActionChecksLibraryAndPointsThenSendsAndTheNewEventFliesIn) {
