@@ -60,7 +60,15 @@ exploreManager::Reorder exploreManager::reorderEventLib(const nlohmann::json& se
     return out;
 }
 
-bool exploreManager::resetFree(int64_t reset, int64_t now) { return reset == 0 || now - reset >= kResetCoolDown; }
+int64_t exploreManager::secondsUntil(int64_t when, int64_t now) {
+    int64_t out = 0;
+    if (!__builtin_sub_overflow(when, now, &out)) return out;
+    return when > now ? INT64_MAX : INT64_MIN;
+}
+
+bool exploreManager::resetFree(int64_t reset, int64_t now) {
+    return reset == 0 || secondsUntil(now, reset) >= kResetCoolDown;
+}
 
 exploreManager::TeamState exploreManager::teamState(const VentureTeam& t, int64_t now) {
     if (t.begin == 0) return TeamState::Free;
@@ -77,10 +85,12 @@ bool exploreManager::getResetEnable() const { return resetFree(mainInfo_.reset, 
 
 int64_t exploreManager::getFinishSurplusTime() const {
     const EventInfo* e = getRunningEvent();
-    return e ? e->endTime - playerdeps::svrNow() : 0;
+    return e ? secondsUntil(e->endTime, playerdeps::svrNow()) : 0;
 }
 
-int64_t exploreManager::getResetSurplusTime() const { return mainInfo_.reset + kResetCoolDown - playerdeps::svrNow(); }
+int64_t exploreManager::getResetSurplusTime() const {
+    return secondsUntil(kResetCoolDown, secondsUntil(playerdeps::svrNow(), mainInfo_.reset));
+}
 
 std::string exploreManager::getBgByExploreLevel(int64_t level) {
     level = std::clamp<int64_t>(level, 1, kMaxLevel);

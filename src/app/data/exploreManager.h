@@ -67,6 +67,8 @@ public:
     static bool resetFree(int64_t reset, int64_t now);
     // The state of a venture slot at server time `now`.
     static TeamState teamState(const VentureTeam& t, int64_t now);
+    // when − now in seconds, saturated (server times are outside input).
+    static int64_t secondsUntil(int64_t when, int64_t now);
     // The event type of a `seekEventDef` id; 0 for an id the table does not hold.
     static int eventType(int64_t eventId);
 

@@ -1,7 +1,6 @@
 #include "app/scenes/ExploreScene.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <tuple>
 
 #include "app/MyApp.h"
@@ -41,11 +40,8 @@ constexpr const char* kCollapseFace = "Json/Explore/collapse.png";
 constexpr const char* kPortraitFallback = "Json/GameBaseLayer/default.png";
 const eng::Color3B kGreen{40, 220, 60}, kYellow{255, 220, 40}, kWhite{255, 255, 255};
 
-std::string iconPath(const char* pattern, int64_t n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, static_cast<long long>(n));
-    return kIcons + std::string(buf);
-}
+// "photo/eventIcon/" + stem + n + ".png".
+std::string iconPath(const char* stem, int64_t n) { return kIcons + std::string(stem) + std::to_string(n) + ".png"; }
 
 using exploreui::setImage;
 using exploreui::setShown;
@@ -90,10 +86,8 @@ std::string exploreScene::runTimeText(int64_t seconds) {
 
 std::string exploreScene::clockText(int64_t seconds) {
     seconds = std::max<int64_t>(seconds, 0);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    return buf;
+    auto two = [](int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    return two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
 }
 
 // ---- building ----
@@ -255,7 +249,7 @@ void exploreScene::onAllInfo() {
         setBgAlready_ = true;
     }
     shownLevel_ = level;
-    setActionFaces(iconPath("big_%lld.png", level));
+    setActionFaces(iconPath("big_", level));
     drawCounts();
     drawReels();
     drawDepth();
@@ -266,14 +260,14 @@ void exploreScene::onAllInfo() {
     if (first && EM::eventType(first->id) != EM::EVENT_TYPE::RES) haveEventRunning_ = false;
     setShown(widget("Running"), haveEventRunning_);
     if (haveEventRunning_) {
-        eventFinishsurplus_ = m->getFinishSurplusTime();
+        eventFinishsurplus_ = std::max<int64_t>(0, m->getFinishSurplusTime());
         setText(widget("countDown"), clockText(eventFinishsurplus_));
         setActionFaces(std::string(kIcons) + "big_gray.png");
     }
     if (canResetExplore_) {
         setShown(widget("resetTime"), false);
     } else {
-        resetSurplus_ = m->getResetSurplusTime();
+        resetSurplus_ = std::max<int64_t>(0, m->getResetSurplusTime());
         setText(widget("resetTime"), MESSAGE_TIPS("EXPLORE_RESET") + clockText(resetSurplus_));
         setShown(widget("resetTime"), true);
     }
@@ -314,10 +308,10 @@ void exploreScene::drawDepth() {
         auto* cell = widgetIn(depth, "pic_" + std::to_string(c));
         if (!cell) continue;
         if (c <= bar.filled) {
-            setImage(cell, iconPath("grid_%lld.png", bar.level));
+            setImage(cell, iconPath("grid_", bar.level));
             cell->setVisible(true);
         } else if (bar.restShown) {
-            setImage(cell, iconPath("grid_%lld.png", bar.level - 1));
+            setImage(cell, iconPath("grid_", bar.level - 1));
             cell->setVisible(true);
         } else {
             cell->setVisible(false);
@@ -357,10 +351,10 @@ void exploreScene::setEventOne(int k) {
     const db::Row* row = eventRow(e->id);
     if (!row) PLOG_WARN(kTag) << "library slot " << k << " holds unknown event " << e->id;
     // An unknown event draws a neutral slot: the first background, no icon, no text.
-    setImage(slot, iconPath("small_%lld.png", row ? row->intOr("floorPic", 1) : 1));
+    setImage(slot, iconPath("small_", row ? row->intOr("floorPic", 1) : 1));
     if (icon) {
         icon->setVisible(row != nullptr);
-        if (row) setImage(icon, iconPath("%lld.png", row->intOr("eventIcon")));
+        if (row) setImage(icon, iconPath("", row->intOr("eventIcon")));
     }
     if (label) {
         std::string text;
@@ -699,7 +693,7 @@ void exploreScene::onTick() {
 
 void exploreScene::leaveRunning() {
     setShown(widget("Running"), false);
-    setActionFaces(iconPath("big_%lld.png", std::max<int64_t>(shownLevel_, 1)));
+    setActionFaces(iconPath("big_", std::max<int64_t>(shownLevel_, 1)));
     if (exploreManager* m = model()) m->setRunningFlag(false);
     haveEventRunning_ = false;
 }
@@ -718,7 +712,7 @@ void exploreScene::playLevelUp(int64_t oldLevel) {
         back->setVisible(true);
         back->runAction(eng::fadeIn(1.0));
     }
-    const std::string oldFace = iconPath("big_%lld.png", std::clamp<int64_t>(oldLevel, 1, EM::kMaxLevel));
+    const std::string oldFace = iconPath("big_", std::clamp<int64_t>(oldLevel, 1, EM::kMaxLevel));
     for (int i = 1; i <= kActions; ++i) {
         auto* overlay = widget("back_" + std::to_string(i));
         if (!overlay) continue;

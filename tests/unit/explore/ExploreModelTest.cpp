@@ -2,6 +2,8 @@
 // the reset cool-down, the award check and the venture teams.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../home/HomeTestSupport.h"
 #include "app/data/exploreManager.h"
 #include "platform/Json.h"
@@ -47,7 +49,7 @@ struct ExploreModel : hometest::HomeFixture {
         json res = {{"Succ", succ},
                     {"MsgType", type},
                     {"Info", {{"Lvl", lvl}, {"MaxGird", 10}, {"TsNum", 3}, {"TsVal", 40}, {"MaxTsVal", 100}, {"SeekOne", list}}}};
-        res.update(extra);
+        res.update(extra, true);
         answer(MSG_TYPE::SEEK_RES, res);
     }
 };
@@ -154,6 +156,17 @@ TEST_F(ExploreModel, ResetIsFreeNeverResetOrAfterThirtySixHours) {
     ++now;
     EXPECT_TRUE(m->getResetEnable());
     EXPECT_EQ(m->getResetSurplusTime(), 0);
+
+    // Server times at the ends of their range give saturated counts, never an overflow.
+    constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(EM::secondsUntil(lo, now), lo);
+    EXPECT_EQ(EM::secondsUntil(hi, -now), hi);
+    seek(EM::EXPLORE_MSG::GET_ALL_INFO, {ev('A', EM::EVENT_STAT::START)}, {{"Info", {{"PreResetTime", hi}}}});
+    EXPECT_FALSE(m->getResetEnable());
+    EXPECT_EQ(m->getResetSurplusTime(), hi - now + 129600);
+    seek(EM::EXPLORE_MSG::GET_ALL_INFO, json{{{"EventID", 20}, {"Stat", 1}, {"EndTime", lo}}}, {{"Info", {{"PreResetTime", lo}}}});
+    EXPECT_TRUE(m->getResetEnable());
+    EXPECT_EQ(m->getFinishSurplusTime(), lo);
 }
 
 TEST_F(ExploreModel, RequestsCarryTheirSubCodesAndFields) {

@@ -160,7 +160,7 @@ void ventureLayer::drawSlot(int slot, SlotView view, int64_t at) {
             break;
         case SlotView::Going:
             exploreui::setImage(find("statusPic"), kVentureIcons + std::string("seek_") + std::to_string(team.mainType) + ".png");
-            exploreui::setText(find("surplusTime"), MESSAGE_TIPS("VENTURE_SURPLUS") + exploreScene::clockText(team.finish - at));
+            exploreui::setText(find("surplusTime"), MESSAGE_TIPS("VENTURE_SURPLUS") + exploreScene::clockText(EM::secondsUntil(team.finish, at)));
             [[fallthrough]];
         case SlotView::Wait: {
             auto* detail = find("schemeDetail");
@@ -216,7 +216,7 @@ void ventureLayer::onTick() {
             auto* holder = slotRoots_[static_cast<size_t>(i - 1)];
             const auto& team = m->getVentureTeam()[static_cast<size_t>(i - 1)];
             exploreui::setText(exploreui::find(holder, "surplusTime", "Json/Explore/Going.json"),
-                               MESSAGE_TIPS("VENTURE_SURPLUS") + exploreScene::clockText(team.finish - at));
+                               MESSAGE_TIPS("VENTURE_SURPLUS") + exploreScene::clockText(EM::secondsUntil(team.finish, at)));
         }
     }
     if (!changed) return;
