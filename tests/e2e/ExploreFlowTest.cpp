@@ -184,3 +184,21 @@ TEST_F(ExploreFlow, VentureSentCountsDownAndIsClaimed) {
     EXPECT_TRUE(w("awardTips", v)->isVisible());
     ASSERT_TRUE(world.runUntil([&] { return money(1) == gold + 10; }));
 }
+
+TEST_F(ExploreFlow, PlunderOpensTheArenaFightView) {
+    ASSERT_TRUE(world.loginToHome());
+    ASSERT_TRUE(enterExplore());
+    world.tap(slotIcon(1));  // the finished event first
+    ASSERT_TRUE(world.runUntil([&] { return model().getEventNum() == 2; }));
+    world.run(0.6);
+    ASSERT_EQ(model().getEvent(2)->id, 30);
+    world.tap(slotIcon(2));
+    world.run(0.6);
+    world.tap(w("confirmBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return !app().viewName().empty(); }));
+    EXPECT_EQ(app().viewName(), std::vector<std::string>{"PvpAttackView"});
+    world.run(2);
+    app().popView();
+    ASSERT_TRUE(world.runUntil([&] { return running() == scene; }));
+    ASSERT_TRUE(world.runUntil([&] { return model().getEventNum() == 2 && model().haveEventAward(); }));
+}
