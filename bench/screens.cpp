@@ -21,6 +21,8 @@
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
@@ -30,6 +32,7 @@
 #include "app/data/mainPlayer.h"
 #include "app/scenes/ExploreScene.h"
 #include "app/scenes/GiftScene.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Director.h"
@@ -64,6 +67,9 @@ struct ScreenWorld {
         installSocialSubsystem();
         installGiftSubsystem();
         installExploreSubsystem();
+        installLegionSubsystem();
+        installWheelSurfSubsystem();
+        installTaskSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -130,6 +136,8 @@ struct ScreenWorld {
     bool toMall() { return toHomeLayer(&MyApp::enterMallLayer, "MallLayer"); }
     bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
     bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
+    bool toWheel() { return toHomeLayer(&MyApp::enterWheelSurfLayer, "WheelSurfLayer"); }
+    bool toTasks() { return toHomeLayer(&MyApp::enterTaskLayer, "TaskLayer"); }
     // The mailbox with the login's mails and the pushed one.
     bool toMailbox() {
         if (!toHome()) return false;
@@ -166,6 +174,19 @@ struct ScreenWorld {
                (world.run(2), true);
     }
     bool toVentures() { return toExplore() && tap(w("ventureBtn")) && (world.run(1), true); }
+    // The legion's wishing well or shop over its buildings, their rows built.
+    bool toLegionContent(void (legionScene::*show)()) {
+        if (!toHome()) return false;
+        app().enterLegionScene();
+        world.run(1);
+        auto* legion = dynamic_cast<legionScene*>(eng::director().getRunningScene());
+        if (!legion) return false;
+        (legion->*show)();
+        world.run(1.5);
+        return legion->outLayer() != nullptr;
+    }
+    bool toDonation() { return toLegionContent(&legionScene::showDonationLayer); }
+    bool toLegionShop() { return toLegionContent(&legionScene::showLegionShop); }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -248,6 +269,10 @@ const std::vector<Screen>& screens() {
         {"gift_centre", &ScreenWorld::toGiftCentre},
         {"explore", &ScreenWorld::toExplore},
         {"ventures", &ScreenWorld::toVentures},
+        {"legion_donation", &ScreenWorld::toDonation},
+        {"legion_shop", &ScreenWorld::toLegionShop},
+        {"lucky_wheel", &ScreenWorld::toWheel},
+        {"tasks", &ScreenWorld::toTasks},
     };
     return all;
 }

@@ -32,6 +32,8 @@
 #include "LoginWorld.h"
 #include "app/MyApp.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/campaignLayers.h"
@@ -43,6 +45,7 @@
 #include "app/layer/explore/VentureLayer.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/ExploreScene.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
@@ -125,6 +128,31 @@ const std::vector<ScreenOpener>& screenOpeners() {
              w.run(0.5);
              if (pick == 2 && scene->venture()) w.tap(fw::ui::seekWidget(scene->venture(), "btnGroup"));
          }},
+        {"legion shop",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterLegionScene();
+             w.run(1.0);
+             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             if (!legion) return;
+             if (c.byte() % 2) legion->showDonationLayer();
+             else legion->showLegionShop();
+         }},
+        {"lucky wheel",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterWheelSurfLayer();
+             w.run(1.0);
+             auto* home = dynamic_cast<MainScene*>(app().rootScene());
+             auto* wheel = home ? dynamic_cast<WheelSurfLayer*>(home->contentLayer()) : nullptr;
+             if (wheel && c.pick(2)) wheel->wheelSurfButtonCallback(c.pick(2) ? WheelSurfLayer::FIVE : WheelSurfLayer::ONE);
+         }},
+        {"tasks",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterTaskLayer();
+             w.run(1.0);
+             auto* home = dynamic_cast<MainScene*>(app().rootScene());
+             if (auto* tasks = home ? dynamic_cast<taskLayer*>(home->contentLayer()) : nullptr)
+                 tasks->selectTab(static_cast<int>(c.pick(4)));
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -147,6 +175,9 @@ void installSubsystems() {
     installExploreSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
+    installLegionSubsystem();
+    installWheelSurfSubsystem();
+    installTaskSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.
