@@ -29,6 +29,9 @@
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
 #include "app/scenes/ForgeScene.h"
+#include "app/data/exploreManager.h"
+#include "app/data/mainPlayer.h"
+#include "app/scenes/ExploreScene.h"
 #include "app/scenes/GiftScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/LoginScene.h"
@@ -65,6 +68,7 @@ struct ScreenWorld {
         installMallSubsystem();
         installSocialSubsystem();
         installGiftSubsystem();
+        installExploreSubsystem();
         installLegionSubsystem();
         installWheelSurfSubsystem();
         installTaskSubsystem();
@@ -163,6 +167,17 @@ struct ScreenWorld {
                world.runUntil([] { return dynamic_cast<giftScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(2), true);
     }
+    // The explore screen with the test role's library drawn, and its venture layer over it.
+    bool toExplore() {
+        if (!toHome()) return false;
+        app().enterExploreScene();
+        return world.runUntil([] {
+                   return dynamic_cast<exploreScene*>(eng::director().getRunningScene()) &&
+                          currentMainPlayer()->getExploreManager()->getEventNum() > 0;
+               }) &&
+               (world.run(2), true);
+    }
+    bool toVentures() { return toExplore() && tap(w("ventureBtn")) && (world.run(1), true); }
     // The legion's wishing well or shop over its buildings, their rows built.
     bool toLegionContent(void (legionScene::*show)()) {
         if (!toHome()) return false;
@@ -287,6 +302,8 @@ const std::vector<Screen>& screens() {
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
+        {"explore", &ScreenWorld::toExplore},
+        {"ventures", &ScreenWorld::toVentures},
         {"legion_donation", &ScreenWorld::toDonation},
         {"legion_shop", &ScreenWorld::toLegionShop},
         {"lucky_wheel", &ScreenWorld::toWheel},

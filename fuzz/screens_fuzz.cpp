@@ -42,7 +42,9 @@
 #include "app/net/MessageFrame.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
+#include "app/layer/explore/VentureLayer.h"
 #include "app/scenes/CardBookScene.h"
+#include "app/scenes/ExploreScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/ForgeScene.h"
@@ -114,6 +116,19 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  case 3: arena->showGloryStoreLayer(); break;
                  default: break;
              }
+         }},
+        {"explore",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterExploreScene();
+             w.run(1.0);
+             auto* scene = dynamic_cast<exploreScene*>(app().rootScene());
+             if (!scene) return;
+             // The screen alone, its ventures (and their create panel) or its point purchase.
+             const size_t pick = c.pick(4);
+             if (pick == 1 || pick == 2) w.tap(fw::ui::seekWidget(scene, "ventureBtn"));
+             if (pick == 3) w.tap(fw::ui::seekWidget(scene, "addTiliBtn"));
+             w.run(0.5);
+             if (pick == 2 && scene->venture()) w.tap(fw::ui::seekWidget(scene->venture(), "btnGroup"));
          }},
         {"legion shop",
          [](e2e::LoginWorld& w, Choices& c) {
@@ -188,6 +203,7 @@ void installSubsystems() {
     installCureSubsystem();
     installRecruitSubsystem();
     installArenaSubsystem();
+    installExploreSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
     installLegionSubsystem();

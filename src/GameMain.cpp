@@ -24,6 +24,7 @@
 #include "app/scenes/ForgeScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/ManorScene.h"
+#include "app/scenes/ExploreScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -145,6 +146,7 @@ void startGame() {
     installLegionSubsystem();
     installWheelWarSubsystem();
     installArenaSubsystem();
+    installExploreSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
     installGiftSubsystem();

@@ -145,6 +145,19 @@ LoginWorld::LoginWorld() {
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             serve(s, pvp->answer(r.id, r.body), r.connection);
         });
+    explore = testserver::ExploreService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/explore.json",
+                                                   [] { return plat::clock().unixTime(); }, campaign.get());
+    EXPECT_TRUE(explore);
+    for (int id : testserver::ExploreService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = explore->answer(r.id, r.body);
+            service->adopt(r.connection, answers);
+            cards->adopt(answers);
+            campaign->adopt(answers);
+            mall->adopt(answers);
+            gifts->adopt(answers);
+            serve(s, answers, r.connection);
+        });
     social = testserver::SocialService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/social.json",
                                                  cards.get());
     EXPECT_TRUE(social);
@@ -235,6 +248,7 @@ std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const supp
     mall->adopt(answers);
     social->adopt(answers);
     gifts->adopt(answers);
+    explore->adopt(answers);
     return answers;
 }
 

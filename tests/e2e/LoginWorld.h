@@ -11,6 +11,7 @@
 #include "../../tools/testserver/CampaignService.h"
 #include "../../tools/testserver/GiftService.h"
 #include "../../tools/testserver/CardService.h"
+#include "../../tools/testserver/ExploreService.h"
 #include "../../tools/testserver/FightService.h"
 #include "../../tools/testserver/ForgeService.h"
 #include "../../tools/testserver/LoginService.h"
@@ -95,6 +96,7 @@ public:
     std::unique_ptr<testserver::GiftService> gifts;         // its gift centre and sign-in
     std::unique_ptr<testserver::ForgeService> forge;        // its forge and formula records
     std::unique_ptr<testserver::ManorService> manor;        // its manor
+    std::unique_ptr<testserver::ExploreService> explore;    // its exploration and ventures
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

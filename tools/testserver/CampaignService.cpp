@@ -104,15 +104,30 @@ std::vector<CampaignService::Answer> CampaignService::enter(const json& req) {
     if (team < 0 || team > 3 || !open(id, plat::jsonInt(req, "Extreme") == 1)) succ = kBadRequest;
     else if (id >= 3001 && id < 3005 && left_ <= 0) succ = kNoEntry;
     else if (id >= 3001 && id < 3005) --left_;
-    if (succ == 0) {
-        if (walkSection_ != 0) walks_[walkSection_] = walkNode_;
-        const db::Row* sec = db::sectionDef().row(id);
-        const auto kept = walks_.find(id);
-        const db::Row* at = kept != walks_.end() ? db::tollgateDef().row(kept->second) : nullptr;
-        walkSection_ = id;
-        walkNode_ = at && at->intOr("isEnd") != 1 ? kept->second : sec ? sec->intOr("branchid1") / 100 * 100 : 0;
-    }
+    if (succ == 0) startWalk(id);
     return {{MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", succ}}}}}};
+}
+
+void CampaignService::startWalk(int64_t id) {
+    if (walkSection_ != 0) walks_[walkSection_] = walkNode_;
+    const db::Row* sec = db::sectionDef().row(id);
+    const auto kept = walks_.find(id);
+    const db::Row* at = kept != walks_.end() ? db::tollgateDef().row(kept->second) : nullptr;
+    walkSection_ = id;
+    walkNode_ = at && at->intOr("isEnd") != 1 ? kept->second : sec ? sec->intOr("branchid1") / 100 * 100 : 0;
+}
+
+std::vector<CampaignService::Answer> CampaignService::enterOutside(int64_t sectionId) {
+    const int succ = db::sectionDef().row(sectionId) ? 0 : kBadRequest;
+    if (succ == 0) startWalk(sectionId);
+    return {{MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", succ}}}}}};
+}
+
+bool CampaignService::walkEnded(int64_t sectionId) const {
+    const auto kept = walks_.find(sectionId);
+    const int64_t node = sectionId == walkSection_ ? walkNode_ : kept != walks_.end() ? kept->second : 0;
+    const db::Row* at = node ? db::tollgateDef().row(node) : nullptr;
+    return at && at->intOr("isEnd") == 1;
 }
 
 // One step of the walk: the chosen road must leave the node the marker stands on; road 0 takes

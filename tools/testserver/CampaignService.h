@@ -32,6 +32,12 @@ public:
     // progress record into the role detail answer.
     void adopt(std::vector<Answer>& answers);
 
+    // Another feature's section (an explore boss), entered whatever the campaign's progress: its
+    // walk starts, or resumes where the team stood.
+    std::vector<Answer> enterOutside(int64_t sectionId);
+    // Whether the walk of that section stands on its end node.
+    bool walkEnded(int64_t sectionId) const;
+
     const nlohmann::json& baseInfo() const { return baseInfo_; }
     int64_t walkNode() const { return walkNode_; }
     int64_t entriesLeft() const { return left_; }
@@ -39,6 +45,7 @@ public:
 private:
     std::vector<Answer> tollgate(const nlohmann::json& body);
     std::vector<Answer> enter(const nlohmann::json& body);
+    void startWalk(int64_t sectionId);
     std::vector<Answer> go(const nlohmann::json& body);
     std::vector<Answer> buyEntry();
     std::vector<Answer> stamina(const nlohmann::json& body);

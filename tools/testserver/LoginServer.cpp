@@ -8,6 +8,7 @@
 #include "CampaignService.h"
 #include "CardService.h"
 #include "ForgeService.h"
+#include "ExploreService.h"
 #include "FightService.h"
 #include "GiftService.h"
 #include "LoginService.h"
@@ -39,6 +40,7 @@ struct LoginServer::Impl {
     std::unique_ptr<WheelWarService> wheel;
     std::unique_ptr<MallService> mall;
     std::unique_ptr<SocialService> social;
+    std::unique_ptr<ExploreService> explore;
     std::unique_ptr<WheelTaskService> wheelTask;
     std::unique_ptr<ForgeService> forge;
     std::unique_ptr<ManorService> manor;
@@ -125,10 +127,17 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         impl->legion = LegionService::fromFile(legion.string(), [svcNow] { return svcNow->now(); });
     }
     auto* legion = impl->legion.get();
+    if (config.contains("explore") && config["explore"].is_object()) {
+        std::filesystem::path fx = config["explore"].value("fixture", "fixtures/explore.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->explore = ExploreService::fromFile(fx.string(), [svcNow] { return svcNow->now(); }, campaign);
+    }
+    auto* explore = impl->explore.get();
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, explore, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
             if (manor) manor->adopt(answers);
+            if (explore) explore->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
@@ -140,9 +149,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
                 if (manor) manor->adopt(answers);
+                if (explore) explore->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -152,9 +162,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
                 if (manor) manor->adopt(answers);
+                if (explore) explore->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -164,9 +175,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (gifts)
         for (int id : GiftService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, id](const nlohmann::json& r) {
                 auto answers = gifts->answer(id, r);
                 if (manor) manor->adopt(answers);
+                if (explore) explore->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
@@ -179,9 +191,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // fights, entering, ranking and buying to the campaign.
     FightService::Route toCampaign;
     if (campaign) toCampaign = [campaign](const nlohmann::json& q) { return campaign->answer(MSG_TYPE::TOLLGATE_REQ, q); };
-    zone[MSG_TYPE::TOLLGATE_REQ] = [svc, f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
+    zone[MSG_TYPE::TOLLGATE_REQ] = [svc, explore, f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
         auto answers = f->route(r, toCampaign);
         svc->adopt(0, answers);
+        if (explore) explore->adopt(answers);
         return outgoing(answers);
     };
 
@@ -234,19 +247,35 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     // The mall and both cards; their role pushes reach the other services' role records.
     for (int id : MallService::requestIds())
-        zone[id] = [mall, cards, campaign, manor, id](const nlohmann::json& r) {
+        zone[id] = [mall, cards, campaign, manor, explore, id](const nlohmann::json& r) {
             auto answers = mall->answer(id, r);
             if (manor) manor->adopt(answers);
+            if (explore) explore->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             return outgoing(answers);
         };
 
+    // The exploration and its ventures; their role pushes reach the other services' role records.
+    if (explore)
+        for (int id : ExploreService::requestIds())
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, id](const nlohmann::json& r) {
+                auto answers = explore->answer(id, r);
+                if (manor) manor->adopt(answers);
+                svc->adopt(0, answers);
+                if (legion) legion->adopt(answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
     if (social)
         for (int id : SocialService::requestIds())
-            zone[id] = [social, cards, campaign, manor, id](const nlohmann::json& r) {
+            zone[id] = [social, cards, campaign, manor, explore, id](const nlohmann::json& r) {
                 auto answers = social->answer(ScriptedServer::currentConnection(), id, r);
                 if (manor) manor->adopt(answers);
+                if (explore) explore->adopt(answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
                 return outgoing(answers);
@@ -255,8 +284,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // The manor; its role pushes reach the other services' role records.
     if (manor)
         for (int id : ManorService::requestIds())
-            zone[id] = [svc, manor, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, manor, explore, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
                 auto answers = manor->answer(id, r);
+                if (explore) explore->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
@@ -274,9 +304,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     if (auto* forge = impl->forge.get())
         for (int id : ForgeService::requestIds())
-            zone[id] = [svc, forge, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
+            zone[id] = [svc, forge, campaign, mall, gifts, manor, explore, id](const nlohmann::json& r) {
                 auto answers = forge->answer(id, r);
                 if (manor) manor->adopt(answers);
+                if (explore) explore->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
@@ -301,10 +332,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return pushes;
             };
         for (int id : WheelTaskService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, manor, tw, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, tw, id](const nlohmann::json& r) {
                 auto answers = tw->answer(id, r);
                 if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
+                if (explore) explore->adopt(answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);

@@ -32,11 +32,6 @@ public:
     explicit commentManager(mainPlayer& owner) : chainManager(owner) {}
 };
 
-class exploreManager : public chainManager {
-public:
-    explicit exploreManager(mainPlayer& owner) : chainManager(owner) {}
-};
-
 // Registration-day activities over d = days since registration; no registration time known: none
 // shows.
 class regTaskMgr : public chainManager {

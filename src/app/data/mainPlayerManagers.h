@@ -20,6 +20,7 @@
 #include "app/data/cardManager.h"
 #include "app/data/battleAmongManager.h"
 #include "app/data/chainManagers.h"
+#include "app/data/exploreManager.h"
 #include "app/data/legionMgr.h"
 #include "app/data/levelManager.h"
 #include "app/data/missionManager.h"

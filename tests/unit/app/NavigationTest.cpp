@@ -63,7 +63,7 @@ TEST_F(Navigation, AStandInSceneGoesBackHome) {
         const char* scene;
         const char* title;
         bool byKey;
-    } cases[] = {{"ActivityScene", "活动", true}, {"ExploreScene", "探索", false}};
+    } cases[] = {{"ActivityScene", "活动", true}, {"ActivityScene", "活动", false}};
     for (const auto& c : cases) {
         atHome();
         app().enterScene(c.scene);
@@ -122,12 +122,12 @@ TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft
     loop.run(2);
     EXPECT_EQ(app().releaseCacheRuns(), 1);
 
-    app().enterExploreScene();
-    loop.run(10);                  // left after 1 s...
     app().enterActivityScene();
-    loop.run(15);                  // ...so the explore scene's purge never comes
+    loop.run(10);                  // left after 1 s...
+    app().enterForgeScene();
+    loop.run(15);                  // ...so the activity scene's purge never comes
     EXPECT_EQ(app().releaseCacheRuns(), 1);
-    loop.run(6);                   // the activity scene's, 2 s after its entry
+    loop.run(6);                   // the forge scene's, 2 s after its entry
     EXPECT_EQ(app().releaseCacheRuns(), 2);
 
     app().enterManorScene();       // no delayed purge after the manor
