@@ -11,6 +11,7 @@
 #include "GiftService.h"
 #include "LoginService.h"
 #include "LegionService.h"
+#include "LegionWarService.h"
 #include "MallService.h"
 #include "PvpService.h"
 #include "WheelWarService.h"
@@ -31,6 +32,7 @@ struct LoginServer::Impl {
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
     std::unique_ptr<LegionService> legion;
+    std::unique_ptr<LegionWarService> legionWar;
     std::unique_ptr<WheelWarService> wheel;
     std::unique_ptr<MallService> mall;
     std::unique_ptr<SocialService> social;
@@ -182,6 +184,20 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             zone[id] = [legion, campaign, pvp = impl->pvp.get(), id](const nlohmann::json& r) {
                 if (id == MSG_TYPE::CLAN_WAR_REQ && plat::jsonInt(r, "Type") != 1 && pvp) return outgoing(pvp->answer(id, r));
                 auto answers = legion->answer(id, r);
+                if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
+    // The legion war, when the configuration names its script: every war and award request.
+    if (legion && config.contains("legionwar") && config["legionwar"].is_object()) {
+        std::filesystem::path fx = config["legionwar"].value("fixture", "fixtures/legionwar.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->legionWar = LegionWarService::fromFile(fx.string(), legion, cards, [svcNow] { return svcNow->now(); });
+    }
+    if (auto* war = impl->legionWar.get())
+        for (int id : LegionWarService::requestIds())
+            zone[id] = [war, legion, campaign, id](const nlohmann::json& r) {
+                auto answers = war->answer(id, r);
+                legion->adopt(answers);
                 if (campaign) campaign->adopt(answers);
                 return outgoing(answers);
             };

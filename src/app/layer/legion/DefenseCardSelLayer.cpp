@@ -2,6 +2,7 @@
 
 #include "app/MyApp.h"
 #include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/legion/WarUi.h"
 #include "app/layer/legion/LegionCardLayer.h"
 #include "config.h"
 #include "engine/Input.h"
@@ -43,24 +44,15 @@ const json* DefenseCardSelLayer::entry(int64_t idx) const {
 
 void DefenseCardSelLayer::initUI() {
     buildBase();
-    for (const char* n : {"ShowTypeBtn", "RankBtn", "DetailLabel"})
-        if (auto* w = widget(n)) w->setVisible(false);
-    auto btn = fw::ui::Button::create(kConfirmNormal, kConfirmPressed, kConfirmDisabled);
-    btn->setName("confirmBtn");
-    auto* count = widget("HeroNumBg");
-    if (count) {
-        count->setVisible(false);
-        btn->setPosition(count->getPositionX() + count->getContentSize().width / 2 + 20 + btn->getContentSize().width / 2,
-                         count->getPositionY());
-        if (auto* parent = count->getParent()) parent->addChild(btn, 5);
-    } else {
-        (widget("TopBg") ? widget("TopBg") : uiWidget)->addChild(btn, 5);
-    }
+    // No filters, sorts or detail switch here: their controls and labels go.
+    for (const char* n : {"ShowTypeBtn", "RankBtn", "DetailLabel", "RoleTypeLabel", "RankLabel", "DetailTitle", "DetalBtn"})
+        if (auto* w = warui::find<fw::ui::Widget>(uiWidget, n)) w->setVisible(false);
+    auto* btn = warui::placeConfirmButton(uiWidget, kConfirmNormal, kConfirmPressed, kConfirmDisabled);
     btn->addClickEventListener([this](fw::ui::Widget*) {
         app().playSound(SOUNDS_FX::NORMALBTN);
         confirm();
     });
-    confirmBtn_ = btn.get();
+    confirmBtn_ = btn;
     auto box = ConfirmBoxLayer::create();
     box_ = box.get();
     addChild(box, 200);

@@ -5,6 +5,7 @@
 #include "app/data/cardManager.h"
 #include "app/data/playerCard.h"
 #include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/legion/WarUi.h"
 #include "config.h"
 #include "engine/Input.h"
 #include "framework/ui/Button.h"
@@ -24,24 +25,12 @@ void FightCardSelLayer::onEnterTransitionDidFinish() { eng::Layer::onEnterTransi
 
 void FightCardSelLayer::initUI() {
     cardSelLayer::initUI();
-    auto* count = widget("HeroNumBg");
-    auto btn = fw::ui::Button::create(kConfirmNormal, kConfirmPressed, kConfirmDisabled);
-    btn->setName("confirmBtn");
-    if (count) {
-        count->setVisible(false);
-        const auto size = count->getContentSize();
-        btn->setPosition(count->getPositionX() + size.width / 2 + 20 + btn->getContentSize().width / 2, count->getPositionY());
-        if (auto* parent = count->getParent()) parent->addChild(btn, 5);
-    } else if (auto* top = widget("TopBg")) {
-        top->addChild(btn, 5);
-    } else {
-        uiWidget->addChild(btn, 5);
-    }
+    auto* btn = warui::placeConfirmButton(uiWidget, kConfirmNormal, kConfirmPressed, kConfirmDisabled);
     btn->addClickEventListener([this](fw::ui::Widget*) {
         app().playSound(SOUNDS_FX::NORMALBTN);
         confirm();
     });
-    confirmBtn_ = btn.get();
+    confirmBtn_ = btn;
     auto box = ConfirmBoxLayer::create();
     box_ = box.get();
     addChild(box, 200);
@@ -92,6 +81,7 @@ void FightCardSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCe
         auto card = cards ? cards->getCardByWid(cardWids[index][j]) : nullptr;
         if (!card) continue;
         auto tile = cardLayer::create(*card);
+        tile->setName("fightCardTile");
         tile->setAnchorPoint({0.5f, 0.5f});
         tile->setPosition(placeX(1 + static_cast<int>(j)), kRowY);
         holder->addChild(tile);

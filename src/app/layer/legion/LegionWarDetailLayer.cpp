@@ -225,7 +225,8 @@ eng::Ptr<fw::ui::Widget> LegionWarDetailLayer::recordRow(const json& r) {
         rich->ignoreContentAdaptWithSize(false);
         rich->setContentSize({480, 50});
         rich->setText(recordText(r));
-        rich->setPosition(place->getPosition());
+        rich->setAnchorPoint({0, 1});
+        rich->setPosition(place->getPositionX(), place->getPositionY() + 12);
         if (auto* parent = place->getParent()) parent->addChild(rich, 2);
     }
     return row;
@@ -237,6 +238,7 @@ eng::Ptr<fw::ui::Widget> LegionWarDetailLayer::townRow(const json& town, const s
     legionMgr* m = warui::manager();
     const int64_t type = plat::jsonInt(town, "Type");
     const int64_t phase = plat::jsonInt(phase_, "Type");
+    row->setName("town_" + std::to_string(type));
     warui::setText(row.get(), "placeTxt", warui::townName(type));
     auto* detail = fw::ui::seekWidget(row.get(), "detailPnl");
     if (detail && phase == legionMgr::WAR_PHASE::FIGHTING) {
@@ -314,6 +316,7 @@ eng::Ptr<fw::ui::Widget> LegionWarDetailLayer::rankRow(const json& e, size_t ord
     auto row = app().loadCCSJsonFile(kRankItem);
     if (!row) return nullptr;
     const int64_t top = plat::jsonInt(e, "Top");
+    row->setName("rank_" + std::to_string(top));
     auto* bg = fw::ui::seekWidget<fw::ui::ImageView>(row.get(), "bgImg");
     if (bg && top >= 1 && top <= 3) bg->loadTexture("Pvp/RankRes/bg_" + std::to_string(top) + ".png");
     if (auto* fnt = fw::ui::seekWidget(row.get(), "rankFnt")) {

@@ -125,6 +125,7 @@ bool WarFrameLayer::warTime(const json& phase, int64_t now) {
     if (!warTime_) {
         auto label = RichTextEx::create(25);
         label->setName("warTimeLabel");
+        label->setAnchorPoint({0, 0.5f});
         if (auto* place = widget("warTimeTxt")) {
             label->setPosition(place->getPosition());
             place->setVisible(false);

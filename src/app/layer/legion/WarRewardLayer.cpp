@@ -126,6 +126,11 @@ void WarRewardLayer::build() {
     auto* l = list(tab_);
     if (auto* w = fw::ui::seekWidget(root_, "perTitleImg")) w->setVisible(tab_ == PERSON);
     if (auto* w = fw::ui::seekWidget(root_, "legionTitleImg")) w->setVisible(tab_ == LEGION);
+    // The personal score and the legion's rank and score share the line under the title.
+    for (const char* n : {"creditDescTxt", "creditTxt"})
+        if (auto* w = fw::ui::seekWidget(root_, n)) w->setVisible(tab_ == PERSON);
+    for (const char* n : {"l_RankDescTxt", "l_RankTxt", "l_CreditDescTxt", "l_CreditTxt"})
+        if (auto* w = fw::ui::seekWidget(root_, n)) w->setVisible(tab_ == LEGION);
     if (!l) return;
     l->jumpToTop();
     l->removeAllItems();

@@ -8,6 +8,7 @@
 #include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/scenes/LegionScene.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/Text.h"
 #include "message.h"
 
@@ -40,6 +41,24 @@ std::string townName(int64_t type) {
 }
 
 std::string plain(const std::string& text) { return RichTextEx::htmlEncode(text); }
+
+fw::ui::Widget* placeConfirmButton(fw::ui::Widget* root, const char* normal, const char* pressed, const char* disabled) {
+    auto btn = fw::ui::Button::create(normal, pressed, disabled);
+    btn->setName("confirmBtn");
+    fw::ui::Widget* count = find<fw::ui::Widget>(root, "HeroNumBg");
+    if (!count) count = find<fw::ui::Widget>(root, "CountBg");
+    if (auto* label = find<fw::ui::Widget>(root, "HeroCountLabel")) label->setVisible(false);
+    eng::Node* parent = count && count->getParent() ? count->getParent() : root;
+    if (count) {
+        count->setVisible(false);
+        // Beside the count when there is room, else where it stood.
+        const float right = count->getPositionX() + count->getContentSize().width / 2 + 20 + btn->getContentSize().width / 2;
+        btn->setPosition(right + btn->getContentSize().width / 2 <= parent->getContentSize().width ? right : count->getPositionX(),
+                         count->getPositionY());
+    }
+    if (parent) parent->addChild(btn, 5);
+    return btn.get();
+}
 
 std::string clockText(int64_t seconds) { return app().getFormatTime(seconds); }
 

@@ -29,6 +29,8 @@ float hpPercent(int64_t hp, int64_t max);
 std::string townName(int64_t type);
 // A server or player text made safe to stand inside rich-text markup.
 std::string plain(const std::string& text);
+// The pickers' confirm button in place of the card count (hidden) of the picker's layout.
+fw::ui::Widget* placeConfirmButton(fw::ui::Widget* root, const char* normal, const char* pressed, const char* disabled);
 // "hh:mm:ss" of a count down.
 std::string clockText(int64_t seconds);
 
