@@ -77,9 +77,10 @@ def city_button(k, pos, own=False):
 
 def war_map():
     top, bottom = frame_parts()
-    cities = [city_button(1, [200, 560]), city_button(2, [660, 600]), city_button(3, [1100, 520]),
-              city_button(4, [640, 200], own=True)]
-    roads = [image("pathImg_%d" % k, pos, W + "path.png") for k, pos in ((1, [420, 390]), (2, [650, 400]), (3, [880, 370]))]
+    cities = [city_button(1, [220, 390]), city_button(2, [650, 420]), city_button(3, [1080, 380]),
+              city_button(4, [650, 110], own=True)]
+    roads = [image("pathImg_%d" % k, pos, W + "path.png", rotation=r) for k, pos, r in
+             ((1, [430, 250], 35), (2, [650, 265], 90), (3, [870, 250], -35))]
     scroll = {"type": "ScrollView", "name": "ScrollView", "position": [0, 180], "size": [640, 520], "direction": "horizontal",
               "innerSize": [1300, 520], "bounce": False, "children": [image("mapBg", [650, 260], W + "map_bg.png")] + roads + cities}
     root = panel("LegionWarMap", [0, 0], [640, 960], [

@@ -286,7 +286,8 @@ void legionScene::rewardButtonRule() {
 void legionScene::rewardAnimation(const char* table, int64_t id) {
     const auto* row = db::table(table).row(id);
     if (!row) return;
-    const auto rewards = db::rewardsOfRow(table, *row);
+    // The member rewards only: the leader's is added below for the president alone.
+    const auto rewards = db::rewardList(*row, db::kRewardTriples);
     double delay = 0;
     for (const auto& r : rewards) {
         Common::showReward(r, delay);

@@ -194,13 +194,13 @@ void LegionSignUpLayer::setJoinLegionsTxt() {
     if (!joinLabel_) {
         auto label = RichTextEx::create(24);
         label->setName("joinLegionsTxt");
-        label->setPosition(place->getPosition());
         joinLabel_ = label.get();
         (pop ? pop : root_)->addChild(label, 5);
         place->setVisible(false);
     }
     joinLabel_->setVisible(plat::jsonInt(phase, "Type") != P::INVAILD);
     joinLabel_->setText(formatText(MESSAGE_TIPS("LEGION_PVP_NUM"), {plat::jsonInt(phase, "JoinTotal")}));
+    warui::placeLine(joinLabel_, place->getPosition());
 }
 
 void LegionSignUpLayer::signUpWar() {

@@ -225,8 +225,7 @@ eng::Ptr<fw::ui::Widget> LegionWarDetailLayer::recordRow(const json& r) {
         rich->ignoreContentAdaptWithSize(false);
         rich->setContentSize({480, 50});
         rich->setText(recordText(r));
-        rich->setAnchorPoint({0, 1});
-        rich->setPosition(place->getPositionX(), place->getPositionY() + 12);
+        rich->setPosition(place->getPositionX() + 240, place->getPositionY() + 12);
         if (auto* parent = place->getParent()) parent->addChild(rich, 2);
     }
     return row;
@@ -244,11 +243,9 @@ eng::Ptr<fw::ui::Widget> LegionWarDetailLayer::townRow(const json& town, const s
     if (detail && phase == legionMgr::WAR_PHASE::FIGHTING) {
         auto rich = RichTextEx::create(26);
         rich->setName("defenCntTxt");
-        rich->ignoreContentAdaptWithSize(false);
-        rich->setContentSize({480, 30});
         rich->setText(formatText(MESSAGE_TIPS("WAR_RECORD_DEFENCNT"), {plat::jsonInt(town, "DefenCnt"), plat::jsonInt(town, "Score")}));
-        rich->setPosition(10, 0);
         detail->addChild(rich, 3);
+        warui::placeLine(rich.get(), {detail->getContentSize().width - 10 - 480, detail->getContentSize().height + 20}, true);
     }
     if (detail && plat::jsonInt(town, "Hp") == 0) {
         auto shade = eng::LayerColor::create({0, 0, 0, 100});

@@ -85,11 +85,12 @@ void LegionWarLayer::killerText(int position, const std::string& killer) {
     if (!label) {
         auto rich = RichTextEx::create(25);
         rich->setName("killerTxt");
-        rich->setPosition(img->getContentSize().width / 2, img->getContentSize().height / 2);
         img->addChild(rich, 2);
         label = rich.get();
     }
-    static_cast<RichTextEx*>(label)->setText(formatText(MESSAGE_TIPS("WAR_KILLER_DESC"), {warui::plain(killer)}));
+    auto* rich = static_cast<RichTextEx*>(label);
+    rich->setText(formatText(MESSAGE_TIPS("WAR_KILLER_DESC"), {warui::plain(killer)}));
+    warui::placeLine(rich, {img->getContentSize().width / 2, img->getContentSize().height / 2});
 }
 
 void LegionWarLayer::drawSelf() {

@@ -125,9 +125,8 @@ bool WarFrameLayer::warTime(const json& phase, int64_t now) {
     if (!warTime_) {
         auto label = RichTextEx::create(25);
         label->setName("warTimeLabel");
-        label->setAnchorPoint({0, 0.5f});
         if (auto* place = widget("warTimeTxt")) {
-            label->setPosition(place->getPosition());
+            warTimeAt_ = place->getPosition();
             place->setVisible(false);
             if (auto* parent = place->getParent()) parent->addChild(label, 5);
         } else {
@@ -137,6 +136,7 @@ bool WarFrameLayer::warTime(const json& phase, int64_t now) {
     }
     warTime_->setVisible(true);
     warTime_->setText(formatText(MESSAGE_TIPS(key), {plat::jsonInt(phase, "DayCount") - 1, warui::clockText(left)}));
+    warui::placeLine(warTime_, warTimeAt_, true);
     return true;
 }
 

@@ -57,6 +57,7 @@ private:
 
     ConfirmBoxLayer* confirm_ = nullptr;
     RichTextEx* warTime_ = nullptr;
+    eng::Vec2 warTimeAt_{0, 0};
     int refresh_ = 0;
     size_t timer_ = 0;
 };

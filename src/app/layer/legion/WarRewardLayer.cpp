@@ -151,7 +151,7 @@ void WarRewardLayer::build() {
 eng::Ptr<fw::ui::Widget> WarRewardLayer::row(const db::Row& r, bool legion) {
     auto item = app().loadCCSJsonFile(kRow);
     if (!item) return nullptr;
-    const auto rewards = db::rewardsOfRow(legion ? "clanWarTopAwardDef" : "clanWarAwardDef", r);
+    const auto rewards = db::rewardList(r, db::kRewardTriples);
     std::vector<db::RewardItem> slots(5);
     for (size_t i = 0; i < 4; ++i) slots[i] = i < rewards.size() ? rewards[i] : db::RewardItem{};
     if (legion) slots[4] = {r.intOr("leaderRewardType"), r.intOr("leaderRewardId"), r.intOr("leaderRewardNum")};

@@ -18,7 +18,7 @@
 std::vector<db::RewardItem> WarRewardView::rewardsOf(int64_t bandId, bool president) {
     const auto* row = db::clanWarTopAwardDef().row(bandId);
     if (!row) return {};
-    auto out = db::rewardsOfRow("clanWarTopAwardDef", *row);
+    auto out = db::rewardList(*row, db::kRewardTriples);
     if (president && row->intOr("leaderRewardType") != 0)
         out.push_back({row->intOr("leaderRewardType"), row->intOr("leaderRewardId"), row->intOr("leaderRewardNum")});
     return out;
@@ -79,9 +79,9 @@ WarRewardView::WarRewardView() {
             auto rich = RichTextEx::create(22);
             rich->setName("lastTopTxt");
             rich->setText(formatText(MESSAGE_TIPS("WAR_LAST_TOP_RANK"), {m ? plat::jsonInt(m->getWarRewardInfo(), "LastTop") : 0}));
-            rich->setPosition(title->getPosition());
             title->setVisible(false);
             if (auto* parent = title->getParent()) parent->addChild(rich, 3);
+            warui::placeLine(rich.get(), title->getPosition());
         }
     }
     if (auto* panel = fw::ui::seekWidget(root_, "Panel")) {

@@ -60,6 +60,14 @@ fw::ui::Widget* placeConfirmButton(fw::ui::Widget* root, const char* normal, con
     return btn.get();
 }
 
+void placeLine(RichTextEx* rich, eng::Vec2 at, bool left) {
+    if (!rich) return;
+    rich->ignoreContentAdaptWithSize(true);
+    const auto size = rich->getContentSize();
+    // The rich text hangs below its origin, centred across.
+    rich->setPosition(left ? at.x + size.width / 2 : at.x, at.y + size.height / 2);
+}
+
 std::string clockText(int64_t seconds) { return app().getFormatTime(seconds); }
 
 }  // namespace warui

@@ -10,6 +10,7 @@
 
 class legionMgr;
 class legionScene;
+class RichTextEx;
 
 namespace warui {
 
@@ -31,6 +32,9 @@ std::string townName(int64_t type);
 std::string plain(const std::string& text);
 // The pickers' confirm button in place of the card count (hidden) of the picker's layout.
 fw::ui::Widget* placeConfirmButton(fw::ui::Widget* root, const char* normal, const char* pressed, const char* disabled);
+// One line of rich text, sized to its content: centred on `at`, or starting at it when `left`.
+// Call again after each text change.
+void placeLine(RichTextEx* rich, eng::Vec2 at, bool left = false);
 // "hh:mm:ss" of a count down.
 std::string clockText(int64_t seconds);
 
