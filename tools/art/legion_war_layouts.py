@@ -254,7 +254,7 @@ def war_reward_view():
              "innerSize": [480, 140], "bounce": False, "children": [panel("itemPanel", [200, 30], [80, 80], [
                  image("itemImg", [40, 40], "photo/smallicon/normal/492.png", scale=0.8),
                  image("frameImg", [40, 40], "border/s_greenkuang.png", scale=0.8),
-                 label("nameTxt", [40, -14], "", 18, anchor=(0.5, 0.5))])]},
+                 label("nameTxt", [40, -14], "", 14, anchor=(0.5, 0.5))])]},
             small("confirmBtn", [260, 55], "领取", (160, 58)),
         ]),
     ])

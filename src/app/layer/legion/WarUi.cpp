@@ -64,8 +64,8 @@ void placeLine(RichTextEx* rich, eng::Vec2 at, bool left) {
     if (!rich) return;
     rich->ignoreContentAdaptWithSize(true);
     const auto size = rich->getContentSize();
-    // The rich text hangs below its origin, centred across.
-    rich->setPosition(left ? at.x + size.width / 2 : at.x, at.y + size.height / 2);
+    // Sized to its content, the rich text is centred on its origin.
+    rich->setPosition(left ? at.x + size.width / 2 : at.x, at.y);
 }
 
 std::string clockText(int64_t seconds) { return app().getFormatTime(seconds); }
