@@ -41,6 +41,7 @@
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
 #include "app/scenes/CardBookScene.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
@@ -109,6 +110,22 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  default: break;
              }
          }},
+        {"legion war",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterLegionScene();
+             w.run(1.0);
+             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             if (!legion) return;
+             // The war screens open whatever the model holds: the pushed answers fill it.
+             switch (c.pick(6)) {
+                 case 0: legion->showWarSignUpLayer(); break;
+                 case 1: legion->showWarMapLayer(); break;
+                 case 2: legion->showWarCityLayer(1 + static_cast<int>(c.pick(4))); break;
+                 case 3: legion->showWarDetailLayer(1 + static_cast<int>(c.pick(3))); break;
+                 case 4: legion->showWarRewardLayer(1 + static_cast<int>(c.pick(2))); break;
+                 default: legion->showWarRewardView(); break;
+             }
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -130,6 +147,7 @@ void installSubsystems() {
     installArenaSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
+    installLegionSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

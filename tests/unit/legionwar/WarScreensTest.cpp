@@ -6,8 +6,11 @@
 
 #include "../legion/LegionTestSupport.h"
 #include "app/MyApp.h"
+#include "app/ScreenRegistry.h"
+#include "app/scenes/MainScene.h"
 #include "app/data/db/Tables.h"
 #include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/cardSelLayer/CardSelLayer.h"
 #include "app/layer/legion/DefenseCardSelLayer.h"
 #include "app/layer/legion/LegionSignUpLayer.h"
 #include "app/layer/legion/LegionWarDetailLayer.h"
@@ -116,10 +119,28 @@ TEST_F(WarScreens, SignUpPanelFollowsThePhaseAndJoins) {
     war({{"Type", 2}});
     EXPECT_TRUE(legion().isJoinWar());
     EXPECT_EQ(legion().getCurPhaseInfo()["JoinTotal"], 4);
+    // A card that left the bag while the picker was open is not sent.
+    sent.clear();
+    signUp->onCardSelCallBack({.teamWid = 0, .pkgWid = 987654321});
+    EXPECT_TRUE(sentOf(CLAN_WAR_REQ).empty());
     // Waiting with the legion signed up: the panel gives way to the war map.
     phase(3, 3, 1);
     frames(1.2);
     EXPECT_NE(dynamic_cast<LegionWarLayer*>(scene->outLayer()), nullptr);
+}
+
+TEST_F(WarScreens, BackFromAFightWithoutALegionGoesHome) {
+    phase(4, 3);
+    auto* scene = openScene();
+    scene->showWarMapLayer();
+    frames(0.5);
+    screens::registerView("LegionAttackView", [](const SceneArgs&) { return eng::make<eng::Scene>(); });
+    app().pushLegionAttackView(1);
+    frames(0.5);
+    legion().setLegionEmpty();  // put out of the legion during the fight
+    app().popView();
+    frames(2);
+    EXPECT_NE(dynamic_cast<MainScene*>(app().rootScene()), nullptr);
 }
 
 TEST_F(WarScreens, FightingMarkersWithinThirtySecondsOfTheLatestTownFight) {
