@@ -32,6 +32,8 @@
 #include "LoginWorld.h"
 #include "app/MyApp.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/campaignLayers.h"
@@ -110,6 +112,15 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  default: break;
              }
          }},
+        {"legion shop",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterLegionScene();
+             w.run(1.0);
+             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             if (!legion) return;
+             if (c.byte() % 2) legion->showDonationLayer();
+             else legion->showLegionShop();
+         }},
         {"legion war",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterLegionScene();
@@ -125,6 +136,22 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  case 4: legion->showWarRewardLayer(1 + static_cast<int>(c.pick(2))); break;
                  default: legion->showWarRewardView(); break;
              }
+         }},
+        {"lucky wheel",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterWheelSurfLayer();
+             w.run(1.0);
+             auto* home = dynamic_cast<MainScene*>(app().rootScene());
+             auto* wheel = home ? dynamic_cast<WheelSurfLayer*>(home->contentLayer()) : nullptr;
+             if (wheel && c.pick(2)) wheel->wheelSurfButtonCallback(c.pick(2) ? WheelSurfLayer::FIVE : WheelSurfLayer::ONE);
+         }},
+        {"tasks",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterTaskLayer();
+             w.run(1.0);
+             auto* home = dynamic_cast<MainScene*>(app().rootScene());
+             if (auto* tasks = home ? dynamic_cast<taskLayer*>(home->contentLayer()) : nullptr)
+                 tasks->selectTab(static_cast<int>(c.pick(4)));
          }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
@@ -148,6 +175,8 @@ void installSubsystems() {
     installMallSubsystem();
     installSocialSubsystem();
     installLegionSubsystem();
+    installWheelSurfSubsystem();
+    installTaskSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

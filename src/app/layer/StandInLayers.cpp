@@ -56,13 +56,11 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
     static const Entry entries[] = {
         {"CureLayer", {20, W::AniOut, S::CURE}},
         {"StrenLayer", {10, W::AniOut, S::STREN}},
-        {"TaskLayer", {20, W::AniOut, S::TASK}},
         {"CardScoreLayer", {20, W::AniOut, S::CLEAR}},
         {"NormalBattleLayer", {20, W::MoveOut, S::CLEAR, 0.6, true}},
         {"EliteBattleLayer", {20, W::MoveOut, S::CLEAR, 0.6, true}},
         {"NaIncidentLayer", {20, W::MoveOut, S::CLEAR, 0.8, true}},
         {"NaInvasionLayer", {20, W::AniOut, S::NAINVASION}},
-        {"WheelSurfLayer", {20, W::AniOut, S::WHEELSURF}},
         {"ExecutionLayer", {20, W::AtOnce, S::CLEAR}},
         {"DimensionAltar", {0, W::AniOut, S::CLEAR}},
         {"DimensionRankLayer", {20, W::AniOut, S::CLEAR}},
@@ -70,9 +68,6 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
         {"FundLayer", {20, W::AniOut, S::CLEAR}},
         {"MonthFundLayer", {20, W::AniOut, S::MONTH}},
         {"DoubleElevenLayer", {20, W::AtOnce, S::CLEAR}},
-        // The legion scene's screens of the shop issue.
-        {"DonationLayer", {5, W::AtOnce, S::CLEAR}},
-        {"armyShopLayer", {5, W::AtOnce, S::CLEAR}},
     };
     for (const auto& e : entries) {
         const std::string name = e.name;

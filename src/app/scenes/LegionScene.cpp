@@ -18,6 +18,8 @@
 #include "app/layer/legion/WarCityLayer.h"
 #include "app/layer/legion/WarRewardLayer.h"
 #include "app/layer/legion/WarRewardView.h"
+#include "app/layer/legion/armyShopLayer.h"
+#include "app/layer/legion/donationLayer.h"
 #include "app/layer/legion/enlistLayer.h"
 #include "app/layerManager.h"
 #include "app/views/MainMenuLayer.h"
@@ -28,6 +30,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "sdk/VoiceService.h"
 
 namespace {
 using json = nlohmann::json;
@@ -140,8 +143,17 @@ void legionScene::showHallLayer() {
     open(curlayerName_, LegionHallLayer::create());
 }
 
-void legionScene::showDonationLayer() { openByName("DonationLayer"); }
-void legionScene::showLegionShop() { openByName("armyShopLayer"); }
+void legionScene::showDonationLayer() {
+    if (curlayerName_ == "donationLayer") return;
+    curlayerName_ = "donationLayer";
+    open(curlayerName_, donationLayer::create());
+}
+
+void legionScene::showLegionShop() {
+    if (curlayerName_ == "armyShopLayer") return;
+    curlayerName_ = "armyShopLayer";
+    open(curlayerName_, armyShopLayer::create());
+}
 void legionScene::showWarSignUpLayer() {
     if (curlayerName_ == "LegionSignUpLayer") return;
     curlayerName_ = "LegionSignUpLayer";
@@ -325,8 +337,11 @@ void legionScene::onEnter() {
         }));
         subs_.add(m->addEventListener(legionMgr::LEGION_MEMBERCHG, [this](const json& e) { onMemberChg(e); }));
         subs_.add(m->addEventListener(legionMgr::WAR_REWARD, [this](const json& e) { onWarReward(e); }));
-        // No host voice bridge on this build: voice messages stay off.
-        m->setVoiceEnable(false);
+        // Voice messages only where the voice service can serve them (never on the desktop);
+        // its completions come in through the poll.
+        const bool voice = sdk::voiceService().applyMessageKey();
+        m->setVoiceEnable(voice);
+        if (voice && voiceTimer_ == 0) voiceTimer_ = schedule([](double dt) { sdk::voiceService().poll(dt); }, kVoicePoll);
     }
     app().getLayerManager().setStateClear();
     if (tickTimer_ == 0) tickTimer_ = schedule([this](double) { countDownTimeFunc(); }, 1.0);
@@ -334,6 +349,10 @@ void legionScene::onEnter() {
 
 void legionScene::onExit() {
     subs_.clear();
+    if (voiceTimer_ != 0) {
+        unschedule(voiceTimer_);
+        voiceTimer_ = 0;
+    }
     if (tickTimer_ != 0) {
         unschedule(tickTimer_);
         tickTimer_ = 0;
