@@ -7,6 +7,7 @@
 
 #include "CampaignService.h"
 #include "CardService.h"
+#include "ForgeService.h"
 #include "FightService.h"
 #include "GiftService.h"
 #include "LoginService.h"
@@ -14,6 +15,7 @@
 #include "LegionWarService.h"
 #include "LegionShopService.h"
 #include "MallService.h"
+#include "ManorService.h"
 #include "PvpService.h"
 #include "WheelTaskService.h"
 #include "WheelWarService.h"
@@ -40,6 +42,8 @@ struct LoginServer::Impl {
     std::unique_ptr<MallService> mall;
     std::unique_ptr<SocialService> social;
     std::unique_ptr<WheelTaskService> wheelTask;
+    std::unique_ptr<ForgeService> forge;
+    std::unique_ptr<ManorService> manor;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -88,6 +92,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         if (gift.is_relative()) gift = std::filesystem::path(configPath).parent_path() / gift;
         impl->gifts = GiftService::fromFile(gift.string(), [svcNow] { return svcNow->now(); });
     }
+    if (config.contains("manor") && config["manor"].is_object()) {
+        std::filesystem::path manor = config["manor"].value("fixture", "fixtures/manor.json");
+        if (manor.is_relative()) manor = std::filesystem::path(configPath).parent_path() / manor;
+        impl->manor = ManorService::fromFile(manor.string(), [svcNow] { return svcNow->now(); });
+    }
 
     const std::string host = config.value("host", "127.0.0.1");
     auto port = [&](const char* role, int fallback) {
@@ -104,6 +113,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
     auto* gifts = impl->gifts.get();
+    auto* manor = impl->manor.get();
     impl->mall = std::make_unique<MallService>();
     auto* mall = impl->mall.get();
     auto* social = impl->social.get();
@@ -118,8 +128,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     auto* legion = impl->legion.get();
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
+            if (manor) manor->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
@@ -131,8 +142,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -142,8 +154,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -153,8 +166,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (gifts)
         for (int id : GiftService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
                 auto answers = gifts->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
@@ -239,8 +253,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     // The mall and both cards; their role pushes reach the other services' role records.
     for (int id : MallService::requestIds())
-        zone[id] = [mall, cards, campaign, id](const nlohmann::json& r) {
+        zone[id] = [mall, cards, campaign, manor, id](const nlohmann::json& r) {
             auto answers = mall->answer(id, r);
+            if (manor) manor->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             return outgoing(answers);
@@ -248,10 +263,43 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     if (social)
         for (int id : SocialService::requestIds())
-            zone[id] = [social, cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [social, cards, campaign, manor, id](const nlohmann::json& r) {
                 auto answers = social->answer(ScriptedServer::currentConnection(), id, r);
+                if (manor) manor->adopt(answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
+
+    // The manor; its role pushes reach the other services' role records.
+    if (manor)
+        for (int id : ManorService::requestIds())
+            zone[id] = [svc, manor, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+                auto answers = manor->answer(id, r);
+                svc->adopt(0, answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
+
+    // The forge works on the card service's role and arm bag; its role pushes reach the others.
+    if (cards && config.contains("forge") && config["forge"].is_object()) {
+        std::filesystem::path fx = config["forge"].value("fixture", "fixtures/forge.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->forge = ForgeService::fromFile(fx.string(), *cards);
+        if (impl->forge) impl->forge->now = [svcNow] { return svcNow->now(); };
+    }
+    if (auto* forge = impl->forge.get())
+        for (int id : ForgeService::requestIds())
+            zone[id] = [svc, forge, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
+                auto answers = forge->answer(id, r);
+                if (manor) manor->adopt(answers);
+                svc->adopt(0, answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
             };
 
@@ -272,8 +320,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return pushes;
             };
         for (int id : WheelTaskService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, tw, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, tw, id](const nlohmann::json& r) {
                 auto answers = tw->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
