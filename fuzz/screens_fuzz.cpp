@@ -139,6 +139,22 @@ const std::vector<ScreenOpener>& screenOpeners() {
              if (c.byte() % 2) legion->showDonationLayer();
              else legion->showLegionShop();
          }},
+        {"legion war",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterLegionScene();
+             w.run(1.0);
+             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             if (!legion) return;
+             // The war screens open whatever the model holds: the pushed answers fill it.
+             switch (c.pick(6)) {
+                 case 0: legion->showWarSignUpLayer(); break;
+                 case 1: legion->showWarMapLayer(); break;
+                 case 2: legion->showWarCityLayer(1 + static_cast<int>(c.pick(4))); break;
+                 case 3: legion->showWarDetailLayer(1 + static_cast<int>(c.pick(3))); break;
+                 case 4: legion->showWarRewardLayer(1 + static_cast<int>(c.pick(2))); break;
+                 default: legion->showWarRewardView(); break;
+             }
+         }},
         {"lucky wheel",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterWheelSurfLayer();

@@ -173,7 +173,7 @@ constexpr const char* kTables = R"json(
   "GLORY_NOT_ENOUGH": "荣誉不足",
   "GLORY_NO_CHANCE": "今日已兑换完",
   "GLORY_TODAY": "今日还可兑换%d次",
-  "INDIVIDUAL_CREDITS_TXT": "<#fff>个人积分：<#ff0>%d",
+  "INDIVIDUAL_CREDITS_TXT": "个人积分：",
   "INPUT_COMMENT_CONTENT": "请输入评论内容",
   "INPUT_LEGION_NAME": "请输入军团名称",
   "INPUT_VALID_NAME": "名称中不能包含空格",
@@ -184,8 +184,8 @@ constexpr const char* kTables = R"json(
   "LEFT_INPUT_WORDS": "还可以输入%d个字",
   "LEGION_ACCUMULATE": "累计贡献",
   "LEGION_ALLLEVEL": "成员总等级",
-  "LEGION_APPLY_TITLE": "申请列表",
-  "LEGION_CREDIT_TXT": "<#fff>军团积分：<#ff0>%d",
+  "LEGION_APPLY_TITLE": "军团战报名",
+  "LEGION_CREDIT_TXT": "军团积分：",
   "LEGION_DAY_DONATION": "今日军团经验",
   "LEGION_FLAG_TXT": "军团旗帜",
   "LEGION_JOIN_SUCC": "成功加入军团！",
@@ -246,7 +246,7 @@ constexpr const char* kTables = R"json(
   "MATERIAL_NOT_ENOUGH_ERR": "%s不足！%s，你现在只有%d个%s，请获取更多的%s",
   "MODIFY_SUCC": "修改成功",
   "MONEY_SYMBOL": "￥",
-  "MY_LEGION_RANK_TXT": "<#fff>我的军团排名：<#ff0>%d",
+  "MY_LEGION_RANK_TXT": "我的军团排名：",
   "NAME_RMB": "钻石不足，无法改名",
   "NANE_ERR_DIRTY": "名字为空、过长或含有敏感字，请重新输入",
   "NANE_ERR_DUMP": "该名字已被使用",
@@ -309,7 +309,7 @@ constexpr const char* kTables = R"json(
   "VOICE_UPLOAD_FAIL": "语音上传失败",
   "WAR_ADD_COUNT": "是否花费%d钻石购买一次进攻次数？",
   "WAR_ADD_COUNT_LIMIT": "今日购买次数已用完",
-  "WAR_CREDIT_NOT_ENOUGH": "<#fff>积分达到<#ff0>%d<#fff>才可以领取",
+  "WAR_CREDIT_NOT_ENOUGH": "积分达到%d才可以领取",
   "WAR_ENDING_PHASE": "军团战已进入结算阶段",
   "WAR_ENEMY_EMPTY": "没有可以攻击的敌人",
   "WAR_ENEMY_LOST": "该军团已被攻陷",
@@ -337,7 +337,7 @@ constexpr const char* kTables = R"json(
   "WAR_RECORD_TIME_FORMAT": "%04d-%02d-%02d %02d:%02d:%02d",
   "WAR_RESULT_HURT": "伤害 -%d",
   "WAR_RESULT_SCORE": "积分 +%d",
-  "WAR_REWARD_HAS_GOT": "<#fff>第<#ff0>%d<#fff>档奖励已领取",
+  "WAR_REWARD_HAS_GOT": "第%d档奖励已领取",
   "WAR_TOWN_LOST": "该城门已被攻破",
   "WEAPON_ATTRIBUTE": "属性：",
   "WEAPON_ATTRSM": "属性说明",
@@ -581,10 +581,10 @@ constexpr const char* kTables = R"json(
   "军团资金"
  ],
  "LEGION_WAR_CITY": [
-  "东门",
+  "主城",
+  "中门",
   "西门",
-  "南门",
-  "主城"
+  "东门"
  ],
  "LOTTERY_MSG": {
   "SLOT_NOT_ENOUGH": "装备背包已满，请先清理背包"

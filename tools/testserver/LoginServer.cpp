@@ -13,6 +13,7 @@
 #include "GiftService.h"
 #include "LoginService.h"
 #include "LegionService.h"
+#include "LegionWarService.h"
 #include "LegionShopService.h"
 #include "MallService.h"
 #include "ManorService.h"
@@ -36,6 +37,7 @@ struct LoginServer::Impl {
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
     std::unique_ptr<LegionService> legion;
+    std::unique_ptr<LegionWarService> legionWar;
     std::unique_ptr<LegionShopService> legionShop;
     std::unique_ptr<WheelWarService> wheel;
     std::unique_ptr<MallService> mall;
@@ -236,6 +238,23 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return outgoing(answers);
             };
     }
+    // The legion war, when the configuration names its script: every war and award request.
+    if (legion && config.contains("legionwar") && config["legionwar"].is_object()) {
+        std::filesystem::path fx = config["legionwar"].value("fixture", "fixtures/legionwar.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->legionWar = LegionWarService::fromFile(fx.string(), legion, cards, [svcNow] { return svcNow->now(); });
+    }
+    if (auto* war = impl->legionWar.get())
+        for (int id : LegionWarService::requestIds())
+            zone[id] = [svc, legion, campaign, mall, gifts, war, id](const nlohmann::json& r) {
+                auto answers = war->answer(id, r);
+                svc->adopt(0, answers);
+                legion->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
     if (config.contains("wheelwar") && config["wheelwar"].is_object()) {
         std::filesystem::path fx = config["wheelwar"].value("fixture", "fixtures/wheelwar.json");
         if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;

@@ -99,7 +99,7 @@ int legionMgr::getSelfDuties() const {
         for (const auto& m : plat::jsonArray(*own, "Members"))
             if (isMyOwn(m)) return static_cast<int>(plat::jsonInt(m, "Position"));
     // A decoded phase record carries every field; 0 is no office.
-    if (const int64_t pos = plat::jsonInt(curPhaseInfo_, "SelfPos"); pos > 0) return static_cast<int>(pos);
+    if (const int64_t pos = plat::jsonInt(getCurPhaseInfo(), "SelfPos"); pos > 0) return static_cast<int>(pos);
     return POSITION::NORMAL;
 }
 
@@ -127,7 +127,7 @@ void legionMgr::setLegionListData(const json& answer) {
     legionList.clear();
     // Reset on every rebuild, so a list without the own legion never points at a stranger's.
     ownLegionIdx = 0;
-    const bool joined = plat::jsonInt(curPhaseInfo_, "HasJoin") == 1;
+    const bool joined = plat::jsonInt(getCurPhaseInfo(), "HasJoin") == 1;
     size_t i = 0;
     for (const auto& clan : plat::jsonArray(answer, "Clans")) {
         ++i;

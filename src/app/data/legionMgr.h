@@ -56,12 +56,6 @@ public:
     struct CHAT_TYPE {
         static constexpr int OUTTER_QUERY = 1, OUTTER_SEND = 2, INNER_QUERY = 3, INNER_SEND = 4;
     };
-    struct WAR_TYPE {
-        static constexpr int PHASE = 1, JOIN = 2, INFO = 3, ENTER = 9, LINEUP = 10;
-    };
-    struct WAR_PHASE {
-        static constexpr int INVAILD = 0, SIGNUP = 1, PREPARE = 2, WAITING = 3, FIGHTING = 4, ENDING = 5;
-    };
 
     // The own legion's record; one for the whole run (a later login starts from it).
     struct LegionBase {
@@ -193,19 +187,97 @@ private:
 public:
 
     // ---- war side (legionMgrWar.cpp) ----
-    const nlohmann::json& getCurPhaseInfo() const { return curPhaseInfo_; }
+    static constexpr const char* WAR_TEAM_CHG = "warTeamChg";
+    static constexpr const char* WAR_MAP_INFO = "warMapInfo";
+    static constexpr const char* WAR_LEGION_RANK = "warLegionRank";
+    static constexpr const char* WAR_RESULT = "warResult";
+    static constexpr const char* WAR_REWARD_REFRESH = "warRewardRefresh";
+    struct WAR_TYPE {
+        static constexpr int PHASE = 1, JOIN = 2, INFO = 3, TEAM_INFO = 4, TEAM_CHG = 5, CARD_DETAIL = 6, RECORD = 7,
+                             TOP_INFO = 8, ENTER = 9, LINEUP = 10, ATTK_BUY = 11, RESULT = 12;
+    };
+    struct WAR_PHASE {
+        static constexpr int INVAILD = 0, SIGNUP = 1, PREPARE = 2, WAITING = 3, FIGHTING = 4, ENDING = 5;
+    };
+    struct WAR_TOWN {
+        static constexpr int MAIN = 1, MIDDLE = 2, LEFT = 3, RIGHT = 4;
+    };
+    struct TEAM_CHG_TYPE {
+        static constexpr int ADD = 1, SET = 2, LINEUP = 3;
+    };
+    struct WAR_REWARD_TYPE {
+        static constexpr int QUERY = 1, SCORE_AWARD = 2, TOP_AWARD = 3;
+    };
+    struct SCORE_AWARD_STATE {
+        static constexpr int FINISH = 1, UNDONE = 2, AWARD = 3;
+    };
+    static constexpr int kRecordNum = 30, kTopNum = 20;
+
+    const nlohmann::json& getCurPhaseInfo() const { return war().phase; }
     bool isJoinWar() const;
     bool isSubCard() const;
-    void warPhaseReq();
+    void setHasJoinWar(bool joined);
+    const nlohmann::json& getWarCards() const { return war().cards; }
+    const nlohmann::json& getWarTeams() const { return war().towns; }
+    // Null before their first answers.
+    const nlohmann::json& getWarRecords() const { return war().records; }
+    const nlohmann::json& getWarTopInfo() const { return war().tops; }
+    const nlohmann::json& getWarSelfInfo() const { return war().self; }
+    // The enemy at map position 1 to 3, or nullptr.
+    const nlohmann::json* getEnemyInfo(int position) const;
     int64_t getFightTeamIdx() const { return 1; }
+    // True once for each new fight time of a key (fighting markers are keyed by enemy legion id).
+    bool canPlayAttackedAnim(int64_t fightTime, int64_t key);
+    // The last attack result, or null.
+    const nlohmann::json& getWarResultInfo() const { return war().result; }
+    void cleanWarResultInfo() { war().result = nullptr; }
     // The defenders of the gate chosen last, from their legion-war card records.
     void setEnemyTeam(const nlohmann::json& cards);
-    const CardList& getEnemyTeam() const { return enemyTeam_; }
+    const CardList& getEnemyTeam() const { return war().enemyTeam; }
+
+    void warPhaseReq();
+    void warJoinReq();
+    void warSituationInfoReq();
+    void warDefendInfoReq();
+    void warSubCardReq(int64_t wid, int64_t id);
+    void warTeamChgReq(int op, int pos, int64_t teamIdx, int64_t packIdx);
+    void warSetLineUpReq(int pos, int lineUp);
+    void warRecordReq();
+    void warRankInfoReq();
+    void enterLegionFight(int64_t target, int gate);
     void selectLineUp(int formation);
+    void warActCountReq();
+
+    // Awards.
     const nlohmann::json& getWarRewardInfo() const { return warRewardInfo_; }
+    // The rank band row of the last war's rank, or nothing.
+    std::optional<int64_t> getLastRankRewardId() const;
+    // The state of one score reward row for the kept award state.
+    int scoreAwardState(int64_t id, int64_t rowScore) const;
     void warRewardQueryReq();
+    void getPersonRewardReq(int64_t id);
+    void getWarRewardReq(int64_t id);
 
 private:
+    // Everything of the war that belongs to one legion: it goes when the legion id changes.
+    struct WarState {
+        int64_t legionId = 0;
+        nlohmann::json phase = nlohmann::json::object();
+        nlohmann::json cards = nlohmann::json::array();
+        nlohmann::json towns = nlohmann::json::array();
+        nlohmann::json self = nlohmann::json::object();
+        nlohmann::json enemies = nlohmann::json::array();
+        nlohmann::json records, tops, result;
+        std::map<int64_t, int64_t> warTimeMsg;
+        CardList enemyTeam;
+    };
+    WarState& war() const;
+    void sendWar(int type, nlohmann::json fields = nlohmann::json::object());
+    void sendAward(int type, int64_t id);
+    mutable WarState war_;
+    nlohmann::json warRewardInfo_ = nlohmann::json::object();
+
+    // ---- legion side ----
     void onLegionBaseChg(const nlohmann::json& res);
     void onLegionMemberChg(const nlohmann::json& res);
     void onQueryRsp(const nlohmann::json& res);
@@ -229,8 +301,4 @@ private:
     bool bVoiceEnable = false;
     std::string voiceStorePath;
 
-    nlohmann::json curPhaseInfo_ = nlohmann::json::object();
-    nlohmann::json warCards_ = nlohmann::json::array();
-    nlohmann::json warRewardInfo_ = nlohmann::json::object();
-    CardList enemyTeam_;
 };

@@ -68,13 +68,6 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
         {"FundLayer", {20, W::AniOut, S::CLEAR}},
         {"MonthFundLayer", {20, W::AniOut, S::MONTH}},
         {"DoubleElevenLayer", {20, W::AtOnce, S::CLEAR}},
-        // The legion scene's screens of the war and reward issues.
-        {"LegionSignUpLayer", {5, W::AtOnce, S::CLEAR}},
-        {"LegionWarLayer", {5, W::AtOnce, S::CLEAR}},
-        {"WarCityLayer", {5, W::AtOnce, S::CLEAR}},
-        {"LegionWarDetailLayer", {6, W::AtOnce, S::CLEAR}},
-        {"WarRewardLayer", {6, W::AtOnce, S::CLEAR}},
-        {"WarRewardView", {9, W::AtOnce, S::CLEAR}},
     };
     for (const auto& e : entries) {
         const std::string name = e.name;

@@ -10,7 +10,14 @@
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/ContentLayer.h"
 #include "app/layer/MessageBoxLayer.h"
+#include "app/layer/BroadcastLayer.h"
 #include "app/layer/legion/LegionHallLayer.h"
+#include "app/layer/legion/LegionSignUpLayer.h"
+#include "app/layer/legion/LegionWarDetailLayer.h"
+#include "app/layer/legion/LegionWarLayer.h"
+#include "app/layer/legion/WarCityLayer.h"
+#include "app/layer/legion/WarRewardLayer.h"
+#include "app/layer/legion/WarRewardView.h"
 #include "app/layer/legion/armyShopLayer.h"
 #include "app/layer/legion/donationLayer.h"
 #include "app/layer/legion/enlistLayer.h"
@@ -147,22 +154,36 @@ void legionScene::showLegionShop() {
     curlayerName_ = "armyShopLayer";
     open(curlayerName_, armyShopLayer::create());
 }
-void legionScene::showWarSignUpLayer() { openByName("LegionSignUpLayer"); }
-void legionScene::showWarMapLayer() { openByName("LegionWarLayer"); }
-void legionScene::showWarCityLayer(int town) { openByName("WarCityLayer", {town}); }
-
-void legionScene::showWarDetailLayer(int tab, int arg) {
-    if (auto layer = screens::makeLayer("LegionWarDetailLayer", {tab, arg})) addChild(layer, kOverlayZ);
+void legionScene::showWarSignUpLayer() {
+    if (curlayerName_ == "LegionSignUpLayer") return;
+    curlayerName_ = "LegionSignUpLayer";
+    open(curlayerName_, LegionSignUpLayer::create());
 }
 
-void legionScene::showWarRewardLayer(int a, int b) {
-    if (auto layer = screens::makeLayer("WarRewardLayer", {a, b})) addChild(layer, kOverlayZ);
+void legionScene::showWarMapLayer() {
+    if (curlayerName_ == "LegionWarLayer") return;
+    curlayerName_ = "LegionWarLayer";
+    open(curlayerName_, LegionWarLayer::create());
+}
+
+void legionScene::showWarCityLayer(int town) {
+    if (curlayerName_ == "WarCityLayer") return;
+    curlayerName_ = "WarCityLayer";
+    open(curlayerName_, WarCityLayer::create(town));
+}
+
+void legionScene::showWarDetailLayer(int tab, std::function<void()> onClose) {
+    addChild(LegionWarDetailLayer::create(tab, std::move(onClose)), kOverlayZ);
+}
+
+void legionScene::showWarRewardLayer(int tab, std::function<void()> onClose) {
+    addChild(WarRewardLayer::create(tab == WarRewardLayer::LEGION ? tab : WarRewardLayer::PERSON, std::move(onClose)), kOverlayZ);
 }
 
 void legionScene::showWarRewardView() {
     legionMgr* m = manager();
     if (!m || plat::jsonInt(m->getWarRewardInfo(), "CanTopAward") != 1) return;
-    if (auto layer = screens::makeLayer("WarRewardView", {})) addChild(layer, kRewardViewZ);
+    addChild(WarRewardView::create(), kRewardViewZ);
 }
 
 void legionScene::showLegionScene() {
@@ -191,7 +212,7 @@ void legionScene::showWarView() {
     if ((type < P::WAITING && plat::jsonInt(phase, "NextPhaseTime") > now) || next < P::WAITING || type == P::ENDING) {
         const int64_t pos = plat::jsonInt(phase, "SelfPos");
         if (type < P::WAITING && m->isSubCard() && (pos == legionMgr::POSITION::PRESIDENT || pos == legionMgr::POSITION::VICE_PRESIDENT))
-            showWarDetailLayer(2, 0);
+            showWarDetailLayer(2);
         else
             showWarSignUpLayer();
     } else if (plat::jsonInt(phase, "HasJoin") == 1) {
@@ -215,14 +236,21 @@ void legionScene::countDownTimeFunc() {
     using P = legionMgr::WAR_PHASE;
     const int64_t type = plat::jsonInt(phase, "Type");
     const bool warTime = type == P::SIGNUP || type == P::PREPARE || type == P::FIGHTING;
-    if (curlayerName_.empty() && (tickBroadcast_ > kMarqueeTicks || (!marqueeMade_ && warTime))) {
+    if (curlayerName_.empty() && (tickBroadcast_ > kMarqueeTicks || (!broadcastView_ && warTime))) {
         tickBroadcast_ = 0;
-        marqueeMade_ = true;
         rollWarMarquee();
     }
 }
 
-void legionScene::rollWarMarquee() { ++marqueeRolls_; }
+void legionScene::rollWarMarquee() {
+    if (!broadcastView_) {
+        auto view = BroadcastLayer::create();
+        broadcastView_ = view.get();
+        addChild(view, kMarqueeZ);
+    }
+    ++marqueeRolls_;
+    broadcastView_->playWarMsg();
+}
 
 void legionScene::onMemberChg(const json& e) {
     legionMgr* m = manager();
@@ -270,7 +298,8 @@ void legionScene::rewardButtonRule() {
 void legionScene::rewardAnimation(const char* table, int64_t id) {
     const auto* row = db::table(table).row(id);
     if (!row) return;
-    const auto rewards = db::rewardsOfRow(table, *row);
+    // The member rewards only: the leader's is added below for the president alone.
+    const auto rewards = db::rewardList(*row, db::kRewardTriples);
     double delay = 0;
     for (const auto& r : rewards) {
         Common::showReward(r, delay);
@@ -295,6 +324,11 @@ void legionScene::onWarReward(const json& e) {
 
 void legionScene::onEnter() {
     eng::Scene::onEnter();
+    // Back from a fight view after the legion was left or lost meanwhile: nothing here any more.
+    if (legionMgr* m = manager(); m && m->getLegionId() == 0 && curlayerName_ != "enlistLayer") {
+        scheduleOnce([](double) { app().enterMainLayer(); }, 0);
+        return;
+    }
     if (legionMgr* m = manager()) {
         subs_.add(m->addEventListener(legionMgr::CREATE_LEGION, [this](const json&) {
             showLegionScene();

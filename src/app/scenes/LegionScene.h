@@ -18,6 +18,7 @@ class MessageBoxLayer;
 class ConfirmBoxLayer;
 class MainMenuLayer;
 class legionMgr;
+class BroadcastLayer;
 
 class legionScene : public eng::Scene {
 public:
@@ -42,8 +43,9 @@ public:
     void showWarSignUpLayer();
     void showWarMapLayer();
     void showWarCityLayer(int town);
-    void showWarDetailLayer(int tab, int arg);
-    void showWarRewardLayer(int a, int b);
+    // Over the content layer; `onClose` runs when the screen closes.
+    void showWarDetailLayer(int tab, std::function<void()> onClose = {});
+    void showWarRewardLayer(int tab, std::function<void()> onClose = {});
     void showWarView();
     void showWarRewardView();
     // The 1 s tick.
@@ -56,6 +58,7 @@ public:
     const std::string& curlayerName() const { return curlayerName_; }
     fw::ui::Widget* navigation() const { return navigation_; }
     fw::ui::Widget* button(const char* name) const;
+    BroadcastLayer* broadcastView() const { return broadcastView_; }
     // How often the war marquee was asked to roll.
     int marqueeRolls() const { return marqueeRolls_; }
     MessageBoxLayer* msgBox = nullptr;
@@ -67,7 +70,6 @@ private:
     void open(const std::string& name, eng::Ptr<ContentLayer> layer);
     void openByName(const std::string& name, const SceneArgs& args = {});
     void wireBuilding(const char* name, std::function<void()> action);
-    // The war marquee's place: it rolls here once the social subsystem's marquee lands.
     void rollWarMarquee();
     void onMemberChg(const nlohmann::json& e);
     void onWarReward(const nlohmann::json& e);
@@ -79,7 +81,7 @@ private:
     std::string curlayerName_;
     bool clicking = false;
     int tickBroadcast_ = 0, tickRefresh_ = 0, marqueeRolls_ = 0;
-    bool marqueeMade_ = false;
+    BroadcastLayer* broadcastView_ = nullptr;
     size_t tickTimer_ = 0, voiceTimer_ = 0;
     fw::SubscriptionBag subs_;
 };

@@ -11,7 +11,6 @@
 #include "app/data/chainManagers.h"
 #include "app/data/pvpManager.h"
 #include "app/data/guideManager.h"
-#include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/net/msgManager.h"
@@ -51,24 +50,6 @@ bool startDebugFight(std::string_view mode) {
                                         [](const fw::EventRecord& e) { app().pushPvpAttackView(plat::jsonInt(e, "spy")); });
         sendReq(MSG_TYPE::JJC_REQ, {{"MsgType", 8}});  // the held opponent, then the fight against it
         sendReq(MSG_TYPE::JJC_REQ, {{"MsgType", 4}, {"Enter", {{"EnemyTop", 0}, {"TeamIdx", 5}}}});
-        return true;
-    }
-    if (mode == "legion") {
-        // The city map's part: the first enemy legion's first gate, its defenders, then the enter
-        // request, whose answer the legion manager turns into the fight view.
-        s.answer = playerdeps::onAnswer(MSG_TYPE::CLAN_WAR_RSP, [](const nlohmann::json& res) {
-            if (plat::jsonInt(res, "Type") != 3) return;
-            const auto& enemies = plat::jsonArray(plat::jsonObject(res, "Info"), "Enemys");
-            if (enemies.empty()) return;
-            const auto& towns = plat::jsonArray(enemies[0], "Towns");
-            auto player = currentMainPlayer();
-            legionMgr* legion = player ? player->getLegionMgr() : nullptr;
-            if (!legion || towns.empty()) return;
-            legion->setEnemyTeam(plat::jsonArray(towns[0], "cards"));
-            sendReq(MSG_TYPE::CLAN_WAR_REQ,
-                 {{"Type", 9}, {"Enter", {{"Target", plat::jsonInt(plat::jsonObject(enemies[0], "Info"), "Id")}, {"Pos", 1}, {"TeamIdx", 0}}}});
-        });
-        sendReq(MSG_TYPE::CLAN_WAR_REQ, {{"Type", 3}});
         return true;
     }
     if (mode == "wheel2" || mode == "wheel3") {

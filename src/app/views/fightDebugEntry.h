@@ -1,7 +1,6 @@
 #pragma once
-// A developer's way into the arena, legion-war and wheel-war fight views on the desktop, whose
-// own screens are not built yet: with GAME_DEBUG_FIGHT set to "arena", "legion", "wheel2" or
-// "wheel3", the first time the home scene shows, the requests those screens would send go out and
+// A developer's way into the arena and wheel-war fight views on the desktop without their
+// screens: with GAME_DEBUG_FIGHT set to "arena", "wheel2" or "wheel3", the first time the home scene shows, the requests those screens would send go out and
 // the managers' answers open the fight view. Nothing happens without the variable.
 #include <functional>
 #include <string_view>
