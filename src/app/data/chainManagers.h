@@ -55,24 +55,6 @@ public:
     explicit forgeMgr(mainPlayer& owner) : chainManager(owner) {}
 };
 
-// Registration-day activities over d = days since registration; no registration time known: none
-// shows.
-class regTaskMgr : public chainManager {
-public:
-    explicit regTaskMgr(mainPlayer& owner) : chainManager(owner) {}
-    bool showSevenDay() const;
-    bool showFourteen() const;
-    bool showMonthCelebrate();
-    bool showSevenHint() const { return false; }
-    bool showFourteenHint() const { return false; }
-    bool showMonthHint() const { return false; }
-
-private:
-    std::optional<double> daysSinceRegistration() const;
-    int64_t registerTime_ = 0;
-    int kind_ = 0;
-};
-
 class fundMgr : public chainManager {
 public:
     explicit fundMgr(mainPlayer& owner) : chainManager(owner) {}
@@ -114,10 +96,4 @@ public:
 
 private:
     int64_t nextFreeTime_ = 0;
-};
-
-class DimensionAltarData : public chainManager {
-public:
-    explicit DimensionAltarData(mainPlayer& owner) : chainManager(owner) {}
-    bool isShowAltar() const { return false; }  // no altar period
 };
