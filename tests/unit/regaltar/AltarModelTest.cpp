@@ -70,14 +70,17 @@ TEST(AltarModel, ConfigurationFollowsTheLastServerTime) {
 
 TEST(AltarModel, WindowStringsAreReadInTheGameZone) {
     AltarWorld w;
-    const int64_t shanghai = at("2018-07-12 00:00:01");
-    w.setCurSvrTime(shanghai);
-    EXPECT_TRUE(w.altar().isShowAltar());
-    inZone("UTC", [&] {
-        EXPECT_FALSE(w.altar().isShowAltar());  // 16:00:01 of 11 July there
-        w.setCurSvrTime(shanghai + 8 * 3600);
+    inZone("CST-8", [&] {
+        const int64_t opens = at("2018-07-12 00:00:01");
+        w.setCurSvrTime(opens);
         EXPECT_TRUE(w.altar().isShowAltar());
-        EXPECT_EQ(DimensionAltarData::timeCycle("2018-07-12 00:00:01"), shanghai + 8 * 3600);
+        EXPECT_EQ(DimensionAltarData::timeCycle("2018-07-12 00:00:01"), opens);
+        inZone("UTC0", [&] {
+            EXPECT_FALSE(w.altar().isShowAltar());  // 16:00:01 of 11 July there
+            w.setCurSvrTime(opens + 8 * 3600);
+            EXPECT_TRUE(w.altar().isShowAltar());
+            EXPECT_EQ(DimensionAltarData::timeCycle("2018-07-12 00:00:01"), opens + 8 * 3600);
+        });
     });
 }
 
