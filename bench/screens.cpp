@@ -20,7 +20,9 @@
 #include "app/ScreenRegistry.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
+#include "app/layer/DimensionAltar.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/RegActivityLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
@@ -60,6 +62,8 @@ struct ScreenWorld {
         installMallSubsystem();
         installSocialSubsystem();
         installGiftSubsystem();
+        installRegActivitySubsystem();
+        installDimensionAltarSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -126,6 +130,17 @@ struct ScreenWorld {
     bool toMall() { return toHomeLayer(&MyApp::enterMallLayer, "MallLayer"); }
     bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
     bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
+    // The seven-day activity's task list, and the altar's board and ranking.
+    bool toRegActivity() {
+        if (!toHome()) return false;
+        app().enterRegActivityLayer(1);
+        return world.runUntil([&] {
+            auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
+            return home && home->currentLayerName() == "RegActivityLayer";
+        }) && (world.run(1.5), true);
+    }
+    bool toAltar() { return toHomeLayer(&MyApp::enterDimensionAltarLayer, "DimensionAltar"); }
+    bool toAltarRank() { return toHomeLayer(&MyApp::enterDimensionAltarRankLayer, "DimensionRankLayer"); }
     // The mailbox with the login's mails and the pushed one.
     bool toMailbox() {
         if (!toHome()) return false;
@@ -231,6 +246,9 @@ const std::vector<Screen>& screens() {
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
+        {"registration", &ScreenWorld::toRegActivity},
+        {"altar_board", &ScreenWorld::toAltar},
+        {"altar_ranking", &ScreenWorld::toAltarRank},
     };
     return all;
 }

@@ -31,6 +31,8 @@
 #include "FuzzInput.h"
 #include "LoginWorld.h"
 #include "app/MyApp.h"
+#include "app/layer/DimensionAltar.h"
+#include "app/layer/RegActivityLayer.h"
 #include "app/layer/MailLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
@@ -95,6 +97,9 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"super card", [](auto&, auto&) { app().enterSuperMonthCardLayer(); }},
         {"mailbox", [](auto&, auto&) { app().enterMailLayer(); }},
         {"world chat", [](auto&, auto&) { openDebugChat(); }},
+        {"registration activities", [](auto&, Choices& c) { app().enterRegActivityLayer(1 + static_cast<int>(c.pick(3))); }},
+        {"altar board", [](auto&, auto&) { app().enterDimensionAltarLayer(); }},
+        {"altar ranking", [](auto&, auto&) { app().enterDimensionAltarRankLayer(); }},
         {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
         {"arena",
          [](e2e::LoginWorld& w, Choices& c) {
@@ -130,6 +135,8 @@ void installSubsystems() {
     installArenaSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
+    installRegActivitySubsystem();
+    installDimensionAltarSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

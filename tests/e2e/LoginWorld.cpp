@@ -73,6 +73,9 @@ LoginWorld::LoginWorld() {
     gifts = testserver::GiftService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/gift.json",
                                               [] { return plat::clock().unixTime(); });
     EXPECT_TRUE(gifts);
+    regAltar = testserver::RegAltarService::fromFile(
+        std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/regaltar.json", [] { return plat::clock().unixTime(); });
+    EXPECT_TRUE(regAltar);
 
     dir.on(MSG_TYPE::DIR_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
         serve(s, service->directory(r.id, r.body), r.connection);
@@ -88,6 +91,7 @@ LoginWorld::LoginWorld() {
             auto answers = mall->answer(r.id, r.body);
             cards->adopt(answers);
             campaign->adopt(answers);
+            regAltar->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::CardService::requestIds())
@@ -97,6 +101,7 @@ LoginWorld::LoginWorld() {
             campaign->adopt(answers);
             mall->adopt(answers);
             gifts->adopt(answers);
+            regAltar->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::CampaignService::requestIds())
@@ -106,6 +111,7 @@ LoginWorld::LoginWorld() {
             cards->adopt(answers);
             mall->adopt(answers);
             gifts->adopt(answers);
+            regAltar->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::GiftService::requestIds())
@@ -113,6 +119,17 @@ LoginWorld::LoginWorld() {
             auto answers = gifts->answer(r.id, r.body);
             cards->adopt(answers);
             campaign->adopt(answers);
+            regAltar->adopt(answers);
+            serve(s, answers, r.connection);
+        });
+    for (int id : testserver::RegAltarService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = regAltar->answer(r.id, r.body);
+            service->adopt(r.connection, answers);
+            cards->adopt(answers);
+            campaign->adopt(answers);
+            mall->adopt(answers);
+            gifts->adopt(answers);
             serve(s, answers, r.connection);
         });
     fights = std::make_unique<testserver::FightService>(testserver::FightService::teamsOf(cards.get()));
@@ -198,12 +215,14 @@ void LoginWorld::existingRole() {
 }
 
 std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const support::FakeGameServer::Request& r) {
+    regAltar->adoptRequest(r.id, r.body);
     auto answers = service->zone(r.connection, r.id, r.body);
     cards->adopt(answers);
     campaign->adopt(answers);
     mall->adopt(answers);
     social->adopt(answers);
     gifts->adopt(answers);
+    regAltar->adopt(answers);
     return answers;
 }
 

@@ -87,6 +87,16 @@ def plate(w, h, rank):
     return img
 
 
+def stamina(size):
+    img = Image.new("RGBA", (size * 4, size * 4), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse((6, 6, size * 4 - 7, size * 4 - 7), fill=(60, 150, 60, 255), outline=GOLD, width=12)
+    c = size * 2
+    d.polygon([(c + 20, c - 110), (c - 70, c + 20), (c - 5, c + 20), (c - 25, c + 120), (c + 70, c - 20), (c + 5, c - 20)],
+              fill=(255, 235, 120, 255))
+    return img.resize((size, size), Image.LANCZOS)
+
+
 def strike(w):
     img = Image.new("RGBA", (w, 6), (0, 0, 0, 0))
     ImageDraw.Draw(img).line([(0, 3), (w, 3)], fill=(230, 40, 40, 255), width=3)
@@ -144,6 +154,10 @@ def main():
         save(plate(600, 96, k), os.path.join(a, "RankRes", "bg_%d.png" % k))
     save(plate(600, 96, 0), os.path.join(a, "RankRes", "bg_n.png"))
     save(ring(120), os.path.join(out, "Json", "WheelSurf", "jiangpin2.png"))
+    # The stamina picture that reward icons show (shared with other screens' stamina rewards).
+    spirit = os.path.join(out, "Json", "MainFrame", "button_spirit_normal.png")
+    if not os.path.exists(spirit):
+        save(stamina(72), spirit)
 
 
 if __name__ == "__main__":

@@ -47,10 +47,10 @@ def day_panel(name, first, store, title):
     for i in range(7):
         d = first + i
         days.append(check("day%d" % d, [52 + 76 * i, 44], [70, 62], R + "day_nor.png", R + "day_sel.png", [
-            text("dayTxt", [35, 31], "第%d天" % d, 18, "#fff2cc"),
+            text("dayTxt", [35, 31], "第%d天" % d, 19, "#fff2cc", outline=False),
             image("hint", [62, 54], R + "hint.png", visible=False, z=2)]))
     return panel(name, [0, 660], [640, 150], [
-        text("Title", [320, 130], title, 32, "#ffe9a8"),
+        text("Title", [320, 136], title, 30, "#ffe9a8"),
         button(store, [592, 44], [84, 62], "", normal=R + "store_btn.png", pressed=R + "store_btn_p.png"),
     ] + days)
 
@@ -82,8 +82,8 @@ def reg_activity():
         text("Caption", [320, 590], "确认购买", 30, "#ffe9a8"),
         left(text("NumTitle", [200, 530], "购买数量：", 22)),
         left(text("buyNum", [320, 530], "1", 24)),
-        image("goodsIcon", [230, 470], "photo/moneyIcon/money3.png"),
-        left(text("MoneyTitle", [260, 470], "共需：￥", 22)),
+        image("goodsIcon", [196, 470], "photo/moneyIcon/money3.png", scale=0.8),
+        left(text("MoneyTitle", [226, 470], "共需：￥", 22)),
         left(text("money", [360, 470], "0", 24, "#7dff7a")),
         button("cancelBtn", [230, 390], [150, 60], "取消", normal=R + "grey_btn.png", pressed=R + "grey_btn_p.png"),
         button("buyBtn", [410, 390], [150, 60], "购买", normal=R + "buy_btn.png", pressed=R + "buy_btn_p.png"),
@@ -93,7 +93,7 @@ def reg_activity():
              for n in ("ListView_Gifts", "ListView_Half", "ListView_Charge")]
     return doc(panel("RegActivity", [0, 0], [640, 960], [
         image("bg", [320, 466], R + "bg.png"),
-        text("actEndTime", [320, 596], "", 20, "#fff2cc"),
+        text("actEndTime", [320, 762], "", 20, "#fff2cc"),
     ] + [day_panel(*k) for k in KINDS] + tabs + lists + [discount, verify]))
 
 
@@ -163,7 +163,8 @@ def altar():
         image("yuandian", [52, 300], A + "wyuandian.png", children=[text("cengLabel", [38, 38], "第1层", 18)]),
         image("RewardItem", [574, 300], A + "cell.png", size=[68, 68]),
     ] + [image("LineBar%d" % k, [330, 300 + LINE_GAP * (k - 1)], A + "line_bar.png", z=-1) for k in range(1, 7)])
-    return doc(panel("DimensionAltar", [0, 0], [640, 960], [
+    # The way in and out fades a panel under the root: a timeline holds its targets.
+    return doc(panel("DimensionAltar", [0, 0], [640, 960], [panel("Panel_Anim", [0, 0], [640, 960], [
         image("bg", [320, 466], A + "bg.png"),
         board,
         left(text("acTxt", [24, 802], "活动时间：", 20, "#ffe9a8")),
@@ -178,11 +179,11 @@ def altar():
         button("btn1", [130, 150], [160, 64], "上一层", normal=A + "btn_up.png", pressed=A + "btn_up_p.png"),
         button("btn2", [320, 150], [160, 64], "前进", normal=A + "btn_go.png", pressed=A + "btn_go_p.png"),
         button("btn3", [520, 150], [160, 64], "重置", normal=A + "btn_reset.png", pressed=A + "btn_reset_p.png"),
-    ]), fade_in("DimensionAltar"))
+    ])]), fade_in("Panel_Anim"))
 
 
 def rank_ui():
-    return doc(panel("RankUI", [0, 0], [640, 960], [
+    return doc(panel("RankUI", [0, 0], [640, 960], [panel("Panel_Anim", [0, 0], [640, 960], [
         image("bg", [320, 466], A + "bg.png"),
         text("Title", [320, 790], "消耗排行榜", 32, "#ffe9a8"),
         button("backBtn", [586, 790], [90, 50], "返回", normal=A + "small_btn.png", pressed=A + "small_btn_p.png"),
@@ -191,7 +192,7 @@ def rank_ui():
         button("refreshBtn", [320, 148], [180, 62], "刷新", normal=A + "btn_go.png", pressed=A + "btn_go_p.png"),
         button("getBtn", [320, 148], [180, 62], "领取奖励", normal=A + "btn_up.png", pressed=A + "btn_up_p.png",
                visible=False),
-    ]), fade_in("RankUI"))
+    ])]), fade_in("Panel_Anim"))
 
 
 def rank_cell():

@@ -136,6 +136,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* legion = impl->legion.get();
     for (int id : LoginService::zoneRequestIds())
         zone[id] = [svc, cards, campaign, legion, mall, social, gifts, regAltar, id](const nlohmann::json& r) {
+            if (regAltar) regAltar->adoptRequest(id, r);
             auto answers = svc->zone(0, id, r);
             if (regAltar) regAltar->adopt(answers);
             if (cards) cards->adopt(answers);

@@ -50,8 +50,7 @@ RegAltarService::RegAltarService(json fixture, std::function<int64_t()> now) : n
     const auto& reg = plat::jsonObject(fixture, "registration");
     int64_t day = plat::jsonInt(reg, "day");
     if (const char* env = std::getenv("TESTSERVER_REG_DAY"); env && std::atoll(env) > 0) day = std::atoll(env);
-    if (day < 1) day = 1;
-    regTime_ = now_() - (day - 1) * kDay - 3600;  // an hour into day N
+    regDay_ = std::max<int64_t>(day, 1);
     section_ = plat::jsonInt(reg, "sectionReached");
     spent_ = plat::jsonInt(reg, "diamondsSpent");
     for (int64_t id : ints(reg, "claimed")) claimed_.insert(id);
@@ -84,6 +83,7 @@ std::span<const int> RegAltarService::requestIds() {
 void RegAltarService::adopt(const std::vector<Answer>& answers) {
     for (const auto& a : answers) {
         if (a.id == MSG_TYPE::LOGIN_RES) {
+            if (regTime_ == 0) regTime_ = now_() - (regDay_ - 1) * kDay - 3600;  // an hour into day N at the first login
             const auto& pd = plat::jsonObject(a.body, "PlayerData");
             baseInfo_ = plat::jsonObject(pd, "BaseInfo");
             name_ = plat::jsonText(pd, "Name");
@@ -92,6 +92,10 @@ void RegAltarService::adopt(const std::vector<Answer>& answers) {
         if (a.id == MSG_TYPE::ROLE_INFO_CHG) baseInfo_ = plat::jsonObject(a.body, "BaseInfo");
         if (a.id == MSG_TYPE::NAME_CHG_RES && !plat::jsonText(a.body, "Name").empty()) name_ = plat::jsonText(a.body, "Name");
     }
+}
+
+void RegAltarService::adoptRequest(int id, const json& body) {
+    if (id == MSG_TYPE::LOGIN_REQ && plat::jsonInt(body, "OldWorldId") > 0) world_ = plat::jsonInt(body, "OldWorldId");
 }
 
 std::vector<RegAltarService::Answer> RegAltarService::answer(int id, const json& body) {

@@ -1,6 +1,6 @@
 #pragma once
 // The test role's registration activities and dimension altar, from a fixture file. Registration:
-// the role registered so that today is its registration day N (fixture, or TESTSERVER_REG_DAY);
+// the role's first login falls on its registration day N (fixture, or TESTSERVER_REG_DAY);
 // task states follow the day, the role's level, the section reached and the diamonds spent;
 // claims, discount items, half-price goods and rebate packs are checked as a server would (the
 // day reached, the window open, not claimed or bought, the limit, the price) and paid or granted
@@ -37,6 +37,8 @@ public:
     std::vector<Answer> answer(int id, const nlohmann::json& body);
     // Reads the role's values from the login answer and every role push.
     void adopt(const std::vector<Answer>& answers);
+    // The login request names the world the role plays in (its ranking entry's world).
+    void adoptRequest(int id, const nlohmann::json& body);
 
     int64_t registrationTime() const { return regTime_; }
     int64_t altarLine() const { return line_; }
@@ -58,7 +60,7 @@ private:
     void pushRole(std::vector<Answer>& out) const;
 
     std::function<int64_t()> now_;
-    int64_t regTime_ = 0, section_ = 0, spent_ = 0;
+    int64_t regDay_ = 1, regTime_ = 0, section_ = 0, spent_ = 0;
     std::set<int64_t> claimed_, discountBought_;
     std::map<int64_t, int64_t> halfBought_, chargeBought_;
     // Altar.

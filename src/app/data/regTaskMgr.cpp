@@ -200,7 +200,9 @@ bool regTaskMgr::haveRegChargeSurplus(int64_t day) const {
     return std::any_of(list.begin(), list.end(), [](const db::Row* r) { return surplus(*r) > 0; });
 }
 
+// No dot before the first answer: every row still reads as unbought then.
 bool regTaskMgr::showSevenHint() const {
+    if (regTime_ == 0) return false;
     const int64_t today = getCurDay();
     for (const auto& row : db::regTaskDef().rows())
         if (state(row) == FINISH && row.intOr("day") <= today) return true;
@@ -216,6 +218,7 @@ bool regTaskMgr::showFourteenHint() const {
 }
 
 bool regTaskMgr::showMonthHint() const {
+    if (regTime_ == 0) return false;
     for (const auto& row : db::regTaskDef().rows())
         if (state(row) == FINISH && row.intOr("day") > 35) return true;
     for (int64_t d = 36; d <= std::min<int64_t>(getCurDay(), 42); ++d)

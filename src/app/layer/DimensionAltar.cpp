@@ -132,6 +132,7 @@ DimensionAltar::DimensionAltar() {
     light_ = light.get();
     if (auto* board = widget("board")) board->addChild(light, 10);
     redraw();
+    fw::ui::playTimeline(uiWidget, "UIAniIn");
 }
 
 DimensionAltar::~DimensionAltar() { releaseHold(); }
@@ -282,6 +283,7 @@ void DimensionAltar::showRules() {
         rules_ = popup.get();
         rules_->setName("altarRules");
         addChild(popup, 150);
+        setText(fw::ui::seekWidget(rules_, "Title"), kRulesTitle);
         setText(fw::ui::seekWidget(rules_, "noteText"), msgLines("ALTAR_RULE_TXT"));
         if (auto* close = fw::ui::seekWidget(rules_, "close_Btn"))
             onRelease(close, SOUNDS_FX::NORMALBTN, [this, close] {

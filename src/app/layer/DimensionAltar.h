@@ -29,6 +29,7 @@ public:
     static constexpr const char* kMarkerOn = "Json/DimensionAltar/xyuandian.png";
     static constexpr const char* kMarkerOff = "Json/DimensionAltar/wyuandian.png";
     static constexpr const char* kShieldName = "altarShield";
+    static constexpr const char* kRulesTitle = "玩法说明";  // the shared rules layout names another feature
     static constexpr double kFirstStep = 0.13, kWatchdog = 15.0, kButtonLock = 1.0, kTipDelay = 0.5;
     static constexpr int kTrapKind = 333, kShieldZ = 5000, kMaxCols = 7;
     static constexpr float kLineGap = 86;  // the layout's line spacing

@@ -18,6 +18,7 @@
 #include "engine/Actions.h"
 #include "engine/Sprite.h"
 #include "framework/ui/ImageView.h"
+#include "framework/ui/LayoutLoader.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 #include "message.h"
@@ -48,6 +49,7 @@ DimensionRankLayer::DimensionRankLayer() {
     onRelease(widget("getBtn"), SOUNDS_FX::NORMALBTN, [this] { pressGet(); });
     onRelease(widget("backBtn"), SOUNDS_FX::NORMALBTN, [] { app().enterDimensionAltarLayer(); });
     drawButtons();
+    fw::ui::playTimeline(uiWidget, "UIAniIn");
 }
 
 int DimensionRankLayer::frameState() const { return layerManager::STATE::CLEAR; }
@@ -134,12 +136,12 @@ void DimensionRankLayer::drawList() {
             else icon = Common::createIconByType(static_cast<int>(type), id, "NORMAL");
             if (icon) {
                 const auto s = medal->getContentSize();
-                icon->setScale(icon->getScaleX() * 0.6f);
+                icon->setScale(icon->getScaleX() * 0.8f);
                 icon->setPosition(s.width / 2, s.height / 2);
                 medal->addChild(icon);
             }
             if (type == CONFIG_ITEM_TYPE::MONEY) {
-                auto count = Common::createLabel("x" + Common::formatNum(num), medal->getContentSize().width / 2, -6, 18);
+                auto count = Common::createLabel("x" + Common::formatNum(num), medal->getContentSize().width / 2, 8, 18);
                 medal->addChild(count, 2);
             }
         }

@@ -345,6 +345,7 @@ void RegActivityLayer::drawTasks() {
     if (!model) return;
     for (const db::Row* task : m->getGiftsInfo(selType_, selDay_)) {
         auto row = model->clone();
+        row->setName("GiftItem_" + std::to_string(gifts_->getItems().size() + 1));
         setText(fw::ui::seekWidget(row.get(), "Label_Tips"), taskText(*task));
         auto* get = fw::ui::seekWidget(row.get(), "Button_Get");
         for (const char* mark : {"Image_NotFinish", "Image_Finish", "Image_Over"}) show(fw::ui::seekWidget(row.get(), mark), false);
@@ -400,6 +401,7 @@ void RegActivityLayer::drawHalfPrice() {
     if (!model) return;
     for (const db::Row* good : m->getHalfPriceItemList(selDay_)) {
         auto row = model->clone();
+        row->setName("ShopItem_" + std::to_string(half_->getItems().size() + 1));
         const int64_t type = good->intOr("type"), giftId = good->intOr("giftId"), num = good->intOr("num");
         const int64_t price = good->intOr("price"), buyType = good->intOr("buyType");
         const int64_t left = good->intOr("buyTimes") - regTaskMgr::count(*good);
@@ -449,6 +451,7 @@ void RegActivityLayer::drawCharges() {
     if (!model) return;
     for (const db::Row* pack : m->getRegChargeList(selDay_)) {
         auto row = model->clone();
+        row->setName("ChargeItem_" + std::to_string(charge_->getItems().size() + 1));
         const int64_t left = regTaskMgr::surplus(*pack);
         setText(fw::ui::seekWidget(row.get(), "Describe"), std::string(pack->strOr("desc")));
         setText(fw::ui::seekWidget(row.get(), "Price"), MESSAGE_TIPS("MONEY_SYMBOL") + std::to_string(pack->intOr("price")) +

@@ -37,6 +37,7 @@ TEST(RegTaskModel, CreationResetsTheRowsAndQueries) {
     EXPECT_FALSE(w.reg().showSevenDay());
     EXPECT_FALSE(w.reg().showFourteen());
     EXPECT_FALSE(w.reg().showMonthCelebrate());
+    EXPECT_FALSE(w.reg().showSevenHint());  // the discount rows are not known to be unbought yet
     w.reg().giftsAwardReq(12);
     w.reg().regChargeReq(504);
     EXPECT_EQ(w.sent.back().second, (json{{"MsgType", 5}, {"ShopId", 504}, {"TaskId", 0}}));
