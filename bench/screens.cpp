@@ -120,8 +120,11 @@ struct ScreenWorld {
     }
     // A content layer of the home scene, its opening answers in and its way in played.
     bool toHomeLayer(void (MyApp::*enter)(), const char* name) {
+        return toHomeLayer([enter] { (app().*enter)(); }, name);
+    }
+    bool toHomeLayer(const std::function<void()>& enter, const char* name) {
         if (!toHome()) return false;
-        (app().*enter)();
+        enter();
         return world.runUntil([&] {
             auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
             return home && home->currentLayerName() == name;
@@ -131,14 +134,7 @@ struct ScreenWorld {
     bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
     bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
     // The seven-day activity's task list, and the altar's board and ranking.
-    bool toRegActivity() {
-        if (!toHome()) return false;
-        app().enterRegActivityLayer(1);
-        return world.runUntil([&] {
-            auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
-            return home && home->currentLayerName() == "RegActivityLayer";
-        }) && (world.run(1.5), true);
-    }
+    bool toRegActivity() { return toHomeLayer([] { app().enterRegActivityLayer(1); }, "RegActivityLayer"); }
     bool toAltar() { return toHomeLayer(&MyApp::enterDimensionAltarLayer, "DimensionAltar"); }
     bool toAltarRank() { return toHomeLayer(&MyApp::enterDimensionAltarRankLayer, "DimensionRankLayer"); }
     // The mailbox with the login's mails and the pushed one.

@@ -91,10 +91,14 @@ void regTaskMgr::onResponse(const nlohmann::json& res) {
     }
     regTime_ = plat::jsonInt(res, "Day");
 
+    int unknown = 0;
     auto& tasks = db::regTaskDef();
     for (const auto& e : plat::jsonArray(res, "infos")) {
         auto* row = tasks.row(plat::jsonInt(e, "Id"));
-        if (!row) continue;
+        if (!row) {
+            ++unknown;
+            continue;
+        }
         row->setRuntime("state", plat::jsonInt(e, "State"));
         row->setRuntime("value", plat::jsonInt(e, "Value"));
     }
@@ -105,11 +109,14 @@ void regTaskMgr::onResponse(const nlohmann::json& res) {
     for (const auto& id : plat::jsonArray(res, "bought")) {
         if (!id.is_number_integer()) continue;
         if (auto* row = discounts.row(id.get<int64_t>())) row->setRuntime("bought", 1);
+        else ++unknown;
     }
 
     auto& halves = db::regTaskShop2Def();
-    for (const auto& e : plat::jsonArray(res, "bought_infos"))
+    for (const auto& e : plat::jsonArray(res, "bought_infos")) {
         if (auto* row = halves.row(plat::jsonInt(e, "Id"))) row->setRuntime("count", plat::jsonInt(e, "Count"));
+        else ++unknown;
+    }
     halfPriceList_.clear();
     for (auto& row : halves.rows()) halfPriceList_[row.intOr("day")].push_back(&row);
 
@@ -118,7 +125,9 @@ void regTaskMgr::onResponse(const nlohmann::json& res) {
         const int64_t id = plat::jsonInt(e, "Id");
         auto* row = id >= kFirstCharge && id <= kLastCharge ? packs.row(id) : nullptr;
         if (row) row->setRuntime("surplus", row->intOr("buyNum") - plat::jsonInt(e, "self_bought"));
+        else ++unknown;
     }
+    if (unknown > 0) PLOG_WARN("regtask") << "answer names " << unknown << " ids without table rows; they are skipped";
     regChargeList_.clear();
     for (auto& row : packs.range(kFirstCharge, kLastCharge)) regChargeList_[row.intOr("day")].push_back(&row);
 

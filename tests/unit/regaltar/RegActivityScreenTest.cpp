@@ -231,3 +231,18 @@ TEST_F(RegScreens, MonthCelebrationPacksOnTheDesktopAndOnPhones) {
         EXPECT_EQ(rewardTips(), 0);
     }
 }
+
+TEST_F(RegScreens, TaskTextsByKind) {
+    auto* section = db::regTaskDef().row(30);  // type 6, up to section 24
+    ASSERT_NE(section, nullptr);
+    section->setRuntime("value", 23);
+    EXPECT_EQ(RegActivityLayer::taskText(*section), "通关(普通第2章第3节/普通第2章第4节)");
+    section->setRuntime("value", 99999);  // no such section: read as section 11
+    EXPECT_EQ(RegActivityLayer::taskText(*section), "通关(普通第1章第1节/普通第2章第4节)");
+    auto* spend = db::regTaskDef().row(31);  // type 12
+    spend->setRuntime("value", 40);
+    EXPECT_EQ(RegActivityLayer::taskText(*spend), "累计消费" + msgText("MESSAGE_MONEYTYPE", 3) + "(40/1000)");
+    auto* level = db::regTaskDef().row(8);  // type 2, shown plainly
+    level->setRuntime("value", 17);
+    EXPECT_EQ(RegActivityLayer::taskText(*level), std::string(level->strOr("desc")) + "(17/20)");
+}
