@@ -60,6 +60,13 @@ bool DimensionAltarData::onAltarReq(int msgType) {
     return true;
 }
 
+fw::Subscription DimensionAltarData::watch(std::function<void(int64_t)> onAnswer) {
+    auto sub = addEventListener(EVENT_CODE::UPDATA_DIMENSIONALTAR,
+                                [fn = std::move(onAnswer)](const nlohmann::json& e) { fn(plat::jsonInt(e, "msgType")); });
+    onAltarReq(QUERY);
+    return sub;
+}
+
 const db::Row* DimensionAltarData::getRewardData(int64_t line, int64_t col, int64_t id) const {
     for (const auto& row : db::altarTurntableTable(configIdx_).rows())
         if ((row.intOr("line") == line && row.intOr("col") == col) || (id != 0 && row.key() == id)) return &row;

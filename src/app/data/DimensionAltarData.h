@@ -4,6 +4,7 @@
 // decides every draw, cost and reward; the model mirrors its answers and publishes
 // UPDATA_DIMENSIONALTAR with the answer's sub-code.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ public:
 
     // False when the session could not take the request (nothing was sent).
     bool onAltarReq(int msgType);
+    // A screen's entry: its handler of every answer's sub-code, and a QUERY.
+    fw::Subscription watch(std::function<void(int64_t msgType)> onAnswer);
     const AltarInfo& getAltarInfo() const { return info_; }
     // The live cell row at (line, col), or with that id; nullptr when none.
     const db::Row* getRewardData(int64_t line, int64_t col, int64_t id = 0) const;

@@ -203,12 +203,7 @@ void DimensionAltar::buildCells() {
 
 void DimensionAltar::onEnter() {
     ContentLayer::onEnter();
-    app().getLayerManager().setState(layerManager::STATE::CLEAR);
-    if (auto* m = model()) {
-        update_ = m->addEventListener(EVENT_CODE::UPDATA_DIMENSIONALTAR,
-                                      [this](const nlohmann::json& e) { onAnswer(plat::jsonInt(e, "msgType")); });
-        m->onAltarReq(DimensionAltarData::QUERY);
-    }
+    if (auto* m = model()) update_ = m->watch([this](int64_t type) { onAnswer(type); });
 }
 
 void DimensionAltar::onExit() {

@@ -262,7 +262,6 @@ void RegActivityLayer::onEnter() {
         timer_ = eng::ScopedTimer(eng::scheduler().schedule([this](double) { tick(); }, 1.0, false, this));
         m->giftsInfoReq();
     }
-    app().getLayerManager().setState(layerManager::STATE::CLEAR);
 }
 
 void RegActivityLayer::onExit() {
