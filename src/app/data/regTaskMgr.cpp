@@ -134,13 +134,20 @@ void regTaskMgr::onResponse(const nlohmann::json& res) {
     dispatchEvent({{"name", EVENT_CODE::REGTASK_UPDATE}, {"opera", opera}});
 }
 
-int64_t regTaskMgr::getPassTime() const { return playerdeps::svrNow() - regTime_; }
+// Saturating: the registration time is the server's and may be anything.
+int64_t regTaskMgr::getPassTime() const { return secondsBetween(regTime_, playerdeps::svrNow()); }
+
+int64_t regTaskMgr::secondsBetween(int64_t from, int64_t to) {
+    int64_t out = 0;
+    if (!__builtin_sub_overflow(to, from, &out)) return out;
+    return to > from ? INT64_MAX : INT64_MIN;
+}
 
 double regTaskMgr::days() const { return static_cast<double>(getPassTime()) / kDaySeconds; }
 
 int64_t regTaskMgr::getCurDay() const {
     const int64_t t = getPassTime();
-    return t > 0 ? (t + kDaySeconds - 1) / kDaySeconds : -((-t) / kDaySeconds);
+    return t > 0 ? (t - 1) / kDaySeconds + 1 : t / kDaySeconds;  // ceil; division truncates toward 0
 }
 
 int64_t regTaskMgr::getDayNum(int64_t day) const { return std::min(day, dayCap(kind_)); }

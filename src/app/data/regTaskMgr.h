@@ -79,6 +79,8 @@ public:
     // Sort rank of a task state, higher first.
     static int stateRank(int64_t state);
     static int64_t dayCap(int kind);
+    // to − from, held at the int64 bounds.
+    static int64_t secondsBetween(int64_t from, int64_t to);
 
 private:
     void initData();

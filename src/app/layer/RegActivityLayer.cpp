@@ -524,7 +524,7 @@ void RegActivityLayer::refresh(int opera) {
 void RegActivityLayer::tick() {
     auto* m = model();
     if (!m) return;
-    const int64_t left = endSecondsOf(kind_) - m->getPassTime();
+    const int64_t left = regTaskMgr::secondsBetween(m->getPassTime(), endSecondsOf(kind_));
     if (left <= 0) return;
     setText(widget("actEndTime"), formatText(MESSAGE_TIPS("REGACTIVITY_TICK"), {left / 86400, left / 3600 % 24, left / 60 % 60}));
 }

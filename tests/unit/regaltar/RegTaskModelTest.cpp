@@ -72,6 +72,13 @@ TEST(RegTaskModel, WindowsAndDays) {
         EXPECT_EQ(w.reg().showMonthCelebrate(), c.month) << c.pass;
         EXPECT_EQ(w.reg().getCurDay(), c.day) << c.pass;
     }
+    // A registration time at the far ends of the range neither overflows nor opens anything.
+    for (int64_t day : {INT64_MIN, INT64_MAX}) {
+        w.answer(MSG_TYPE::REG_TASK_RSP, {{"Succ", 0}, {"Day", day}});
+        EXPECT_FALSE(w.reg().showSevenDay() && w.reg().showFourteen()) << day;
+        EXPECT_FALSE(w.reg().showMonthCelebrate()) << day;
+        EXPECT_EQ(w.reg().getCurDay() > 0, day == INT64_MIN) << day;
+    }
     struct Cap {
         int kind;
         int64_t day, capped;
