@@ -176,6 +176,14 @@ TEST_F(RegScreens, FourteenDayHalfPriceShop) {
     tap(fw::ui::seekWidget(row, "buyBtn"));
     confirm(s);
     EXPECT_EQ(sentOf(REG_TASK_REQ), (std::vector<json>{{{"MsgType", 4}, {"ShopId", 8}, {"TaskId", 0}}}));
+    // Past the countdown's end (16 days) but inside the button's window (17): the label keeps its text.
+    loop.run(11);
+    const std::string last = text(s->uiWidget, "actEndTime");
+    EXPECT_EQ(last, formatText(MESSAGE_TIPS("REGACTIVITY_TICK"), {7, 23, 0}));
+    now += 7 * D + 23 * 3600;
+    loop.run(11);
+    EXPECT_TRUE(player->getRegTaskMgr()->showFourteen());
+    EXPECT_EQ(text(s->uiWidget, "actEndTime"), last);
 }
 
 TEST_F(RegScreens, MonthCelebrationPacksOnTheDesktopAndOnPhones) {
