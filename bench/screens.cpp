@@ -23,12 +23,15 @@
 #include "app/layer/DimensionAltar.h"
 #include "app/layer/MailLayer.h"
 #include "app/layer/RegActivityLayer.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
 #include "app/scenes/GiftScene.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Director.h"
@@ -64,6 +67,9 @@ struct ScreenWorld {
         installGiftSubsystem();
         installRegActivitySubsystem();
         installDimensionAltarSubsystem();
+        installLegionSubsystem();
+        installWheelSurfSubsystem();
+        installTaskSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -137,6 +143,8 @@ struct ScreenWorld {
     bool toRegActivity() { return toHomeLayer([] { app().enterRegActivityLayer(1); }, "RegActivityLayer"); }
     bool toAltar() { return toHomeLayer(&MyApp::enterDimensionAltarLayer, "DimensionAltar"); }
     bool toAltarRank() { return toHomeLayer(&MyApp::enterDimensionAltarRankLayer, "DimensionRankLayer"); }
+    bool toWheel() { return toHomeLayer(&MyApp::enterWheelSurfLayer, "WheelSurfLayer"); }
+    bool toTasks() { return toHomeLayer(&MyApp::enterTaskLayer, "TaskLayer"); }
     // The mailbox with the login's mails and the pushed one.
     bool toMailbox() {
         if (!toHome()) return false;
@@ -162,6 +170,19 @@ struct ScreenWorld {
                world.runUntil([] { return dynamic_cast<giftScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(2), true);
     }
+    // The legion's wishing well or shop over its buildings, their rows built.
+    bool toLegionContent(void (legionScene::*show)()) {
+        if (!toHome()) return false;
+        app().enterLegionScene();
+        world.run(1);
+        auto* legion = dynamic_cast<legionScene*>(eng::director().getRunningScene());
+        if (!legion) return false;
+        (legion->*show)();
+        world.run(1.5);
+        return legion->outLayer() != nullptr;
+    }
+    bool toDonation() { return toLegionContent(&legionScene::showDonationLayer); }
+    bool toLegionShop() { return toLegionContent(&legionScene::showLegionShop); }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -245,6 +266,10 @@ const std::vector<Screen>& screens() {
         {"registration", &ScreenWorld::toRegActivity},
         {"altar_board", &ScreenWorld::toAltar},
         {"altar_ranking", &ScreenWorld::toAltarRank},
+        {"legion_donation", &ScreenWorld::toDonation},
+        {"legion_shop", &ScreenWorld::toLegionShop},
+        {"lucky_wheel", &ScreenWorld::toWheel},
+        {"tasks", &ScreenWorld::toTasks},
     };
     return all;
 }

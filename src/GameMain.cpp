@@ -16,6 +16,8 @@
 #include "app/layer/DimensionAltar.h"
 #include "app/layer/RegActivityLayer.h"
 #include "app/scenes/GiftScene.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
@@ -148,6 +150,8 @@ void startGame() {
     installGiftSubsystem();
     installRegActivitySubsystem();
     installDimensionAltarSubsystem();
+    installWheelSurfSubsystem();
+    installTaskSubsystem();
     app().run();
 }
 

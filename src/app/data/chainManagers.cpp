@@ -24,21 +24,6 @@ void chainManager::handle(int msgType, std::function<void(const nlohmann::json&)
     handlers_.add(playerdeps::onAnswer(msgType, std::move(fn)));
 }
 
-// ---- tasks ----
-missionManager::missionManager(mainPlayer& owner) : chainManager(owner) {
-    handle(MSG_TYPE::TASK_RES, [this](const nlohmann::json& r) { onTaskRes(r); });
-}
-
-void missionManager::requireAllMission() {
-    auto req = playerdeps::request(MSG_TYPE::TASK_REQ);
-    req["MsgType"] = 1;
-    playerdeps::send(MSG_TYPE::TASK_REQ, req);
-}
-
-void missionManager::onTaskRes(const nlohmann::json& res) {
-    if (plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::TASK_RES);
-}
-
 // ---- web event: what the mall uses ----
 void WebEventData::holidayShopReq(int64_t id, int64_t price, int64_t count) {
     using namespace GAME_CHARGE_INFO::CHARGE_TYPE;
@@ -57,14 +42,4 @@ void WebEventData::timeShopBuyReq(int64_t packId, int) {
     req["MsgType"] = 5;
     req["ID"] = packId;
     playerdeps::send(MSG_TYPE::WEB_EVENT_REQ, req);
-}
-
-// ---- lucky wheel ----
-std::optional<std::string> WheelSurfData::getFreeCountDown() const {
-    const int64_t left = nextFreeTime_ - playerdeps::svrNow();
-    if (nextFreeTime_ == 0 || left <= 0) return std::nullopt;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(left / 3600),
-                  static_cast<long long>(left / 60 % 60), static_cast<long long>(left % 60));
-    return std::string(text);
 }

@@ -25,19 +25,6 @@ protected:
     fw::SubscriptionBag handlers_;
 };
 
-class missionManager : public chainManager {
-public:
-    explicit missionManager(mainPlayer& owner);
-    void requireAllMission();
-    // Sets the finished-task flag from the task list (empty here: no finished task).
-    void haveCompleteTask() { finished_ = false; }
-    bool isNewFiniTask() const { return finished_; }
-
-private:
-    void onTaskRes(const nlohmann::json& res);
-    bool finished_ = false;
-};
-
 // ---- Managers no step of the login uses; what other screens read of them. ----
 
 class commentManager : public chainManager {
@@ -86,14 +73,4 @@ public:
     // The mall's holiday-pack query and desktop purchase (WEB_EVENT_REQ 1 and 5), tagged 3.
     void shopInfoReq(int tag);
     void timeShopBuyReq(int64_t packId, int tag);
-};
-
-class WheelSurfData : public chainManager {
-public:
-    explicit WheelSurfData(mainPlayer& owner) : chainManager(owner) {}
-    // The free turn's remaining time as text; nothing while none counts down.
-    std::optional<std::string> getFreeCountDown() const;
-
-private:
-    int64_t nextFreeTime_ = 0;
 };
