@@ -2,7 +2,7 @@
 """Draws the registration activities' and the dimension altar's pictures into the build's resource
 folder: the backdrops, day buttons, tabs and their offer labels, red dot, list rows, reward slots,
 buttons and stamps, the discount panel and buy box; the altar's line strips, markers, cells, trap,
-cost boxes, buttons, the light ring and the ranking's row plates.
+cost boxes, buttons and the ranking's row plates (the light is the lucky wheel's highlight).
 
 Usage: regaltar_art.py OUT_DIR TABLE_DIR (Pillow; the texts use the system CJK font).
 """
@@ -45,16 +45,6 @@ def tab(w, h, text, selected):
     return label(img, text, 22, fill=(255, 240, 200, 255) if selected else (220, 200, 170, 255)) if text else img
 
 
-def ring(size):
-    img = Image.new("RGBA", (size * 4, size * 4), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    for k in range(10):
-        a = 255 - k * 24
-        d.rounded_rectangle((k * 6, k * 6, size * 4 - 1 - k * 6, size * 4 - 1 - k * 6), 40, outline=(255, 230, 80, a),
-                            width=7)
-    return img.resize((size, size), Image.LANCZOS)
-
-
 def marker(size, lit):
     img = Image.new("RGBA", (size * 4, size * 4), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -85,16 +75,6 @@ def plate(w, h, rank):
         d.ellipse((18, h / 2 - 32, 82, h / 2 + 32), fill=(255, 235, 150, 255), outline=BROWN, width=3)
         d.text((50, h / 2), str(rank), font=font(40), fill=BROWN, anchor="mm")
     return img
-
-
-def stamina(size):
-    img = Image.new("RGBA", (size * 4, size * 4), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    d.ellipse((6, 6, size * 4 - 7, size * 4 - 7), fill=(60, 150, 60, 255), outline=GOLD, width=12)
-    c = size * 2
-    d.polygon([(c + 20, c - 110), (c - 70, c + 20), (c - 5, c + 20), (c - 25, c + 120), (c + 70, c - 20), (c + 5, c - 20)],
-              fill=(255, 235, 120, 255))
-    return img.resize((size, size), Image.LANCZOS)
 
 
 def strike(w):
@@ -153,11 +133,6 @@ def main():
     for k in (1, 2, 3):
         save(plate(600, 96, k), os.path.join(a, "RankRes", "bg_%d.png" % k))
     save(plate(600, 96, 0), os.path.join(a, "RankRes", "bg_n.png"))
-    save(ring(120), os.path.join(out, "Json", "WheelSurf", "jiangpin2.png"))
-    # The stamina picture that reward icons show (shared with other screens' stamina rewards).
-    spirit = os.path.join(out, "Json", "MainFrame", "button_spirit_normal.png")
-    if not os.path.exists(spirit):
-        save(stamina(72), spirit)
 
 
 if __name__ == "__main__":
