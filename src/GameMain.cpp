@@ -23,7 +23,9 @@
 #include "app/layer/stren/StrenLayer.h"
 #include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
+#include "app/scenes/ForgeScene.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/ManorScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -152,6 +154,8 @@ void startGame() {
     installDimensionAltarSubsystem();
     installWheelSurfSubsystem();
     installTaskSubsystem();
+    installForgeSubsystem();
+    installManorSubsystem();
     app().run();
 }
 

@@ -8,12 +8,14 @@
 
 #include "CampaignService.h"
 #include "CardService.h"
+#include "ForgeService.h"
 #include "FightService.h"
 #include "GiftService.h"
 #include "LoginService.h"
 #include "LegionService.h"
 #include "LegionShopService.h"
 #include "MallService.h"
+#include "ManorService.h"
 #include "PvpService.h"
 #include "RegAltarService.h"
 #include "WheelTaskService.h"
@@ -42,6 +44,8 @@ struct LoginServer::Impl {
     std::unique_ptr<MallService> mall;
     std::unique_ptr<SocialService> social;
     std::unique_ptr<WheelTaskService> wheelTask;
+    std::unique_ptr<ForgeService> forge;
+    std::unique_ptr<ManorService> manor;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -102,6 +106,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         if (gift.is_relative()) gift = std::filesystem::path(configPath).parent_path() / gift;
         impl->gifts = GiftService::fromFile(gift.string(), [svcNow] { return svcNow->now(); });
     }
+    if (config.contains("manor") && config["manor"].is_object()) {
+        std::filesystem::path manor = config["manor"].value("fixture", "fixtures/manor.json");
+        if (manor.is_relative()) manor = std::filesystem::path(configPath).parent_path() / manor;
+        impl->manor = ManorService::fromFile(manor.string(), [svcNow] { return svcNow->now(); });
+    }
 
     if (config.contains("regaltar") && config["regaltar"].is_object()) {
         std::filesystem::path fx = config["regaltar"].value("fixture", "fixtures/regaltar.json");
@@ -125,6 +134,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* campaign = impl->campaign.get();
     auto* gifts = impl->gifts.get();
     auto* regAltar = impl->regAltar.get();
+    auto* manor = impl->manor.get();
     impl->mall = std::make_unique<MallService>();
     auto* mall = impl->mall.get();
     auto* social = impl->social.get();
@@ -139,10 +149,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     auto* legion = impl->legion.get();
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, regAltar, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, regAltar, id](const nlohmann::json& r) {
             if (regAltar) regAltar->adoptRequest(id, r);
             auto answers = svc->zone(0, id, r);
             if (regAltar) regAltar->adopt(answers);
+            if (manor) manor->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
@@ -154,8 +165,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, regAltar, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, regAltar, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -166,8 +178,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, regAltar, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, regAltar, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -178,8 +191,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (gifts)
         for (int id : GiftService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, regAltar, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, regAltar, id](const nlohmann::json& r) {
                 auto answers = gifts->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
@@ -189,13 +203,14 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (regAltar)
         for (int id : RegAltarService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, regAltar, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, regAltar, id](const nlohmann::json& r) {
                 auto answers = regAltar->answer(id, r);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
                 if (gifts) gifts->adopt(answers);
+                if (manor) manor->adopt(answers);
                 return outgoing(answers);
             };
     // Campaign fights of the role's team, from the cards above.
@@ -259,8 +274,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     // The mall and both cards; their role pushes reach the other services' role records.
     for (int id : MallService::requestIds())
-        zone[id] = [mall, cards, campaign, regAltar, id](const nlohmann::json& r) {
+        zone[id] = [mall, cards, campaign, manor, regAltar, id](const nlohmann::json& r) {
             auto answers = mall->answer(id, r);
+            if (manor) manor->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (regAltar) regAltar->adopt(answers);
@@ -269,10 +285,44 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     if (social)
         for (int id : SocialService::requestIds())
-            zone[id] = [social, cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [social, cards, campaign, manor, id](const nlohmann::json& r) {
                 auto answers = social->answer(ScriptedServer::currentConnection(), id, r);
+                if (manor) manor->adopt(answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
+
+    // The manor; its role pushes reach the other services' role records.
+    if (manor)
+        for (int id : ManorService::requestIds())
+            zone[id] = [svc, manor, cards, campaign, mall, gifts, regAltar, id](const nlohmann::json& r) {
+                auto answers = manor->answer(id, r);
+                svc->adopt(0, answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                if (regAltar) regAltar->adopt(answers);
+                return outgoing(answers);
+            };
+
+    // The forge works on the card service's role and arm bag; its role pushes reach the others.
+    if (cards && config.contains("forge") && config["forge"].is_object()) {
+        std::filesystem::path fx = config["forge"].value("fixture", "fixtures/forge.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->forge = ForgeService::fromFile(fx.string(), *cards);
+        if (impl->forge) impl->forge->now = [svcNow] { return svcNow->now(); };
+    }
+    if (auto* forge = impl->forge.get())
+        for (int id : ForgeService::requestIds())
+            zone[id] = [svc, forge, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
+                auto answers = forge->answer(id, r);
+                if (manor) manor->adopt(answers);
+                svc->adopt(0, answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
             };
 
@@ -293,8 +343,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return pushes;
             };
         for (int id : WheelTaskService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, regAltar, tw, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, regAltar, tw, id](const nlohmann::json& r) {
                 auto answers = tw->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);

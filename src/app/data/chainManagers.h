@@ -37,11 +37,6 @@ public:
     explicit exploreManager(mainPlayer& owner) : chainManager(owner) {}
 };
 
-class forgeMgr : public chainManager {
-public:
-    explicit forgeMgr(mainPlayer& owner) : chainManager(owner) {}
-};
-
 class fundMgr : public chainManager {
 public:
     explicit fundMgr(mainPlayer& owner) : chainManager(owner) {}

@@ -11,6 +11,7 @@
 #include "app/data/DimensionAltarData.h"
 #include "app/data/NewMonthCardData.h"
 #include "app/data/MailMgr.h"
+#include "app/data/ForgeMgr.h"
 #include "app/data/GiftDataManager.h"
 #include "app/data/LvGiftData.h"
 #include "app/data/RecruitCardData.h"
