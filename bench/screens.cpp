@@ -20,7 +20,9 @@
 #include "app/ScreenRegistry.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
+#include "app/layer/DimensionAltar.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/RegActivityLayer.h"
 #include "app/layer/WheelSurfLayer.h"
 #include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/campaignLayers.h"
@@ -69,6 +71,8 @@ struct ScreenWorld {
         installSocialSubsystem();
         installGiftSubsystem();
         installExploreSubsystem();
+        installRegActivitySubsystem();
+        installDimensionAltarSubsystem();
         installLegionSubsystem();
         installWheelSurfSubsystem();
         installTaskSubsystem();
@@ -130,8 +134,11 @@ struct ScreenWorld {
     }
     // A content layer of the home scene, its opening answers in and its way in played.
     bool toHomeLayer(void (MyApp::*enter)(), const char* name) {
+        return toHomeLayer([enter] { (app().*enter)(); }, name);
+    }
+    bool toHomeLayer(const std::function<void()>& enter, const char* name) {
         if (!toHome()) return false;
-        (app().*enter)();
+        enter();
         return world.runUntil([&] {
             auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
             return home && home->currentLayerName() == name;
@@ -140,6 +147,10 @@ struct ScreenWorld {
     bool toMall() { return toHomeLayer(&MyApp::enterMallLayer, "MallLayer"); }
     bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
     bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
+    // The seven-day activity's task list, and the altar's board and ranking.
+    bool toRegActivity() { return toHomeLayer([] { app().enterRegActivityLayer(1); }, "RegActivityLayer"); }
+    bool toAltar() { return toHomeLayer(&MyApp::enterDimensionAltarLayer, "DimensionAltar"); }
+    bool toAltarRank() { return toHomeLayer(&MyApp::enterDimensionAltarRankLayer, "DimensionRankLayer"); }
     bool toWheel() { return toHomeLayer(&MyApp::enterWheelSurfLayer, "WheelSurfLayer"); }
     bool toTasks() { return toHomeLayer(&MyApp::enterTaskLayer, "TaskLayer"); }
     // The mailbox with the login's mails and the pushed one.
@@ -304,6 +315,9 @@ const std::vector<Screen>& screens() {
         {"gift_centre", &ScreenWorld::toGiftCentre},
         {"explore", &ScreenWorld::toExplore},
         {"ventures", &ScreenWorld::toVentures},
+        {"registration", &ScreenWorld::toRegActivity},
+        {"altar_board", &ScreenWorld::toAltar},
+        {"altar_ranking", &ScreenWorld::toAltarRank},
         {"legion_donation", &ScreenWorld::toDonation},
         {"legion_shop", &ScreenWorld::toLegionShop},
         {"lucky_wheel", &ScreenWorld::toWheel},

@@ -31,6 +31,8 @@
 #include "FuzzInput.h"
 #include "LoginWorld.h"
 #include "app/MyApp.h"
+#include "app/layer/DimensionAltar.h"
+#include "app/layer/RegActivityLayer.h"
 #include "app/layer/MailLayer.h"
 #include "app/layer/WheelSurfLayer.h"
 #include "app/layer/baselayer/TaskLayer.h"
@@ -103,6 +105,9 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"super card", [](auto&, auto&) { app().enterSuperMonthCardLayer(); }},
         {"mailbox", [](auto&, auto&) { app().enterMailLayer(); }},
         {"world chat", [](auto&, auto&) { openDebugChat(); }},
+        {"registration activities", [](auto&, Choices& c) { app().enterRegActivityLayer(1 + static_cast<int>(c.pick(3))); }},
+        {"altar board", [](auto&, auto&) { app().enterDimensionAltarLayer(); }},
+        {"altar ranking", [](auto&, auto&) { app().enterDimensionAltarRankLayer(); }},
         {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
         {"arena",
          [](e2e::LoginWorld& w, Choices& c) {
@@ -222,6 +227,8 @@ void installSubsystems() {
     installExploreSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
+    installRegActivitySubsystem();
+    installDimensionAltarSubsystem();
     installLegionSubsystem();
     installWheelSurfSubsystem();
     installTaskSubsystem();

@@ -13,6 +13,8 @@
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/scenes/LegionScene.h"
 #include "app/layer/baselayer/MallLayer.h"
+#include "app/layer/DimensionAltar.h"
+#include "app/layer/RegActivityLayer.h"
 #include "app/scenes/GiftScene.h"
 #include "app/layer/WheelSurfLayer.h"
 #include "app/layer/baselayer/TaskLayer.h"
@@ -150,6 +152,8 @@ void startGame() {
     installMallSubsystem();
     installSocialSubsystem();
     installGiftSubsystem();
+    installRegActivitySubsystem();
+    installDimensionAltarSubsystem();
     installWheelSurfSubsystem();
     installTaskSubsystem();
     installForgeSubsystem();

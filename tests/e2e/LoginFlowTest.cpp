@@ -151,7 +151,7 @@ TEST_F(Login, NewRoleRunsTheChainInOrderAndEnters) {
 
     nameAndCamp();
     EXPECT_EQ(world.zoneRequestIds(),
-              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, MAIL_REQ, CLIENT_EXTEND_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ,
+              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, REG_TASK_REQ, MAIL_REQ, CLIENT_EXTEND_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ,
                                 SIGNIN_REQ, LEVELUP_REWARD_REQ, MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ,
                                 ROLE_DETAIL_INFO_REQ, JJC_REQ}));
     EXPECT_EQ(screen.loading, MESSAGE_TIPS("LOAD_DATA_DESC2"));
@@ -359,8 +359,8 @@ TEST_F(Login, StartingOverMidChainLeavesTheNewSessionsToTheNewAttempt) {
     std::vector<int> newZone;
     for (const auto& r : world.zone.requests())
         if (r.connection == world.zone.connectionCount() - 1) newZone.push_back(r.id);
-    ASSERT_GE(newZone.size(), 4u);
-    EXPECT_EQ(std::vector<int>(newZone.begin(), newZone.begin() + 4),
-              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, MAIL_REQ, TUJIAN_REQ}));
+    ASSERT_GE(newZone.size(), 5u);
+    EXPECT_EQ(std::vector<int>(newZone.begin(), newZone.begin() + 5),
+              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, REG_TASK_REQ, MAIL_REQ, TUJIAN_REQ}));
     EXPECT_EQ(world.zone.requestsOf(LOGIN_REQ).size(), 2u);
 }

@@ -177,7 +177,7 @@ TEST_F(LoginScreen, ColdStartToHomeThroughNewRole) {
     EXPECT_EQ(world.service->roles().at(10001).name, "李四");
     EXPECT_EQ(world.service->roles().at(10001).camp, 3);
     EXPECT_EQ(world.zoneRequestIds(),
-              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, MAIL_REQ, CLIENT_EXTEND_REQ, NAME_CHG_REQ, NAME_CHG_REQ,
+              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, REG_TASK_REQ, MAIL_REQ, CLIENT_EXTEND_REQ, NAME_CHG_REQ, NAME_CHG_REQ,
                                 SELECT_CAMP_REQ, TUJIAN_REQ, SIGNIN_REQ, LEVELUP_REWARD_REQ, MONTH_CARD_REQ, ACTIVITY_REQ,
                                 TASK_REQ, SHOP_REQ, ROLE_DETAIL_INFO_REQ, JJC_REQ,
                                 CLIENT_EXTEND_REQ}));  // the new role's first record, then its story's first episode

@@ -73,6 +73,9 @@ LoginWorld::LoginWorld() {
     gifts = testserver::GiftService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/gift.json",
                                               [] { return plat::clock().unixTime(); });
     EXPECT_TRUE(gifts);
+    regAltar = testserver::RegAltarService::fromFile(
+        std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/regaltar.json", [] { return plat::clock().unixTime(); });
+    EXPECT_TRUE(regAltar);
     manor = testserver::ManorService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/manor.json",
                                                [] { return plat::clock().unixTime(); });
     EXPECT_TRUE(manor);
@@ -92,6 +95,7 @@ LoginWorld::LoginWorld() {
             manor->adopt(answers);
             cards->adopt(answers);
             campaign->adopt(answers);
+            regAltar->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::CardService::requestIds())
@@ -102,6 +106,7 @@ LoginWorld::LoginWorld() {
             campaign->adopt(answers);
             mall->adopt(answers);
             gifts->adopt(answers);
+            regAltar->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::CampaignService::requestIds())
@@ -112,6 +117,7 @@ LoginWorld::LoginWorld() {
             cards->adopt(answers);
             mall->adopt(answers);
             gifts->adopt(answers);
+            regAltar->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::GiftService::requestIds())
@@ -120,6 +126,17 @@ LoginWorld::LoginWorld() {
             manor->adopt(answers);
             cards->adopt(answers);
             campaign->adopt(answers);
+            regAltar->adopt(answers);
+            serve(s, answers, r.connection);
+        });
+    for (int id : testserver::RegAltarService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = regAltar->answer(r.id, r.body);
+            service->adopt(r.connection, answers);
+            cards->adopt(answers);
+            campaign->adopt(answers);
+            mall->adopt(answers);
+            gifts->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::ManorService::requestIds())
@@ -241,6 +258,7 @@ void LoginWorld::existingRole() {
 }
 
 std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const support::FakeGameServer::Request& r) {
+    regAltar->adoptRequest(r.id, r.body);
     auto answers = service->zone(r.connection, r.id, r.body);
     manor->adopt(answers);
     cards->adopt(answers);
@@ -249,6 +267,7 @@ std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const supp
     social->adopt(answers);
     gifts->adopt(answers);
     explore->adopt(answers);
+    regAltar->adopt(answers);
     return answers;
 }
 

@@ -16,6 +16,7 @@
 #include "../../tools/testserver/ForgeService.h"
 #include "../../tools/testserver/LoginService.h"
 #include "../../tools/testserver/PvpService.h"
+#include "../../tools/testserver/RegAltarService.h"
 #include "../../tools/testserver/MallService.h"
 #include "../../tools/testserver/ManorService.h"
 #include "../../tools/testserver/SocialService.h"
@@ -94,6 +95,7 @@ public:
     std::unique_ptr<testserver::MallService> mall;          // its mall and cards
     std::unique_ptr<testserver::SocialService> social;      // its mailbox and the world chat
     std::unique_ptr<testserver::GiftService> gifts;         // its gift centre and sign-in
+    std::unique_ptr<testserver::RegAltarService> regAltar;  // its registration activities and altar
     std::unique_ptr<testserver::ForgeService> forge;        // its forge and formula records
     std::unique_ptr<testserver::ManorService> manor;        // its manor
     std::unique_ptr<testserver::ExploreService> explore;    // its exploration and ventures

@@ -65,7 +65,7 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     login();
     ASSERT_TRUE(world.runUntil([&] { return entered > 0; }));
     EXPECT_EQ(world.zoneRequestIds(),
-              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, MAIL_REQ, CLIENT_EXTEND_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ,
+              (std::vector<int>{LOGIN_REQ, PLOY_SECTION_INFO_REQ, REG_TASK_REQ, MAIL_REQ, CLIENT_EXTEND_REQ, NAME_CHG_REQ, SELECT_CAMP_REQ, TUJIAN_REQ,
                                 SIGNIN_REQ, LEVELUP_REWARD_REQ, MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ,
                                 ROLE_DETAIL_INFO_REQ, JJC_REQ}));
     auto& p = player();

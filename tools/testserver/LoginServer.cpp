@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -18,12 +19,14 @@
 #include "MallService.h"
 #include "ManorService.h"
 #include "PvpService.h"
+#include "RegAltarService.h"
 #include "WheelTaskService.h"
 #include "WheelWarService.h"
 #include "ScriptedServer.h"
 #include "SocialService.h"
 #include "WebBind.h"
 #include "app/net/msgManager.h"
+#include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
@@ -31,6 +34,7 @@ namespace testserver {
 
 struct LoginServer::Impl {
     std::unique_ptr<GiftService> gifts;
+    std::unique_ptr<RegAltarService> regAltar;
     std::unique_ptr<LoginService> service;
     std::unique_ptr<CardService> cards;
     std::unique_ptr<CampaignService> campaign;
@@ -77,6 +81,18 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto impl = std::make_unique<Impl>();
     impl->service = LoginService::fromFile(fixture.string());
     if (!impl->service) return nullptr;
+    // TESTSERVER_CLOCK ("YYYY-MM-DD hh:mm:ss", local time) starts the server clock there, so the
+    // dated events (the dimension altar's July windows) can be played.
+    if (const char* start = std::getenv("TESTSERVER_CLOCK")) {
+        int64_t at = 0;
+        if (plat::parseLocalTime(start, at)) {
+            const int64_t shift = at - impl->service->now();
+            impl->service->setClock([shift] { return plat::clock().unixTime() + shift; });
+            PLOG_INFO("testserver") << "server clock starts at " << start;
+        } else {
+            PLOG_WARN("testserver") << "TESTSERVER_CLOCK is not a date-time; the clock stays";
+        }
+    }
     // The role's cards, when the configuration names their fixture.
     if (config.contains("cards") && config["cards"].is_object()) {
         std::filesystem::path cards = config["cards"].value("fixture", "fixtures/cards.json");
@@ -100,6 +116,12 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         impl->manor = ManorService::fromFile(manor.string(), [svcNow] { return svcNow->now(); });
     }
 
+    if (config.contains("regaltar") && config["regaltar"].is_object()) {
+        std::filesystem::path fx = config["regaltar"].value("fixture", "fixtures/regaltar.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->regAltar = RegAltarService::fromFile(fx.string(), [svcNow] { return svcNow->now(); });
+    }
+
     const std::string host = config.value("host", "127.0.0.1");
     auto port = [&](const char* role, int fallback) {
         return config.contains(role) && config[role].is_object() ? config[role].value("port", fallback) : fallback;
@@ -115,6 +137,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
     auto* gifts = impl->gifts.get();
+    auto* regAltar = impl->regAltar.get();
     auto* manor = impl->manor.get();
     impl->mall = std::make_unique<MallService>();
     auto* mall = impl->mall.get();
@@ -136,8 +159,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     auto* explore = impl->explore.get();
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, explore, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, explore, regAltar, id](const nlohmann::json& r) {
+            if (regAltar) regAltar->adoptRequest(id, r);
             auto answers = svc->zone(0, id, r);
+            if (regAltar) regAltar->adopt(answers);
             if (manor) manor->adopt(answers);
             if (explore) explore->adopt(answers);
             if (cards) cards->adopt(answers);
@@ -151,7 +176,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, regAltar, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
                 if (manor) manor->adopt(answers);
                 if (explore) explore->adopt(answers);
@@ -160,11 +185,12 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 if (legion) legion->adopt(answers);
                 mall->adopt(answers);
                 if (gifts) gifts->adopt(answers);
+                if (regAltar) regAltar->adopt(answers);
                 return outgoing(answers);
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, regAltar, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
                 if (manor) manor->adopt(answers);
                 if (explore) explore->adopt(answers);
@@ -173,11 +199,12 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 if (legion) legion->adopt(answers);
                 mall->adopt(answers);
                 if (gifts) gifts->adopt(answers);
+                if (regAltar) regAltar->adopt(answers);
                 return outgoing(answers);
             };
     if (gifts)
         for (int id : GiftService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, regAltar, id](const nlohmann::json& r) {
                 auto answers = gifts->answer(id, r);
                 if (manor) manor->adopt(answers);
                 if (explore) explore->adopt(answers);
@@ -185,6 +212,19 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
+                if (regAltar) regAltar->adopt(answers);
+                return outgoing(answers);
+            };
+    if (regAltar)
+        for (int id : RegAltarService::requestIds())
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, regAltar, id](const nlohmann::json& r) {
+                auto answers = regAltar->answer(id, r);
+                svc->adopt(0, answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                if (manor) manor->adopt(answers);
                 return outgoing(answers);
             };
     // Campaign fights of the role's team, from the cards above.
@@ -266,12 +306,13 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     // The mall and both cards; their role pushes reach the other services' role records.
     for (int id : MallService::requestIds())
-        zone[id] = [mall, cards, campaign, manor, explore, id](const nlohmann::json& r) {
+        zone[id] = [mall, cards, campaign, manor, explore, regAltar, id](const nlohmann::json& r) {
             auto answers = mall->answer(id, r);
             if (manor) manor->adopt(answers);
             if (explore) explore->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
+            if (regAltar) regAltar->adopt(answers);
             return outgoing(answers);
         };
 
@@ -303,7 +344,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // The manor; its role pushes reach the other services' role records.
     if (manor)
         for (int id : ManorService::requestIds())
-            zone[id] = [svc, manor, explore, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, manor, explore, regAltar, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
                 auto answers = manor->answer(id, r);
                 if (explore) explore->adopt(answers);
                 svc->adopt(0, answers);
@@ -311,6 +352,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
                 if (gifts) gifts->adopt(answers);
+                if (regAltar) regAltar->adopt(answers);
                 return outgoing(answers);
             };
 
@@ -351,7 +393,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return pushes;
             };
         for (int id : WheelTaskService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, tw, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, regAltar, tw, id](const nlohmann::json& r) {
                 auto answers = tw->answer(id, r);
                 if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
@@ -360,6 +402,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
                 if (gifts) gifts->adopt(answers);
+                if (regAltar) regAltar->adopt(answers);
                 return outgoing(answers);
             };
     }

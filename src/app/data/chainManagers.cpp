@@ -43,26 +43,3 @@ void WebEventData::timeShopBuyReq(int64_t packId, int) {
     req["ID"] = packId;
     playerdeps::send(MSG_TYPE::WEB_EVENT_REQ, req);
 }
-
-// ---- registration-day activities ----
-std::optional<double> regTaskMgr::daysSinceRegistration() const {
-    if (registerTime_ <= 0) return std::nullopt;
-    return static_cast<double>(playerdeps::svrNow() - registerTime_) / 86400.0;
-}
-
-bool regTaskMgr::showSevenDay() const {
-    const auto d = daysSinceRegistration();
-    return d && *d <= 10;
-}
-
-bool regTaskMgr::showFourteen() const {
-    const auto d = daysSinceRegistration();
-    return d && *d > 7 && *d < 17;
-}
-
-bool regTaskMgr::showMonthCelebrate() {
-    const auto d = daysSinceRegistration();
-    const bool shown = d && *d > 35 && *d < 45;
-    if (shown) kind_ = 3;
-    return shown;
-}

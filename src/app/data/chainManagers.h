@@ -32,24 +32,6 @@ public:
     explicit commentManager(mainPlayer& owner) : chainManager(owner) {}
 };
 
-// Registration-day activities over d = days since registration; no registration time known: none
-// shows.
-class regTaskMgr : public chainManager {
-public:
-    explicit regTaskMgr(mainPlayer& owner) : chainManager(owner) {}
-    bool showSevenDay() const;
-    bool showFourteen() const;
-    bool showMonthCelebrate();
-    bool showSevenHint() const { return false; }
-    bool showFourteenHint() const { return false; }
-    bool showMonthHint() const { return false; }
-
-private:
-    std::optional<double> daysSinceRegistration() const;
-    int64_t registerTime_ = 0;
-    int kind_ = 0;
-};
-
 class fundMgr : public chainManager {
 public:
     explicit fundMgr(mainPlayer& owner) : chainManager(owner) {}
@@ -81,10 +63,4 @@ public:
     // The mall's holiday-pack query and desktop purchase (WEB_EVENT_REQ 1 and 5), tagged 3.
     void shopInfoReq(int tag);
     void timeShopBuyReq(int64_t packId, int tag);
-};
-
-class DimensionAltarData : public chainManager {
-public:
-    explicit DimensionAltarData(mainPlayer& owner) : chainManager(owner) {}
-    bool isShowAltar() const { return false; }  // no altar period
 };

@@ -25,6 +25,7 @@ Backend makeDefault() {
         });
     };
     b.send = [](int id, const nlohmann::json& body) { net().send(id, body); };
+    b.canSend = [] { return net().getIsConnected(); };
     b.showErrorTips = [](int64_t code) { app().showErrorTips(code); };
     b.showMsgTips = [](const std::string& text) { app().showMsgTips(text); };
     b.showSysTip = [](const std::string& text) { app().showToast(text, 100); };  // every tip, even an empty one
@@ -58,6 +59,7 @@ fw::Subscription onAnswer(int msgType, std::function<void(const nlohmann::json&)
 nlohmann::json request(int msgType) { return getMsgInfo(msgType).value_or(nlohmann::json::object()); }
 
 void send(int msgType, const nlohmann::json& body) { backend().send(msgType, body); }
+bool canSend() { return !backend().canSend || backend().canSend(); }
 void showErrorTips(int64_t code) { backend().showErrorTips(code); }
 void showMsgTips(const std::string& text) { backend().showMsgTips(text); }
 void startLoginServices(int64_t svrTime) { backend().startLoginServices(svrTime); }

@@ -17,6 +17,8 @@ fw::Subscription onAnswer(int msgType, std::function<void(const nlohmann::json& 
 // The request template of an id (an empty record for ids without one).
 nlohmann::json request(int msgType);
 void send(int msgType, const nlohmann::json& body);
+// Whether the session is connected, so that a send reaches the server.
+bool canSend();
 
 // The application object's toasts: the error text of an answer code (none for a code without
 // one) and a plain text.
@@ -46,6 +48,7 @@ std::string diamondDesc();
 struct Backend {
     std::function<fw::Subscription(int, std::function<void(const nlohmann::json&)>)> onAnswer;
     std::function<void(int, const nlohmann::json&)> send;
+    std::function<bool()> canSend;
     std::function<void(int64_t)> showErrorTips;
     std::function<void(const std::string&)> showMsgTips;
     std::function<void(const std::string&)> showSysTip;

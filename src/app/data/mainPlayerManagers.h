@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/data/DimensionAltarData.h"
 #include "app/data/NewMonthCardData.h"
 #include "app/data/MailMgr.h"
 #include "app/data/ForgeMgr.h"
@@ -25,6 +26,7 @@
 #include "app/data/levelManager.h"
 #include "app/data/missionManager.h"
 #include "app/data/pvpManager.h"
+#include "app/data/regTaskMgr.h"
 #include "app/data/monthCardData.h"
 #include "app/data/shopData.h"
 

@@ -8,6 +8,7 @@
 #include "app/data/cardManager.h"
 #include "app/data/NewMonthCardData.h"
 #include "app/data/chainManagers.h"
+#include "app/data/regTaskMgr.h"
 #include "app/data/db/Tables.h"
 #include "app/data/guideManager.h"
 #include "app/data/levelManager.h"

@@ -6,6 +6,7 @@
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/LegionScene.h"
+#include "app/layer/RegActivityLayer.h"
 #include "app/scenes/StandInScenes.h"
 #include "app/layer/campaignLayers.h"
 #include "app/views/StandInViews.h"
@@ -141,6 +142,7 @@ TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft
 
 TEST_F(Navigation, HomeShortcutsShowTheirLayerOnce) {
     installMallSubsystem();
+    installRegActivitySubsystem();
     app().enterLoginScene();
     loop.step(0.1);
     app().enterMallLayer();

@@ -5,6 +5,7 @@
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/ContentLayer.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/RegActivityLayer.h"
 #include "app/layer/RenameLayer.h"
 #include "app/layer/StandInLayers.h"
 #include "app/layer/baselayer/MallLayer.h"
@@ -94,6 +95,7 @@ TEST_F(MainSceneTest, TheLeavingLayerRunsItsWayOutOnceThenTheNextIsAdded) {
 }
 
 TEST_F(MainSceneTest, KeysDecideWhatIsAskedAgain) {
+    installRegActivitySubsystem();
     auto* s = home();
     loop.run(2);
     struct Case {

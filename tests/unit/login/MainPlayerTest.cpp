@@ -108,7 +108,7 @@ TEST(MainPlayer, ChainRunsInOrderToEnterWorld) {
     EXPECT_EQ(c.world.services, 1);
     // The campaign model asks for the daily progress when it is made.
     EXPECT_EQ(c.world.sentIds(),
-              (std::vector<int>{MSG_TYPE::PLOY_SECTION_INFO_REQ, MSG_TYPE::MAIL_REQ, MSG_TYPE::TUJIAN_REQ}));
+              (std::vector<int>{MSG_TYPE::PLOY_SECTION_INFO_REQ, MSG_TYPE::REG_TASK_REQ, MSG_TYPE::MAIL_REQ, MSG_TYPE::TUJIAN_REQ}));
 
     using namespace MSG_TYPE;
     c.world.answer(TUJIAN_RES, {{"CardID", {1, 2}}});
@@ -123,7 +123,7 @@ TEST(MainPlayer, ChainRunsInOrderToEnterWorld) {
     EXPECT_EQ(c.progress, (std::vector<int>{TUJIAN_RES, SIGNIN_RES, LEVELUP_REWARD_RES, MONTH_CARD_RES, ACTIVITY_RSP,
                                             TASK_RES, ROLE_DETAIL_INFO_RES, JJC_RES}));
     EXPECT_EQ(c.world.sentIds(),
-              (std::vector<int>{PLOY_SECTION_INFO_REQ, MAIL_REQ, TUJIAN_REQ, SIGNIN_REQ, LEVELUP_REWARD_REQ,
+              (std::vector<int>{PLOY_SECTION_INFO_REQ, REG_TASK_REQ, MAIL_REQ, TUJIAN_REQ, SIGNIN_REQ, LEVELUP_REWARD_REQ,
                                 MONTH_CARD_REQ, ACTIVITY_REQ, TASK_REQ, SHOP_REQ, ROLE_DETAIL_INFO_REQ, JJC_REQ}));
     EXPECT_EQ(c.entered, 1);
     EXPECT_EQ(c.world.ticks, 1);
@@ -262,14 +262,14 @@ TEST(MainPlayer, OnlyTheFirstAcceptedLoginAnswerCounts) {
     EXPECT_TRUE(c.world.sent.empty());
     c.world.answer(MSG_TYPE::LOGIN_RES, loginRes(1, 0));  // new role
     EXPECT_EQ(c.campSelect, 1);
-    EXPECT_EQ(c.world.sentIds(), (std::vector<int>{MSG_TYPE::PLOY_SECTION_INFO_REQ, MSG_TYPE::MAIL_REQ}));  // no card book before the camp
+    EXPECT_EQ(c.world.sentIds(), (std::vector<int>{MSG_TYPE::PLOY_SECTION_INFO_REQ, MSG_TYPE::REG_TASK_REQ, MSG_TYPE::MAIL_REQ}));  // no card book before the camp
     auto* cards = c.player->getCardManager();
     c.world.answer(MSG_TYPE::LOGIN_RES, loginRes(1, 1, 9));  // after a reconnect
     EXPECT_EQ(c.player->getCardManager(), cards);
     EXPECT_EQ(c.player->loginSeq(), 1);
     EXPECT_EQ(c.campSelect, 1);
     EXPECT_EQ(c.world.services, 1);
-    EXPECT_EQ(c.world.sent.size(), 2u);
+    EXPECT_EQ(c.world.sent.size(), 3u);
 }
 
 TEST(MainPlayer, ReportsFollowTheBridge) {
