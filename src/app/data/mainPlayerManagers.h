@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "app/data/NewMonthCardData.h"
+#include "app/data/DoubleElevenMgr.h"
+#include "app/data/FundMgr.h"
+#include "app/data/MonthFundData.h"
+#include "app/data/WebEventData.h"
 #include "app/data/MailMgr.h"
 #include "app/data/GiftDataManager.h"
 #include "app/data/LvGiftData.h"

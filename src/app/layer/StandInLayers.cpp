@@ -67,9 +67,6 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
         {"DimensionAltar", {0, W::AniOut, S::CLEAR}},
         {"DimensionRankLayer", {20, W::AniOut, S::CLEAR}},
         {"RegActivityLayer", {20, W::AtOnce, S::CLEAR}},
-        {"FundLayer", {20, W::AniOut, S::CLEAR}},
-        {"MonthFundLayer", {20, W::AniOut, S::MONTH}},
-        {"DoubleElevenLayer", {20, W::AtOnce, S::CLEAR}},
         // The legion scene's screens of the shop, war and reward issues.
         {"DonationLayer", {5, W::AtOnce, S::CLEAR}},
         {"armyShopLayer", {5, W::AtOnce, S::CLEAR}},
