@@ -18,6 +18,7 @@
 #include "app/AppHooks.h"
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
+#include "app/layer/FundLayer.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/MailLayer.h"
@@ -60,6 +61,7 @@ struct ScreenWorld {
         installMallSubsystem();
         installSocialSubsystem();
         installGiftSubsystem();
+        installFundSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -126,6 +128,9 @@ struct ScreenWorld {
     bool toMall() { return toHomeLayer(&MyApp::enterMallLayer, "MallLayer"); }
     bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
     bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
+    bool toGrowthFund() { return toHomeLayer(&MyApp::enterFundLayer, "FundLayer"); }
+    bool toMonthFund() { return toHomeLayer(&MyApp::enterMonthFundLayer, "MonthFundLayer"); }
+    bool toWebEvent() { return toHomeLayer(&MyApp::enterDoubleElevenLayer, "DoubleElevenLayer"); }
     // The mailbox with the login's mails and the pushed one.
     bool toMailbox() {
         if (!toHome()) return false;
@@ -227,6 +232,9 @@ const std::vector<Screen>& screens() {
         {"mall", &ScreenWorld::toMall},
         {"month_card", &ScreenWorld::toMonthCard},
         {"super_card", &ScreenWorld::toSuperCard},
+        {"growth_fund", &ScreenWorld::toGrowthFund},
+        {"month_fund", &ScreenWorld::toMonthFund},
+        {"web_event", &ScreenWorld::toWebEvent},
         {"mailbox", &ScreenWorld::toMailbox},
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},

@@ -31,6 +31,7 @@
 #include "FuzzInput.h"
 #include "LoginWorld.h"
 #include "app/MyApp.h"
+#include "app/layer/FundLayer.h"
 #include "app/layer/MailLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
@@ -93,6 +94,9 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"mall", [](auto&, auto&) { app().enterMallLayer(); }},
         {"month card", [](auto&, auto&) { app().enterMonthCardLayer(); }},
         {"super card", [](auto&, auto&) { app().enterSuperMonthCardLayer(); }},
+        {"growth fund", [](auto&, auto&) { app().enterFundLayer(); }},
+        {"month fund", [](auto&, auto&) { app().enterMonthFundLayer(); }},
+        {"web event", [](auto&, auto&) { app().enterDoubleElevenLayer(); }},
         {"mailbox", [](auto&, auto&) { app().enterMailLayer(); }},
         {"world chat", [](auto&, auto&) { openDebugChat(); }},
         {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
@@ -130,6 +134,7 @@ void installSubsystems() {
     installArenaSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
+    installFundSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

@@ -46,8 +46,8 @@ def wrap(name, pos, s, size, box, color="#fff2cc", anchor=(0, 1)):
 
 def month_fund():
     tabs = [tab(n, [x, 700], t, MF + "tab_nor.png", MF + "tab_sel.png", red)
-            for n, x, t, red in [("leftBtn", 30, "98元基金", "leftRed"), ("midBtn", 235, "198元基金", "midRed"),
-                                  ("rightBtn", 440, "328元基金", "rightRed")]]
+            for n, x, t, red in [("leftBtn", 110, "98元基金", "leftRed"), ("midBtn", 320, "198元基金", "midRed"),
+                                  ("rightBtn", 530, "328元基金", "rightRed")]]
     buttons = [button(n, [320, 392], [200, 60], t, normal=MF + img + ".png", pressed=MF + img + "_p.png", **extra)
                for n, t, img, extra in [("sensitizeBtn", "激活月卡", "btn_green", {}),
                                          ("btnBuy", "前往购买", "btn_gold", {"visible": False}),
@@ -64,7 +64,7 @@ def month_fund():
 
 
 def fund_layer():
-    digits = [panel("digitBox%d" % k, [140 + 92 * (k - 1), 30], [80, 96], [
+    digits = [panel("digitBox%d" % k, [80 + 92 * (k - 1), 30], [80, 96], [
         image("digitBg", [40, 48], FL + "digit.png"),
         text("digit_%d" % k, [40, 48], "0", 52, "#ffe07a")]) for k in range(1, 5)]
     return doc(panel("FundLayer", [0, 0], [640, 960], [
@@ -98,8 +98,8 @@ def fund_slot(name):
     return doc(panel(name, [0, 0], [637, 140], [
         image("slotBg", [318, 70], FL + "slot.png"),
         image("goods", [80, 70], "photo/moneyIcon/money3.png"),
-        text("detail", [150, 96], "", 26, "#ffe9a8"),
-        panel("one", [0, 0], [637, 140], [panel("num", [150, 34], [10, 10])]),
+        text("detail", [130, 96], "", 26, "#ffe9a8", anchor=[0, 0.5]),
+        panel("one", [0, 0], [637, 140], [panel("num", [130, 40], [10, 10])]),
         button("getBtn", [540, 70], [130, 58], "领取", normal=FL + "btn_gold.png", pressed=FL + "btn_gold_p.png",
                visible=False),
         image("yet", [540, 70], FL + "yet.png", visible=False),
@@ -150,8 +150,8 @@ def double_eleven():
 
 
 def gift_item():
-    places = [image("Image_Item%d" % k, [60 + 98 * (k - 1), 52], DE + "slot.png", children=[
-        text("Label_ItemName", [40, -6], "", 16),
+    places = [image("Image_Item%d" % k, [60 + 98 * (k - 1), 62], DE + "slot.png", children=[
+        text("Label_ItemName", [42, -2], "", 16),
         {"type": "TextBMFont", "name": "BMLabel_Num", "position": [62, 14], "text": "", "font": {"file": MANOR_FONT},
          "scale": 0.7, "z": 3}]) for k in range(1, 4)]
     tips = wrap("Label_Tips", [20, 138], "", 22, [420, 56])
@@ -177,13 +177,13 @@ def shop_item():
         image("goods", [70, 75], "photo/moneyIcon/money3.png", z=2),
         image("frame2", [170, 75], DE + "slot.png", visible=False),
         image("goods2", [170, 75], "photo/moneyIcon/money3.png", visible=False, z=2),
-        wrap("title", [230, 136], "", 22, [260, 56]),
+        wrap("title", [230, 136], "", 22, [236, 56]),
         text("moneyType", [230, 60], "", 20, anchor=[0, 0.5]),
         image("moneyIcon", [330, 60], "photo/moneyIcon2/money3.png", scale=0.5),
         text("discount", [356, 60], "", 24, "#ffe07a", anchor=[0, 0.5]),
         text("timelabel", [230, 28], "", 18, visible=False, anchor=[0, 0.5]),
-        text("tips", [530, 124], "", 18, "#9ff07a"),
-        text("surplus", [530, 24], "", 18, "#ffd27a"),
+        text("tips", [606, 126], "", 18, "#9ff07a", anchor=[1, 0.5]),
+        text("surplus", [606, 22], "", 18, "#ffd27a", anchor=[1, 0.5]),
         button("buyBtn", [530, 72], [130, 58], "购买", normal=DE + "btn_gold.png", pressed=DE + "btn_gold_p.png"),
     ]))
 

@@ -23,11 +23,17 @@ const std::map<int64_t, const char*>& moneyFields() {
     static const std::map<int64_t, const char*> m{
         {1, "Gold"},     {2, "Shuijing"}, {3, "RMB"},     {7, "QCure"},      {11, "Wood"},     {12, "Iron"},
         {13, "Cloth"},   {14, "Rock"},    {15, "XuanIron"}, {16, "Silk"},    {17, "QiRock"},   {18, "XLReel"},
-        {19, "XLReelGao"}, {20, "QReel"}, {21, "TSVal"},  {24, "QuickFightItem"}, {25, "CardScore"}, {41, "Badge"}};
+        {19, "XLReelGao"}, {20, "QReel"}, {21, "TSVal"},  {24, "QuickFightItem"}, {25, "CardScore"}, {32, "ConsumeScore"},
+        {33, "TimeActScore"}, {40, "TimeActScore2"}, {41, "Badge"}};
     return m;
 }
 int64_t dict(int64_t id) { return db::dictVal(id).value_or(0); }
 }  // namespace
+
+const char* MallService::moneyField(int64_t moneyId) {
+    const auto it = moneyFields().find(moneyId);
+    return it == moneyFields().end() ? nullptr : it->second;
+}
 
 std::span<const int> MallService::requestIds() {
     static const int ids[] = {MSG_TYPE::SHOP_REQ, MSG_TYPE::MONTH_CARD_REQ};
@@ -49,12 +55,12 @@ std::vector<MallService::Answer> MallService::answer(int id, const json& body) {
 }
 
 bool MallService::grant(int64_t moneyId, int64_t amount) {
-    const auto it = moneyFields().find(moneyId);
-    if (it == moneyFields().end() || !baseInfo_.is_object()) {
+    const char* field = moneyField(moneyId);
+    if (!field || !baseInfo_.is_object()) {
         PLOG_INFO("testserver") << "the role record holds no money " << moneyId << "; grant dropped";
         return false;
     }
-    baseInfo_[it->second] = plat::jsonInt(baseInfo_, it->second) + amount;
+    baseInfo_[field] = plat::jsonInt(baseInfo_, field) + amount;
     return true;
 }
 

@@ -125,6 +125,8 @@ void fundLayer::buildLists() {
             if (auto* one = fw::ui::seekWidget(item.get(), "one")) {
                 auto rich = RichTextEx::create(20);
                 rich->setName("richText");
+                rich->ignoreContentAdaptWithSize(true);
+                rich->setTextAnchorPoint({0, 0.5f});
                 rich->setText(weal ? formatText(MESSAGE_TIPS("FUND_REACH_COUNT"), {row.intOr("buyNum")})
                                    : formatText(MESSAGE_TIPS("FUND_REACH_LVL"), {row.intOr("lv")}));
                 if (auto* at = fw::ui::seekWidget(one, "num")) rich->setPosition(at->getPosition());
