@@ -1,5 +1,12 @@
+include(CheckLinkerFlag)
+# lld links the large sanitizer programs several times faster than the default linker.
+check_linker_flag(CXX -fuse-ld=lld GAME_HAVE_LLD)
+
 function(game_common_options target)
   get_target_property(kind ${target} TYPE)
+  if(GAME_HAVE_LLD AND (kind STREQUAL "EXECUTABLE" OR kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY"))
+    target_link_options(${target} PRIVATE -fuse-ld=lld)
+  endif()
   if(kind STREQUAL "EXECUTABLE")
     # Executables compile with -fPIC like the libraries so that all share one precompiled header.
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)

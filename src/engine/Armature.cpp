@@ -228,6 +228,16 @@ void ArmatureAnimation::stop() {
     playing_ = false;
 }
 
+bool ArmatureAnimation::gotoAndPlay(double seconds) {
+    if (!movement_) return false;
+    time_ = std::clamp(seconds, 0.0, movement_->duration);
+    playing_ = true;
+    paused_ = false;
+    complete_ = false;
+    apply();
+    return true;
+}
+
 void ArmatureAnimation::advance(double dt) {
     if (!playing_ || paused_ || !movement_) return;
     Ptr<Node> keep(&owner_);  // a callback may remove the armature

@@ -81,6 +81,9 @@ public:
 
     // loop: -1 as the movement says, 0 once, 1 looping. False for an unknown movement (logged).
     bool play(const std::string& movement, int loop = -1);
+    // Jumps the current movement to `seconds` (clamped to it) and plays on from there; the frame
+    // events passed over do not fire. False without a movement.
+    bool gotoAndPlay(double seconds);
     void stop();
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }

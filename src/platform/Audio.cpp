@@ -48,9 +48,10 @@ void RecordingAudio::setMusicVolume(float volume) {
     calls_.push_back({"setMusicVolume", {}, false, musicVolume_});
 }
 int RecordingAudio::playEffect(const std::string& path) {
-    calls_.push_back({"playEffect", path, false, 0});
+    calls_.push_back({"playEffect", path, false, 0, nextEffect_});
     return nextEffect_++;
 }
+void RecordingAudio::stopEffect(int id) { calls_.push_back({"stopEffect", {}, false, 0, id}); }
 void RecordingAudio::stopAllEffects() { calls_.push_back({"stopAllEffects", {}, false, 0}); }
 void RecordingAudio::pauseAllEffects() { calls_.push_back({"pauseAllEffects", {}, false, 0}); }
 void RecordingAudio::resumeAllEffects() { calls_.push_back({"resumeAllEffects", {}, false, 0}); }

@@ -21,6 +21,8 @@ public:
 
     // An id of the playing effect, 0 when nothing plays.
     virtual int playEffect(const std::string& path) = 0;
+    // Stops that one effect if it still plays; an id of an effect that ended is ignored.
+    virtual void stopEffect(int id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;   // the playing effects hold where they are
     virtual void resumeAllEffects() = 0;  // and go on from there
@@ -41,6 +43,7 @@ public:
         std::string path;
         bool loop = false;
         float volume = 0;
+        int effect = 0;  // the id played or stopped
     };
 
     void playMusic(const std::string& path, bool loop) override;
@@ -50,6 +53,7 @@ public:
     void setMusicVolume(float volume) override;
     float musicVolume() const override { return musicVolume_; }
     int playEffect(const std::string& path) override;
+    void stopEffect(int id) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;

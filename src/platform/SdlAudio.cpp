@@ -141,7 +141,20 @@ int SdlAudio::playEffect(const std::string& path) {
     int channel = mix->PlayChannel(-1, it->second, 0);
     if (channel < 0) return 0;  // every channel busy: this effect is dropped
     mix->Volume(channel, mixVolume(effectsVolume_));
-    return channel + 1;
+    if (channelEffects_.size() <= static_cast<size_t>(channel)) channelEffects_.resize(static_cast<size_t>(channel) + 1);
+    const int id = nextEffect_++;
+    if (nextEffect_ <= 0) nextEffect_ = 1;
+    channelEffects_[static_cast<size_t>(channel)] = id;
+    return id;
+}
+
+void SdlAudio::stopEffect(int id) {
+    if (device_ != Device::Open || id <= 0) return;
+    for (size_t c = 0; c < channelEffects_.size(); ++c)
+        if (channelEffects_[c] == id) {
+            mix->HaltChannel(static_cast<int>(c));
+            channelEffects_[c] = 0;
+        }
 }
 
 void SdlAudio::stopAllEffects() {

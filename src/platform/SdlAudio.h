@@ -27,6 +27,7 @@ public:
     void setMusicVolume(float volume) override;
     float musicVolume() const override { return musicVolume_; }
     int playEffect(const std::string& path) override;
+    void stopEffect(int id) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
@@ -44,6 +45,10 @@ private:
     SDL_RWops* musicStream_ = nullptr;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_set<std::string> reported_;
+    // The id of the effect each channel was last given: a channel is reused once its effect ends,
+    // and an old id must not stop the new effect.
+    std::vector<int> channelEffects_;
+    int nextEffect_ = 1;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
 };

@@ -14,6 +14,8 @@
 #include "app/data/guideManager.h"
 #include "app/data/levelManager.h"
 #include "app/data/mainPlayer.h"
+#include "app/data/mainPlayerDeps.h"
+#include "app/data/reconnectManager.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/MessageBoxLayer.h"
@@ -26,6 +28,7 @@
 #include "app/layer/missionCompletedLayer.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/net/msgManager.h"
+#include "app/net/netManager.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/views/attackScene.h"
@@ -336,6 +339,52 @@ TEST_F(CampaignFlow, HomeToInvasionHubBadgeRecruit) {
     EXPECT_EQ(world.zone.requestsOf(AWARD_REQ).back().body["MsgType"], 6);
     EXPECT_EQ(hub->marquee()->text(),
               formatText(msgText("NOTICE_MESSAGE", "BROADCAST_GET_CARD_3"), {currentMainPlayer()->getName(), "岑昭彰"}));
+}
+
+// A line-up the server leaves unanswered goes again every 5 s while the session is up; while it is
+// down nothing goes (the reconnect brings the session back first); its answer ends the resends.
+TEST_F(CampaignFlow, AnUnansweredLineUpGoesAgainEvery5sWhileConnectedUntilItsAnswer) {
+    toHome();
+    roleValues().fastFightCoin = 0;
+    std::vector<double> arrivals;
+    bool answering = false;
+    world.zone.on(TOLLGATE_REQ, [&](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+        auto answers = world.fights->route(r.body, [&](const nlohmann::json& q) { return world.campaign->answer(TOLLGATE_REQ, q); });
+        if (r.body.value("MsgType", 0) == 5) {
+            arrivals.push_back(now());
+            if (!answering) return;
+        }
+        for (const auto& a : answers) s.send(a.id, a.body, {}, r.connection);
+    });
+    auto* view = fightOver(11, 1);
+    ASSERT_NE(view, nullptr);
+    chooseLayout* chooser = nullptr;
+    ASSERT_TRUE(world.runUntil([&] { return (chooser = childOf<chooseLayout>(view)) && chooser->isVisible(); }));
+    tap(seekWidget(chooser->layoutWidget(), "Button_1"));
+    ASSERT_TRUE(world.runUntil([&] { return arrivals.size() >= 3; }, 200));
+    EXPECT_NEAR(arrivals[1] - arrivals[0], 5.0, 0.25);
+    EXPECT_NEAR(arrivals[2] - arrivals[1], 5.0, 0.25);
+
+    world.startZoneOutage();
+    ASSERT_TRUE(world.runUntil([] { return !net().getIsConnected(); }, 400));
+    const size_t before = arrivals.size();
+    // What the client hands its session while the session is down.
+    int sentWhileDown = 0;
+    auto& backend = playerdeps::backend();
+    const auto send = backend.send;
+    backend.send = [&](int id, const nlohmann::json& body) {
+        if (!net().getIsConnected() && id == TOLLGATE_REQ) ++sentWhileDown;
+        send(id, body);
+    };
+    answering = true;
+    ASSERT_TRUE(world.endZoneOutage(12.0));  // more than two resend periods down
+    backend.send = send;
+    EXPECT_EQ(sentWhileDown, 0);
+    ASSERT_TRUE(world.runUntil([&] { return view->state() != "STATE_SCOUT" && arrivals.size() > before; }, 200));
+    ASSERT_TRUE(world.runUntil([&] { return !currentReconnectManager()->hasCustomReconnect(view); }, 200));
+    const size_t answered = arrivals.size();
+    world.run(12.0);
+    EXPECT_EQ(arrivals.size(), answered);  // no more after its answer
 }
 
 namespace {

@@ -136,8 +136,7 @@ newCardLayer::newCardLayer(int64_t cardId, int64_t /*armId: the reveal shows car
 }
 
 void newCardLayer::skipToAniEnded() {
-    // No frame jump in the player: the movement stops where its end pose is shown.
-    if (animation_ && animation_->hasData()) animation_->getAnimation().stop();
+    if (animation_ && animation_->hasData()) animation_->getAnimation().gotoAndPlay(kEndPoseFrame / kArmatureFps);
     if (portrait_) {
         portrait_->stopAllActions();
         portrait_->setScale(1.3f * eng::director().getWinSize().height / 960);
@@ -176,10 +175,12 @@ eng::Ptr<eng::Node> newCardLayer::createSkipButton(newCardLayer* reveal) {
 
 void newCardLayer::onEnter() {
     eng::Layer::onEnter();
-    plat::audio().playEffect(SOUNDS_FX::NEW);
+    sound_ = plat::audio().playEffect(SOUNDS_FX::NEW);
 }
 
 void newCardLayer::onExit() {
+    plat::audio().stopEffect(sound_);  // the reveal's music-like sound ends with the reveal
+    sound_ = 0;
     if (animation_) {
         animation_->removeFromParent();
         animation_ = nullptr;

@@ -21,6 +21,8 @@ public:
     static constexpr const char* kArmatureFile = "effect/kapaidiaoluo/kapaidiaoluo.ExportJson";
     static constexpr int kDetailZ = 1001;
     static constexpr double kFadeWait = 2, kFadeTime = 2;
+    // The drop movement's end pose, in the frames of the tool it was made in (60 a second).
+    static constexpr double kEndPoseFrame = 219, kArmatureFps = 60;
     static constexpr double kMoreLock = 0.8;
     static constexpr double kDropIn = 0.5;
 
@@ -60,4 +62,5 @@ private:
     eng::Node* portrait_ = nullptr;  // stands for the animation when its file is missing
     bool new_ = false;
     bool startsHidden_ = false;
+    int sound_ = 0;
 };

@@ -79,6 +79,18 @@ TEST(Armature, PlaysKeysFramesEventsAndReportsCompletion) {
     EXPECT_EQ(log, (std::vector<std::string>{"play start", "begin", "hit", "play complete"}));
     EXPECT_TRUE(a->getAnimation().isComplete());
 
+    // A jump lands on that pose and plays on to the end, skipping the events it passed.
+    log.clear();
+    ASSERT_TRUE(a->getAnimation().play("play"));
+    ASSERT_TRUE(a->getAnimation().gotoAndPlay(0.45));
+    EXPECT_NEAR(body->getPositionX(), 90, 1e-3);
+    EXPECT_TRUE(glow->isVisible());
+    ASSERT_TRUE(a->getAnimation().gotoAndPlay(0.55));  // past "hit"
+    s.loop.run(6);
+    EXPECT_EQ(log, (std::vector<std::string>{"play start", "begin", "play complete"}));
+    ASSERT_TRUE(a->getAnimation().gotoAndPlay(5));  // clamped to the end
+    EXPECT_DOUBLE_EQ(a->getAnimation().getCurrentTime(), 1.0);
+
     log.clear();
     a->getAnimation().play("idle");
     s.loop.run(9);  // 0.9 s of a 0.4 s loop

@@ -153,7 +153,15 @@ TEST_F(CardBookTest, RevealMarksNewCardsAndEndsOnSkip) {
         }
         loop.run(11);
         EXPECT_TRUE(reveal->isNewCardAniOver()) << c.what;
+        // Its sound, still playing on a slow device, ends with it.
+        int played = 0;
+        for (const auto& call : audio->calls())
+            if (call.op == "playEffect" && call.path == SOUNDS_FX::NEW) played = call.effect;
+        ASSERT_NE(played, 0) << c.what;
         reveal->removeFromParent();
+        ASSERT_FALSE(audio->calls().empty());
+        EXPECT_EQ(audio->calls().back().op, "stopEffect") << c.what;
+        EXPECT_EQ(audio->calls().back().effect, played) << c.what;
     }
 }
 

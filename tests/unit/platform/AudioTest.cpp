@@ -58,7 +58,15 @@ TEST(SdlAudio, MissingFilesPlayNothingAndAreLoggedOnce) {
             a.playMusic(broken, false);
         }
         EXPECT_EQ(warnings.size(), 2u);
-        EXPECT_NE(a.playEffect(wav), 0);
+        const int first = a.playEffect(wav);
+        a.stopEffect(first);
+        const int second = a.playEffect(wav);  // may take the stopped one's channel
+        EXPECT_NE(first, 0);
+        EXPECT_NE(second, 0);
+        EXPECT_NE(second, first);  // so the first id cannot stop the second effect
+        a.stopEffect(first);
+        a.stopEffect(0);
+        a.stopEffect(-1);
         a.setEffectsVolume(3.0f);
         EXPECT_EQ(a.effectsVolume(), 1.0f);
         a.stopAllEffects();

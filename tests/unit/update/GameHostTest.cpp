@@ -34,7 +34,8 @@ std::string repack(const std::string& zipPath, const std::string& tmpFile) {
     static const char kNote[] = "rebuilt";
     zip_source_t* a = zip_source_buffer(z, so->data(), so->size(), 0);
     zip_source_t* b = zip_source_buffer(z, kNote, sizeof kNote - 1, 0);
-    // The fastest deflate level: packing the module again at the default level took most of the test.
+    // The fastest deflate level: packing the module again at the default level took most of the
+    // test. Not stored: a sanitizer build's module is then past the download cap of 256 MB.
     for (auto [name, src] : {std::pair{"module.so", a}, std::pair{"build.txt", b}}) {
         zip_int64_t idx = zip_file_add(z, name, src, ZIP_FL_OVERWRITE);
         if (idx >= 0) zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 1);
@@ -77,48 +78,61 @@ protected:
         server_.putList(list);
     }
 
+    // A rebuilt game package and an updated file published, then the first start installs them,
+    // loads the game from upd/ and reaches the login scene.
+    bool install() {
+        const std::string launcher = *plat::FileUtils::readFile(kPkgDir + "/" + kLauncher);
+        game_ = repack(kPkgDir + "/" + kGame, tmp_.file("game.zip"));
+        EXPECT_FALSE(game_.empty());
+        publish("1.1", {{kLauncher, launcher}, {kGame, game_}, {"res/update-note.txt", "hello"}});
+        auto first = start();
+        EXPECT_EQ(first.rc, 0) << first.log;
+        EXPECT_EQ(first.requests, (std::vector<std::string>{kLauncher, "flist.txt", kGame, "res/update-note.txt"}));
+        EXPECT_EQ(plat::FileUtils::readFile(upd(kGame)), game_);
+        EXPECT_EQ(plat::FileUtils::readFile(upd("res/update-note.txt")), "hello");
+        EXPECT_NE(first.log.find(std::string("loaded upd/") + kGame), std::string::npos) << first.log;
+        EXPECT_NE(first.log.find("reached LoginScene"), std::string::npos);
+        return !game_.empty() && first.rc == 0 && !::testing::Test::HasFailure();
+    }
+
     support::TempDir tmp_;
     support::FakeUpdateServer server_;
     std::string url_;
+    std::string game_;
 };
 
+// Each test starts the host a few times; they are apart so that they run side by side.
 TEST_F(GameHostTest, UpdatesThenStartsTheGameFromTheVerifiedPackage) {
-    const std::string launcher = *plat::FileUtils::readFile(kPkgDir + "/" + kLauncher);
-    const std::string game = repack(kPkgDir + "/" + kGame, tmp_.file("game.zip"));
-    ASSERT_FALSE(game.empty());
-    publish("1.1", {{kLauncher, launcher}, {kGame, game}, {"res/update-note.txt", "hello"}});
-
-    auto first = start();
-    ASSERT_EQ(first.rc, 0) << first.log;
-    EXPECT_EQ(first.requests, (std::vector<std::string>{kLauncher, "flist.txt", kGame, "res/update-note.txt"}));
-    EXPECT_EQ(plat::FileUtils::readFile(upd(kGame)), game);
-    EXPECT_EQ(plat::FileUtils::readFile(upd("res/update-note.txt")), "hello");
-    EXPECT_NE(first.log.find(std::string("loaded upd/") + kGame), std::string::npos) << first.log;
-    EXPECT_NE(first.log.find("reached LoginScene"), std::string::npos);
-
+    ASSERT_TRUE(install());
     auto second = start();
     ASSERT_EQ(second.rc, 0) << second.log;
     EXPECT_EQ(second.requests, (std::vector<std::string>{kLauncher, "flist.txt"}));
     EXPECT_NE(second.log.find(std::string("loaded upd/") + kGame), std::string::npos);
+}
 
-    // Updating off, or no update server: the installed update is still the version that runs.
+// Updating off, or no update server: the installed update is still the version that runs.
+TEST_F(GameHostTest, WithoutUpdatingTheInstalledUpdateRuns) {
+    ASSERT_TRUE(install());
     for (const char* off : {"--no-update", "--update-server ''"}) {
         auto noUpdate = start(off);
         ASSERT_EQ(noUpdate.rc, 0) << noUpdate.log;
         EXPECT_TRUE(noUpdate.requests.empty());
         EXPECT_NE(noUpdate.log.find(std::string("loaded upd/") + kGame), std::string::npos) << off << noUpdate.log;
     }
+}
 
-    // A new update program: saved, loaded from upd/ once, and its own check goes on.
+// A new update program: saved, loaded from upd/ once, and its own check goes on. Then bytes
+// changed in upd/ after the install: not loaded, the shipped game starts instead.
+TEST_F(GameHostTest, ANewUpdateProgramLoadsOnceAndADamagedPackageIsRefused) {
+    ASSERT_TRUE(install());
     const std::string newLauncher = repack(kPkgDir + "/" + kLauncher, tmp_.file("launcher.zip"));
-    publish("1.1", {{kLauncher, newLauncher}, {kGame, game}, {"res/update-note.txt", "hello"}});
+    publish("1.1", {{kLauncher, newLauncher}, {kGame, game_}, {"res/update-note.txt", "hello"}});
     auto third = start();
     ASSERT_EQ(third.rc, 0) << third.log;
     EXPECT_EQ(third.requests, (std::vector<std::string>{kLauncher, "flist.txt", kLauncher, "flist.txt"}));
     EXPECT_NE(third.log.find(std::string("loaded upd/") + kLauncher), std::string::npos) << third.log;
 
-    // Bytes changed in upd/ after the install: not loaded, the shipped game starts instead.
-    std::string damaged = game;
+    std::string damaged = game_;
     damaged[damaged.size() / 2] ^= 0x01;
     plat::FileUtils::writeFileAtomic(upd(kGame), damaged);
     auto fourth = start();

@@ -32,18 +32,14 @@ BattleAmongRescueCardSelLayer::BattleAmongRescueCardSelLayer(int64_t wid_, Chose
 
 void BattleAmongRescueCardSelLayer::initUI() {
     cardSelLayer::initUI();
-    auto* numBg = widget("HeroNumBg");
-    auto* top = widget("TopBg");
-    if (numBg) numBg->setVisible(false);
     auto btn = fw::ui::Button::create(kConfirmNormal, kConfirmPressed, kConfirmDisabled);
     btn->setName("ConfirmBtn");
-    if (numBg) btn->setPosition(numBg->getPositionX() + kConfirmShift, numBg->getPositionY());
     btn->addClickEventListener([this](fw::ui::Widget*) {
         app().playSound(SOUNDS_FX::NORMALBTN);
         onConfirm();
     });
     confirmBtn = btn.get();
-    (top ? top : uiWidget)->addChild(btn, 5);
+    putInCountPlace(btn, kConfirmShift);
 }
 
 BattleAmongRescueCardSelLayer::CardState BattleAmongRescueCardSelLayer::checkCardState(const playerCard& card) const {

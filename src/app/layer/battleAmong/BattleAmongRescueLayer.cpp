@@ -53,6 +53,7 @@ void BattleAmongRescueLayer::onLayerEnter() { listen(battleAmongManager::EVENT::
 eng::Ptr<fw::ui::Widget> BattleAmongRescueLayer::memberCell(const db::Row& relation, bool active) {
     auto cell = app().loadCCSJsonFile(kMemberItem);
     if (!cell) cell = fw::ui::Widget::create();
+    cell->setName("Relation_" + std::to_string(relation.key()));
     const auto size = cell->getContentSize();
     const eng::Vec2 mid{size.width / 2, size.height / 2};
     const int64_t type = relation.intOr("rescueType"), rescueId = relation.intOr("rescueId");

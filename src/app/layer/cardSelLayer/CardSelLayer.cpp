@@ -67,6 +67,19 @@ fw::ui::Widget* cardSelLayer::widget(const char* name) const {
     return uiWidget ? app().findWidget(uiWidget, name, kLayout) : nullptr;
 }
 
+void cardSelLayer::putInCountPlace(eng::Ptr<fw::ui::Button> button, float shift) {
+    if (!uiWidget) return;
+    auto* top = fw::ui::seekWidget(uiWidget, "TopBg");
+    auto* count = fw::ui::seekWidget(uiWidget, "HeroNumBg");
+    if (!count) count = fw::ui::seekWidget(uiWidget, "CountBg");
+    if (count) {
+        button->setPosition(count->getPosition().x + shift, count->getPosition().y);
+        count->setVisible(false);
+        if (auto* label = fw::ui::seekWidget(uiWidget, "HeroCountLabel"); label && !top) label->setVisible(false);
+    }
+    (top ? top : uiWidget)->addChild(button, 5);
+}
+
 int64_t cardSelLayer::wallSeconds() { return plat::clock().unixTime(); }
 
 eng::Size cardSelLayer::layoutScreen() const {

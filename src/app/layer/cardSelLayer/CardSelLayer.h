@@ -17,6 +17,7 @@ class playerCard;
 class cardLayer;
 class cardManager;
 namespace fw::ui {
+class Button;
 class Widget;
 class TableView;
 class TableViewCell;
@@ -135,6 +136,9 @@ protected:
     // Whether the list view was dragged during the touch in progress.
     bool listDragged() const;
     void showPopup(fw::ui::Widget* popup, bool on);
+    // A picker's confirm button takes the place of the card count (HeroNumBg, or CountBg in our
+    // layouts), `shift` px to the right, which is hidden; it hangs from TopBg when there is one.
+    void putInCountPlace(eng::Ptr<fw::ui::Button> button, float shift);
     eng::Ptr<fw::ui::Widget> loadPopup(const char* path, const char* center);
 
 private:

@@ -315,16 +315,7 @@ void cardStuffSelLayer::initUI() {
     auto btn = fw::ui::Button::create(kConfirmNormal, kConfirmPressed);
     btn->setName("ConfirmBtn");
     confirmBtn = btn.get();
-    // The count's place takes the button; the layout names it HeroNumBg or CountBg.
-    auto* top = fw::ui::seekWidget(uiWidget, "TopBg");
-    auto* count = fw::ui::seekWidget(uiWidget, "HeroNumBg");
-    if (!count) count = widget("CountBg");
-    if (count) {
-        btn->setPosition(count->getPosition().x + 20, count->getPosition().y);
-        count->setVisible(false);
-        if (auto* label = fw::ui::seekWidget(uiWidget, "HeroCountLabel"); label && !top) label->setVisible(false);
-    }
-    (top ? top : uiWidget)->addChild(btn, 5);
+    putInCountPlace(btn, 20);
     btn->addClickEventListener([this](fw::ui::Widget*) {
         app().playSound(SOUNDS_FX::NORMALBTN);
         confirm();
