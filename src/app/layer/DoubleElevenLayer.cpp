@@ -50,8 +50,9 @@ std::string rewardName(const db::RewardItem& r) {
 
 std::string currencyName(int64_t id) { return std::string(db::moneyName(id).value_or("")); }
 
-// A 92 x 92 area over an icon that swallows its touch and opens the reward's tip.
-void addTip(fw::ui::Widget* icon, const db::RewardItem& r, int64_t shownCount) {
+// A 92 x 92 area over an icon that swallows its touch and opens the reward's tip: an arm's on the
+// area, any other on the screen.
+void addTip(eng::Node* screen, fw::ui::Widget* icon, const db::RewardItem& r, int64_t shownCount) {
     if (!icon || !icon->getParent()) return;
     auto area = fw::ui::Widget::create();
     area->setName(icon->getName() + "_tap");
@@ -60,14 +61,12 @@ void addTip(fw::ui::Widget* icon, const db::RewardItem& r, int64_t shownCount) {
     area->setPosition(icon->getPositionX(), icon->getPositionY());
     area->setTouchEnabled(true);
     auto* self = area.get();
-    area->addClickEventListener([r, shownCount, self](fw::ui::Widget*) {
+    area->addClickEventListener([r, shownCount, self, screen](fw::ui::Widget*) {
         app().playSound(SOUNDS_FX::NORMALBTN);
-        if (r.rewardType == db::REWARD_ARM) {
+        if (r.rewardType == db::REWARD_ARM)
             self->addChild(armAttrLayer::create(r.rewardId), kArmTipZ);
-        } else if (r.rewardType > 0) {
-            if (auto* scene = eng::director().getRunningScene())
-                scene->addChild(itemDetailLayer::create(static_cast<int>(r.rewardType), r.rewardId, shownCount), kItemTipZ);
-        }
+        else if (r.rewardType > 0)
+            screen->addChild(itemDetailLayer::create(static_cast<int>(r.rewardType), r.rewardId, shownCount), kItemTipZ);
     });
     icon->getParent()->addChild(area, icon->getLocalZOrder() + 1);
 }
@@ -302,7 +301,7 @@ void DoubleElevenLayer::fillRewards(fw::ui::Widget* item, const std::vector<db::
             }
         mallui::setText(fw::ui::seekWidget(place, "Label_ItemName"), rewardName(r));
         mallui::setText(fw::ui::seekWidget(place, "BMLabel_Num"), shortCount(r.rewardNum));
-        addTip(icon.get(), r, r.rewardNum);
+        addTip(this, icon.get(), r, r.rewardNum);
     }
 }
 
@@ -409,7 +408,7 @@ void DoubleElevenLayer::addShopRow(const db::Row& row) {
         mallui::show(get("surplus"), !(rec && row.intOr("totalLimit") == 0));
         if (own != 0) offered_ = true;
     }
-    addTip(dynamic_cast<fw::ui::Widget*>(get("goods")), first, first.rewardNum == 1 ? 1 : first.rewardNum);
+    addTip(this, get("goods"), first, first.rewardNum == 1 ? 1 : first.rewardNum);
     const int64_t id = row.key();
     auto all = rewardsOf(row, 3);
     onRelease(get("buyBtn"), nullptr, [this, id, cost, price, all] {

@@ -8,6 +8,7 @@
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/DoubleElevenLayer.h"
 #include "app/layer/FundLayer.h"
+#include "app/layer/ItemDetailLayer.h"
 #include "app/layer/baselayer/MonthFundLayer.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -305,6 +306,13 @@ TEST_F(WebEventScreen, DailyRowsAndTipsOnlyForTheirAnswer) {
     EXPECT_EQ(text(l->giftList()->getItem(2), "Label_Tips"), "1日内S级通关首领关卡(1/3)");
     EXPECT_TRUE(shown(l->giftList()->getItem(3), "Image_Finish"));
     EXPECT_EQ(text(fw::ui::seekWidget(low, "Image_Item2"), "Label_ItemName"), msgText("MESSAGE_MONEYTYPE", "TILI"));
+    // A reward's tap opens its tip on the screen.
+    tap(fw::ui::seekWidget(fw::ui::seekWidget(low, "Image_Item1"), "icon_tap"));
+    itemDetailLayer* tip = nullptr;
+    for (const auto& c : l->getChildren())
+        if (auto* t = dynamic_cast<itemDetailLayer*>(c.get())) tip = t;
+    ASSERT_NE(tip, nullptr);
+    tap(tip);  // and any tap closes it
 
     tap(fw::ui::seekWidget(l->giftList()->getItem(0), "Button_Get"));
     ASSERT_TRUE(l->pending());
