@@ -22,12 +22,15 @@
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
 #include "app/scenes/GiftScene.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Director.h"
@@ -61,6 +64,9 @@ struct ScreenWorld {
         installMallSubsystem();
         installSocialSubsystem();
         installGiftSubsystem();
+        installLegionSubsystem();
+        installWheelSurfSubsystem();
+        installTaskSubsystem();
         installFundSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
@@ -128,6 +134,8 @@ struct ScreenWorld {
     bool toMall() { return toHomeLayer(&MyApp::enterMallLayer, "MallLayer"); }
     bool toMonthCard() { return toHomeLayer(&MyApp::enterMonthCardLayer, "MonthCardLayer"); }
     bool toSuperCard() { return toHomeLayer(&MyApp::enterSuperMonthCardLayer, "SuperMonthCardLayer"); }
+    bool toWheel() { return toHomeLayer(&MyApp::enterWheelSurfLayer, "WheelSurfLayer"); }
+    bool toTasks() { return toHomeLayer(&MyApp::enterTaskLayer, "TaskLayer"); }
     bool toGrowthFund() { return toHomeLayer(&MyApp::enterFundLayer, "FundLayer"); }
     bool toMonthFund() { return toHomeLayer(&MyApp::enterMonthFundLayer, "MonthFundLayer"); }
     bool toWebEvent() { return toHomeLayer(&MyApp::enterDoubleElevenLayer, "DoubleElevenLayer"); }
@@ -156,6 +164,19 @@ struct ScreenWorld {
                world.runUntil([] { return dynamic_cast<giftScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(2), true);
     }
+    // The legion's wishing well or shop over its buildings, their rows built.
+    bool toLegionContent(void (legionScene::*show)()) {
+        if (!toHome()) return false;
+        app().enterLegionScene();
+        world.run(1);
+        auto* legion = dynamic_cast<legionScene*>(eng::director().getRunningScene());
+        if (!legion) return false;
+        (legion->*show)();
+        world.run(1.5);
+        return legion->outLayer() != nullptr;
+    }
+    bool toDonation() { return toLegionContent(&legionScene::showDonationLayer); }
+    bool toLegionShop() { return toLegionContent(&legionScene::showLegionShop); }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -239,6 +260,10 @@ const std::vector<Screen>& screens() {
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
+        {"legion_donation", &ScreenWorld::toDonation},
+        {"legion_shop", &ScreenWorld::toLegionShop},
+        {"lucky_wheel", &ScreenWorld::toWheel},
+        {"tasks", &ScreenWorld::toTasks},
     };
     return all;
 }

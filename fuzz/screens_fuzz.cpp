@@ -33,6 +33,8 @@
 #include "app/MyApp.h"
 #include "app/layer/FundLayer.h"
 #include "app/layer/MailLayer.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/campaignLayers.h"
@@ -42,6 +44,7 @@
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
 #include "app/scenes/CardBookScene.h"
+#include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
@@ -113,6 +116,31 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  default: break;
              }
          }},
+        {"legion shop",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterLegionScene();
+             w.run(1.0);
+             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             if (!legion) return;
+             if (c.byte() % 2) legion->showDonationLayer();
+             else legion->showLegionShop();
+         }},
+        {"lucky wheel",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterWheelSurfLayer();
+             w.run(1.0);
+             auto* home = dynamic_cast<MainScene*>(app().rootScene());
+             auto* wheel = home ? dynamic_cast<WheelSurfLayer*>(home->contentLayer()) : nullptr;
+             if (wheel && c.pick(2)) wheel->wheelSurfButtonCallback(c.pick(2) ? WheelSurfLayer::FIVE : WheelSurfLayer::ONE);
+         }},
+        {"tasks",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterTaskLayer();
+             w.run(1.0);
+             auto* home = dynamic_cast<MainScene*>(app().rootScene());
+             if (auto* tasks = home ? dynamic_cast<taskLayer*>(home->contentLayer()) : nullptr)
+                 tasks->selectTab(static_cast<int>(c.pick(4)));
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -134,6 +162,9 @@ void installSubsystems() {
     installArenaSubsystem();
     installMallSubsystem();
     installSocialSubsystem();
+    installLegionSubsystem();
+    installWheelSurfSubsystem();
+    installTaskSubsystem();
     installFundSubsystem();
 }
 

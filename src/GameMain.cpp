@@ -15,6 +15,8 @@
 #include "app/scenes/LegionScene.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/scenes/GiftScene.h"
+#include "app/layer/WheelSurfLayer.h"
+#include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
@@ -145,6 +147,8 @@ void startGame() {
     installMallSubsystem();
     installSocialSubsystem();
     installGiftSubsystem();
+    installWheelSurfSubsystem();
+    installTaskSubsystem();
     installFundSubsystem();
     app().run();
 }

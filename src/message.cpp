@@ -183,7 +183,7 @@ constexpr const char* kTables = R"json(
   "LEGION_ALLLEVEL": "成员总等级",
   "LEGION_APPLY_TITLE": "申请列表",
   "LEGION_CREDIT_TXT": "<#fff>军团积分：<#ff0>%d",
-  "LEGION_DAY_DONATION": "今日捐献",
+  "LEGION_DAY_DONATION": "今日军团经验",
   "LEGION_FLAG_TXT": "军团旗帜",
   "LEGION_JOIN_SUCC": "成功加入军团！",
   "LEGION_KICKOUT": "%s被请出了军团",
@@ -573,8 +573,8 @@ constexpr const char* kTables = R"json(
   "REGCHARGE": "开服礼包"
  },
  "LEGION_DONATION": [
-  "军团经验",
   "个人贡献",
+  "军团经验",
   "军团资金"
  ],
  "LEGION_WAR_CITY": [

@@ -59,6 +59,7 @@ void Director::replaceScene(Scene* scene, double fade, Color3B color) {
         runWithScene(scene);
         return;
     }
+    dropScene(stack_.back());
     stack_.back() = scene;
     pendingFade_ = fade;
     pendingColor_ = color;
@@ -80,13 +81,31 @@ void Director::popScene() {
         PLOG_WARN("engine") << "popScene: no scene to pop";
         return;
     }
+    dropScene(stack_.back());
     stack_.pop_back();
     pendingFade_ = 0;
 }
 
 void Director::popToRootScene() {
-    while (stack_.size() > 1) stack_.pop_back();
+    while (stack_.size() > 1) {
+        dropScene(stack_.back());
+        stack_.pop_back();
+    }
     pendingFade_ = 0;
+}
+
+// A scene leaving the stack that is not the running one (a covered scene, or one pushed this
+// frame and never shown) is cleaned up here: its actions and timers often hold the scene itself,
+// and nothing else would ever stop them. The running one is left by the next switch.
+void Director::dropScene(const Ptr<Scene>& s) {
+    if (!s || s == running_) return;
+    if (std::count(stack_.begin(), stack_.end(), s) > 1) return;  // still on the stack below
+    if (s == transition_.from) {  // the fade's end leaves it, for good now
+        transition_.fromStays = false;
+        return;
+    }
+    if (s->isRunning()) leave(s.get(), true);
+    else s->cleanup();
 }
 
 void Director::switchScene() {
@@ -155,6 +174,7 @@ void Director::drawScene() {
 
 void Director::reset(bool runExitHooks) {
     if (runExitHooks && transition_.active) finishTransition();
+    if (transition_.from && !transition_.fromStays) transition_.from->cleanup();
     transition_ = {};
     input_.setEnabled(true);
     if (runExitHooks) input_.cancelAll();

@@ -69,6 +69,7 @@ private:
     };
     void switchScene();
     void finishTransition();
+    void dropScene(const Ptr<Scene>& s);
     static void leave(Scene* s, bool cleanup);
     static void enter(Scene* s);
 

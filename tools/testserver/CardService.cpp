@@ -147,25 +147,40 @@ json CardService::addArm(int64_t kind) {
     return arm;
 }
 
-bool CardService::sell(const char* money, int64_t price, const db::RewardItem& good, std::vector<Answer>& out) {
-    // The role values by money id, as the client reads them.
+const char* CardService::moneyField(int64_t moneyId) {
     static const std::map<int64_t, const char*> kField = {
         {1, "Gold"}, {2, "Shuijing"}, {3, "RMB"}, {4, "ZhanjiQb"}, {5, "BingqiTz"}, {6, "QuickSearch"}, {7, "QCure"},
-        {9, "FreeAward"}, {10, "JjcGlory"}, {24, "QuickFightItem"}, {25, "CardScore"}};
+        {9, "FreeAward"}, {10, "JjcGlory"}, {11, "Wood"}, {12, "Iron"}, {13, "Cloth"}, {14, "Rock"}, {15, "XuanIron"},
+        {16, "Silk"}, {17, "QiRock"}, {18, "XLReel"}, {19, "XLReelGao"}, {20, "QReel"}, {21, "TSVal"},
+        {24, "QuickFightItem"}, {25, "CardScore"}, {26, "CardEvolveItemA"}, {27, "CardEvolveItemB"}, {28, "CardEvolveItemC"},
+        {29, "CardEvolveItemD"}, {30, "CardEvolveItemE"}, {34, "ClanDonation"}, {35, "CardRebornItemA"},
+        {36, "CardRebornItemB"}, {37, "CardRebornItemC"}, {38, "CardRebornItemD"}, {39, "CardRebornItemE"}, {41, "Badge"},
+        {62, "ArmMaterial1"}, {63, "ArmMaterial2"}, {64, "ArmMaterial3"}};
+    const auto it = kField.find(moneyId);
+    return it == kField.end() ? nullptr : it->second;
+}
+
+bool CardService::sell(const char* money, int64_t price, const db::RewardItem& good, std::vector<Answer>& out) {
+    return sell(money, price, std::vector<db::RewardItem>{good}, out);
+}
+
+bool CardService::sell(const char* money, int64_t price, const std::vector<db::RewardItem>& goods, std::vector<Answer>& out) {
     if (baseInfo_.empty() || price < 0 || plat::jsonInt(baseInfo_, money) < price) return false;
     baseInfo_[money] = plat::jsonInt(baseInfo_, money) - price;
     std::vector<Answer> added;
-    if (good.rewardType == db::REWARD_STAMINA) {
-        baseInfo_["Tili"] = plat::jsonInt(baseInfo_, "Tili") + good.rewardNum;
-    } else if (good.rewardType == db::REWARD_MONEY) {
-        if (auto it = kField.find(good.rewardId); it != kField.end())
-            baseInfo_[it->second] = plat::jsonInt(baseInfo_, it->second) + good.rewardNum;
-        else PLOG_INFO("testserver") << "money " << good.rewardId << " is not kept for the test role";
-    } else if (good.rewardType == db::REWARD_CARD) {
-        for (int64_t n = 0; n < std::max<int64_t>(1, good.rewardNum); ++n)
-            added.push_back({MSG_TYPE::CARD_INFO_CHG, {{"Op", 2}, {"Card", addCard(good.rewardId)}}});
-    } else if (good.rewardType == db::REWARD_ARM) {
-        added.push_back({MSG_TYPE::ARM_INFO_CHG, {{"Op", 2}, {"Arm", addArm(good.rewardId)}}});
+    for (const auto& good : goods) {
+        if (good.rewardType == db::REWARD_STAMINA) {
+            baseInfo_["Tili"] = plat::jsonInt(baseInfo_, "Tili") + good.rewardNum;
+        } else if (good.rewardType == db::REWARD_MONEY) {
+            if (const char* field = moneyField(good.rewardId))
+                baseInfo_[field] = plat::jsonInt(baseInfo_, field) + good.rewardNum;
+            else PLOG_INFO("testserver") << "money " << good.rewardId << " is not kept for the test role";
+        } else if (good.rewardType == db::REWARD_CARD) {
+            for (int64_t n = 0; n < std::max<int64_t>(1, good.rewardNum); ++n)
+                added.push_back({MSG_TYPE::CARD_INFO_CHG, {{"Op", 2}, {"Card", addCard(good.rewardId)}}});
+        } else if (good.rewardType == db::REWARD_ARM) {
+            added.push_back({MSG_TYPE::ARM_INFO_CHG, {{"Op", 2}, {"Arm", addArm(good.rewardId)}}});
+        }
     }
     pushRole(out);
     out.insert(out.end(), added.begin(), added.end());

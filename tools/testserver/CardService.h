@@ -48,6 +48,10 @@ public:
     // short) and gives one good of a reward triple (stamina, a money, cards or an arm); the pushes
     // of the role and of what was added go into `out`.
     bool sell(const char* money, int64_t price, const db::RewardItem& good, std::vector<Answer>& out);
+    bool sell(const char* money, int64_t price, const std::vector<db::RewardItem>& goods, std::vector<Answer>& out);
+    const nlohmann::json& baseInfo() const { return baseInfo_; }
+    // The role value that holds a money id (as the client reads it); nullptr for one not kept.
+    static const char* moneyField(int64_t moneyId);
     // Grants mail attachments ({type, id, count}: card, arm, money 1 to 3, stamina): the card, arm
     // and role pushes (SocialService.cpp). False, granting nothing, when one cannot be granted.
     bool grant(const nlohmann::json& items, std::vector<Answer>& out);

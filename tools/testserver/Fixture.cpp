@@ -24,4 +24,12 @@ std::optional<nlohmann::json> readFixture(const std::string& path) {
     return std::move(*parsed.value);
 }
 
+bool grantRoleMoney(nlohmann::json& baseInfo, int64_t type, int64_t id, int64_t num) {
+    if (type != 3 || !baseInfo.is_object() || baseInfo.empty()) return false;
+    const char* field = id == 1 ? "Gold" : id == 2 ? "Shuijing" : id == 3 ? "RMB" : nullptr;
+    if (!field) return false;
+    baseInfo[field] = plat::jsonInt(baseInfo, field) + num;
+    return true;
+}
+
 }  // namespace testserver

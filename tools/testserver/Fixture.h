@@ -2,6 +2,7 @@
 // Reading the test server's fixture files.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,5 +10,9 @@ namespace testserver {
 
 // The JSON of a fixture file; nothing (and a log line) when it is missing or malformed.
 std::optional<nlohmann::json> readFixture(const std::string& path);
+
+// Adds a reward of gold, crystal or diamonds (money 1, 2, 3) to a role record's BaseInfo; false
+// for any other reward (cards, arms and items live in other services' bags) or an empty record.
+bool grantRoleMoney(nlohmann::json& baseInfo, int64_t type, int64_t id, int64_t num);
 
 }  // namespace testserver

@@ -78,13 +78,7 @@ std::vector<GiftService::Answer> GiftService::answer(int id, const json& body) {
     }
 }
 
-bool GiftService::grant(int64_t type, int64_t id, int64_t num) {
-    if (type != 3 || baseInfo_.empty()) return false;  // cards, arms and items live in other services' bags
-    const char* field = id == 1 ? "Gold" : id == 2 ? "Shuijing" : id == 3 ? "RMB" : nullptr;
-    if (!field) return false;
-    baseInfo_[field] = plat::jsonInt(baseInfo_, field) + num;
-    return true;
-}
+bool GiftService::grant(int64_t type, int64_t id, int64_t num) { return grantRoleMoney(baseInfo_, type, id, num); }
 
 void GiftService::pushRole(std::vector<Answer>& out) const {
     if (!baseInfo_.empty()) out.push_back({MSG_TYPE::ROLE_INFO_CHG, {{"BaseInfo", baseInfo_}}});

@@ -13,8 +13,10 @@
 #include "GiftService.h"
 #include "LoginService.h"
 #include "LegionService.h"
+#include "LegionShopService.h"
 #include "MallService.h"
 #include "PvpService.h"
+#include "WheelTaskService.h"
 #include "WheelWarService.h"
 #include "ScriptedServer.h"
 #include "SocialService.h"
@@ -34,9 +36,11 @@ struct LoginServer::Impl {
     std::unique_ptr<FightService> fights;
     std::unique_ptr<PvpService> pvp;
     std::unique_ptr<LegionService> legion;
+    std::unique_ptr<LegionShopService> legionShop;
     std::unique_ptr<WheelWarService> wheel;
     std::unique_ptr<MallService> mall;
     std::unique_ptr<SocialService> social;
+    std::unique_ptr<WheelTaskService> wheelTask;
     std::unique_ptr<FundService> funds;
     httplib::Server web;
     std::thread thread;
@@ -154,11 +158,12 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, funds, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, funds, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
                 if (funds) funds->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
+                if (legion) legion->adopt(answers);
                 mall->adopt(answers);
                 if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
@@ -212,12 +217,31 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // The legion's requests; the war phase of the war request too, its fights staying with pvp.
     if (legion)
         for (int id : LegionService::requestIds())
-            zone[id] = [legion, campaign, pvp = impl->pvp.get(), id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, legion, campaign, mall, gifts, pvp = impl->pvp.get(), id](const nlohmann::json& r) {
                 if (id == MSG_TYPE::CLAN_WAR_REQ && plat::jsonInt(r, "Type") != 1 && pvp) return outgoing(pvp->answer(id, r));
                 auto answers = legion->answer(id, r);
+                svc->adopt(0, answers);
+                if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
             };
+    // The legion shop: paid and given through the card service's role values, so its role push
+    // reaches the others.
+    if (legion && cards) {
+        impl->legionShop = std::make_unique<LegionShopService>(*legion, *cards, [svcNow] { return svcNow->now(); });
+        for (int id : LegionShopService::requestIds())
+            zone[id] = [svc, legion, campaign, mall, gifts, shop = impl->legionShop.get(), id](const nlohmann::json& r) {
+                auto answers = shop->answer(id, r);
+                svc->adopt(0, answers);
+                if (campaign) campaign->adopt(answers);
+                legion->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
+    }
     if (config.contains("wheelwar") && config["wheelwar"].is_object()) {
         std::filesystem::path fx = config["wheelwar"].value("fixture", "fixtures/wheelwar.json");
         if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
@@ -256,6 +280,35 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 if (campaign) campaign->adopt(answers);
                 return outgoing(answers);
             };
+
+    // The lucky wheel and the tasks; every other zone answer may move a task first.
+    if (config.contains("wheeltask") && config["wheeltask"].is_object()) {
+        std::filesystem::path fx = config["wheeltask"].value("fixture", "fixtures/wheeltask.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->wheelTask = WheelTaskService::fromFile(fx.string(), [svcNow] { return svcNow->now(); });
+    }
+    if (auto* tw = impl->wheelTask.get()) {
+        for (auto& [id, inner] : zone)
+            inner = [tw, id = id, inner = std::move(inner)](const nlohmann::json& r) {
+                auto out = inner(r);
+                std::vector<LoginService::Answer> answers;
+                for (const auto& o : out) answers.push_back({o.id, o.body});
+                auto pushes = outgoing(tw->observe(id, r, answers));
+                pushes.insert(pushes.end(), out.begin(), out.end());
+                return pushes;
+            };
+        for (int id : WheelTaskService::requestIds())
+            zone[id] = [svc, cards, campaign, mall, gifts, funds, tw, id](const nlohmann::json& r) {
+                auto answers = tw->answer(id, r);
+                svc->adopt(0, answers);
+                if (funds) funds->adopt(answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
+    }
 
     svc->mountWeb(impl->web);
     const int webPort = login.value("webPort", 99);

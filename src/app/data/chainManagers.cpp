@@ -18,21 +18,6 @@ void chainManager::handle(int msgType, std::function<void(const nlohmann::json&)
     handlers_.add(playerdeps::onAnswer(msgType, std::move(fn)));
 }
 
-// ---- tasks ----
-missionManager::missionManager(mainPlayer& owner) : chainManager(owner) {
-    handle(MSG_TYPE::TASK_RES, [this](const nlohmann::json& r) { onTaskRes(r); });
-}
-
-void missionManager::requireAllMission() {
-    auto req = playerdeps::request(MSG_TYPE::TASK_REQ);
-    req["MsgType"] = 1;
-    playerdeps::send(MSG_TYPE::TASK_REQ, req);
-}
-
-void missionManager::onTaskRes(const nlohmann::json& res) {
-    if (plat::jsonInt(res, "MsgType") == 1) owner_.dispatchProgressEvent(MSG_TYPE::TASK_RES);
-}
-
 // ---- registration-day activities ----
 std::optional<double> regTaskMgr::daysSinceRegistration() const {
     if (registerTime_ <= 0) return std::nullopt;
@@ -54,14 +39,4 @@ bool regTaskMgr::showMonthCelebrate() {
     const bool shown = d && *d > 35 && *d < 45;
     if (shown) kind_ = 3;
     return shown;
-}
-
-// ---- lucky wheel ----
-std::optional<std::string> WheelSurfData::getFreeCountDown() const {
-    const int64_t left = nextFreeTime_ - playerdeps::svrNow();
-    if (nextFreeTime_ == 0 || left <= 0) return std::nullopt;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(left / 3600),
-                  static_cast<long long>(left / 60 % 60), static_cast<long long>(left % 60));
-    return std::string(text);
 }

@@ -25,19 +25,6 @@ protected:
     fw::SubscriptionBag handlers_;
 };
 
-class missionManager : public chainManager {
-public:
-    explicit missionManager(mainPlayer& owner);
-    void requireAllMission();
-    // Sets the finished-task flag from the task list (empty here: no finished task).
-    void haveCompleteTask() { finished_ = false; }
-    bool isNewFiniTask() const { return finished_; }
-
-private:
-    void onTaskRes(const nlohmann::json& res);
-    bool finished_ = false;
-};
-
 // ---- Managers no step of the login uses; what other screens read of them. ----
 
 class commentManager : public chainManager {
@@ -71,16 +58,6 @@ private:
     std::optional<double> daysSinceRegistration() const;
     int64_t registerTime_ = 0;
     int kind_ = 0;
-};
-
-class WheelSurfData : public chainManager {
-public:
-    explicit WheelSurfData(mainPlayer& owner) : chainManager(owner) {}
-    // The free turn's remaining time as text; nothing while none counts down.
-    std::optional<std::string> getFreeCountDown() const;
-
-private:
-    int64_t nextFreeTime_ = 0;
 };
 
 class DimensionAltarData : public chainManager {

@@ -50,6 +50,7 @@ legionMgr::legionMgr() : voiceStorePath(plat::FileUtils::instance().writablePath
     on(MSG_TYPE::CLAN_CHAT_RSP, &legionMgr::legionChatRsp);
     on(MSG_TYPE::CLAN_WAR_RSP, &legionMgr::warDataRes);
     on(MSG_TYPE::CLAN_WAR_AWARD_RSP, &legionMgr::onWarRewardRsp);
+    on(MSG_TYPE::CLAN_SHOP_RSP, &legionMgr::legionShopRsp);
     resetVoiceFolder();
 }
 
@@ -81,6 +82,7 @@ int64_t legionMgr::getLegionLv() const { return baseRecord().lv; }
 std::string legionMgr::getLegionBulletin() const { return baseRecord().bulletin; }
 std::string legionMgr::getLegionDeclaration() const { return baseRecord().declaration; }
 const legionMgr::LegionBase& legionMgr::getLegionBase() const { return baseRecord(); }
+legionMgr::LegionBase& legionMgr::shopBase() { return baseRecord(); }
 
 int64_t legionMgr::getLegionExp() const {
     const json* own = getOwnLegionData();

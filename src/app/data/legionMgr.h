@@ -1,12 +1,14 @@
 #pragma once
 // The player's legion: the base record of the own legion, the legions of the last query with
 // their members and applications, the pending applications, the join cool-down, the offices; the
-// inner chat and the public bulletin with their voice files (legionMgrChat.cpp); and the legion
-// war as far as the scene and the fight view use it (legionMgrWar.cpp). Screens read this state
-// and listen to its events; they change nothing themselves.
+// inner chat and the public bulletin with their voice files (legionMgrChat.cpp); the legion
+// war as far as the scene and the fight view use it (legionMgrWar.cpp); and the donations, daily
+// chests and the two legion shops with the player's bought counts (legionMgrShop.cpp). Screens
+// read this state and listen to its events; they change nothing themselves.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +18,9 @@
 #include "framework/EventComponent.h"
 
 class legionCard;
+namespace db {
+class Row;
+}
 
 class legionMgr : public fw::EventComponent {
 public:
@@ -136,6 +141,56 @@ public:
     int64_t getOutterMaxID() const;
     int64_t getInnerMaxID() const;
     int64_t getOutterCost() const { return outter_cost; }
+
+    // ---- shop and donation side (legionMgrShop.cpp) ----
+    static constexpr const char* LEGION_SHOP = "legionShop";
+    // Operation of a shop request and its answer (MsgType).
+    struct SHOP_OPT {
+        static constexpr int QUERY = 1, BUY = 2, AWARD = 3;
+    };
+    // Shop type on the wire (ShopType): donations and the legion shop, or the time-limited shop.
+    struct SHOP_TYPE {
+        static constexpr int CLAN_SHOP = 1, CLAN_TIME_LIMIT_SHOP = 2;
+    };
+    // The client's goods lists.
+    struct SHOP_LIST {
+        static constexpr int DONATION = 1, LEGOIN_SHOP = 2, LIMIT_SHOP = 3;
+    };
+    static constexpr int64_t kLastDonationId = 3;
+    static constexpr int64_t kDonationsFull = -109;
+    // A table row of a list and how often the player has bought it in the server's period; the
+    // counts belong to this manager (one role), never to the shared rows.
+    struct ShopEntry {
+        const db::Row* row = nullptr;
+        std::optional<int64_t> count;  // none until an answer names the entry
+        int64_t id() const;
+        int64_t bought() const { return count.value_or(0); }
+    };
+    using ShopList = std::vector<ShopEntry>;
+
+    // The list of a kind (1 to 3), built on first use; nullptr for any other kind.
+    const ShopList* getClanShopData(int kind);
+    void setShopRecord(int kind, int64_t id, int64_t count);
+    // Builds the lists afresh from the tables; counts already known are kept.
+    void initShopData();
+    static SHOP_OPT getShopType() { return {}; }
+    void shopQueryReq(int shopType);
+    void shopBuyReq(int64_t id, int shopType);
+    void dailyAwardReq(int64_t chestId);
+    // The most contribution the donations can give in a day.
+    int64_t getMaxDonation();
+    int64_t getTodayDonated() const;
+    const nlohmann::json& getDonatedReward() const;
+    bool isDonatedRewardClaimed(int64_t chestId) const;
+    int64_t getLegionDayExp() const;
+
+private:
+    void legionShopRsp(const nlohmann::json& res);
+    // The base record, whose day fields the shop answers write.
+    static LegionBase& shopBase();
+    std::map<int, ShopList> shopData_;
+
+public:
 
     // ---- war side (legionMgrWar.cpp) ----
     const nlohmann::json& getCurPhaseInfo() const { return curPhaseInfo_; }

@@ -28,9 +28,12 @@ void legionMgr::resetVoiceFolder() {
     if (ec) PLOG_WARN("legion") << "cannot make the voice folder: " << ec.message();
 }
 
-// Cache names come from the integer id alone, so nothing a server or player sends picks a path.
+// Cache names come from integer ids alone, so nothing a server or player sends picks a path. Inner
+// ids count within a legion: the legion's id keeps another legion's message from playing.
 std::string legionMgr::getOutterVoicePath(int64_t id) const { return voiceStorePath + "outter" + std::to_string(id) + ".dat"; }
-std::string legionMgr::getInnerVoicePath(int64_t id) const { return voiceStorePath + "inner" + std::to_string(id) + ".dat"; }
+std::string legionMgr::getInnerVoicePath(int64_t id) const {
+    return voiceStorePath + "inner" + std::to_string(getLegionId()) + "_" + std::to_string(id) + ".dat";
+}
 
 bool legionMgr::isVoiceMsgExists(const std::string& path) {
     std::error_code ec;

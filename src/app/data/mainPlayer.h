@@ -138,6 +138,7 @@ public:
 
     void updateMenu();
     void setMenuUpdateVariable(bool pause);
+    bool isMenuUpdatePaused() const { return pauseMenuUpdate_; }
 
     // ---- Due tests against the server time now ----
     bool isTimeToFreeRecruit() const;

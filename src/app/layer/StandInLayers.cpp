@@ -56,20 +56,16 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
     static const Entry entries[] = {
         {"CureLayer", {20, W::AniOut, S::CURE}},
         {"StrenLayer", {10, W::AniOut, S::STREN}},
-        {"TaskLayer", {20, W::AniOut, S::TASK}},
         {"CardScoreLayer", {20, W::AniOut, S::CLEAR}},
         {"NormalBattleLayer", {20, W::MoveOut, S::CLEAR, 0.6, true}},
         {"EliteBattleLayer", {20, W::MoveOut, S::CLEAR, 0.6, true}},
         {"NaIncidentLayer", {20, W::MoveOut, S::CLEAR, 0.8, true}},
         {"NaInvasionLayer", {20, W::AniOut, S::NAINVASION}},
-        {"WheelSurfLayer", {20, W::AniOut, S::WHEELSURF}},
         {"ExecutionLayer", {20, W::AtOnce, S::CLEAR}},
         {"DimensionAltar", {0, W::AniOut, S::CLEAR}},
         {"DimensionRankLayer", {20, W::AniOut, S::CLEAR}},
         {"RegActivityLayer", {20, W::AtOnce, S::CLEAR}},
-        // The legion scene's screens of the shop, war and reward issues.
-        {"DonationLayer", {5, W::AtOnce, S::CLEAR}},
-        {"armyShopLayer", {5, W::AtOnce, S::CLEAR}},
+        // The legion scene's screens of the war and reward issues.
         {"LegionSignUpLayer", {5, W::AtOnce, S::CLEAR}},
         {"LegionWarLayer", {5, W::AtOnce, S::CLEAR}},
         {"WarCityLayer", {5, W::AtOnce, S::CLEAR}},

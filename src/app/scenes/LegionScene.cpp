@@ -11,6 +11,8 @@
 #include "app/layer/ContentLayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/legion/LegionHallLayer.h"
+#include "app/layer/legion/armyShopLayer.h"
+#include "app/layer/legion/donationLayer.h"
 #include "app/layer/legion/enlistLayer.h"
 #include "app/layerManager.h"
 #include "app/views/MainMenuLayer.h"
@@ -21,6 +23,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "sdk/VoiceService.h"
 
 namespace {
 using json = nlohmann::json;
@@ -133,8 +136,17 @@ void legionScene::showHallLayer() {
     open(curlayerName_, LegionHallLayer::create());
 }
 
-void legionScene::showDonationLayer() { openByName("DonationLayer"); }
-void legionScene::showLegionShop() { openByName("armyShopLayer"); }
+void legionScene::showDonationLayer() {
+    if (curlayerName_ == "donationLayer") return;
+    curlayerName_ = "donationLayer";
+    open(curlayerName_, donationLayer::create());
+}
+
+void legionScene::showLegionShop() {
+    if (curlayerName_ == "armyShopLayer") return;
+    curlayerName_ = "armyShopLayer";
+    open(curlayerName_, armyShopLayer::create());
+}
 void legionScene::showWarSignUpLayer() { openByName("LegionSignUpLayer"); }
 void legionScene::showWarMapLayer() { openByName("LegionWarLayer"); }
 void legionScene::showWarCityLayer(int town) { openByName("WarCityLayer", {town}); }
@@ -291,8 +303,11 @@ void legionScene::onEnter() {
         }));
         subs_.add(m->addEventListener(legionMgr::LEGION_MEMBERCHG, [this](const json& e) { onMemberChg(e); }));
         subs_.add(m->addEventListener(legionMgr::WAR_REWARD, [this](const json& e) { onWarReward(e); }));
-        // No host voice bridge on this build: voice messages stay off.
-        m->setVoiceEnable(false);
+        // Voice messages only where the voice service can serve them (never on the desktop);
+        // its completions come in through the poll.
+        const bool voice = sdk::voiceService().applyMessageKey();
+        m->setVoiceEnable(voice);
+        if (voice && voiceTimer_ == 0) voiceTimer_ = schedule([](double dt) { sdk::voiceService().poll(dt); }, kVoicePoll);
     }
     app().getLayerManager().setStateClear();
     if (tickTimer_ == 0) tickTimer_ = schedule([this](double) { countDownTimeFunc(); }, 1.0);
@@ -300,6 +315,10 @@ void legionScene::onEnter() {
 
 void legionScene::onExit() {
     subs_.clear();
+    if (voiceTimer_ != 0) {
+        unschedule(voiceTimer_);
+        voiceTimer_ = 0;
+    }
     if (tickTimer_ != 0) {
         unschedule(tickTimer_);
         tickTimer_ = 0;

@@ -24,7 +24,7 @@ public:
     static constexpr const char* kLayout = "Json/LegionScene/Navigation.json";
     static constexpr int kContentZ = 5, kOverlayZ = 6, kRewardViewZ = 9, kToolBarZ = 10, kMarqueeZ = 99, kConfirmZ = 100,
                          kToastZ = 200;
-    static constexpr double kClickLock = 1.0, kKickedHome = 1.0;
+    static constexpr double kClickLock = 1.0, kKickedHome = 1.0, kVoicePoll = 0.1;
     static constexpr int kPhaseRetryTicks = 60, kMarqueeTicks = 30;
 
     static eng::Ptr<legionScene> create() { return eng::make<legionScene>(); }
@@ -80,7 +80,7 @@ private:
     bool clicking = false;
     int tickBroadcast_ = 0, tickRefresh_ = 0, marqueeRolls_ = 0;
     bool marqueeMade_ = false;
-    size_t tickTimer_ = 0;
+    size_t tickTimer_ = 0, voiceTimer_ = 0;
     fw::SubscriptionBag subs_;
 };
 

@@ -73,6 +73,7 @@ MainScene::MainScene() {
 }
 
 MainScene::~MainScene() {
+    if (held_) held_->cleanup();  // a layer never shown: its own actions would keep it
     for (const char* path : kLowQualityPictures) eng::textureCache().removeTexture(path);
 }
 
@@ -84,6 +85,7 @@ bool MainScene::isLayerExist(const std::string& key) {
 
 void MainScene::addLayer(eng::Ptr<ContentLayer> layer) {
     if (!layer) return;
+    if (held_) held_->cleanup();  // replaced before it was shown: its own actions would keep it
     held_ = std::move(layer);
     if (leaving_) return;  // the running leave adds the newest layer held aside
     if (!outLayer_) {

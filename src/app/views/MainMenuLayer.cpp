@@ -3,7 +3,7 @@
 #include "app/MyApp.h"
 #include "app/data/RoleBars.h"
 #include "app/data/cardManager.h"
-#include "app/data/chainManagers.h"
+#include "app/data/missionManager.h"
 #include "app/data/MailMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/GameSettingLayer.h"

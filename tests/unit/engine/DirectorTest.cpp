@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,4 +99,69 @@ TEST(Director, AFadedPushCoversTheSceneAtTheEndAndIgnoresTouchesMeanwhile) {
     loop.tap({10, 10});
     EXPECT_EQ(taps, 1);
     EXPECT_TRUE(home->isPaused());
+}
+
+namespace {
+// A scene whose own action holds it, as a screen's entry animation does; `gone` when freed.
+struct HeldScene : Scene {
+    bool* gone;
+    explicit HeldScene(bool* g) : gone(g) {
+        Ptr<Scene> self(this);
+        runAction(sequence(delayTime(100), callFunc([self] {})));
+    }
+    ~HeldScene() override { *gone = true; }
+};
+}  // namespace
+
+// However a scene leaves the stack (covered and then dropped, or pushed and replaced before it was
+// shown, or mid-fade at a reset) it is cleaned up, so an action holding it cannot keep it alive.
+TEST(Director, EveryWayOffTheStackCleansTheSceneUp) {
+    support::ManualLoop loop;
+    struct Case {
+        const char* what;
+        std::function<void(Ptr<Scene>)> drop;
+    } cases[] = {
+        {"covered, then the root replaced after a pop to it",
+         [&](Ptr<Scene> s) {
+             director().runWithScene(s.get());
+             director().pushScene(Scene::create().get());
+             loop.run(1);
+             director().popToRootScene();
+             director().replaceScene(Scene::create().get());
+             loop.run(1);
+         }},
+        {"covered, then popped from under a pushed scene",
+         [&](Ptr<Scene> s) {
+             director().runWithScene(Scene::create().get());
+             director().pushScene(s.get());
+             loop.run(1);
+             director().pushScene(Scene::create().get());
+             loop.run(1);
+             director().popToRootScene();
+             loop.run(1);
+         }},
+        {"pushed and replaced in one frame, never shown",
+         [&](Ptr<Scene> s) {
+             director().runWithScene(Scene::create().get());
+             director().pushScene(s.get());
+             director().replaceScene(Scene::create().get());
+             loop.run(1);
+         }},
+        {"fading out when the director resets",
+         [&](Ptr<Scene> s) {
+             director().runWithScene(s.get());
+             director().replaceScene(Scene::create().get(), 1.0);
+             loop.run(2);
+             director().reset(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        bool gone = false;
+        {
+            Ptr<Scene> s(new HeldScene(&gone));
+            c.drop(s);
+        }
+        director().reset();
+        EXPECT_TRUE(gone) << c.what;
+    }
 }

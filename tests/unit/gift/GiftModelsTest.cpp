@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../home/SessionRole.h"
+
 #include "app/data/GiftDataManager.h"
 #include "app/data/LvGiftData.h"
 #include "app/data/SignInData.h"
@@ -16,42 +18,8 @@ using nlohmann::json;
 
 namespace {
 
-// A logged-in role object over a recorded session whose answers the test delivers.
-struct Role {
-    playerdeps::Backend saved = playerdeps::backend();
-    fw::EventComponent session;
-    std::vector<std::pair<int, json>> sent;
-    std::vector<int64_t> errors;
-    int64_t now = 1'700'000'000;
-    std::shared_ptr<mainPlayer> player;
-
-    explicit Role(int level = 12) {
-        auto& b = playerdeps::backend();
-        b.onAnswer = [this](int id, std::function<void(const json&)> fn) {
-            return session.addEventListener("EVENT_DATA_" + std::to_string(id), [fn](const json& e) { fn(e.at("data")); });
-        };
-        b.send = [this](int id, const json& body) { sent.emplace_back(id, body); };
-        b.showErrorTips = [this](int64_t c) { errors.push_back(c); };
-        b.startLoginServices = [](int64_t) {};
-        b.startClockTick = [] {};
-        b.isNewRole = [] { return std::string("0"); };
-        b.showSysTip = [](const std::string&) {};
-        b.svrNow = [this] { return now; };
-        roleValues() = RoleValues{};
-        db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");
-        player = mainPlayer::create();
-        answer(MSG_TYPE::LOGIN_RES, {{"Succ", 1},
-                                     {"PlayerData", {{"Uin", 9001}, {"BaseInfo", {{"Lvl", level}, {"VipLvl", 3}}}}},
-                                     {"SvrTime", now},
-                                     {"IsSelectCamp", 1}});
-        sent.clear();
-    }
-    ~Role() {
-        player.reset();
-        playerdeps::backend() = saved;
-        db::setTableFolder("");
-    }
-    void answer(int id, json data) { session.dispatchEvent({{"name", "EVENT_DATA_" + std::to_string(id)}, {"data", data}}); }
+struct Role : hometest::SessionRole {
+    using SessionRole::SessionRole;
     giftDataManager& gifts() { return *player->getGiftDataManager(); }
     lvGiftData& levels() { return *player->getLvUpGiftData(); }
     signInData& signIn() { return *player->getSignInData(); }

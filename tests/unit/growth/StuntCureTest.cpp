@@ -549,3 +549,11 @@ TEST_F(StuntCure, CureGuideStepsWithAndWithoutACard) {
     EXPECT_FALSE(guide.needCure);
     EXPECT_EQ(guide.startStep, 0);
 }
+// Made and dropped before they are shown (a newer screen asked for meanwhile): nothing of them
+// stays behind, which the leak check at the end of the run would report.
+TEST_F(StuntCure, LayersMadeAndNeverShownFreeThemselves) {
+    home();
+    cureLayer::create();
+    strenLayer::create();
+    loop.run(10);
+}

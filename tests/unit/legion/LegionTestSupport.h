@@ -9,6 +9,7 @@
 #include "../../../tools/testserver/LegionService.h"
 #include "../home/HomeTestSupport.h"
 #include "app/data/legionMgr.h"
+#include "engine/Label.h"
 #include "support/TempDir.h"
 
 namespace legiontest {
@@ -62,6 +63,17 @@ struct LegionFixture : hometest::HomeFixture {
             loop.step(0.1);
         }
         serve();
+    }
+    // Every label text on the running scene (toasts included, once shown).
+    static void collectLabels(eng::Node* n, std::vector<std::string>& out) {
+        if (!n) return;
+        if (auto* l = dynamic_cast<eng::Label*>(n)) out.push_back(l->getString());
+        for (const auto& c : n->getChildren()) collectLabels(c.get(), out);
+    }
+    bool shows(const std::string& text) {
+        std::vector<std::string> all;
+        collectLabels(running(), all);
+        return std::find(all.begin(), all.end(), text) != all.end();
     }
     std::vector<nlohmann::json> sentOf(int id) const {
         std::vector<nlohmann::json> out;

@@ -61,7 +61,6 @@ cureLayer::cureLayer() : connected([] { return net().getIsConnected(); }) {
     drawQuickCureCount();
     eng::armatureDataManager().addArmatureFileInfo(kEffect);
     buildSlots();
-    entryAnimation();
 }
 
 cureLayer::~cureLayer() = default;
@@ -133,6 +132,10 @@ void cureLayer::entryAnimation() {
 
 void cureLayer::onEnter() {
     ContentLayer::onEnter();
+    // Not in the constructor: its actions hold the layer, which must not outlive a layer made and
+    // never shown.
+    if (!entered_) entryAnimation();
+    entered_ = true;
     if (auto* bag = cardBag())
         answer_ = bag->addEventListener(EVENT_CODE::UPDATECURE, [this](const nlohmann::json& e) {
             onCureRes(e.contains("data") ? e["data"] : nlohmann::json::object());

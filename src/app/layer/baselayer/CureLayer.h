@@ -77,6 +77,7 @@ private:
     std::array<Slot, cure::kSlots> slots_{};
     fw::Subscription answer_, role_, connected_;
     eng::TimerId tick_ = 0;
+    bool entered_ = false;
 };
 
 void installCureSubsystem();

@@ -1,17 +1,25 @@
 #include "app/layer/legion/LegionChatRow.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "app/MyApp.h"
 #include "app/data/db/Tables.h"
+#include "app/data/legionMgr.h"
+#include "app/data/mainPlayer.h"
+#include "app/scenes/LegionScene.h"
 #include "config.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/LayoutLoader.h"
 #include "framework/ui/Text.h"
 #include "platform/Json.h"
+#include "message.h"
 #include "platform/Log.h"
+#include "sdk/VoiceService.h"
 
 namespace legionChat {
 
@@ -19,6 +27,7 @@ namespace {
 using json = nlohmann::json;
 constexpr size_t kMaxStr = 2000, kMaxFid = 256;
 constexpr int64_t kDefaultIcon = 492;
+constexpr int kWaveTag = 7105;
 
 template <class T>
 T* as(fw::ui::Widget* root, const char* name) {
@@ -29,6 +38,11 @@ std::string badge(int64_t pos) {
     if (pos == 3) return "Json/LegionScene/hall/map_firstmaster.png";
     if (pos == 2) return "Json/LegionScene/hall/map_secondmaster.png";
     return "Json/LegionScene/hall/map_member1.png";
+}
+
+void toast(const std::string& text) {
+    if (auto* scene = dynamic_cast<legionScene*>(app().rootScene())) scene->showMsgBox(text);
+    else app().showMsgTips(text);
 }
 
 int64_t iconOf(const json& cards) {
@@ -167,6 +181,9 @@ eng::Ptr<fw::ui::Widget> makeRow(const json& msg, bool outer, const json* member
             if (auto* v = fw::ui::seekWidget(row.get(), "voiceBtn")) {
                 v->setContentSize({s.voiceW, 36});
                 v->setVisible(true);
+                v->setTouchEnabled(true);
+                fw::ui::Widget* r = row.get();
+                v->addClickEventListener([r, msg, outer](fw::ui::Widget*) { playVoice(r, msg, outer); });
             }
             if (auto* t = as<fw::ui::Text>(row.get(), "timeTips")) t->setString(std::to_string(voice->dt) + "\"");
             if (unread) unread->setPositionX(unread->getPositionX() + e);
@@ -180,6 +197,60 @@ eng::Ptr<fw::ui::Widget> makeRow(const json& msg, bool outer, const json* member
     }
     row->addChild(label, 3);
     return row;
+}
+
+void playAction(fw::ui::Widget* row, int dt) {
+    auto* one = fw::ui::seekWidget(row, "pic_1");
+    auto* two = fw::ui::seekWidget(row, "pic_2");
+    if (!one || !two) return;
+    row->stopActionByTag(kWaveTag);
+    eng::Ptr<fw::ui::Widget> a(one), b(two);
+    std::vector<eng::ActionPtr> steps;
+    for (int i = 0; i <= dt; ++i) {
+        steps.push_back(eng::callFunc([a, b, i] {
+            if (i % 3 == 0) a->setVisible(false), b->setVisible(false);
+            else if (i % 3 == 1) a->setVisible(true);
+            else b->setVisible(true);
+        }));
+        steps.push_back(eng::delayTime(1.0));
+    }
+    steps.push_back(eng::callFunc([a, b] { a->setVisible(true), b->setVisible(true); }));
+    auto seq = eng::sequenceOf(std::move(steps));
+    seq->setTag(kWaveTag);
+    row->runAction(seq);
+}
+
+void playVoice(fw::ui::Widget* row, const json& msg, bool outer) {
+    const auto& p = currentMainPlayer();
+    legionMgr* m = p ? p->getLegionMgr() : nullptr;
+    if (!m) return;
+    if (!m->isVoiceEnable()) {
+        toast(MESSAGE_TIPS("VOICE_NOT_ENABLE"));
+        return;
+    }
+    const auto voice = parseVoice(plat::jsonText(msg, "Msg"));
+    if (!voice) return;
+    const int64_t id = plat::jsonInt(msg, "Id");
+    const std::string path = outer ? m->getOutterVoicePath(id) : m->getInnerVoicePath(id);
+    eng::Ptr<fw::ui::Widget> keep(row);
+    auto play = [keep, path, dt = voice->dt] {
+        sdk::voiceService().playRecordedFile(path);
+        playAction(keep.get(), dt);
+        if (auto* unread = fw::ui::seekWidget(keep.get(), "unreadTips")) unread->setVisible(false);
+    };
+    if (legionMgr::isVoiceMsgExists(path)) return play();
+    // Written under a temporary name and renamed once whole: a broken download is never cached.
+    const std::string part = path + ".part";
+    sdk::voiceService().downloadRecordedFile(voice->fid, part, [play, path, part](bool ok) {
+        std::error_code ec;
+        if (ok) std::filesystem::rename(part, path, ec);
+        if (!ok || ec) {
+            std::filesystem::remove(part, ec);
+            toast(MESSAGE_TIPS("VOICE_DOWNLOAD_FAIL"));
+            return;
+        }
+        play();
+    });
 }
 
 }  // namespace legionChat

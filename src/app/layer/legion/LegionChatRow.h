@@ -37,7 +37,13 @@ Sizes voiceSizes(float w, int dt);
 // The pixel width of a text on one line in the chat font at size 20.
 float textWidth(const std::string& text);
 
-// `members`: the hall's member list, which gives inner rows their head and badge.
+// `members`: the hall's member list, which gives inner rows their head and badge. A voice row's
+// bubble plays its recording when released (playVoice).
 eng::Ptr<fw::ui::Widget> makeRow(const nlohmann::json& msg, bool outer, const nlohmann::json* members);
+// Plays a voice row's recording: from the cache, else downloaded into it once; then the bubble's
+// animation and the unread mark goes.
+void playVoice(fw::ui::Widget* row, const nlohmann::json& msg, bool outer);
+// The bubble's waves for a recording of dt seconds: none, one, two, none, … then both at rest.
+void playAction(fw::ui::Widget* row, int dt);
 
 }  // namespace legionChat

@@ -22,6 +22,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "sdk/VoiceService.h"
 
 namespace {
 using json = nlohmann::json;
@@ -106,9 +107,10 @@ LegionHallLayer::LegionHallLayer() {
         detail_->setTouchEnabled(true);
         detail_->addClickEventListener([this](fw::ui::Widget*) { detail_->setVisible(false); });
     }
-    // No voice on this build: the record buttons go and the text buttons sit at the centre.
+    // Without voice the record buttons go and the text buttons sit at the centre.
     legionMgr* m = manager();
-    if (!m || !m->isVoiceEnable()) {
+    if (m && m->isVoiceEnable()) wireVoiceButtons();
+    else {
         const float mid = eng::director().getWinSize().width / 2;
         for (const char* n : {"voice_Btn", "send_voice_Btn"})
             if (auto* w = widget(n)) w->setVisible(false);
@@ -158,6 +160,13 @@ void LegionHallLayer::onEnter() {
 
 void LegionHallLayer::onExit() {
     subs_.clear();
+    // A voice send still under way ends with the hall: its completions send nothing.
+    ++voiceGen_;
+    hideBusy();
+    if (recording_) {
+        recording_ = false;
+        sdk::voiceService().stopRecording();
+    }
     if (pollTimer_) unschedule(pollTimer_);
     pollTimer_ = 0;
     if (legionMgr* m = manager()) m->clearAllData();
@@ -428,17 +437,45 @@ void LegionHallLayer::refreshchatList(size_t begin) {
     legionMgr* m = manager();
     if (!m || !chat_ || begin == 0) return;
     const auto& store = m->getInnerMsg();
-    for (size_t i = begin - 1; i < store.size(); ++i)
-        if (auto row = legionChat::makeRow(store[i], false, &Members)) chat_->pushBackCustomItem(row.get());
-    while (chat_->getItems().size() > kListCap) chat_->removeItem(0);
-    chat_->scrollToBottom(0.5);
+    for (size_t i = begin - 1; i < store.size(); ++i) chatQueue_.push_back(store[i]);
+    if (!chatDraining_) drainChat();
+}
+
+void LegionHallLayer::drainChat() {
+    chatDraining_ = !chatQueue_.empty();
+    if (!chatDraining_ || !chat_) return;
+    const json msg = std::move(chatQueue_.front());
+    chatQueue_.pop_front();
+    if (auto row = legionChat::makeRow(msg, false, &Members)) chat_->pushBackCustomItem(row.get());
+    if (chatQueue_.empty()) {
+        chatDraining_ = false;
+        while (chat_->getItems().size() > kListCap) chat_->removeItem(0);
+        chat_->scrollToBottom(kScrollDown);
+        return;
+    }
+    eng::Ptr<LegionHallLayer> self(this);
+    scheduleOnce([self](double) { self->drainChat(); }, kChatStep);
 }
 
 void LegionHallLayer::refreshNoticeList(size_t begin) {
     legionMgr* m = manager();
     if (!m || !notice_ || begin == 0) return;
     const auto& store = m->getOutterMsg();
-    for (size_t i = begin - 1; i < store.size(); ++i)
-        if (auto row = legionChat::makeRow(store[i], true, nullptr)) notice_->insertCustomItem(row.get(), 0);
-    while (notice_->getItems().size() > kListCap) notice_->removeLastItem();
+    for (size_t i = begin - 1; i < store.size(); ++i) noticeQueue_.push_back(store[i]);
+    if (!noticeDraining_) drainNotice();
+}
+
+void LegionHallLayer::drainNotice() {
+    noticeDraining_ = !noticeQueue_.empty();
+    if (!noticeDraining_ || !notice_) return;
+    const json msg = std::move(noticeQueue_.front());
+    noticeQueue_.pop_front();
+    if (auto row = legionChat::makeRow(msg, true, nullptr)) notice_->insertCustomItem(row.get(), 0);
+    if (noticeQueue_.empty()) {
+        noticeDraining_ = false;
+        while (notice_->getItems().size() > kListCap) notice_->removeLastItem();
+        return;
+    }
+    eng::Ptr<LegionHallLayer> self(this);
+    scheduleOnce([self](double) { self->drainNotice(); }, kNoticeStep);
 }

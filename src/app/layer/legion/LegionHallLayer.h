@@ -4,6 +4,8 @@
 // broadcast list; the inner chat is polled every 3 s while the hall lives.
 #include <nlohmann/json.hpp>
 
+#include <deque>
+#include <memory>
 #include <string>
 
 #include "app/layer/ContentLayer.h"
@@ -12,6 +14,7 @@
 namespace fw::ui {
 class ListView;
 class TextField;
+enum class TouchEventType;
 }  // namespace fw::ui
 class legionMgr;
 
@@ -24,6 +27,10 @@ public:
     static constexpr const char* kApplyRow = "Json/LegionScene/Applylist.json";
     static constexpr double kPoll = 3.0;
     static constexpr size_t kListCap = 30;
+    static constexpr double kNoticeStep = 0.03, kChatStep = 0.05, kScrollDown = 0.5;
+    static constexpr int kMinVoice = 2, kMaxVoice = 30, kBusyZ = 60;
+    // The busy indicator gives up on a voice upload or recognition that never ends.
+    static constexpr double kVoiceTimeout = 15.0;
     struct PAGE {
         static constexpr int INFO = 1, MEMBER = 2, CHAT = 3;
     };
@@ -44,6 +51,11 @@ public:
     void openPlayerTeamInfo(const nlohmann::json& record);
     void openEdit(int kind);
     void editDone();
+    // A touch phase on a record button (LegionHallVoice.cpp); outer: the broadcast's.
+    void sendVoiceMsg(fw::ui::TouchEventType phase, bool outer);
+    bool isRecording() const { return recording_; }
+    // The busy indicator of a voice upload and its recognition.
+    eng::Node* busyIndicator() const { return busy_; }
 
     // The online text of a member row at server time now.
     static std::string onlineText(const nlohmann::json& member, int64_t now);
@@ -71,6 +83,13 @@ private:
     void refreshNoticeList(size_t begin);
     void confirm(const std::string& text, std::function<void()> action);
     void toast(const std::string& text);
+    // Rows come in one at a time, in arrival order, so a large batch spreads over frames.
+    void drainNotice();
+    void drainChat();
+    void wireVoiceButtons();
+    void uploadVoice(bool outer, int dt);
+    void showBusy();
+    void hideBusy();
 
     fw::ui::Widget* hall_ = nullptr;
     fw::ui::Widget* apply_ = nullptr;
@@ -85,5 +104,12 @@ private:
     int editKind_ = 0;
     int applyGen_ = 0;
     size_t pollTimer_ = 0;
+    std::deque<nlohmann::json> noticeQueue_, chatQueue_;
+    bool noticeDraining_ = false, chatDraining_ = false;
+    bool recording_ = false;
+    int64_t recordStart_ = 0;
+    int voiceGen_ = 0;  // a voice send's completions count only while it is the current one
+    eng::Node* busy_ = nullptr;
+    std::shared_ptr<char> life_ = std::make_shared<char>();
     fw::SubscriptionBag subs_;
 };
