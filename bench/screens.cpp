@@ -29,10 +29,12 @@
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
+#include "app/scenes/ForgeScene.h"
 #include "app/scenes/GiftScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/ManorScene.h"
 #include "engine/Director.h"
 #include "engine/Font.h"
 #include "engine/Input.h"
@@ -67,6 +69,8 @@ struct ScreenWorld {
         installLegionSubsystem();
         installWheelSurfSubsystem();
         installTaskSubsystem();
+        installForgeSubsystem();
+        installManorSubsystem();
         installFundSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
@@ -177,6 +181,37 @@ struct ScreenWorld {
     }
     bool toDonation() { return toLegionContent(&legionScene::showDonationLayer); }
     bool toLegionShop() { return toLegionContent(&legionScene::showLegionShop); }
+    // The forge in make mode once its list has popped in, and its formula records filled.
+    bool toForge() {
+        if (!toHome()) return false;
+        app().enterForgeScene();
+        world.run(2);
+        return dynamic_cast<forgeScene*>(eng::director().getRunningScene()) != nullptr;
+    }
+    bool toFormulas() {
+        if (!toForge()) return false;
+        dynamic_cast<forgeScene*>(eng::director().getRunningScene())->showformulaLayer();
+        world.run(2);
+        return true;
+    }
+    // The manor on its studio panel (the busiest: product list, costs, countdown).
+    bool toManor() {
+        if (!toHome()) return false;
+        app().enterManorScene();
+        auto* manor = dynamic_cast<ManorScene*>(app().rootScene());
+        if (!manor) return false;
+        world.run(1);
+        manor->sellectPanel(2);
+        world.run(1);
+        return true;
+    }
+    // The official-rank window over the manor.
+    bool toOfficialRanks() {
+        if (!toManor()) return false;
+        auto* manor = dynamic_cast<ManorScene*>(app().rootScene());
+        manor->sellectPanel(5);
+        return tap(manor->widget(5, "Button_OfficeSeal")) && manor->buyOfficialLayer() && (world.run(1), true);
+    }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -264,6 +299,10 @@ const std::vector<Screen>& screens() {
         {"legion_shop", &ScreenWorld::toLegionShop},
         {"lucky_wheel", &ScreenWorld::toWheel},
         {"tasks", &ScreenWorld::toTasks},
+        {"forge", &ScreenWorld::toForge},
+        {"forge_formulas", &ScreenWorld::toFormulas},
+        {"manor", &ScreenWorld::toManor},
+        {"official_ranks", &ScreenWorld::toOfficialRanks},
     };
     return all;
 }

@@ -46,11 +46,14 @@
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/ForgeScene.h"
+#include "app/scenes/ManorScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "framework/ui/Widget.h"
 #include "platform/ProtoCodec.h"
 #include "support/Schema.h"
 
@@ -141,6 +144,35 @@ const std::vector<ScreenOpener>& screenOpeners() {
              if (auto* tasks = home ? dynamic_cast<taskLayer*>(home->contentLayer()) : nullptr)
                  tasks->selectTab(static_cast<int>(c.pick(4)));
          }},
+        {"forge",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterForgeScene();
+             w.run(1.5);
+             auto* forge = dynamic_cast<forgeScene*>(app().rootScene());
+             if (!forge) return;
+             const int pos = 1 + static_cast<int>(c.pick(forgeScene::kCapacity));
+             switch (c.pick(4)) {
+                 case 1: forge->changeState(); break;
+                 case 2: forge->showformulaLayer(); break;
+                 case 3:
+                     if (forge->allStuff[static_cast<size_t>(pos - 1)] > 0) forge->addStuff(pos);
+                     w.run(0.5);
+                     forge->forgeArm();
+                     break;
+                 default: break;
+             }
+         }},
+        {"manor",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterManorScene();
+             w.run(0.5);
+             auto* manor = dynamic_cast<ManorScene*>(app().rootScene());
+             if (!manor) return;
+             manor->sellectPanel(1 + static_cast<int>(c.pick(6)));
+             // The official seal's rank window, and the ranking panel.
+             if (c.byte() % 2 && manor->curType() == 5)
+                 if (auto* seal = manor->widget(5, c.byte() % 2 ? "Button_OfficeSeal" : "Button_Rank")) w.tap(seal);
+         }},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
@@ -165,6 +197,8 @@ void installSubsystems() {
     installLegionSubsystem();
     installWheelSurfSubsystem();
     installTaskSubsystem();
+    installForgeSubsystem();
+    installManorSubsystem();
     installFundSubsystem();
 }
 

@@ -22,7 +22,9 @@
 #include "app/layer/stren/StrenLayer.h"
 #include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
+#include "app/scenes/ForgeScene.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/ManorScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "config.h"
@@ -149,6 +151,8 @@ void startGame() {
     installGiftSubsystem();
     installWheelSurfSubsystem();
     installTaskSubsystem();
+    installForgeSubsystem();
+    installManorSubsystem();
     installFundSubsystem();
     app().run();
 }

@@ -143,11 +143,14 @@ constexpr const char* kTables = R"json(
   "FLYUP_NULL": "暂无",
   "FLYUP_SPEED_UP": "是否花费%d钻石立即完成飞升？",
   "FORGE_FAIL": "锻造失败",
+  "FORGE_MANUAL_TITLE": "锻造说明",
+  "FORGE_NO_ANSWER": "服务器没有回应，请稍后在背包中查看结果",
   "FORGE_STUFF_EMPTY": "请先放入锻造材料",
   "FORGE_STUFF_ENOUGH": "材料已经放满了",
   "FORGE_WARN": "正在锻造中，请稍候",
-  "FORMULATIPS": "点击配方可自动放入材料",
-  "FORMULA_STUFFLEAK": "还差%d个%s",
+  "FORMULATIPS": "暂无该星级的配方记录",
+  "FORMULA_INVALID": "该配方无法使用",
+  "FORMULA_STUFFLEAK": "还差%d个%s。",
   "FUNC_OPEN_LIMIT": "通关第%d章第%d关后开启",
   "FUND_BUYNUM_TIP": "全服已有%d人购买",
   "FUND_CUR_VIP_LVL": "当前VIP等级：",
@@ -157,7 +160,7 @@ constexpr const char* kTables = R"json(
   "FUSE_ARM_EMPTY": "请先放入要熔炼的装备",
   "FUSE_ARM_ENOUGH": "装备已经放满了",
   "FUSE_FAIL": "熔炼失败",
-  "FUSE_WARN": "正在熔炼中，请稍候",
+  "FUSE_WARN": "熔炼台上还有装备，请稍候",
   "GAME_MAINTENACE": "服务器维护中，请稍后再试",
   "GET_SUCCESS": "领取成功",
   "GIFT_KILL_BOSS": "已斩杀首领",
@@ -547,9 +550,9 @@ constexpr const char* kTables = R"json(
   "mingzhong": "命中加成：",
   "xinyun": "幸运加成：",
   "hp": "生命加成：",
-  "num1": "每日俸禄金币：",
+  "num1": "每日俸禄钻石：",
   "num2": "每日俸禄水晶：",
-  "num3": "每日俸禄钻石："
+  "num3": "每日俸禄高级训练卷轴："
  },
  "COMMENT": {
   "COMMENT_AGAIN": "你已经评论过了",
@@ -653,7 +656,7 @@ constexpr const char* kTables = R"json(
  ],
  "FORGE_MANUAL_TXT": [
   "1.放入材料后点击锻造即可获得装备。",
-  "2.放入多件装备可以熔炼成新的装备。",
+  "2.放入装备后点击熔炼，装备会分解成锻造材料。",
   "3.花费钻石可以重铸装备的属性。"
  ],
  "WAR_TEXT_HELP": [

@@ -73,6 +73,9 @@ LoginWorld::LoginWorld() {
     gifts = testserver::GiftService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/gift.json",
                                               [] { return plat::clock().unixTime(); });
     EXPECT_TRUE(gifts);
+    manor = testserver::ManorService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/manor.json",
+                                               [] { return plat::clock().unixTime(); });
+    EXPECT_TRUE(manor);
 
     dir.on(MSG_TYPE::DIR_REQ, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
         serve(s, service->directory(r.id, r.body), r.connection);
@@ -89,6 +92,7 @@ LoginWorld::LoginWorld() {
     for (int id : testserver::MallService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = mall->answer(r.id, r.body);
+            manor->adopt(answers);
             cards->adopt(answers);
             campaign->adopt(answers);
             funds->adopt(answers);
@@ -108,6 +112,7 @@ LoginWorld::LoginWorld() {
     for (int id : testserver::CardService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = cards->answer(r.id, r.body);
+            manor->adopt(answers);
             funds->adopt(answers);
             service->adopt(r.connection, answers);
             campaign->adopt(answers);
@@ -118,6 +123,7 @@ LoginWorld::LoginWorld() {
     for (int id : testserver::CampaignService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = campaign->answer(r.id, r.body);
+            manor->adopt(answers);
             funds->adopt(answers);
             service->adopt(r.connection, answers);
             cards->adopt(answers);
@@ -128,9 +134,20 @@ LoginWorld::LoginWorld() {
     for (int id : testserver::GiftService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = gifts->answer(r.id, r.body);
+            manor->adopt(answers);
             funds->adopt(answers);
             cards->adopt(answers);
             campaign->adopt(answers);
+            serve(s, answers, r.connection);
+        });
+    for (int id : testserver::ManorService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = manor->answer(r.id, r.body);
+            service->adopt(r.connection, answers);
+            cards->adopt(answers);
+            campaign->adopt(answers);
+            mall->adopt(answers);
+            gifts->adopt(answers);
             serve(s, answers, r.connection);
         });
     fights = std::make_unique<testserver::FightService>(testserver::FightService::teamsOf(cards.get()));
@@ -155,6 +172,19 @@ LoginWorld::LoginWorld() {
             auto answers = social->answer(r.connection, r.id, r.body);
             campaign->adopt(answers);
             cards->adopt(answers);
+            serve(s, answers, r.connection);
+        });
+    forge = testserver::ForgeService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/forge.json",
+                                               *cards);
+    EXPECT_TRUE(forge);
+    forge->now = [] { return plat::clock().unixTime(); };
+    for (int id : testserver::ForgeService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = forge->answer(r.id, r.body);
+            service->adopt(r.connection, answers);
+            campaign->adopt(answers);
+            mall->adopt(answers);
+            gifts->adopt(answers);
             serve(s, answers, r.connection);
         });
     previousHttp = plat::installHttpClient(web);
@@ -217,6 +247,7 @@ void LoginWorld::existingRole() {
 
 std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const support::FakeGameServer::Request& r) {
     auto answers = service->zone(r.connection, r.id, r.body);
+    manor->adopt(answers);
     cards->adopt(answers);
     campaign->adopt(answers);
     mall->adopt(answers);

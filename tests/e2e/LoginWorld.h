@@ -12,10 +12,12 @@
 #include "../../tools/testserver/GiftService.h"
 #include "../../tools/testserver/CardService.h"
 #include "../../tools/testserver/FightService.h"
+#include "../../tools/testserver/ForgeService.h"
 #include "../../tools/testserver/FundService.h"
 #include "../../tools/testserver/LoginService.h"
 #include "../../tools/testserver/PvpService.h"
 #include "../../tools/testserver/MallService.h"
+#include "../../tools/testserver/ManorService.h"
 #include "../../tools/testserver/SocialService.h"
 #include "support/FakeGameServer.h"
 #include "support/FakeHttpClient.h"
@@ -92,6 +94,8 @@ public:
     std::unique_ptr<testserver::MallService> mall;          // its mall and cards
     std::unique_ptr<testserver::SocialService> social;      // its mailbox and the world chat
     std::unique_ptr<testserver::GiftService> gifts;         // its gift centre and sign-in
+    std::unique_ptr<testserver::ForgeService> forge;        // its forge and formula records
+    std::unique_ptr<testserver::ManorService> manor;        // its manor
     std::unique_ptr<testserver::FundService> funds;         // its funds and the web event (on the login service's clock)
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();

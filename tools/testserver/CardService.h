@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +56,17 @@ public:
     // Grants mail attachments ({type, id, count}: card, arm, money 1 to 3, stamina): the card, arm
     // and role pushes (SocialService.cpp). False, granting nothing, when one cannot be granted.
     bool grant(const nlohmann::json& items, std::vector<Answer>& out);
+
+    // The forge's hold on the role and the arm bag (ForgeService.cpp).
+    nlohmann::json& roleValues() { return baseInfo_; }
+    void pushRoleValues(std::vector<Answer>& out) const { pushRole(out); }
+    const std::string& roleName() const { return roleName_; }
+    // A new arm of that kind and star in the bag, pushed by the caller; returns its record.
+    nlohmann::json newArm(int64_t kind, int64_t star);
+    // The bag's arm of that instance, taken out of the bag; nothing when the bag holds none.
+    std::optional<nlohmann::json> takeArm(int64_t wid);
+    const nlohmann::json& armBag() const;
+    int64_t armMax() const;
 
 private:
     nlohmann::json* card(int64_t wid);

@@ -93,7 +93,7 @@ void FundService::pushRole(std::vector<Answer>& out) const {
 bool FundService::grant(const std::vector<std::array<int64_t, 3>>& rewards) {
     bool changed = false;
     for (const auto& [type, id, num] : rewards) {
-        const char* field = type == db::REWARD_MONEY ? MallService::moneyField(id) : type == db::REWARD_STAMINA ? "Tili" : nullptr;
+        const char* field = type == db::REWARD_MONEY ? roleMoneyField(id) : type == db::REWARD_STAMINA ? "Tili" : nullptr;
         if (!field || baseInfo_.empty()) {
             PLOG_INFO("testserver") << "reward " << type << "/" << id << " is not kept for the test role";
             continue;
@@ -250,7 +250,7 @@ std::vector<FundService::Answer> FundService::webEventReq(const json& body) {
             const Bought b = known != infos_.end() ? known->second : Bought{};
             const int64_t own = row->intOr("iLimit"), world = row->intOr("totalLimit");
             if ((own > 0 && b.self >= own) || (world > 0 && b.total >= world)) return refuse(kSoldOut);
-            const char* money = MallService::moneyField(row->intOr("costType"));
+            const char* money = roleMoneyField(row->intOr("costType"));
             const int64_t price = row->intOr("price");
             if (!money || role(money) < price) return refuse(kShort);
             baseInfo_[money] = role(money) - price;

@@ -8,6 +8,7 @@
 
 #include "CampaignService.h"
 #include "CardService.h"
+#include "ForgeService.h"
 #include "FightService.h"
 #include "FundService.h"
 #include "GiftService.h"
@@ -15,6 +16,7 @@
 #include "LegionService.h"
 #include "LegionShopService.h"
 #include "MallService.h"
+#include "ManorService.h"
 #include "PvpService.h"
 #include "WheelTaskService.h"
 #include "WheelWarService.h"
@@ -41,6 +43,8 @@ struct LoginServer::Impl {
     std::unique_ptr<MallService> mall;
     std::unique_ptr<SocialService> social;
     std::unique_ptr<WheelTaskService> wheelTask;
+    std::unique_ptr<ForgeService> forge;
+    std::unique_ptr<ManorService> manor;
     std::unique_ptr<FundService> funds;
     httplib::Server web;
     std::thread thread;
@@ -106,6 +110,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         if (gift.is_relative()) gift = std::filesystem::path(configPath).parent_path() / gift;
         impl->gifts = GiftService::fromFile(gift.string(), [svcNow] { return svcNow->now(); });
     }
+    if (config.contains("manor") && config["manor"].is_object()) {
+        std::filesystem::path manor = config["manor"].value("fixture", "fixtures/manor.json");
+        if (manor.is_relative()) manor = std::filesystem::path(configPath).parent_path() / manor;
+        impl->manor = ManorService::fromFile(manor.string(), [svcNow] { return svcNow->now(); });
+    }
 
     const std::string host = config.value("host", "127.0.0.1");
     auto port = [&](const char* role, int fallback) {
@@ -122,6 +131,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* cards = impl->cards.get();
     auto* campaign = impl->campaign.get();
     auto* gifts = impl->gifts.get();
+    auto* manor = impl->manor.get();
     impl->mall = std::make_unique<MallService>();
     auto* mall = impl->mall.get();
     mall->now = [svcNow] { return svcNow->now(); };
@@ -144,8 +154,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     auto* legion = impl->legion.get();
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, funds, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, funds, id](const nlohmann::json& r) {
             auto answers = svc->zone(0, id, r);
+            if (manor) manor->adopt(answers);
             if (funds) funds->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
@@ -158,8 +169,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, funds, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, funds, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
+                if (manor) manor->adopt(answers);
                 if (funds) funds->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
@@ -170,8 +182,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, funds, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, funds, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
+                if (manor) manor->adopt(answers);
                 if (funds) funds->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
@@ -182,8 +195,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (gifts)
         for (int id : GiftService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, funds, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, funds, id](const nlohmann::json& r) {
                 auto answers = gifts->answer(id, r);
+                if (manor) manor->adopt(answers);
                 if (funds) funds->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
@@ -253,8 +267,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     // The mall and both cards; their role pushes reach the other services' role records.
     for (int id : MallService::requestIds())
-        zone[id] = [mall, cards, campaign, funds, id](const nlohmann::json& r) {
+        zone[id] = [mall, cards, campaign, manor, funds, id](const nlohmann::json& r) {
             auto answers = mall->answer(id, r);
+            if (manor) manor->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (funds) funds->adopt(answers), funds->afterMall(id, answers);
@@ -262,9 +277,10 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         };
     if (funds)
         for (int id : FundService::requestIds())
-            zone[id] = [svc, funds, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, funds, cards, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
                 auto answers = funds->answer(id, r);
                 svc->adopt(0, answers);
+                if (manor) manor->adopt(answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
@@ -274,10 +290,45 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     if (social)
         for (int id : SocialService::requestIds())
-            zone[id] = [social, cards, campaign, id](const nlohmann::json& r) {
+            zone[id] = [social, cards, campaign, manor, id](const nlohmann::json& r) {
                 auto answers = social->answer(ScriptedServer::currentConnection(), id, r);
+                if (manor) manor->adopt(answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
+                return outgoing(answers);
+            };
+
+    // The manor; its role pushes reach the other services' role records.
+    if (manor)
+        for (int id : ManorService::requestIds())
+            zone[id] = [svc, manor, cards, campaign, mall, gifts, funds, id](const nlohmann::json& r) {
+                auto answers = manor->answer(id, r);
+                svc->adopt(0, answers);
+                if (funds) funds->adopt(answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
+
+    // The forge works on the card service's role and arm bag; its role pushes reach the others.
+    if (cards && config.contains("forge") && config["forge"].is_object()) {
+        std::filesystem::path fx = config["forge"].value("fixture", "fixtures/forge.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->forge = ForgeService::fromFile(fx.string(), *cards);
+        if (impl->forge) impl->forge->now = [svcNow] { return svcNow->now(); };
+    }
+    if (auto* forge = impl->forge.get())
+        for (int id : ForgeService::requestIds())
+            zone[id] = [svc, forge, campaign, mall, gifts, manor, funds, id](const nlohmann::json& r) {
+                auto answers = forge->answer(id, r);
+                if (manor) manor->adopt(answers);
+                if (funds) funds->adopt(answers);
+                svc->adopt(0, answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
                 return outgoing(answers);
             };
 
@@ -298,8 +349,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return pushes;
             };
         for (int id : WheelTaskService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, funds, tw, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, funds, tw, id](const nlohmann::json& r) {
                 auto answers = tw->answer(id, r);
+                if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (funds) funds->adopt(answers);
                 if (cards) cards->adopt(answers);

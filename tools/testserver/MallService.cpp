@@ -1,5 +1,7 @@
 #include "MallService.h"
 
+#include "Fixture.h"
+
 #include <algorithm>
 #include <map>
 
@@ -18,22 +20,8 @@ using nlohmann::json;
 constexpr int kBadRequest = 2, kDiamondShort = 8, kNotNow = 9, kNoCard = 10;
 constexpr int64_t kDay = 86400;
 
-// The role record's field of each money the mall grants or takes.
-const std::map<int64_t, const char*>& moneyFields() {
-    static const std::map<int64_t, const char*> m{
-        {1, "Gold"},     {2, "Shuijing"}, {3, "RMB"},     {7, "QCure"},      {11, "Wood"},     {12, "Iron"},
-        {13, "Cloth"},   {14, "Rock"},    {15, "XuanIron"}, {16, "Silk"},    {17, "QiRock"},   {18, "XLReel"},
-        {19, "XLReelGao"}, {20, "QReel"}, {21, "TSVal"},  {24, "QuickFightItem"}, {25, "CardScore"}, {32, "ConsumeScore"},
-        {33, "TimeActScore"}, {40, "TimeActScore2"}, {41, "Badge"}};
-    return m;
-}
 int64_t dict(int64_t id) { return db::dictVal(id).value_or(0); }
 }  // namespace
-
-const char* MallService::moneyField(int64_t moneyId) {
-    const auto it = moneyFields().find(moneyId);
-    return it == moneyFields().end() ? nullptr : it->second;
-}
 
 std::span<const int> MallService::requestIds() {
     static const int ids[] = {MSG_TYPE::SHOP_REQ, MSG_TYPE::MONTH_CARD_REQ};
@@ -55,7 +43,7 @@ std::vector<MallService::Answer> MallService::answer(int id, const json& body) {
 }
 
 bool MallService::grant(int64_t moneyId, int64_t amount) {
-    const char* field = moneyField(moneyId);
+    const char* field = roleMoneyField(moneyId);
     if (!field || !baseInfo_.is_object()) {
         PLOG_INFO("testserver") << "the role record holds no money " << moneyId << "; grant dropped";
         return false;

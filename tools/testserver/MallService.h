@@ -29,8 +29,6 @@ public:
 
     std::function<int64_t()> now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     const nlohmann::json& role() const { return baseInfo_; }
-    // The role record's field of a money id; nullptr for a money it does not hold.
-    static const char* moneyField(int64_t moneyId);
     bool monthCardHeld() const { return expire_ > now(); }
     const std::vector<int64_t>& boughtGoods() const { return bought_; }
 

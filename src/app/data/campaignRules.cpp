@@ -80,7 +80,8 @@ std::vector<RankRow> rankRows(const nlohmann::json& rankInfos) {
         r.time = buf;
         const int64_t title = plat::jsonInt(e, "Buildingid");
         const db::Row* b = title != 0 ? db::buildingPositionDef().row(title) : nullptr;
-        r.officer = b ? std::string(b->strOr("title")) : msgText("CHALLENGE_TEXT", "DEFAULT_TITLE");
+        // No rank: the default title; a rank the table lacks: nothing.
+        r.officer = title == 0 ? msgText("CHALLENGE_TEXT", "DEFAULT_TITLE") : b ? std::string(b->strOr("title")) : std::string();
         rows.push_back(std::move(r));
     }
     return rows;

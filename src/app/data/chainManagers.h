@@ -37,11 +37,6 @@ public:
     explicit exploreManager(mainPlayer& owner) : chainManager(owner) {}
 };
 
-class forgeMgr : public chainManager {
-public:
-    explicit forgeMgr(mainPlayer& owner) : chainManager(owner) {}
-};
-
 // Registration-day activities over d = days since registration; no registration time known: none
 // shows.
 class regTaskMgr : public chainManager {

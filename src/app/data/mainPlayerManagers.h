@@ -14,6 +14,7 @@
 #include "app/data/MonthFundData.h"
 #include "app/data/WebEventData.h"
 #include "app/data/MailMgr.h"
+#include "app/data/ForgeMgr.h"
 #include "app/data/GiftDataManager.h"
 #include "app/data/LvGiftData.h"
 #include "app/data/RecruitCardData.h"

@@ -375,24 +375,8 @@ void sectionSelLayer::closeChallenge() {
 }
 
 void sectionSelLayer::askRanking() {
-    nlohmann::json req = playerdeps::request(MSG_TYPE::TOLLGATE_REQ);
-    req["MsgType"] = 8;
-    playerdeps::send(MSG_TYPE::TOLLGATE_REQ, req);
+    sectionViews::askExtremeRanking();
     if (rankPanel_) rankPanel_->setVisible(true);
 }
 
-void sectionSelLayer::onRank(const nlohmann::json& event) {
-    auto* list = dynamic_cast<fw::ui::ListView*>(rankList_);
-    if (!list) return;
-    list->removeAllItems();
-    auto proto = app().loadCCSJsonFile(kRankRowLayout);
-    if (!proto) return;
-    for (const auto& r : campaign::rankRows(plat::jsonArray(event, "data"))) {
-        auto row = proto->clone();
-        setText(app().seekWidget(row.get(), "name"), r.name);
-        setText(app().seekWidget(row.get(), "section"), r.section);
-        setText(app().seekWidget(row.get(), "time"), r.time);
-        setText(app().seekWidget(row.get(), "officer"), r.officer);
-        list->pushBackCustomItem(row.get());
-    }
-}
+void sectionSelLayer::onRank(const nlohmann::json& event) { sectionViews::fillRankList(rankList_, plat::jsonArray(event, "data")); }

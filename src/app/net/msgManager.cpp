@@ -31,7 +31,7 @@ constexpr const char* kTemplates = R"json({
 "SHOP_REQ": {"ID": 0, "Type": 0},
 "MAIL_REQ": {"MsgType": 0, "Wid": 0},
 "JJC_REQ": {"MsgType": 0, "Chg": {"JjcCardID": 0, "JjcCardWid": 0, "Lineup": 0, "PkgCardID": 0, "PkgCardWid": 0}, "Enter": {"EnemyTop": 0, "TeamIdx": 0}, "View": {"Top": 0}, "Lineup": {"Lineup": 0}, "Buy": {"ID": 0}, "AttkChg": {"JjcCardID": 0, "JjcCardWid": 0, "PkgCardID": 0, "PkgCardWid": 0}},
-"FORGE_REQ": {"MsgType": 0, "Make": {"Moneys": []}, "Fuse": {"Arms": []}, "Recast": {"Arm": {"ArmID": 0, "Star": 0, "WID": 0}}},
+"FORGE_REQ": {"MsgType": 0, "Make": {"Moneys": []}, "Fuse": {"Arms": []}, "Recast": {"Arm": {"ArmID": 0, "Star": 0, "WID": 0}}, "Seq": 0},
 "CARD_STUNT_REQ": {"CardID": 0, "CardWID": 0, "CostType": 0, "Idx": 0, "MsgType": 0},
 "CARD_XL_REQ": {"CardID": 0, "CardWID": 0, "Gaoji": 0},
 "CARD_ACTIVE_REQ": {"CardID": 0, "CardWID": 0, "Idx": 0, "UseCardID": 0, "UseCardWID": 0},

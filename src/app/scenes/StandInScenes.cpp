@@ -85,8 +85,7 @@ void registerStandIns(const std::function<void(std::string_view, SceneFactory)>&
                       const std::function<void(std::string_view, SceneFactory)>& view) {
     scene("LoginScene", plain<StandInLoginScene>());
     scene("MainScene", plain<MainScene>());
-    for (const char* name : {"ForgeScene", "ExploreScene", "ActivityScene", "RecruitCardScene", "CardBookScene",
-                             "ManorScene"})
+    for (const char* name : {"ExploreScene", "ActivityScene", "RecruitCardScene", "CardBookScene"})
         scene(name, plain<StandInScene>(std::string(name)));
     registerStandInViews(view);
 }

@@ -234,7 +234,8 @@ void MainMenuLayer::onEnter() {
     if (auto* p = player())
         listeners_.add(p->addEventListener(EVENT_CODE::UPDATEROLE, [this](const fw::EventRecord&) { onToolBarUpdate(); }));
     tipsTimer_ = schedule([this](double) { setTips(); }, 1.0);
-    if (auto* manor = tab(7)) manor->setVisible(false);
+    // A home entered again with its state unchanged publishes nothing: the tab follows the state now.
+    if (auto* manor = tab(7)) manor->setVisible(app().getLayerManager().getLayerState() == layerManager::STATE::MAIN);
 }
 
 void MainMenuLayer::onExit() {

@@ -5,6 +5,7 @@
 #include "app/MyApp.h"
 #include "app/backKeyPadEventManager.h"
 #include "app/data/Common.h"
+#include "app/data/campaignRules.h"
 #include "app/data/cardManager.h"
 #include "app/data/db/Tables.h"
 #include "app/data/levelManager.h"
@@ -21,6 +22,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/LayoutLoader.h"
+#include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
 #include "platform/FileUtils.h"
@@ -217,6 +219,31 @@ void wireTeamButtons(fw::ui::Widget* teamSel, const cardManager& bag, const std:
                 app().playSound(SOUNDS_FX::NORMALBTN);
                 start(t);
             });
+    }
+}
+
+void askExtremeRanking() {
+    nlohmann::json req = playerdeps::request(MSG_TYPE::TOLLGATE_REQ);
+    req["MsgType"] = 8;
+    playerdeps::send(MSG_TYPE::TOLLGATE_REQ, req);
+}
+
+void fillRankList(fw::ui::Widget* list, const nlohmann::json& rankInfos) {
+    auto* view = dynamic_cast<fw::ui::ListView*>(list);
+    if (!view) return;
+    view->removeAllItems();
+    auto proto = app().loadCCSJsonFile(kRankRowLayout);
+    if (!proto) return;
+    auto text = [](fw::ui::Widget* row, const char* name, const std::string& s) {
+        if (auto* t = dynamic_cast<fw::ui::Text*>(app().seekWidget(row, name))) t->setString(s);
+    };
+    for (const auto& r : campaign::rankRows(rankInfos)) {
+        auto row = proto->clone();
+        text(row.get(), "name", r.name);
+        text(row.get(), "section", r.section);
+        text(row.get(), "time", r.time);
+        text(row.get(), "officer", r.officer);
+        view->pushBackCustomItem(row.get());
     }
 }
 

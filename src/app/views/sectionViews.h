@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Ref.h"
 
 class UIEffect;
@@ -63,6 +65,12 @@ void wireTeamButtons(fw::ui::Widget* teamSel, const cardManager& bag, const std:
 // The enter request of a section for team `team` (1 to 4); the choosers add the extreme flag,
 // the daily battles send none.
 void sendEnter(int64_t sectionId, int team, std::optional<bool> extreme);
+
+// The extreme challenges' ranking: the request (its answer arrives as CHALLENGE_RANK of the
+// campaign model), and a list view filled from that answer's entries with rows of kRankRowLayout.
+inline constexpr const char* kRankRowLayout = "Json/SectionSel/RankOne.json";
+void askExtremeRanking();
+void fillRankList(fw::ui::Widget* list, const nlohmann::json& rankInfos);
 
 // After an accepted entry: the unused sprite frames go 1 s later, and the loading screen of the
 // section runs on the running scene (z 100) and then calls `then`.

@@ -63,7 +63,7 @@ TEST_F(Navigation, AStandInSceneGoesBackHome) {
         const char* scene;
         const char* title;
         bool byKey;
-    } cases[] = {{"ForgeScene", "锻造", true}, {"ManorScene", "庄园", false}, {"ExploreScene", "探索", true}};
+    } cases[] = {{"ActivityScene", "活动", true}, {"ExploreScene", "探索", false}};
     for (const auto& c : cases) {
         atHome();
         app().enterScene(c.scene);
@@ -116,7 +116,7 @@ TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {
 }
 
 TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft) {
-    app().enterForgeScene();
+    app().enterActivityScene();
     loop.run(19);
     EXPECT_EQ(app().releaseCacheRuns(), 0);
     loop.run(2);

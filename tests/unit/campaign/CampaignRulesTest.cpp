@@ -77,15 +77,19 @@ TEST(CampaignRules, RankingRowsStopAtSectionZero) {
     Campaign c;
     const json list = json::array({{{"SectionId", 5011}, {"Name", "甲"}, {"Time", 1700000000}, {"Buildingid", 41}},
                                    {{"SectionId", 5012}, {"Name", "乙"}, {"Time", 1700086400}, {"Buildingid", 0}},
+                                   {{"SectionId", 777}, {"Name", "戊"}, {"Buildingid", 99}},
                                    {{"SectionId", 0}, {"Name", "丙"}},
                                    {{"SectionId", 5011}, {"Name", "丁"}}});
     const auto rows = campaign::rankRows(list);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, "甲");
     EXPECT_EQ(rows[0].section, "精英1");
     EXPECT_EQ(rows[0].time, "2023-11-15 ");  // local date (Asia/Shanghai) with its trailing blank
     EXPECT_EQ(rows[0].officer, "破贼校尉");
     EXPECT_EQ(rows[1].officer, msgText("CHALLENGE_TEXT", "DEFAULT_TITLE"));
+    // A section or rank the tables lack: blank texts.
+    EXPECT_EQ(rows[2].section, "");
+    EXPECT_EQ(rows[2].officer, "");
     EXPECT_TRUE(campaign::rankRows(json::object()).empty());
 }
 

@@ -104,6 +104,20 @@ TEST_F(ToolbarTest, RoleSummaryBarsAndNumbers) {
     EXPECT_EQ(text("PlayerName"), "勇者");
 }
 
+TEST_F(ToolbarTest, ANewToolbarShowsTheManorTabOnlyInTheHomeStateAlreadySet) {
+    // A home entered again publishes no unchanged state; the new toolbar reads it.
+    home();
+    auto& lm = app().getLayerManager();
+    lm.setState(layerManager::STATE::MAIN);
+    auto again = MainMenuLayer::create();
+    running()->addChild(again);
+    EXPECT_TRUE(again->tab(7)->isVisible());
+    lm.setState(layerManager::STATE::MANOR);
+    auto other = MainMenuLayer::create();
+    running()->addChild(other);
+    EXPECT_FALSE(other->tab(7)->isVisible());
+}
+
 TEST_F(ToolbarTest, TheHomeTabClosesTheAttackPanelWithoutALayerChange) {
     auto* s = home();
     s->showMainLayer();
