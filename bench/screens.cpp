@@ -18,6 +18,7 @@
 #include "app/AppHooks.h"
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
+#include "app/layer/FundLayer.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/DimensionAltar.h"
@@ -78,6 +79,7 @@ struct ScreenWorld {
         installTaskSubsystem();
         installForgeSubsystem();
         installManorSubsystem();
+        installFundSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -153,6 +155,9 @@ struct ScreenWorld {
     bool toAltarRank() { return toHomeLayer(&MyApp::enterDimensionAltarRankLayer, "DimensionRankLayer"); }
     bool toWheel() { return toHomeLayer(&MyApp::enterWheelSurfLayer, "WheelSurfLayer"); }
     bool toTasks() { return toHomeLayer(&MyApp::enterTaskLayer, "TaskLayer"); }
+    bool toGrowthFund() { return toHomeLayer(&MyApp::enterFundLayer, "FundLayer"); }
+    bool toMonthFund() { return toHomeLayer(&MyApp::enterMonthFundLayer, "MonthFundLayer"); }
+    bool toWebEvent() { return toHomeLayer(&MyApp::enterDoubleElevenLayer, "DoubleElevenLayer"); }
     // The mailbox with the login's mails and the pushed one.
     bool toMailbox() {
         if (!toHome()) return false;
@@ -309,6 +314,9 @@ const std::vector<Screen>& screens() {
         {"mall", &ScreenWorld::toMall},
         {"month_card", &ScreenWorld::toMonthCard},
         {"super_card", &ScreenWorld::toSuperCard},
+        {"growth_fund", &ScreenWorld::toGrowthFund},
+        {"month_fund", &ScreenWorld::toMonthFund},
+        {"web_event", &ScreenWorld::toWebEvent},
         {"mailbox", &ScreenWorld::toMailbox},
         {"world_chat", &ScreenWorld::toChat},
         {"sign_in", &ScreenWorld::toSignIn},

@@ -33,6 +33,7 @@
 #include "app/MyApp.h"
 #include "app/layer/DimensionAltar.h"
 #include "app/layer/RegActivityLayer.h"
+#include "app/layer/FundLayer.h"
 #include "app/layer/MailLayer.h"
 #include "app/layer/WheelSurfLayer.h"
 #include "app/layer/baselayer/TaskLayer.h"
@@ -103,6 +104,9 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"mall", [](auto&, auto&) { app().enterMallLayer(); }},
         {"month card", [](auto&, auto&) { app().enterMonthCardLayer(); }},
         {"super card", [](auto&, auto&) { app().enterSuperMonthCardLayer(); }},
+        {"growth fund", [](auto&, auto&) { app().enterFundLayer(); }},
+        {"month fund", [](auto&, auto&) { app().enterMonthFundLayer(); }},
+        {"web event", [](auto&, auto&) { app().enterDoubleElevenLayer(); }},
         {"mailbox", [](auto&, auto&) { app().enterMailLayer(); }},
         {"world chat", [](auto&, auto&) { openDebugChat(); }},
         {"registration activities", [](auto&, Choices& c) { app().enterRegActivityLayer(1 + static_cast<int>(c.pick(3))); }},
@@ -234,6 +238,7 @@ void installSubsystems() {
     installTaskSubsystem();
     installForgeSubsystem();
     installManorSubsystem();
+    installFundSubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

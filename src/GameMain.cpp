@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/MyApp.h"
+#include "app/layer/FundLayer.h"
 #include "app/layer/MailLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/scenes/LegionScene.h"
@@ -158,6 +159,7 @@ void startGame() {
     installTaskSubsystem();
     installForgeSubsystem();
     installManorSubsystem();
+    installFundSubsystem();
     app().run();
 }
 

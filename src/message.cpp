@@ -591,8 +591,19 @@ constexpr const char* kTables = R"json(
  },
  "MONTHFUND": {
   "STARTTIME": "开启时间：%s年%s月%s日 %s:%s",
-  "ENDTIME": "结束倒计时：",
-  "OVERTIME": "活动已结束"
+  "ENDTIME": "距离开启：%d天%d时%d分%d秒",
+  "OVERTIME": "基金已开启"
+ },
+ "DOUBLEELEVEN": {
+  "ACTIVEITYTIME": "活动时间：",
+  "ENDTIME": "%s月%s日 - %s月%s日",
+  "PROP": "活动道具：",
+  "EXPLAIN": "活动说明：",
+  "PRICE": "价格：%d元",
+  "SINGLE": "个人限购：%d",
+  "INFINTE": "全服剩余：%d",
+  "TODAYRUSH": "今日抢购：%s",
+  "CONSUMEBUY": "兑换：%s"
  },
  "NEWMONTHCARD_EXPLAIN": [
   "购买后立即获得大量钻石",

@@ -88,6 +88,9 @@ LoginWorld::LoginWorld() {
     });
     mall = std::make_unique<testserver::MallService>();
     mall->now = [] { return plat::clock().unixTime(); };
+    funds = testserver::FundService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/fund.json",
+                                              [this] { return service->now(); }, mall.get());
+    EXPECT_TRUE(funds);
     for (int id : testserver::LoginService::zoneRequestIds()) zoneAnswers(id);
     for (int id : testserver::MallService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
@@ -96,12 +99,25 @@ LoginWorld::LoginWorld() {
             cards->adopt(answers);
             campaign->adopt(answers);
             regAltar->adopt(answers);
+            funds->adopt(answers);
+            funds->afterMall(r.id, answers);
+            serve(s, answers, r.connection);
+        });
+    for (int id : testserver::FundService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = funds->answer(r.id, r.body);
+            service->adopt(r.connection, answers);
+            cards->adopt(answers);
+            campaign->adopt(answers);
+            mall->adopt(answers);
+            gifts->adopt(answers);
             serve(s, answers, r.connection);
         });
     for (int id : testserver::CardService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = cards->answer(r.id, r.body);
             manor->adopt(answers);
+            funds->adopt(answers);
             service->adopt(r.connection, answers);
             campaign->adopt(answers);
             mall->adopt(answers);
@@ -113,6 +129,7 @@ LoginWorld::LoginWorld() {
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = campaign->answer(r.id, r.body);
             manor->adopt(answers);
+            funds->adopt(answers);
             service->adopt(r.connection, answers);
             cards->adopt(answers);
             mall->adopt(answers);
@@ -124,6 +141,7 @@ LoginWorld::LoginWorld() {
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = gifts->answer(r.id, r.body);
             manor->adopt(answers);
+            funds->adopt(answers);
             cards->adopt(answers);
             campaign->adopt(answers);
             regAltar->adopt(answers);
@@ -268,6 +286,7 @@ std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const supp
     gifts->adopt(answers);
     explore->adopt(answers);
     regAltar->adopt(answers);
+    funds->adopt(answers);
     return answers;
 }
 

@@ -14,6 +14,7 @@
 #include "../../tools/testserver/ExploreService.h"
 #include "../../tools/testserver/FightService.h"
 #include "../../tools/testserver/ForgeService.h"
+#include "../../tools/testserver/FundService.h"
 #include "../../tools/testserver/LoginService.h"
 #include "../../tools/testserver/PvpService.h"
 #include "../../tools/testserver/RegAltarService.h"
@@ -99,6 +100,7 @@ public:
     std::unique_ptr<testserver::ForgeService> forge;        // its forge and formula records
     std::unique_ptr<testserver::ManorService> manor;        // its manor
     std::unique_ptr<testserver::ExploreService> explore;    // its exploration and ventures
+    std::unique_ptr<testserver::FundService> funds;         // its funds and the web event (on the login service's clock)
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

@@ -29,7 +29,8 @@ const char* roleMoneyField(int64_t moneyId) {
     static const std::map<int64_t, const char*> m{
         {1, "Gold"},     {2, "Shuijing"}, {3, "RMB"},     {7, "QCure"},      {11, "Wood"},     {12, "Iron"},
         {13, "Cloth"},   {14, "Rock"},    {15, "XuanIron"}, {16, "Silk"},    {17, "QiRock"},   {18, "XLReel"},
-        {19, "XLReelGao"}, {20, "QReel"}, {21, "TSVal"},  {24, "QuickFightItem"}, {25, "CardScore"}, {41, "Badge"}};
+        {19, "XLReelGao"}, {20, "QReel"}, {21, "TSVal"},  {24, "QuickFightItem"}, {25, "CardScore"}, {32, "ConsumeScore"},
+        {33, "TimeActScore"}, {40, "TimeActScore2"}, {41, "Badge"}};
     const auto it = m.find(moneyId);
     return it == m.end() ? nullptr : it->second;
 }

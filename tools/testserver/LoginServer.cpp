@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "ForgeService.h"
 #include "ExploreService.h"
 #include "FightService.h"
+#include "FundService.h"
 #include "GiftService.h"
 #include "LoginService.h"
 #include "LegionService.h"
@@ -25,6 +27,7 @@
 #include "ScriptedServer.h"
 #include "SocialService.h"
 #include "WebBind.h"
+#include "app/data/db/TimeWindow.h"
 #include "app/net/msgManager.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
@@ -50,6 +53,7 @@ struct LoginServer::Impl {
     std::unique_ptr<WheelTaskService> wheelTask;
     std::unique_ptr<ForgeService> forge;
     std::unique_ptr<ManorService> manor;
+    std::unique_ptr<FundService> funds;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -67,6 +71,20 @@ std::vector<Outgoing> outgoing(const std::vector<LoginService::Answer>& answers)
     for (const auto& a : answers) out.push_back({a.id, a.body});
     return out;
 }
+
+// The server clock: the wall clock, or with {"clock": {"before": "YYYY-MM-DD hh:mm:ss"}} the wall
+// clock moved back by whole weeks to the week before that time (weekday and time of day kept), so
+// the design tables' dated windows hold in a desktop run.
+std::function<int64_t()> serverClock(const nlohmann::json& config, std::function<int64_t()> wall) {
+    const auto& clock = plat::jsonObject(config, "clock");
+    const auto before = db::timeCycle(plat::jsonText(clock, "before"));
+    if (!before) return wall;
+    constexpr int64_t kWeek = 7 * 86400;
+    const int64_t start = wall();
+    const int64_t weeks = start >= *before ? (start - *before) / kWeek + 1 : 0;
+    PLOG_INFO("testserver") << "server clock " << weeks << " weeks behind the wall clock";
+    return [wall = std::move(wall), shift = weeks * kWeek] { return wall() - shift; };
+}
 }  // namespace
 
 std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, const std::string& configPath,
@@ -81,7 +99,8 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto impl = std::make_unique<Impl>();
     impl->service = LoginService::fromFile(fixture.string());
     if (!impl->service) return nullptr;
-    // TESTSERVER_CLOCK ("YYYY-MM-DD hh:mm:ss", local time) starts the server clock there, so the
+    impl->service->setClock(serverClock(config, [] { return static_cast<int64_t>(std::time(nullptr)); }));
+    // TESTSERVER_CLOCK ("YYYY-MM-DD hh:mm:ss", local time) starts the server clock there instead, so the
     // dated events (the dimension altar's July windows) can be played.
     if (const char* start = std::getenv("TESTSERVER_CLOCK")) {
         int64_t at = 0;
@@ -100,6 +119,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         impl->cards = CardService::fromFile(cards.string());
     }
     auto* svcNow = impl->service.get();
+    if (impl->cards) impl->cards->now = [svcNow] { return svcNow->now(); };
     if (config.contains("campaign") && config["campaign"].is_object()) {
         std::filesystem::path campaign = config["campaign"].value("fixture", "fixtures/campaign.json");
         if (campaign.is_relative()) campaign = std::filesystem::path(configPath).parent_path() / campaign;
@@ -141,6 +161,14 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto* manor = impl->manor.get();
     impl->mall = std::make_unique<MallService>();
     auto* mall = impl->mall.get();
+    mall->now = [svcNow] { return svcNow->now(); };
+    // The growth fund, month fund and web event, when the configuration names their fixture.
+    if (config.contains("fund") && config["fund"].is_object()) {
+        std::filesystem::path fund = config["fund"].value("fixture", "fixtures/fund.json");
+        if (fund.is_relative()) fund = std::filesystem::path(configPath).parent_path() / fund;
+        impl->funds = FundService::fromFile(fund.string(), [svcNow] { return svcNow->now(); }, mall);
+    }
+    auto* funds = impl->funds.get();
     auto* social = impl->social.get();
     svc->setEndpoints(host, port("auth", 6722), port("zone", 6723));
     directory[MSG_TYPE::DIR_REQ] = [svc](const nlohmann::json& r) { return outgoing(svc->directory(MSG_TYPE::DIR_REQ, r)); };
@@ -159,12 +187,13 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     auto* explore = impl->explore.get();
     for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, explore, regAltar, id](const nlohmann::json& r) {
+        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
             if (regAltar) regAltar->adoptRequest(id, r);
             auto answers = svc->zone(0, id, r);
             if (regAltar) regAltar->adopt(answers);
             if (manor) manor->adopt(answers);
             if (explore) explore->adopt(answers);
+            if (funds) funds->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
@@ -176,10 +205,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
     if (cards)
         for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, regAltar, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
                 auto answers = cards->answer(id, r);
                 if (manor) manor->adopt(answers);
                 if (explore) explore->adopt(answers);
+                if (funds) funds->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -190,10 +220,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, regAltar, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
                 auto answers = campaign->answer(id, r);
                 if (manor) manor->adopt(answers);
                 if (explore) explore->adopt(answers);
+                if (funds) funds->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (legion) legion->adopt(answers);
@@ -204,10 +235,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             };
     if (gifts)
         for (int id : GiftService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, regAltar, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
                 auto answers = gifts->answer(id, r);
                 if (manor) manor->adopt(answers);
                 if (explore) explore->adopt(answers);
+                if (funds) funds->adopt(answers);
                 svc->adopt(0, answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
@@ -246,6 +278,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         std::filesystem::path pvp = config["pvp"].value("fixture", "fixtures/pvp.json");
         if (pvp.is_relative()) pvp = std::filesystem::path(configPath).parent_path() / pvp;
         impl->pvp = PvpService::fromFile(pvp.string(), cards);
+        if (impl->pvp) impl->pvp->now = [svcNow] { return svcNow->now(); };
     }
     if (auto* pvp = impl->pvp.get())
         for (int id : PvpService::requestIds())
@@ -306,15 +339,28 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
 
     // The mall and both cards; their role pushes reach the other services' role records.
     for (int id : MallService::requestIds())
-        zone[id] = [mall, cards, campaign, manor, explore, regAltar, id](const nlohmann::json& r) {
+        zone[id] = [mall, cards, campaign, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
             auto answers = mall->answer(id, r);
             if (manor) manor->adopt(answers);
             if (explore) explore->adopt(answers);
             if (cards) cards->adopt(answers);
             if (campaign) campaign->adopt(answers);
             if (regAltar) regAltar->adopt(answers);
+            if (funds) funds->adopt(answers), funds->afterMall(id, answers);
             return outgoing(answers);
         };
+    if (funds)
+        for (int id : FundService::requestIds())
+            zone[id] = [svc, funds, cards, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
+                auto answers = funds->answer(id, r);
+                svc->adopt(0, answers);
+                if (manor) manor->adopt(answers);
+                if (cards) cards->adopt(answers);
+                if (campaign) campaign->adopt(answers);
+                mall->adopt(answers);
+                if (gifts) gifts->adopt(answers);
+                return outgoing(answers);
+            };
 
     // The exploration and its ventures; their role pushes reach the other services' role records.
     if (explore)
@@ -344,10 +390,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // The manor; its role pushes reach the other services' role records.
     if (manor)
         for (int id : ManorService::requestIds())
-            zone[id] = [svc, manor, explore, regAltar, cards, campaign, mall, gifts, id](const nlohmann::json& r) {
+            zone[id] = [svc, manor, explore, regAltar, cards, campaign, mall, gifts, funds, id](const nlohmann::json& r) {
                 auto answers = manor->answer(id, r);
                 if (explore) explore->adopt(answers);
                 svc->adopt(0, answers);
+                if (funds) funds->adopt(answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
@@ -365,10 +412,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     if (auto* forge = impl->forge.get())
         for (int id : ForgeService::requestIds())
-            zone[id] = [svc, forge, campaign, mall, gifts, manor, explore, id](const nlohmann::json& r) {
+            zone[id] = [svc, forge, campaign, mall, gifts, manor, explore, funds, id](const nlohmann::json& r) {
                 auto answers = forge->answer(id, r);
                 if (manor) manor->adopt(answers);
                 if (explore) explore->adopt(answers);
+                if (funds) funds->adopt(answers);
                 svc->adopt(0, answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);
@@ -393,11 +441,12 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return pushes;
             };
         for (int id : WheelTaskService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, regAltar, tw, id](const nlohmann::json& r) {
+            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, regAltar, funds, tw, id](const nlohmann::json& r) {
                 auto answers = tw->answer(id, r);
                 if (manor) manor->adopt(answers);
                 svc->adopt(0, answers);
                 if (explore) explore->adopt(answers);
+                if (funds) funds->adopt(answers);
                 if (cards) cards->adopt(answers);
                 if (campaign) campaign->adopt(answers);
                 mall->adopt(answers);

@@ -103,6 +103,14 @@ void LoginService::adopt(int connection, const std::vector<Answer>& answers) {
         if (a.id == MSG_TYPE::ROLE_INFO_CHG) role->baseInfo = plat::jsonObject(a.body, "BaseInfo");
 }
 
+// A registration "RegTaskDaysAgo" days before the server's now (fractions allowed), else the
+// fixed "RegTaskDay".
+int64_t LoginService::registered(const nlohmann::json& roleData) const {
+    const auto it = roleData.find("RegTaskDaysAgo");
+    if (it != roleData.end() && it->is_number()) return now_() - static_cast<int64_t>(it->get<double>() * 86400);
+    return plat::jsonInt(roleData, "RegTaskDay");
+}
+
 nlohmann::json LoginService::loginRes(const Role& role) const {
     const auto& data = part(fx_, "roleData", nlohmann::json::object());
     nlohmann::json player{{"Uin", role.uin},
@@ -120,7 +128,7 @@ nlohmann::json LoginService::loginRes(const Role& role) const {
             {"IsSelectCamp", role.camp != 0 ? 1 : 0},
             {"CreateTime", now_()},
             {"LoginSeq", 0},
-            {"RegTaskDay", plat::jsonInt(data, "RegTaskDay")}};
+            {"RegTaskDay", registered(data)}};
 }
 
 // An order for any charge type but the refused ones, with a transaction id of its own. The

@@ -79,6 +79,7 @@ private:
     nlohmann::json fx_;
     std::string host_ = "127.0.0.1";
     int authPort_ = 0, zonePort_ = 0;
+    int64_t registered(const nlohmann::json& roleData) const;
     std::function<int64_t()> now_;
     std::map<int64_t, Role> roles_;
     std::map<std::string, int64_t> partners_;

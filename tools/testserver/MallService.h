@@ -29,6 +29,8 @@ public:
 
     std::function<int64_t()> now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     const nlohmann::json& role() const { return baseInfo_; }
+    bool monthCardHeld() const { return expire_ > now(); }
+    const std::vector<int64_t>& boughtGoods() const { return bought_; }
 
 private:
     std::vector<Answer> shopReq(const nlohmann::json& body);

@@ -32,35 +32,3 @@ public:
     explicit commentManager(mainPlayer& owner) : chainManager(owner) {}
 };
 
-class fundMgr : public chainManager {
-public:
-    explicit fundMgr(mainPlayer& owner) : chainManager(owner) {}
-};
-
-class MonthFundData : public chainManager {
-public:
-    explicit MonthFundData(mainPlayer& owner) : chainManager(owner) {}
-    void setRegisterTime(int64_t day) { registerDay_ = day; }
-    int64_t registerDay() const { return registerDay_; }
-    bool isShown() const { return false; }
-    bool isTodayReceive() const { return false; }
-
-private:
-    int64_t registerDay_ = 0;
-};
-
-class DoubleElevenMgr : public chainManager {
-public:
-    explicit DoubleElevenMgr(mainPlayer& owner) : chainManager(owner) {}
-    bool isHalloween() const { return false; }  // no event entry
-    int getCurIdx() const { return 0; }
-};
-
-class WebEventData : public chainManager {
-public:
-    explicit WebEventData(mainPlayer& owner) : chainManager(owner) {}
-    void holidayShopReq(int64_t id, int64_t price, int64_t count);
-    // The mall's holiday-pack query and desktop purchase (WEB_EVENT_REQ 1 and 5), tagged 3.
-    void shopInfoReq(int tag);
-    void timeShopBuyReq(int64_t packId, int tag);
-};

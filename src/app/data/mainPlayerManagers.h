@@ -10,6 +10,10 @@
 
 #include "app/data/DimensionAltarData.h"
 #include "app/data/NewMonthCardData.h"
+#include "app/data/DoubleElevenMgr.h"
+#include "app/data/FundMgr.h"
+#include "app/data/MonthFundData.h"
+#include "app/data/WebEventData.h"
 #include "app/data/MailMgr.h"
 #include "app/data/ForgeMgr.h"
 #include "app/data/GiftDataManager.h"

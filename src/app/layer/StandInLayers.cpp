@@ -62,9 +62,6 @@ void registerStandInLayers(const std::function<void(std::string_view, LayerFacto
         {"NaIncidentLayer", {20, W::MoveOut, S::CLEAR, 0.8, true}},
         {"NaInvasionLayer", {20, W::AniOut, S::NAINVASION}},
         {"ExecutionLayer", {20, W::AtOnce, S::CLEAR}},
-        {"FundLayer", {20, W::AniOut, S::CLEAR}},
-        {"MonthFundLayer", {20, W::AniOut, S::MONTH}},
-        {"DoubleElevenLayer", {20, W::AtOnce, S::CLEAR}},
     };
     for (const auto& e : entries) {
         const std::string name = e.name;

@@ -7,6 +7,8 @@
 #include "app/data/Common.h"
 #include "app/data/cardManager.h"
 #include "app/data/NewMonthCardData.h"
+#include "app/data/DoubleElevenMgr.h"
+#include "app/data/MonthFundData.h"
 #include "app/data/chainManagers.h"
 #include "app/data/regTaskMgr.h"
 #include "app/data/db/Tables.h"

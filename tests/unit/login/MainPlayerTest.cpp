@@ -376,7 +376,7 @@ TEST(MainPlayer, FirstAcceptedLoginCreatesTheManagersInOrderAndFillsTheRole) {
     EXPECT_EQ(p.getLegionLv(), 3);
     EXPECT_TRUE(p.canRename());
     EXPECT_EQ(p.getRoleCreateTime(), 1600000000);
-    EXPECT_EQ(p.managers()->monthFundData->registerDay(), 6);
+    EXPECT_EQ(p.managers()->monthFundData->getRegisterTime(), 6);
     EXPECT_EQ(p.getLv(), 12);
     EXPECT_EQ(p.getVip(), 3);
     EXPECT_EQ(p.getPhyStrenNum(), 72);

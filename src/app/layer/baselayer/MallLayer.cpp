@@ -6,6 +6,7 @@
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/data/Common.h"
+#include "app/data/WebEventData.h"
 #include "app/data/chainManagers.h"
 #include "app/data/db/Row.h"
 #include "app/data/db/Tables.h"

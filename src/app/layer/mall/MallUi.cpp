@@ -8,6 +8,7 @@
 #include "app/scenes/MainScene.h"
 #include "config.h"
 #include "engine/Director.h"
+#include "engine/Scale9Sprite.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/Text.h"
 #include "message.h"
@@ -64,6 +65,15 @@ void addDetailTap(fw::ui::Widget* icon, const std::function<db::RewardItem()>& r
         if (r.rewardType > 0 && scene) scene->addChild(itemDetailLayer::create(static_cast<int>(r.rewardType), r.rewardId, r.rewardNum), kDetailZ);
     });
     icon->getParent()->addChild(area, icon->getLocalZOrder() + 1);
+}
+
+void addBackdrop(fw::ui::Widget* holder, const char* image, float lessHeight) {
+    if (!holder) return;
+    const auto win = eng::director().getWinSize();
+    auto nine = eng::Scale9Sprite::create(image, {20, 20, 20, 20});
+    nine->setAnchorPoint({0, 0});
+    nine->setContentSize({win.width, win.height - lessHeight});
+    holder->addChild(nine, -1);
 }
 
 std::string rewardText(const db::RewardItem& r) {

@@ -29,6 +29,9 @@ void setIcon(fw::ui::Widget* image, const db::RewardItem& r, float scale, float 
 // A 92 x 92 area over `icon` whose tap plays the button sound and, for a reward type above 0,
 // opens the item tooltip on the running scene.
 void addDetailTap(fw::ui::Widget* icon, const std::function<db::RewardItem()>& reward);
+// A nine-slice backdrop of `image` under `holder`'s children: screen-wide, the screen height less
+// `lessHeight` tall, from the holder's origin.
+void addBackdrop(fw::ui::Widget* holder, const char* image, float lessHeight);
 // "name x n" of a pack's reward triple; "" for an empty triple.
 std::string rewardText(const db::RewardItem& r);
 
