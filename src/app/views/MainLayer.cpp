@@ -374,7 +374,9 @@ void MainLayer::addDebugBox() {
     box->setName("DebugCommand");
     box->setContentSize({240, 50});
     box->setAnchorPoint({0, 0});
-    box->setPosition(10, 770);
+    // Between the portrait and the fight button: the row of side buttons under the top bar can
+    // reach the left edge.
+    box->setPosition(200, 190);
     auto bg = fw::ui::ImageView::create("zhezhaoban.png");
     bg->ignoreContentAdaptWithSize(false);
     bg->setContentSize({240, 50});

@@ -7,6 +7,7 @@
 #include "app/scenes/MainScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/layer/RegActivityLayer.h"
+#include "app/ScreenRegistry.h"
 #include "app/scenes/StandInScenes.h"
 #include "app/layer/campaignLayers.h"
 #include "app/views/StandInViews.h"
@@ -117,6 +118,9 @@ TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {
 }
 
 TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft) {
+    // Plain scenes under the names of the forge and the manor, whose subsystems this program lacks.
+    for (const char* name : {"ForgeScene", "ManorScene"})
+        screens::registerScene(name, [name](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<StandInScene>(name); });
     app().enterActivityScene();
     loop.run(19);
     EXPECT_EQ(app().releaseCacheRuns(), 0);

@@ -16,7 +16,9 @@
 #include "app/layer/baselayer/CureLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
+#include "app/ScreenRegistry.h"
 #include "app/scenes/PvpScene.h"
+#include "app/scenes/StandInScenes.h"
 #include "app/layer/StandInLayers.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
@@ -35,6 +37,9 @@ struct WheelTaskFixture : hometest::HomeFixture {
         HomeFixture::SetUp();
         installWheelSurfSubsystem();
         installTaskSubsystem();
+        // Plain scenes under the names the go-to links open, whose subsystems this program lacks.
+        for (const char* name : {"ForgeScene", "ExploreScene"})
+            screens::registerScene(name, [name](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<StandInScene>(name); });
         installGrowthSubsystem();
         installArenaSubsystem();
         installRecruitSubsystem();
