@@ -374,9 +374,9 @@ void MainLayer::addDebugBox() {
     box->setName("DebugCommand");
     box->setContentSize({240, 50});
     box->setAnchorPoint({0, 0});
-    // Between the portrait and the fight button: the row of side buttons under the top bar can
-    // reach the left edge.
-    box->setPosition(200, 190);
+    // Over the middle of the screen, clear of the side buttons (their row under the top bar can
+    // reach the left edge) and of the blank places a tap closes a panel on.
+    box->setPosition(200, 595);
     auto bg = fw::ui::ImageView::create("zhezhaoban.png");
     bg->ignoreContentAdaptWithSize(false);
     bg->setContentSize({240, 50});
