@@ -249,7 +249,7 @@ TEST_F(CampaignFlow, HomeToDailyBattlesBuyAndEnter) {
     tap(home()->confirmBox->confirmButton());
     ASSERT_TRUE(world.runUntil([&] { return label("attacklabel") == "4 /5"; }));
     EXPECT_EQ(world.campaign->entriesLeft(), 4);
-    EXPECT_EQ(currentMainPlayer()->getDiamond(), 9360 - 100);
+    EXPECT_EQ(currentMainPlayer()->getDiamond(), 19360 - 100);
 
     // Four teams hold cards: the picker shows; team 2 enters 3001, the loading screen runs, the
     // stage map is pushed.

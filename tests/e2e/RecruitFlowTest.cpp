@@ -71,7 +71,7 @@ TEST_F(RecruitFlow, TenDrawRevealsThenTheShopBuysACard) {
     EXPECT_EQ(reveals, 9);  // ten results, one of them an arm
     EXPECT_EQ(bag->getMaxSlot(), cardsBefore + 9);
     EXPECT_EQ(arms->getArmCount(), armsBefore + 1);
-    EXPECT_EQ(currentMainPlayer()->getDiamond(), 9360 - 8888);
+    EXPECT_EQ(currentMainPlayer()->getDiamond(), 19360 - 8888);
 
     tap(scene->toolBar()->tab(1));
     ASSERT_TRUE(world.runUntil([&] { return home() && dynamic_cast<MainLayer*>(home()->outLayer()); }));

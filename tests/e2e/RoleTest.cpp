@@ -72,7 +72,7 @@ TEST_F(Role, EntersTheWorldOnceWithTheFixtureRole) {
     EXPECT_EQ(p.getUin(), 10001);
     EXPECT_EQ(p.getLv(), 30);
     EXPECT_EQ(p.getVip(), 3);
-    EXPECT_EQ(p.getDiamond(), 9360);
+    EXPECT_EQ(p.getDiamond(), 19360);
     EXPECT_EQ(p.getPlayerTitle(), 0);  // a new role picks its title in the tutorial's story
     EXPECT_EQ(p.getPhyStrenMax(), 1600);
     EXPECT_EQ(p.getMaterialNumById(1), 2580000);
