@@ -20,9 +20,9 @@ inforBuyLayer::inforBuyLayer(Toast toast) : toast_(std::move(toast)) {
     // The popup takes every touch while it shows.
     root_->setTouchEnabled(true);
     root_->setSwallowTouches(true);
-    for (auto [name, kind] : {std::pair{"tsValCheckBtn", TSVAL}, std::pair{"tsMaxCheckBtn", TSMAX}})
-        if (auto* box = dynamic_cast<fw::ui::CheckBox*>(widget(name)))
-            box->addEventListener([this, kind](fw::ui::CheckBox*, fw::ui::CheckBox::EventType) {
+    for (const auto& entry : {std::pair{"tsValCheckBtn", TSVAL}, std::pair{"tsMaxCheckBtn", TSMAX}})
+        if (auto* box = dynamic_cast<fw::ui::CheckBox*>(widget(entry.first)))
+            box->addEventListener([this, kind = entry.second](fw::ui::CheckBox*, fw::ui::CheckBox::EventType) {
                 app().playSound(SOUNDS_FX::NORMALBTN);
                 chooseKind(kind);
             });
