@@ -18,6 +18,7 @@
 #include "app/AppHooks.h"
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
+#include "support/ScreenDoubles.h"
 #include "app/layer/FundLayer.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
@@ -63,7 +64,7 @@ struct ScreenWorld {
         eng::director().reset();
         eng::director().setDesignSize({640, 960});
         plat::installAudio(std::make_shared<plat::RecordingAudio>());
-        screens::resetRegistry();
+        screens::setDefaults(registerScreenDoubles);  // for what the bench does not install
         resetApp();
         installLoginSubsystem();
         installCampaignSubsystem();

@@ -31,6 +31,7 @@
 #include "FuzzInput.h"
 #include "LoginWorld.h"
 #include "app/MyApp.h"
+#include "app/ScreenRegistry.h"
 #include "app/layer/DimensionAltar.h"
 #include "app/layer/RegActivityLayer.h"
 #include "app/layer/FundLayer.h"
@@ -44,6 +45,7 @@
 #include "app/layer/stren/StrenLayer.h"
 #include "app/net/MessageFrame.h"
 #include "app/net/msgManager.h"
+#include "support/ScreenDoubles.h"
 #include "app/net/netManager.h"
 #include "app/layer/explore/VentureLayer.h"
 #include "app/scenes/CardBookScene.h"
@@ -405,6 +407,7 @@ private:
     void build(bool record) {
         world_.reset();
         world_ = std::make_unique<e2e::LoginWorld>();
+        screens::setDefaults(registerScreenDoubles);  // for what the target does not install
         world_->startScenes(installSubsystems);
         if (record) {
             auto rec = [this](int id, const nlohmann::json& body) {

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "app/MyApp.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/StandInScenes.h"
 #include "app/layer/FundLayer.h"
 #include "app/layer/MailLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
@@ -139,7 +141,9 @@ void installFramePoll(std::function<void()> pumpEvents) {
 }
 
 void startGame() {
+    installHomeSubsystem();
     installLoginSubsystem();
+    registerStandIns();
     installCampaignSubsystem();
     installRecruitSubsystem();
     installBattleSubsystem();

@@ -7,7 +7,6 @@
 #include "app/net/msgManager.h"
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/MainScene.h"
-#include "app/scenes/StandInScenes.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"

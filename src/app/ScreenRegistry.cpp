@@ -3,8 +3,6 @@
 #include <map>
 
 #include "app/layer/ContentLayer.h"
-#include "app/layer/StandInLayers.h"
-#include "app/scenes/StandInScenes.h"
 #include "engine/Scene.h"
 #include "platform/Log.h"
 
@@ -17,13 +15,16 @@ struct Registry {
     bool filled = false;
 };
 
+std::function<void()>& defaults() {
+    static std::function<void()> fill;
+    return fill;
+}
+
 Registry& registry() {
     static Registry r;
     if (!r.filled) {
-        r.filled = true;
-        registerStandIns([&](std::string_view n, SceneFactory f) { r.scenes[std::string(n)] = std::move(f); },
-                         [&](std::string_view n, SceneFactory f) { r.views[std::string(n)] = std::move(f); });
-        registerStandInLayers([&](std::string_view n, LayerFactory f) { r.layers[std::string(n)] = std::move(f); });
+        r.filled = true;  // before the fill: it registers through this registry
+        if (defaults()) defaults()();
     }
     return r;
 }
@@ -49,6 +50,10 @@ void registerLayer(std::string_view name, LayerFactory factory) { registry().lay
 eng::Ptr<ContentLayer> makeLayer(std::string_view name, const SceneArgs& args) { return make(registry().layers, "layer", name, args); }
 bool hasScene(std::string_view name) { return registry().scenes.count(name) > 0; }
 bool hasView(std::string_view name) { return registry().views.count(name) > 0; }
+void setDefaults(std::function<void()> fill) {
+    defaults() = std::move(fill);
+    resetRegistry();
+}
 void resetRegistry() { registry() = Registry{}; }
 
 }  // namespace screens

@@ -1,6 +1,6 @@
 #pragma once
 // Scenes and pushed views are made by name, with the constructor arguments of their entry.
-// Each subsystem registers its screens here; until it does, a stand-in holds the name.
+// Each subsystem registers its screens here when it is installed.
 #include <any>
 #include <functional>
 #include <string>
@@ -39,7 +39,10 @@ void registerLayer(std::string_view name, LayerFactory factory);
 eng::Ptr<ContentLayer> makeLayer(std::string_view name, const SceneArgs& args);
 bool hasScene(std::string_view name);
 bool hasView(std::string_view name);
-// Back to the stand-ins.
+// Who fills the registry at its first use and after each reset (nobody by default: the
+// program installs its subsystems; tests put doubles under the names they do not install).
+void setDefaults(std::function<void()> fill);
+// Back to the defaults.
 void resetRegistry();
 
 }  // namespace screens

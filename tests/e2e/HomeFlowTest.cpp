@@ -12,7 +12,7 @@
 #include "app/data/playerCard.h"
 #include "app/layer/CardDetailLayer.h"
 #include "app/layer/cardSelLayer/CardSelLayer.h"
-#include "app/views/StandInViews.h"
+#include "support/ScreenDoubles.h"
 #include "app/data/arm.h"
 #include "app/net/msgManager.h"
 #include "app/scenes/LoginScene.h"
@@ -101,9 +101,9 @@ TEST_F(HomeFlow, DetailPageLocksTheCardAndPutsAnArmOn) {
     world.run(1.0);
     auto* slot = fw::ui::seekWidget(page.get(), "equip_1");
     tap(fw::ui::seekWidget(slot, "adornBtn"));
-    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<ArmSelView*>(eng::director().getRunningScene()) != nullptr; }));
+    ASSERT_TRUE(world.runUntil([&] { return dynamic_cast<ArmSelViewDouble*>(eng::director().getRunningScene()) != nullptr; }));
     world.run(0.5);
-    dynamic_cast<ArmSelView*>(eng::director().getRunningScene())->choose(601);
+    dynamic_cast<ArmSelViewDouble*>(eng::director().getRunningScene())->choose(601);
     ASSERT_TRUE(world.runUntil([&] { return fw::ui::seekWidget(slot, "equipBg")->isVisible(); }));
     const auto reqs = world.zone.requestsOf(ARM_REQ);
     ASSERT_EQ(reqs.size(), 1u);

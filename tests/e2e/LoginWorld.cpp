@@ -339,6 +339,7 @@ void LoginWorld::startScenes(const std::function<void()>& install) {
     plat::installAudio(audio);
     screens::resetRegistry();
     resetApp();
+    installHomeSubsystem();
     installLoginSubsystem();
     if (install) install();
     installAppHooks();  // as the application's start-up does

@@ -1,6 +1,7 @@
 #include "app/scenes/MainScene.h"
 
 #include "app/MyApp.h"
+#include "app/ScreenRegistry.h"
 #include "app/data/guideManager.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
@@ -220,4 +221,8 @@ void MainScene::removeGuideMask() {
     if (!guideMask) return;
     guideMask->removeFromParent();
     guideMask = nullptr;
+}
+
+void installHomeSubsystem() {
+    screens::registerScene("MainScene", [](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<MainScene>(); });
 }

@@ -98,3 +98,6 @@ private:
     fw::Subscription toolBarChange_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// Registers the home scene under "MainScene".
+void installHomeSubsystem();

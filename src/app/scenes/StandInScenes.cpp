@@ -1,14 +1,11 @@
 #include "app/scenes/StandInScenes.h"
 
-#include "app/layer/ConfirmBoxLayer.h"
-#include "app/layer/MessageBoxLayer.h"
-#include "app/scenes/MainScene.h"
-#include "app/views/StandInViews.h"
+#include "app/MyApp.h"
+#include "app/ScreenRegistry.h"
 #include "config.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "framework/ui/Button.h"
-#include "message.h"
 
 namespace {
 
@@ -55,37 +52,7 @@ StandInScene::StandInScene(std::string title) : title_(std::move(title)) {
 }
 
 
-StandInLoginScene::StandInLoginScene() : StandInScene("LoginScene") {
-    auto confirm = ConfirmBoxLayer::create();
-    confirmBox = confirm.get();
-    addChild(confirm, 100);
-    confirm->hideConfirmBoxLayer();
-    auto box = MessageBoxLayer::create();
-    msgBox = box.get();
-    addChild(box, 200);
-}
-
-void StandInLoginScene::onEnter() {
-    StandInScene::onEnter();
-    // Below the confirm box, so that both can be seen.
-    msgBox->showText(MESSAGE_TIPS("LOAD_GAME_DESC"), getContentSize().width / 2, 200);
-    confirmBox->showConfirmMessageBox(MESSAGE_TIPS("EXIT_GAME_TIPS"), [] {});
-}
-
-namespace {
-
-template <class T, class... A>
-SceneFactory plain(A... a) {
-    return [=](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<T>(a...); };
-}
-
-}  // namespace
-
-void registerStandIns(const std::function<void(std::string_view, SceneFactory)>& scene,
-                      const std::function<void(std::string_view, SceneFactory)>& view) {
-    scene("LoginScene", plain<StandInLoginScene>());
-    scene("MainScene", plain<MainScene>());
-    for (const char* name : {"ActivityScene", "RecruitCardScene", "CardBookScene"})
-        scene(name, plain<StandInScene>(std::string(name)));
-    registerStandInViews(view);
+void registerStandIns() {
+    screens::registerScene("ActivityScene",
+                           [](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<StandInScene>("ActivityScene"); });
 }

@@ -8,9 +8,8 @@
 #include "app/scenes/LegionScene.h"
 #include "app/layer/RegActivityLayer.h"
 #include "app/ScreenRegistry.h"
-#include "app/scenes/StandInScenes.h"
+#include "support/ScreenDoubles.h"
 #include "app/layer/campaignLayers.h"
-#include "app/views/StandInViews.h"
 #include "app/views/levelSelScene.h"
 #include "engine/Label.h"
 #include "framework/ui/Widget.h"
@@ -39,7 +38,7 @@ TEST_F(Navigation, EnterMainSceneFromAFightViewPopsItAndFades) {
 
     app().pushAttackView(101, 2, {{"Round", 1}}, 1, 0);
     loop.step(0.1);
-    auto* view = dynamic_cast<AttackView*>(running());
+    auto* view = dynamic_cast<AttackViewDouble*>(running());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->section, 101);
     EXPECT_EQ(view->stage, 2);
@@ -58,35 +57,6 @@ TEST_F(Navigation, EnterMainSceneFromAFightViewPopsItAndFades) {
     EXPECT_EQ(running(), app().rootScene());
 }
 
-// A feature's stand-in scene is no dead end: its Chinese title, and both its back button and the
-// back key lead home.
-TEST_F(Navigation, AStandInSceneGoesBackHome) {
-    struct Case {
-        const char* scene;
-        const char* title;
-        bool byKey;
-    } cases[] = {{"ActivityScene", "活动", true}, {"ActivityScene", "活动", false}};
-    for (const auto& c : cases) {
-        atHome();
-        app().enterScene(c.scene);
-        loop.run(3);
-        auto* scene = app().rootScene();
-        ASSERT_EQ(scene->getName(), c.scene);
-        auto* title = dynamic_cast<eng::Label*>(scene->getChildByName("title"));
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->getString(), c.title);
-        if (c.byKey) {
-            loop.pressBack();
-        } else {
-            auto* back = dynamic_cast<fw::ui::Widget*>(scene->getChildByName("BackBtn"));
-            ASSERT_NE(back, nullptr);
-            loop.tap(back->convertToWorldSpace(eng::Vec2{}) + eng::Vec2{60, 25});
-        }
-        loop.run(3);
-        EXPECT_EQ(app().rootScene()->getName(), "MainScene") << c.scene;
-    }
-}
-
 TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {
     atHome();
     app().pushAttackView(101, 2, {}, 1, 0);
@@ -101,7 +71,7 @@ TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {
     EXPECT_FALSE(app().addView("AttackView"));
     // A view that leaves on the back key under the arena fight's name.
     screens::registerView("PvpAttackView", [](const SceneArgs&) -> eng::Ptr<eng::Scene> {
-        return eng::make<StandInView>("PvpAttackView");
+        return eng::make<ViewDouble>("PvpAttackView");
     });
     app().pushPvpAttackView({{"x", 1}});
     loop.step(0.1);
@@ -120,7 +90,7 @@ TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {
 TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft) {
     // Plain scenes under the names of the forge and the manor, whose subsystems this program lacks.
     for (const char* name : {"ForgeScene", "ManorScene"})
-        screens::registerScene(name, [name](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<StandInScene>(name); });
+        screens::registerScene(name, [name](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<SceneDouble>(name); });
     app().enterActivityScene();
     loop.run(19);
     EXPECT_EQ(app().releaseCacheRuns(), 0);
@@ -196,7 +166,7 @@ TEST_F(Navigation, ArmPickerHandsBackTheArmAndLeaves) {
     int64_t got = 0;
     app().pushArmSelView([&](int64_t wid) { got = wid; });
     loop.run(5);
-    auto* picker = dynamic_cast<ArmSelView*>(running());
+    auto* picker = dynamic_cast<ArmSelViewDouble*>(running());
     ASSERT_NE(picker, nullptr);
     picker->choose(77);
     EXPECT_EQ(got, 77);

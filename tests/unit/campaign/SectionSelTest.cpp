@@ -15,7 +15,7 @@
 #include "framework/ui/Text.h"
 #include "app/views/MainMenuLayer.h"
 #include "framework/ui/CheckBox.h"
-#include "app/layer/StandInLayers.h"
+#include "support/ScreenDoubles.h"
 #include "app/layer/storyLayer.h"
 
 using hometest::HomeFixture;

@@ -10,7 +10,7 @@
 #include "app/layer/explore/InforBuyLayer.h"
 #include "app/layer/explore/VentureLayer.h"
 #include "app/scenes/ExploreScene.h"
-#include "app/views/StandInViews.h"
+#include "support/ScreenDoubles.h"
 #include "engine/Label.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/ImageView.h"
@@ -40,11 +40,11 @@ struct ExploreScreens : hometest::HomeFixture {
         installExploreSubsystem();
         screens::registerView("LevelSelView", [this](const SceneArgs& a) -> eng::Ptr<eng::Scene> {
             levelViews.push_back(a);
-            return eng::make<StandInView>("LevelSelView");
+            return eng::make<ViewDouble>("LevelSelView");
         });
         screens::registerView("PvpAttackView", [this](const SceneArgs& a) -> eng::Ptr<eng::Scene> {
             pvpViews.push_back(a);
-            return eng::make<StandInView>("PvpAttackView");
+            return eng::make<ViewDouble>("PvpAttackView");
         });
         roleValues().tsVal = 40;
         roleValues().maxTsVal = 100;

@@ -7,7 +7,7 @@
 #include "app/layer/MailLayer.h"
 #include "app/layer/RegActivityLayer.h"
 #include "app/layer/RenameLayer.h"
-#include "app/layer/StandInLayers.h"
+#include "support/ScreenDoubles.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/storyLayer.h"
 #include "app/views/MainLayer.h"

@@ -18,8 +18,7 @@
 #include "app/layer/recruitScreens.h"
 #include "app/ScreenRegistry.h"
 #include "app/scenes/PvpScene.h"
-#include "app/scenes/StandInScenes.h"
-#include "app/layer/StandInLayers.h"
+#include "support/ScreenDoubles.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
@@ -39,7 +38,7 @@ struct WheelTaskFixture : hometest::HomeFixture {
         installTaskSubsystem();
         // Plain scenes under the names the go-to links open, whose subsystems this program lacks.
         for (const char* name : {"ForgeScene", "ExploreScene"})
-            screens::registerScene(name, [name](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<StandInScene>(name); });
+            screens::registerScene(name, [name](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<SceneDouble>(name); });
         installGrowthSubsystem();
         installArenaSubsystem();
         installRecruitSubsystem();
@@ -487,7 +486,7 @@ TEST_F(WheelTaskFixture, GoToLinksAndTheirGates) {
         } else if (auto* h = dynamic_cast<MainScene*>(root)) {
             EXPECT_EQ(h->currentLayerName(), c.layer) << c.kind;
             if (std::string(c.layer) == "NormalBattleLayer" && c.arg) {
-                auto* section = dynamic_cast<StandInContentLayer*>(h->outLayer());
+                auto* section = dynamic_cast<ContentLayerDouble*>(h->outLayer());
                 EXPECT_EQ(section ? section->argument() : c.arg, c.arg);
             }
         } else {

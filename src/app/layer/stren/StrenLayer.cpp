@@ -34,17 +34,6 @@ constexpr TabRow kTabRows[strenLayer::kTabs] = {
     {"CheckBox_StrenChg", "Panel_StrenChg", "进化"}, {"CheckBox_Weapon", "Panel_Weapon", "神器"},
 };
 
-// The tabs of the next growth issue until they land: their name on the panel.
-class StandInTab : public StrenTab {
-public:
-    explicit StandInTab(const char* title) {
-        setName(std::string("StandIn_") + title);
-        auto label = fw::ui::Text::create(title, "", 36);
-        label->setPosition(320, 520);
-        addChild(label);
-    }
-};
-
 bool isTab(int tag) { return tag >= 1 && tag <= strenLayer::kTabs; }
 
 }  // namespace
@@ -140,7 +129,7 @@ eng::Ptr<StrenTab> strenLayer::makeContent(int tab) {
         }
         case CHG: return eng::make<::strenChgLayer>();
         case WEAPON: return eng::make<StrenWeaponLayer>();
-        default: return eng::make<StandInTab>(kTabRows[tab - 1].title);
+        default: return nullptr;
     }
 }
 
@@ -152,6 +141,7 @@ void strenLayer::showTab(int tab) {
     auto& slot = contents_[tab - 1];
     if (!slot) {
         slot = makeContent(tab);
+        if (!slot) return;
         if (p) p->addChild(slot);
         else addChild(slot);
         return;
