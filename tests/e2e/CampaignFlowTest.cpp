@@ -168,6 +168,10 @@ TEST_F(CampaignFlow, AFastFightAsksForTheAwardWithoutAReplay) {
     EXPECT_EQ(stageRequests(5)[0]["LineUp"]["FastFight"], 1);
     EXPECT_LE(secondsUntilRequest(6, 1), 0.3);
     EXPECT_EQ(view->state(), "STATE_SCOUT");
+    // The stage is passed: its fast fight is graded as a win, not as the defeat of an unfinished melee.
+    missionFiniRankLayer* rank = nullptr;
+    ASSERT_TRUE(world.runUntil([&] { return (rank = childOf<missionFiniRankLayer>(view)) != nullptr; }));
+    EXPECT_LE(rank->grade(), 3);
     throughResultScreens(view);
     ASSERT_TRUE(world.runUntil([&] { return !app().viewName().empty() && app().viewName().back() == "LevelSelView"; }));
 }

@@ -4,12 +4,9 @@
     python3 tools/art/battle_art.py OUT_DIR [TABLE_DIR]
 
 Board backgrounds (night and day), card frames and backgrounds by quality, HP bars, wound badges,
-grade and career badges, card portraits for every icon of the card and monster tables (intact and
-broken-armour), the scouting banners and spotlight, the cut-in pictures and the result screens'
-grade marks. Needs Pillow; without it nothing is drawn (the client shows its placeholders).
+grade and career badges, the scouting banners and spotlight, the cut-in pictures and the result
+screens' grade marks (the card portraits are card_faces.py's alone). Needs Pillow; without it nothing is drawn (the client shows its placeholders).
 """
-import colorsys
-import json
 import math
 import os
 import random
@@ -132,53 +129,6 @@ def badge(size, rgb, label, shape="circle"):
     return img
 
 
-def portrait(w, h, icon, broken):
-    """A stylised figure, its colours from the icon id; broken-armour pictures are torn and red-lit."""
-    rnd = random.Random(icon * 7919)
-    hue = (icon * 0.137) % 1.0
-    base = tuple(int(c * 255) for c in colorsys.hsv_to_rgb(hue, 0.55, 0.85))
-    deep = tuple(int(c * 255) for c in colorsys.hsv_to_rgb(hue, 0.7, 0.35))
-    img = gradient(w, h, deep, tuple(int(c * 0.5) for c in base))
-    d = ImageDraw.Draw(img)
-    cx = w / 2
-    # Shoulders and body, head, hair, eyes.
-    body = tuple(int(c * 255) for c in colorsys.hsv_to_rgb((hue + 0.5) % 1.0, 0.5, 0.75))
-    d.ellipse([cx - w * 0.45, h * 0.62, cx + w * 0.45, h * 1.25], fill=body + (255,))
-    d.polygon([(cx - w * 0.12, h * 0.6), (cx + w * 0.12, h * 0.6), (cx, h * 0.78)], fill=(240, 220, 200, 255))
-    skin = (250, 222, 200)
-    d.ellipse([cx - w * 0.22, h * 0.25, cx + w * 0.22, h * 0.62], fill=skin + (255,))
-    hair = base
-    d.pieslice([cx - w * 0.27, h * 0.17, cx + w * 0.27, h * 0.6], 180, 360, fill=hair + (255,))
-    style = rnd.randrange(3)
-    if style == 0:
-        d.rectangle([cx - w * 0.27, h * 0.38, cx - w * 0.18, h * 0.72], fill=hair + (255,))
-        d.rectangle([cx + w * 0.18, h * 0.38, cx + w * 0.27, h * 0.72], fill=hair + (255,))
-    elif style == 1:
-        d.polygon([(cx + w * 0.2, h * 0.25), (cx + w * 0.42, h * 0.12), (cx + w * 0.28, h * 0.4)], fill=hair + (255,))
-    else:
-        d.ellipse([cx - w * 0.1, h * 0.08, cx + w * 0.1, h * 0.24], fill=hair + (255,))
-    ey = h * 0.45
-    for sx in (-1, 1):
-        ex = cx + sx * w * 0.09
-        d.ellipse([ex - w * 0.04, ey - h * 0.025, ex + w * 0.04, ey + h * 0.025], fill=(40, 30, 60, 255))
-        d.ellipse([ex - w * 0.015, ey - h * 0.02, ex + w * 0.005, ey - h * 0.005], fill=(255, 255, 255, 255))
-    d.arc([cx - w * 0.06, h * 0.5, cx + w * 0.06, h * 0.56], 20, 160, fill=(180, 80, 90, 255), width=max(1, w // 60))
-    if broken:
-        red = Image.new("RGBA", (w, h), (200, 20, 20, 70))
-        img.alpha_composite(red)
-        d = ImageDraw.Draw(img)
-        for _ in range(5):
-            x = rnd.uniform(0.1, 0.9) * w
-            y = rnd.uniform(0.55, 0.95) * h
-            pts = [(x, y)]
-            for _ in range(4):
-                x += rnd.uniform(-0.12, 0.12) * w
-                y += rnd.uniform(-0.1, 0.1) * h
-                pts.append((x, y))
-            d.line(pts, fill=(20, 10, 10, 255), width=max(2, w // 40))
-    return img
-
-
 def banner(text, rgb, w=360, h=110):
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -201,28 +151,11 @@ def grade_mark(letter, rgb, size=120):
     return img
 
 
-def icons(table_dir):
-    ids = {0}
-    for name in ("cardDef", "monDef"):
-        path = os.path.join(table_dir, name + ".json")
-        if not os.path.exists(path):
-            continue
-        with open(path, encoding="utf-8") as f:
-            t = json.load(f)
-        i = t["fields"].index("icon")
-        for row in t["rows"]:
-            v = row[i + 1]
-            if isinstance(v, int):
-                ids.add(v)
-    return sorted(ids)
-
-
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
     out = sys.argv[1]
-    tables = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "..", "res", "data")
     if Image is None:
         print("battle_art: Pillow is missing; the fight screens show placeholders")
         return 0
@@ -250,12 +183,6 @@ def main():
     careers = ["", "武", "谋", "弓", "骑", "盾", "医"]
     for c in range(1, 7):
         save(badge(28, (50, 60 + 25 * c, 120), careers[c]), out, "Json/cardTemplate/career/career_%d.png" % c)
-    for icon in icons(tables):
-        for broken in (False, True):
-            kind = "sex" if broken else "normal"
-            save(portrait(88, 120, icon, broken), out, "photo/pkicon/%s/%d.png" % (kind, icon))
-            save(portrait(200, 280, icon, broken), out, "photo/imgs/%s/%d.png" % (kind, icon))
-            save(portrait(80, 80, icon, broken), out, "photo/smallicon/%s/%d.png" % (kind, icon))
     save(banner("先手", (230, 170, 40)), out, "fightUI/xianshou.png")
     save(banner("后手", (90, 120, 200)), out, "fightUI/houshou.png")
     save(circle(256), out, "circle.png")

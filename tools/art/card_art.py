@@ -69,12 +69,12 @@ def main():
     for name, rgb in QUALITIES.items():
         quality_art(name, rgb)
     portrait_default(C + "portrait_default.png")
-    box(C + "map_smallinf.png", 101, 64, 6, (250, 236, 205, 245), BROWN, 2)
+    box(C + "map_smallinf.png", 101, 80, 6, (250, 236, 205, 245), BROWN, 2)  # name, HP and bar in three rows
     for name, rgb in (("green", (70, 200, 80)), ("yellow", (230, 190, 40)), ("red", (210, 50, 40))):
         box(U + "bar_%s.png" % name, 86, 8, 3, rgb + (255,))
     box(C + "shade_samekind.png", 95, 204, 6, (20, 20, 20, 150))
     box(C + "shade_geton.png", 95, 204, 6, (40, 90, 40, 140))
-    box(C + "shade_detail.png", 95, 204, 6, (0, 0, 0, 170))
+    box(C + "shade_detail.png", 95, 204, 6, (0, 0, 0, 215))  # the stats read on it, not on the portrait
     lock = Canvas(24, 28)
     lock.rounded(6, 0, 12, 16, 6, (0, 0, 0, 0), (230, 230, 230, 255), 3)
     lock.rounded(2, 11, 20, 17, 3, (230, 190, 60, 255), BROWN, 2)
@@ -105,7 +105,7 @@ def main():
     box(E + "ui/map_lvword.png", 20, 12, 3, (255, 220, 120, 255))
     box(E + "strenUi/shuxingneirong.png", 76, 30, 5, (40, 30, 60, 230), (230, 190, 110, 255), 1)
     box(E + "strenUi/maxword.png", 20, 12, 3, (240, 80, 60, 255))
-    box(U + "map_curecard.png", 101, 110, 6, (250, 236, 205, 245), BROWN, 2)
+    box(U + "map_curecard.png", 101, 122, 6, (250, 236, 205, 245), BROWN, 2)
 
 
 if __name__ == "__main__":

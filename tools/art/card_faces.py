@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Draws a picture for every card kind of the card table, made at build time (not committed):
-the big portrait (photo/imgs/), the tile icon (photo/icon/), the small icon of the stage map's
-marker (photo/smallicon/) and the fight portrait (photo/pkicon/), each whole (normal/ID.png) and
-with its armour broken (sex/ID.png), a figure in the colours of the card's quality and career.
+"""Draws a picture for every icon of the card and monster tables, made at build time (not
+committed): the big portrait (photo/imgs/), the tile icon (photo/icon/), the small icon of the
+stage map's marker (photo/smallicon/) and the fight portrait (photo/pkicon/), each whole
+(normal/ID.png) and with its armour broken (sex/ID.png), a figure in the colours of the card's
+quality and career. This is the only drawer of these pictures: a hurt card's look is its own
+whole look with rents, which two drawers of the same files could not promise.
 
-Usage: card_faces.py CARD_TABLE OUT_DIR STAMP. Only the standard library is used.
+Usage: card_faces.py CARD_TABLE OUT_DIR STAMP [MORE_TABLES...] (the monster table, drawn in the
+same way; an icon the card table has keeps the card's look). Only the standard library is used.
 """
 import json
 import os
@@ -42,27 +45,32 @@ def figure(w, h, cloak, trim, seed, backdrop, hurt=False):
     return c
 
 
-def main():
-    table, out, stamp = sys.argv[1:4]
+def rows_of(table):
     with open(table, encoding="utf-8") as f:
         doc = json.load(f)
     fields = doc["fields"]
     col = {n: fields.index(n) + 1 for n in ("icon", "quality", "career")}  # a row starts with its key
-    done = set()
     for row in doc["rows"]:
-        icon = row[col["icon"]]
-        if not isinstance(icon, int) or icon in done:
-            continue
-        done.add(icon)
-        q = row[col["quality"]] if isinstance(row[col["quality"]], int) else 1
-        k = row[col["career"]] if isinstance(row[col["career"]], int) else 0
-        cloak, trim = QUALITY[max(0, min(5, q))], CAREER[max(0, min(5, k))]
-        # Each picture twice: whole (normal/) and with its armour broken (sex/), the same card's face.
-        for look, hurt in (("normal", False), ("sex", True)):
-            figure(220, 308, cloak, trim, icon, False, hurt).save(os.path.join(out, "photo/imgs/%s/%d.png" % (look, icon)))
-            figure(88, 150, cloak, trim, icon, True, hurt).save(os.path.join(out, "photo/icon/%s/%d.png" % (look, icon)))
-            figure(76, 76, cloak, trim, icon, True, hurt).save(os.path.join(out, "photo/smallicon/%s/%d.png" % (look, icon)))
-            figure(90, 280, cloak, trim, icon, True, hurt).save(os.path.join(out, "photo/pkicon/%s/%d.png" % (look, icon)))
+        yield row[col["icon"]], row[col["quality"]], row[col["career"]]
+
+
+def main():
+    table, out, stamp = sys.argv[1:4]
+    done = set()
+    for path in [table] + sys.argv[4:]:
+        for icon, q, k in rows_of(path):
+            if not isinstance(icon, int) or icon in done:
+                continue
+            done.add(icon)
+            q = q if isinstance(q, int) else 1
+            k = k if isinstance(k, int) else 0
+            cloak, trim = QUALITY[max(0, min(5, q))], CAREER[max(0, min(5, k))]
+            # Each picture twice: whole (normal/) and with its armour broken (sex/), the same card's face.
+            for look, hurt in (("normal", False), ("sex", True)):
+                figure(220, 308, cloak, trim, icon, False, hurt).save(os.path.join(out, "photo/imgs/%s/%d.png" % (look, icon)))
+                figure(88, 150, cloak, trim, icon, True, hurt).save(os.path.join(out, "photo/icon/%s/%d.png" % (look, icon)))
+                figure(76, 76, cloak, trim, icon, True, hurt).save(os.path.join(out, "photo/smallicon/%s/%d.png" % (look, icon)))
+                figure(88, 120, cloak, trim, icon, True, hurt).save(os.path.join(out, "photo/pkicon/%s/%d.png" % (look, icon)))
     with open(stamp, "w") as f:
         f.write("%d\n" % len(done))
 

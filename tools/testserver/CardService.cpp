@@ -572,7 +572,15 @@ std::vector<CardService::Answer> CardService::trainReq(const json& body) {
     baseInfo_["Gold"] = plat::jsonInt(baseInfo_, "Gold") - cost;
     baseInfo_[reel] = plat::jsonInt(baseInfo_, reel) - 1;
     const int64_t gain = expert ? 300 : 100;
-    int64_t exp = plat::jsonInt(*c, "Exp") + gain, level = lv;
+    gainExp(*c, gain);
+    std::vector<Answer> out{cardPush(*c)};
+    pushRole(out);
+    out.push_back({MSG_TYPE::CARD_XL_RES, {{"Succ", 0}, {"Exp", gain}}});
+    return out;
+}
+
+void CardService::gainExp(json& c, int64_t gain) {
+    int64_t exp = plat::jsonInt(c, "Exp") + std::max<int64_t>(0, gain), level = plat::jsonInt(c, "Lvl");
     for (;;) {
         const db::Row* r = db::cardlvlDef().row(level);
         const int64_t need = r ? r->intOr("maxExp") : 0;
@@ -580,12 +588,19 @@ std::vector<CardService::Answer> CardService::trainReq(const json& body) {
         exp -= need;
         ++level;
     }
-    (*c)["Exp"] = exp;
-    (*c)["Lvl"] = level;
-    std::vector<Answer> out{cardPush(*c)};
-    pushRole(out);
-    out.push_back({MSG_TYPE::CARD_XL_RES, {{"Succ", 0}, {"Exp", gain}}});
-    return out;
+    c["Exp"] = exp;
+    c["Lvl"] = level;
+}
+
+void CardService::awardExps(int team, const json& exps, std::vector<Answer>& out) {
+    if (team < 1 || static_cast<size_t>(team) > teams_.size() || !exps.is_array()) return;
+    const auto& wids = teams_[static_cast<size_t>(team) - 1];
+    for (size_t i = 0; i < wids.size() && i < exps.size(); ++i) {
+        json* c = card(wids[i]);
+        if (!c || !exps[i].is_number_integer()) continue;
+        gainExp(*c, exps[i].get<int64_t>());
+        out.push_back(cardPush(*c));
+    }
 }
 
 // Opens slot Idx of the card for the slot's gold, eating the named card of the slot's kind.

@@ -67,9 +67,14 @@ public:
     std::optional<nlohmann::json> takeArm(int64_t wid);
     const nlohmann::json& armBag() const;
     int64_t armMax() const;
+    // A campaign award's experience: each card of team `team` (1-4) gains its entry of `exps` in
+    // team order, rising while its level's need is met; the changed cards' pushes go into `out`.
+    void awardExps(int team, const nlohmann::json& exps, std::vector<Answer>& out);
 
 private:
     nlohmann::json* card(int64_t wid);
+    // Adds experience to a card record, levelling it up while its level's need is met.
+    static void gainExp(nlohmann::json& card, int64_t gain);
     std::vector<Answer> teamReq(const nlohmann::json& body);
     std::vector<Answer> lockReq(const nlohmann::json& body);
     std::vector<Answer> matrixReq(const nlohmann::json& body);

@@ -219,6 +219,19 @@ int FightService::star() const {
     return share >= 0.4 ? 4 : share > 0 ? 5 : 6;
 }
 
+void FightService::settleAward(CardService& cards, int team, std::vector<LoginService::Answer>& answers) {
+    for (size_t i = 0; i < answers.size(); ++i) {
+        const auto& a = answers[i];
+        if (a.id != MSG_TYPE::TOLLGATE_RES || plat::jsonInt(a.body, "MsgType") != 7) continue;
+        const json& award = plat::jsonObject(plat::jsonObject(a.body, "Award"), "Award");
+        if (!award.contains("CardExps")) continue;
+        std::vector<LoginService::Answer> pushes;
+        cards.awardExps(team, award["CardExps"], pushes);
+        answers.insert(answers.begin() + static_cast<std::ptrdiff_t>(i), pushes.begin(), pushes.end());
+        return;
+    }
+}
+
 std::vector<LoginService::Answer> FightService::route(const json& req, const Route& campaign) {
     const int64_t code = plat::jsonInt(req, "MsgType");
     if (code == 4 || code == 5 || code == 6 || !campaign) return {{MSG_TYPE::TOLLGATE_RES, answer(req)}};
@@ -236,6 +249,12 @@ json FightService::answer(const json& req) {
         const json& l = req.contains("LineUp") ? req["LineUp"] : json::object();
         const int s = static_cast<int>(plat::jsonInt(l, "SectionID")), t = static_cast<int>(plat::jsonInt(l, "TollgateID"));
         json fight = lineUpFight(s, t, static_cast<int>(plat::jsonInt(l, "LineUp")));
+        // A fast fight has no night chase to finish the fleeing enemy: the server settles it as the
+        // win a passed stage's replay is, with the HP the team kept, and grades the award so.
+        if (plat::jsonInt(l, "FastFight") == 1) {
+            for (auto& f : enemy_) f.hp = 0;
+            fight["Star"] = star();
+        }
         return {{"Succ", 0}, {"MsgType", 5}, {"LineUp", {{"Succ", 0}, {"FightInfo", fight}}}};
     }
     if (type == 4) {

@@ -29,6 +29,9 @@ public:
     using Route = std::function<std::vector<LoginService::Answer>(const nlohmann::json&)>;
     std::vector<LoginService::Answer> route(const nlohmann::json& request, const Route& campaign);
     int team() const { return team_idx_; }
+    // A campaign award among `answers` gives the team its card experience: the cards' pushes go in
+    // before the award answer.
+    static void settleAward(class CardService& cards, int team, std::vector<LoginService::Answer>& answers);
     // The fight of a line-up, as the answer carries it (tests read it directly).
     nlohmann::json lineUpFight(int section, int tollgate, int formation);
     nlohmann::json chaseFight(int section, int tollgate);

@@ -265,8 +265,9 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     // fights, entering, ranking and buying to the campaign.
     FightService::Route toCampaign;
     if (campaign) toCampaign = [campaign](const nlohmann::json& q) { return campaign->answer(MSG_TYPE::TOLLGATE_REQ, q); };
-    zone[MSG_TYPE::TOLLGATE_REQ] = [svc, explore, f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
+    zone[MSG_TYPE::TOLLGATE_REQ] = [svc, explore, cards, f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
         auto answers = f->route(r, toCampaign);
+        if (cards) FightService::settleAward(*cards, f->team(), answers);
         svc->adopt(0, answers);
         if (explore) explore->adopt(answers);
         return outgoing(answers);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kArtY = 161;  // centre of the frame, above the info strip
 constexpr float kPlateTop = 56;  // the frame's foot: the info strip and the cure panel hang below it
+constexpr float kStripFoot = 4;  // the strip's border under the HP bar
 constexpr const char* kShadeDetail = "Json/GameBaseLayer/CardSelUI/shade_detail.png";
 
 eng::Color4B brown() { return {TTF_COLOR::BROWN.r, TTF_COLOR::BROWN.g, TTF_COLOR::BROWN.b, TTF_COLOR::BROWN.a}; }
@@ -68,24 +69,25 @@ cardLayer::cardLayer(const playerCard& card, CardSource source) : wid_(card.getW
     infoBg_ = image("Json/GameBaseLayer/CardSelUI/map_smallinf.png", cx, 0, 2);
     const auto strip = infoBg_->getContentSize();
     infoBg_->setPosition(cx, kPlateTop - strip.height / 2);
-    // The name fills the strip's upper part; the HP text sits on the bar below it, so the three
-    // fit the strip's height without covering each other.
+    // Three rows from the top of the strip down: the name, the HP text, and the bar at the foot,
+    // each on its own height so that none covers another.
     auto name = text(std::string(card.getName()), TTF_FILE::FZDH, 25);
     name->setAnchorPoint({0.5f, 1});
     name->setPosition(strip.width / 2, strip.height);
     infoBg_->addChild(name.get());
     name_ = name.get();
+    auto bar = createHpBar(kBarTextures[0], kBarTextures[1], kBarTextures[2]);
+    const float barHeight = bar->getContentSize().height;
+    bar->setPosition(strip.width / 2, kStripFoot + barHeight / 2);
+    infoBg_->addChild(bar.get());
+    hpBar_ = bar.get();
     auto hp = text(hpString(card), TTF_FILE::FZY4, 18);
     hp->setTextColor({TTF_COLOR::BROWN.r, TTF_COLOR::BROWN.g, TTF_COLOR::BROWN.b});
     hp->disableEffect();
-    hp->setAnchorPoint({1, 1});
-    hp->setPosition(strip.width - 6, strip.height - name->getContentSize().height);
+    hp->setAnchorPoint({1, 0});
+    hp->setPosition(strip.width - 6, kStripFoot + barHeight);
     infoBg_->addChild(hp.get(), 1);
     hpText_ = hp.get();
-    auto bar = createHpBar(kBarTextures[0], kBarTextures[1], kBarTextures[2]);
-    bar->setPosition(strip.width / 2, hp->getPosition().y - hp->getContentSize().height / 2);
-    infoBg_->addChild(bar.get());
-    hpBar_ = bar.get();
 
     cardBorder_ = image(art.frame, cx, kArtY, 3);
     const auto frame = cardBorder_->getContentSize();
@@ -247,7 +249,7 @@ void cardLayer::showCureCostInfo() {
     hpBar_ = nullptr;
     setPosition(getPosition().x, getPosition().y + 40);
 
-    // Below the portrait, four rows from the top: name, gold, time, and the bar with the HP on it.
+    // Below the portrait, four rows from the top (name, gold, time, HP) and the bar at the foot.
     cure_.panel = image("Json/GameBaseLayer/cardUI/map_curecard.png", kWidth / 2, 0, 6);
     const auto size = cure_.panel->getContentSize();
     cure_.panel->setPosition(kWidth / 2, kPlateTop - size.height / 2);
@@ -264,7 +266,7 @@ void cardLayer::showCureCostInfo() {
     cure_.time = row(text(cardart::clockText(seconds), TTF_FILE::FZY4, 16), size.width - 6, 1);
     cure_.hp = row(text(hpString(*card), TTF_FILE::FZDH, 13), size.width / 2, 0.5f);
     auto bar = createHpBar(kBarTextures[0], kBarTextures[1], kBarTextures[2]);
-    bar->setPosition(size.width / 2, cure_.hp->getPosition().y - cure_.hp->getContentSize().height / 2);
+    bar->setPosition(size.width / 2, kStripFoot + bar->getContentSize().height / 2);
     cure_.panel->addChild(bar.get());
     cure_.bar = bar.get();
 }

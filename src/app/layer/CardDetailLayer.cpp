@@ -282,6 +282,10 @@ void cardDetailLayer::setEquip() {
             if (auto* parent = frame->getParent()) {
                 const auto size = parent->getContentSize();
                 frame->setPosition(size.width / 2, size.height / 2 + 10);
+                // The frame keeps to its box (the slot's icon column) whatever its picture's size.
+                const auto own = frame->getContentSize();
+                if (own.width > 0 && own.height > 0)
+                    frame->setScale(std::min({1.f, size.width / own.width, (size.height - 20) / own.height}));
             }
             if (auto* pic = child<fw::ui::ImageView>(frame, "armPic")) {
                 const auto size = frame->getContentSize();

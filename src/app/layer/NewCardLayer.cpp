@@ -15,6 +15,7 @@
 #include "engine/Actions.h"
 #include "engine/Armature.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/ImageView.h"
@@ -43,6 +44,12 @@ newCardLayer::newCardLayer(int64_t cardId, int64_t /*armId: the reveal shows car
     if (!found) PLOG_WARN("card") << "reveal of card kind " << cardId_ << ", which the tables lack";
     const db::Row& def = found ? *found : emptyRow();
     const auto win = eng::director().getWinSize();
+
+    // A full-screen show: whatever screen opened it stays hidden behind the whole window, not only
+    // behind the layout's scaled box and the quality picture.
+    auto backdrop = eng::LayerColor::create(kBackdrop, win.width, win.height);
+    backdrop->setName("backdrop");
+    addChild(backdrop, 0);
 
     auto root = app().loadCCSJsonFile(kLayout);
     if (!root) root = fw::ui::Widget::create();

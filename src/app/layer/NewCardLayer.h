@@ -25,6 +25,7 @@ public:
     static constexpr double kEndPoseFrame = 219, kArmatureFps = 60;
     static constexpr double kMoreLock = 0.8;
     static constexpr double kDropIn = 0.5;
+    static constexpr eng::Color4B kBackdrop{14, 10, 18, 255};
 
     static eng::Ptr<newCardLayer> create(int64_t cardId, int64_t armId, int64_t wid, bool dropCard = false) {
         return eng::make<newCardLayer>(cardId, armId, wid, dropCard);

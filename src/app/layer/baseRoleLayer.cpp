@@ -10,6 +10,7 @@
 #include "app/effect/SceneShake.h"
 #include "app/effect/atkEffect.h"
 #include "app/effect/skillLayer.h"
+#include "config.h"
 #include "engine/Actions.h"
 #include "engine/Armature.h"
 #include "engine/Director.h"
@@ -32,6 +33,26 @@ void loadImage(fw::ui::Widget* w, const std::string& path) {
 }
 
 float screenTop() { return eng::director().getWinSize().height; }
+
+// The name plate of a kind, or, for a kind without its picture, the name in text on the plate's
+// place (a missing picture would draw its file name, a bare number).
+void showNamePlate(fw::ui::Widget* plate, int64_t groupId, const std::string& name) {
+    auto* img = dynamic_cast<fw::ui::ImageView*>(plate);
+    if (!img) return;
+    const std::string picture = Common::getCardNameIconById(groupId);
+    if (plat::FileUtils::instance().isFileExist(picture)) {
+        img->loadTexture(picture);
+        return;
+    }
+    img->loadTexture("");
+    if (name.empty()) return;
+    auto label = fw::ui::Text::create(name, TTF_FILE::FZDH, 16);
+    label->setName("CardNameText");
+    label->enableOutline({TTF_COLOR::BROWN.r, TTF_COLOR::BROWN.g, TTF_COLOR::BROWN.b, 255}, 2);
+    const auto size = img->getContentSize();
+    label->setPosition(size.width / 2, size.height / 2);
+    img->addChild(label);
+}
 }  // namespace
 
 SceneShake& sharedSceneShake() {
@@ -356,7 +377,7 @@ playerLayer::playerLayer(eng::Ptr<fw::ui::Widget> widget, BattleCard* card, int 
     : baseRoleLayer(std::move(widget), card, index, svrIndex, cutIns, effects, "hero") {
     if (!card_) return;
     loadImage(seek("RoleIcon"), Common::getPkIconById(getIconId(), card_->isPoYi()));
-    loadImage(seek("CardName"), Common::getCardNameIconById(card_->getGroupId()));
+    showNamePlate(seek("CardName"), card_->getGroupId(), card_->getName());
     const int64_t q = card_->getQuality();
     if (q >= 6) {
         loadImage(seek("CardBorder"), kGodFrame);
@@ -410,11 +431,8 @@ monsterLayer::monsterLayer(eng::Ptr<fw::ui::Widget> widget, BattleCard* card, in
     if (!card_) return;
     loadImage(seek("RoleIcon"), Common::getPkIconById(getIconId()));
     if (showName) {
-        const std::string name = Common::getCardNameIconById(card_->getGroupId());
-        if (plat::FileUtils::instance().isFileExist(name)) {
-            loadImage(seek("CardName"), name);
-            if (auto* w = seek("CardName")) w->setVisible(true);
-        }
+        showNamePlate(seek("CardName"), card_->getGroupId(), card_->getName());
+        if (auto* w = seek("CardName")) w->setVisible(true);
     }
     const int64_t q = card_->getQuality();
     std::string frame = borderOf(q);

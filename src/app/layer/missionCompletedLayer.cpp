@@ -1,5 +1,6 @@
 #include "app/layer/missionCompletedLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,8 +44,11 @@ std::string textOf(fw::ui::Widget* w) {
 void loadImage(fw::ui::Widget* w, const std::string& p) {
     if (auto* i = dynamic_cast<fw::ui::ImageView*>(w)) i->loadTexture(p);
 }
+// A record whose experience passes its level's need (the level-up not yet pushed) shows a full
+// bar, never a share above 100 %.
 double share(const playerCard& c) {
-    return c.getMaxExp() > 0 ? static_cast<double>(c.getExp()) / static_cast<double>(c.getMaxExp()) * 100.0 : 0.0;
+    if (c.getMaxExp() <= 0) return 0.0;
+    return std::clamp(static_cast<double>(c.getExp()) / static_cast<double>(c.getMaxExp()) * 100.0, 0.0, 100.0);
 }
 }  // namespace
 

@@ -16,6 +16,12 @@ namespace {
 float x0() { return eng::director().getWinSize().width / 2; }
 float y0() { return eng::director().getWinSize().height / 2; }
 const char* kGradeWidgets[] = {"Wansheng", "Shengli", "Xiaosheng", "Xiaobai", "Dabai", "Wanbai"};
+
+// The grade labels stand beside the centre panel, not in it: they go with it when the screen ends.
+void hideGrade(fw::ui::Widget* layout) {
+    for (const char* n : kGradeWidgets)
+        if (auto* w = fw::ui::seekWidget(layout, n)) w->setVisible(false);
+}
 }  // namespace
 
 int missionFiniRankLayer::gradeOf(int64_t star) {
@@ -31,8 +37,7 @@ missionFiniRankLayer::missionFiniRankLayer(nlohmann::json resultInfo, fw::ui::Wi
     layout_ = fw::ui::loadLayout(kLayout);
     if (!layout_) layout_ = fw::ui::Widget::create();
     addChild(layout_.get());
-    for (const char* n : kGradeWidgets)
-        if (auto* w = fw::ui::seekWidget(layout_.get(), n)) w->setVisible(false);
+    hideGrade(layout_.get());
     if (auto* center = fw::ui::seekWidget(layout_.get(), "Panel_Center")) {
         center->setTouchEnabled(false);
         center->addClickEventListener([this](fw::ui::Widget*) { onTap(); });
@@ -108,6 +113,7 @@ void missionFiniRankLayer::onAnimationDone() {
     runAction(eng::sequence(eng::delayTime(kSelfCloseDelay), eng::callFunc([this] {
                                 eng::Ptr<eng::Node> keep(this);
                                 if (auto* center = fw::ui::seekWidget(layout_.get(), "Panel_Center")) center->setVisible(false);
+                                hideGrade(layout_.get());
                                 if (effectLayer_) effectLayer_->setVisible(false);
                                 auto done = completion_;
                                 removeFromParent();
@@ -120,6 +126,7 @@ void missionFiniRankLayer::onTap() {
     if (!center || !center->isTouchEnabled()) return;
     center->setTouchEnabled(false);
     center->setVisible(false);
+    hideGrade(layout_.get());
     if (effectLayer_) effectLayer_->setVisible(false);
     if (battleLayout_) {
         auto* hero = fw::ui::seekWidget(battleLayout_, "Panel_hero");

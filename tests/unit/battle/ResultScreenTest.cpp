@@ -31,7 +31,7 @@ struct ResultScreen : hometest::HomeFixture {
     void SetUp() override {
         HomeFixture::SetUp();
         answer(MSG_TYPE::ROLE_DETAIL_INFO_RES,
-               {{"Card", {{"Maxnum", 60}, {"Cards", {card(1, 1, 10, 50), card(2, 2, 20, 0), card(3, 3, 30, 0), card(4, 4, 5, 0), card(5, 5, 5, 0),
+               {{"Card", {{"Maxnum", 60}, {"Cards", {card(1, 1, 10, 50), card(2, 2, 20, 0), card(3, 3, 30, 0), card(4, 4, 5, 0), card(5, 5, 1, 7),
                                                 card(6, 6, 5, 0)}}}},
                 {"Team", {{"Teams", {teamOf({1, 2, 3, 4}), teamOf({5, 6})}}}}});
         installBattleSubsystem();
@@ -117,6 +117,10 @@ TEST_F(ResultScreen, EachGradePlaysItsAnimationThenTakesTheTap) {
         }
         tap(fw::ui::seekWidget(layer.get(), "Panel_Center"));
         EXPECT_EQ(audio->music(), c.star > 3 ? "music/fail.mp3" : "music/sussce.mp3") << c.star;
+        // The award screen that follows shows no grade over it.
+        if (c.widget) {
+            EXPECT_FALSE(fw::ui::seekWidget(layer.get(), c.widget)->isVisible()) << c.star;
+        }
         layer->removeFromParent();
     }
 }
@@ -147,6 +151,30 @@ TEST_F(ResultScreen, MarksAndBonusPicturesFollowTheMvp) {
         EXPECT_EQ(text(member(a, 2), "AddExpTTF"), "+20") << mvp;
         EXPECT_EQ(text(a->layout(), "AddPlayerExpTTF"), "+40") << mvp;
         EXPECT_EQ(text(a->layout(), "AddPlayerGold"), "+300") << mvp;
+        a->removeFromParent();
+        rank()->removeFromParent();
+    }
+}
+
+// Card 5 holds 7 experience at level 1, whose need is 1: its share reads full, counted up or skipped.
+TEST_F(ResultScreen, ExperiencePastTheLevelsNeedShowsAFullShare) {
+    for (bool skip : {false, true}) {
+        auto* a = award({{"MvpIdx", 0}, {"RoleExp", 40}, {"Gold", 300}, {"CardExps", {10, 20}}}, 0, 2);
+        ASSERT_NE(a, nullptr);
+        if (skip) a->tap();
+        wait(7);
+        EXPECT_EQ(text(member(a, 1), "PercentTTF"), "100%") << skip;
+        auto* bar = dynamic_cast<fw::ui::LoadingBar*>(fw::ui::seekWidget(member(a, 1), "ExpBar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_LE(bar->getPercent(), 100.f) << skip;
+        // The gained experience and the share read above the bar, not under it.
+        auto box = [&](const char* name) {
+            auto* w = fw::ui::seekWidget(member(a, 1), name);
+            return w->getParent()->convertToWorldSpace({0, 0}).y + w->getBoundingBox().minY();
+        };
+        const float barTop = bar->convertToWorldSpace({0, bar->getContentSize().height}).y;
+        EXPECT_GE(box("AddExpTTF"), barTop - 0.5f) << skip;
+        EXPECT_GE(box("PercentTTF"), barTop - 0.5f) << skip;
         a->removeFromParent();
         rank()->removeFromParent();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../tools/testserver/CampaignService.h"
+#include "../../../tools/testserver/CardService.h"
 #include "../../../tools/testserver/FightService.h"
 #include "app/data/db/Tables.h"
 #include "app/net/msgManager.h"
@@ -108,6 +109,34 @@ TEST(FightServiceRoute, TheEnteredTeamFights) {
     EXPECT_EQ(fightingKind(), 103);
     enter(99, 0);  // refused: not open
     EXPECT_EQ(fights.team(), 3);
+}
+
+// A fast fight ends without the night chase that finishes the fleeing enemy: it is graded as a
+// win; the award then gives the team its card experience, the level-ups pushed before the answer.
+TEST(FightServiceRoute, AFastFightIsAWinAndTheAwardLevelsTheTeam) {
+    db::resetTables();
+    db::setTableFolder(std::string(GAME_SOURCE_RES_DIR) + "/data");  // the stage's monsters, the levels' needs
+    testserver::CardService cards({{"cards", {{{"WID", 1}, {"ID", 11}, {"Lvl", 1}, {"Exp", 0}, {"Hp", 134}, {"MaxHp", 134}},
+                                              {{"WID", 2}, {"ID", 1}, {"Lvl", 8}, {"Exp", 56}, {"Hp", 71}, {"MaxHp", 71}}}},
+                                   {"teams", {{1, 2}}}});
+    testserver::FightService fights(testserver::FightService::teamsOf(&cards));
+    auto star = [&](int fast) {
+        auto a = fights.route({{"MsgType", 5}, {"LineUp", {{"SectionID", 11}, {"TollgateID", 300101}, {"FastFight", fast}}}}, {});
+        return a.at(0).body.at("LineUp").at("FightInfo").at("Star").get<int>();
+    };
+    EXPECT_GT(star(0), 3);  // the melee alone leaves an enemy standing
+    EXPECT_LE(star(1), 3);
+    auto answers = fights.route({{"MsgType", 6}, {"Award", {{"SectionID", 11}, {"TollgateID", 300101}}}}, {});
+    testserver::FightService::settleAward(cards, 1, answers);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0].id, CARD_INFO_CHG);
+    EXPECT_EQ(answers[1].id, CARD_INFO_CHG);
+    EXPECT_EQ(answers[2].id, TOLLGATE_RES);
+    const auto& exps = answers[2].body.at("Award").at("Award").at("CardExps");
+    EXPECT_GT(cards.cards()[0].at("Lvl").get<int64_t>(), 1);  // level 1 needs 1 experience
+    EXPECT_EQ(cards.cards()[1].at("Exp").get<int64_t>(), 56 + exps.at(1).get<int64_t>());  // short of level 8's 364
+    db::setTableFolder("");
+    db::resetTables();
 }
 
 // Go walks the entered section's graph of the shipped tables: section 11 starts on 901100, whose

@@ -214,15 +214,21 @@ TEST(CardLayer, StripAndCurePanelTextsDoNotCoverEachOther) {
     const eng::Size strip = tile->infoBg()->getContentSize();
     const eng::Rect stripBox(0, 0, strip.width, strip.height);
     const eng::Rect name = tile->nameLabel()->getBoundingBox(), hp = tile->hpLabel()->getBoundingBox();
+    const eng::Rect bar = tile->hpBar()->getBoundingBox();
     EXPECT_TRUE(apart(name, hp));
+    EXPECT_TRUE(apart(hp, bar));  // the bar lies below the HP text, not across its digits
+    EXPECT_LT(bar.maxY(), hp.minY() + 0.5f);
     EXPECT_TRUE(inside(stripBox, name));
     EXPECT_TRUE(inside(stripBox, hp));
+    EXPECT_TRUE(inside(stripBox, bar));
 
     tile->showCureCostInfo();
     const auto& cure = tile->curePanel();
     const eng::Size panel = cure.panel->getContentSize();
     const eng::Rect panelBox(0, 0, panel.width, panel.height);
     const fw::ui::Text* texts[] = {cure.name, cure.gold, cure.time, cure.hp};
+    EXPECT_TRUE(inside(panelBox, cure.bar->getBoundingBox()));
+    EXPECT_LT(cure.bar->getBoundingBox().maxY(), cure.hp->getBoundingBox().minY() + 0.5f);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(inside(panelBox, texts[i]->getBoundingBox())) << i;
         for (size_t j = i + 1; j < 4; ++j) EXPECT_TRUE(apart(texts[i]->getBoundingBox(), texts[j]->getBoundingBox())) << i << j;

@@ -619,6 +619,7 @@ TEST_F(Growth, TargetPickerShowsTheTeamsAsPagesAndTheWholeBagOnTheFifth) {
     EXPECT_EQ(order, (std::vector<int64_t>{61, 1, 2, 3, 4, 62, 60}));
     EXPECT_EQ(text(picker.get(), "Label_TotalLv"), "0");
     EXPECT_EQ(text(picker.get(), "Label_TotalExe"), "3");
+    EXPECT_FALSE(fw::ui::seekWidget(picker.get(), "TotalsBg")->isVisible());  // no team's box over the list
 
     // Away and back: the same list, not sorted again.
     auto* list = picker->tableView;
@@ -627,6 +628,7 @@ TEST_F(Growth, TargetPickerShowsTheTeamsAsPagesAndTheWholeBagOnTheFifth) {
     wait(0.5);
     EXPECT_FALSE(list->isVisible());
     EXPECT_FALSE(picker->downPanel()->isVisible());
+    EXPECT_TRUE(fw::ui::seekWidget(picker.get(), "TotalsBg")->isVisible());
     tap(fw::ui::seekWidget(picker.get(), "Page_5"));
     wait(0.5);
     EXPECT_EQ(picker->tableView, list);

@@ -5,6 +5,7 @@
 // the two pickers' lists.
 #include "GrowthTestSupport.h"
 
+#include <algorithm>
 #include <set>
 
 #include "app/data/cardDeps.h"
@@ -312,8 +313,12 @@ TEST_F(Weapon, WeaponPanelByLevel) {
     EXPECT_EQ(row(1)->getString(), "巽风:防御+10");
     EXPECT_EQ(row(1)->getOpacity(), 255);
     EXPECT_EQ(row(3)->getString(), "艮山:命中+10");  // inactive: level-1 texts, dim
-    EXPECT_EQ(row(3)->getOpacity(), 100);
-    EXPECT_EQ(row(3)->getTextColor(), (eng::Color3B{80, 79, 79}));
+    // Dimmer than an active row, yet light enough to read on the panel's dark brown.
+    EXPECT_LT(row(3)->getOpacity(), 255);
+    EXPECT_GE(row(3)->getOpacity(), 160);
+    const auto dim = row(3)->getTextColor();
+    EXPECT_GE(std::min({dim.r, dim.g, dim.b}), 150);
+    EXPECT_NE(dim, row(1)->getTextColor());
 
     // A refresh for a card that left the bag shows the list and changes nothing else.
     bag()->removeCard(2);

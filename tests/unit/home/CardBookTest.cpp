@@ -133,6 +133,14 @@ TEST_F(CardBookTest, RevealMarksNewCardsAndEndsOnSkip) {
         EXPECT_EQ(reveal->isNew(), c.isNew) << c.what;
         EXPECT_EQ(fw::ui::seekWidget(reveal->uiWidget(), "new")->isVisible(), c.isNew) << c.what;
         EXPECT_EQ(reveal->uiWidget()->getOpacity(), c.hidden ? 0 : 255) << c.what;
+        // The screen below is hidden from the first frame on, over the whole window.
+        auto* backdrop = reveal->getChildByName("backdrop");
+        ASSERT_NE(backdrop, nullptr) << c.what;
+        const auto win = eng::director().getWinSize();
+        const eng::Vec2 lo = backdrop->convertToWorldSpace({0, 0});
+        const eng::Vec2 hi = backdrop->convertToWorldSpace({backdrop->getContentSize().width, backdrop->getContentSize().height});
+        EXPECT_TRUE(lo.x <= 0 && lo.y <= 0 && hi.x >= win.width && hi.y >= win.height) << c.what;
+        EXPECT_EQ(backdrop->getOpacity(), 255) << c.what;
         if (c.hidden) {
             loop.run(30);  // waits 2 s, then fades in over 2 s
             EXPECT_GT(reveal->uiWidget()->getOpacity(), 0) << c.what;

@@ -11,6 +11,7 @@
 #include "app/layer/CardBaseDetailLayer.h"
 #include "app/layer/CardDetailLayer.h"
 #include "app/layer/StandInSocial.h"
+#include "engine/Texture.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/PageView.h"
@@ -260,6 +261,45 @@ TEST_F(CardDetailTest, CommentPanelIsMadeOnceAndTheSwitchesHideCommentsAndBarrag
     auto* plain = open(2);
     EXPECT_FALSE(fw::ui::seekWidget(plain, "commentBtn")->isVisible());
     EXPECT_EQ(plain->getChildByName("barrageLayer"), nullptr);
+}
+
+// A slot with an arm, drawn with the build's pictures: the frame, the name, the attribute rows and
+// the two buttons each keep their own place, and the buttons stay inside the slot's box.
+TEST_F(CardDetailTest, AFilledArmSlotKeepsItsPartsApart) {
+    eng::textureCache().removeAllTextures();
+    auto* page = open(1);
+    auto* slot = fw::ui::seekWidget(page, "equip_3");
+    auto box = [](eng::Node* n) {
+        const auto s = n->getContentSize();
+        const eng::Vec2 lo = n->convertToWorldSpace({0, 0}), hi = n->convertToWorldSpace({s.width, s.height});
+        return eng::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    };
+    auto apart = [](const eng::Rect& a, const eng::Rect& b) {
+        return a.maxY() <= b.minY() + 0.5f || b.maxY() <= a.minY() + 0.5f || a.maxX() <= b.minX() + 0.5f ||
+               b.maxX() <= a.minX() + 0.5f;
+    };
+    auto inside = [](const eng::Rect& outer, const eng::Rect& r) {
+        return r.minX() >= outer.minX() - 0.5f && r.maxX() <= outer.maxX() + 0.5f && r.minY() >= outer.minY() - 0.5f &&
+               r.maxY() <= outer.maxY() + 0.5f;
+    };
+    const eng::Rect bg = box(fw::ui::seekWidget(slot, "equipBg")), frame = box(fw::ui::seekWidget(slot, "framePic"));
+    const eng::Rect name = box(fw::ui::seekWidget(slot, "armName"));
+    const eng::Rect change = box(fw::ui::seekWidget(slot, "ChgArmBtn")), remove = box(fw::ui::seekWidget(slot, "removeBtn"));
+    EXPECT_TRUE(inside(bg, frame));
+    EXPECT_TRUE(apart(frame, name));
+    for (const auto& b : {change, remove}) {
+        EXPECT_TRUE(apart(b, name));
+        EXPECT_TRUE(inside(bg, b));
+    }
+    for (int k = 1; k <= 3; ++k) {
+        auto* row = fw::ui::seekWidget(slot, "attr_" + std::to_string(k));
+        ASSERT_TRUE(row->isVisible()) << k;
+        const eng::Rect r = box(row);
+        EXPECT_TRUE(apart(r, frame)) << k;
+        EXPECT_TRUE(apart(r, name)) << k;
+        EXPECT_TRUE(apart(r, change) && apart(r, remove)) << k;
+    }
+    eng::textureCache().removeAllTextures();
 }
 
 TEST_F(CardDetailTest, ArmSlotsRequestsAndAnswers) {

@@ -253,6 +253,9 @@ void cardStrenSelLayer::wireSlot(fw::ui::Widget* mask, eng::Node* area, int64_t 
 }
 
 void cardStrenSelLayer::pageCheckBoxSelected(int page) {
+    // The totals box tells a team: over the all-cards list it would cover the list's second row
+    // with the zeros of a team that page does not show.
+    if (auto* totals = uiWidget ? fw::ui::seekWidget(uiWidget, "TotalsBg") : nullptr) totals->setVisible(page < kPages);
     if (page < kPages) {
         if (tableView) tableView->setVisible(false);
         if (scrollViewPanel) scrollViewPanel->setVisible(false);

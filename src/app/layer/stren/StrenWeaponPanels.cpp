@@ -31,7 +31,7 @@ namespace {
 
 using growthui::cardBag;
 
-constexpr eng::Color3B kWhite{255, 255, 255}, kOff{163, 127, 121}, kDimRow{80, 79, 79}, kCaption{129, 236, 167};
+constexpr eng::Color3B kWhite{255, 255, 255}, kOff{163, 127, 121}, kDimRow{176, 166, 156}, kCaption{129, 236, 167};
 constexpr eng::Color4B kOutline{90, 40, 20, 255};
 constexpr eng::Color3B kBrown{90, 40, 20};
 constexpr int kRowLabelTag = 10000002;
@@ -320,7 +320,8 @@ void StrenWeaponLayer::updataWeaponAttribute() {
             first = false;
         }
         label->setString(text);
-        label->setOpacity(level > 0 ? 255 : 100);
+        // A node not yet active reads dimmer than an active one, yet legible on the dark panel.
+        label->setOpacity(level > 0 ? 255 : 190);
         label->setTextColor(level > 0 ? kWhite : kDimRow);
     }
 }
