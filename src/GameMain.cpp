@@ -22,6 +22,7 @@
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
+#include "app/scenes/ActivityScene.h"
 #include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/ForgeScene.h"
@@ -160,6 +161,7 @@ void startGame() {
     installForgeSubsystem();
     installManorSubsystem();
     installFundSubsystem();
+    installActivitySubsystem();
     app().run();
 }
 

@@ -67,10 +67,3 @@ public:
 };
 
 void registerStandInLayers(const std::function<void(std::string_view, LayerFactory)>& layer);
-
-// The gift-code screen until the shop subsystem lands: its name on a dimmed layer; a touch closes it.
-class CDKeyLayer : public eng::LayerColor {
-public:
-    static eng::Ptr<CDKeyLayer> create() { return eng::make<CDKeyLayer>(); }
-    CDKeyLayer();
-};

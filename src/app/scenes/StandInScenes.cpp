@@ -15,7 +15,7 @@ namespace {
 // What the home's entries call these screens.
 std::string shownTitle(const std::string& name) {
     static const std::pair<const char*, const char*> titles[] = {
-        {"ForgeScene", "锻造"},   {"ExploreScene", "探索"},     {"PvpScene", "竞技场"},   {"ActivityScene", "活动"},
+        {"ForgeScene", "锻造"},   {"ExploreScene", "探索"},     {"PvpScene", "竞技场"},
         {"ManorScene", "庄园"},   {"BattleAmongScene", "车轮战"}, {"GiftScene", "礼包"},   {"LegionScene", "军团"},
         {"RecruitCardScene", "招募"}, {"CardBookScene", "图鉴"},  {"LoginScene", "登录"},
     };
@@ -85,7 +85,7 @@ void registerStandIns(const std::function<void(std::string_view, SceneFactory)>&
                       const std::function<void(std::string_view, SceneFactory)>& view) {
     scene("LoginScene", plain<StandInLoginScene>());
     scene("MainScene", plain<MainScene>());
-    for (const char* name : {"ActivityScene", "RecruitCardScene", "CardBookScene"})
+    for (const char* name : {"RecruitCardScene", "CardBookScene"})
         scene(name, plain<StandInScene>(std::string(name)));
     registerStandInViews(view);
 }

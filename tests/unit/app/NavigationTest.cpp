@@ -7,6 +7,7 @@
 #include "app/scenes/MainScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/layer/RegActivityLayer.h"
+#include "app/scenes/ActivityScene.h"
 #include "app/ScreenRegistry.h"
 #include "app/scenes/StandInScenes.h"
 #include "app/layer/campaignLayers.h"
@@ -65,7 +66,7 @@ TEST_F(Navigation, AStandInSceneGoesBackHome) {
         const char* scene;
         const char* title;
         bool byKey;
-    } cases[] = {{"ActivityScene", "活动", true}, {"ActivityScene", "活动", false}};
+    } cases[] = {{"CardBookScene", "图鉴", true}, {"CardBookScene", "图鉴", false}};
     for (const auto& c : cases) {
         atHome();
         app().enterScene(c.scene);
@@ -118,6 +119,7 @@ TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {
 }
 
 TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft) {
+    installActivitySubsystem();
     // Plain scenes under the names of the forge and the manor, whose subsystems this program lacks.
     for (const char* name : {"ForgeScene", "ManorScene"})
         screens::registerScene(name, [name](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<StandInScene>(name); });
