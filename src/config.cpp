@@ -86,7 +86,14 @@ bool setValue(Settings& into, const SettingKey& k, const std::string& value, con
     return true;
 }
 
-std::string hostPart(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
+// An IPv6 address goes in brackets so that its colons do not read as the port's.
+std::string hostPart(const std::string& host) {
+    if (host.find(':') == std::string::npos) return host;
+    std::string bracketed(1, '[');
+    bracketed += host;
+    bracketed += ']';
+    return bracketed;
+}
 
 std::string webUrl(const char* path) {
     const auto& s = settings();
@@ -200,5 +207,10 @@ std::string CDKEY_URL() { return webUrl(CDKEY_PATH); }
 std::string ACTIVITY_BASE_URL() {
     const auto& s = settings();
     const bool ownPort = (s.activityScheme == "http" && s.activityPort == 80) || (s.activityScheme == "https" && s.activityPort == 443);
-    return s.activityScheme + "://" + hostPart(s.activityHost) + (ownPort ? "" : ":" + std::to_string(s.activityPort));
+    std::string url = s.activityScheme + "://" + hostPart(s.activityHost);
+    if (!ownPort) {
+        url += ':';
+        url += std::to_string(s.activityPort);
+    }
+    return url;
 }
