@@ -32,6 +32,7 @@
 #include "app/layer/missionFiniRankLayer.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
+#include "app/scenes/ActivityScene.h"
 #include "app/scenes/ForgeScene.h"
 #include "app/data/exploreManager.h"
 #include "app/data/mainPlayer.h"
@@ -81,6 +82,7 @@ struct ScreenWorld {
         installForgeSubsystem();
         installManorSubsystem();
         installFundSubsystem();
+        installActivitySubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -172,6 +174,18 @@ struct ScreenWorld {
         if (!toHome() || !openDebugChat()) return false;
         world.run(1);
         return eng::director().getRunningScene()->getChildByName("ChatLayer") != nullptr;
+    }
+    // The gift-code box over the settings, and the activity page (its art and toolbar).
+    bool toGiftCode() {
+        if (!toHome() || !tap(w("Mask")) || !tap(w("CDKey_btn"))) return false;
+        world.run(0.5);
+        return w("GetBtn") != nullptr;
+    }
+    bool toActivity() {
+        if (!toHome()) return false;
+        app().enterActivityScene();
+        return world.runUntil([] { return dynamic_cast<ActivityScene*>(eng::director().getRunningScene()) != nullptr; }) &&
+               (world.run(1), true);
     }
     // The sign-in calendar after its automatic sign-in, and the gift centre on its level tab.
     bool toSignIn() {
@@ -320,6 +334,8 @@ const std::vector<Screen>& screens() {
         {"web_event", &ScreenWorld::toWebEvent},
         {"mailbox", &ScreenWorld::toMailbox},
         {"world_chat", &ScreenWorld::toChat},
+        {"gift_code", &ScreenWorld::toGiftCode},
+        {"activity", &ScreenWorld::toActivity},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
         {"explore", &ScreenWorld::toExplore},

@@ -32,6 +32,7 @@
 #include "LoginWorld.h"
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
+#include "app/layer/CDKeyLayer.h"
 #include "app/layer/DimensionAltar.h"
 #include "app/layer/RegActivityLayer.h"
 #include "app/layer/FundLayer.h"
@@ -48,6 +49,7 @@
 #include "support/ScreenDoubles.h"
 #include "app/net/netManager.h"
 #include "app/layer/explore/VentureLayer.h"
+#include "app/scenes/ActivityScene.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/ExploreScene.h"
 #include "app/scenes/LegionScene.h"
@@ -57,6 +59,7 @@
 #include "app/scenes/PvpScene.h"
 #include "app/views/attackScene.h"
 #include "app/views/chatDebugEntry.h"
+#include "config.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "framework/ui/Widget.h"
@@ -111,6 +114,19 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"web event", [](auto&, auto&) { app().enterDoubleElevenLayer(); }},
         {"mailbox", [](auto&, auto&) { app().enterMailLayer(); }},
         {"world chat", [](auto&, auto&) { openDebugChat(); }},
+        {"gift code",
+         [](e2e::LoginWorld& w, Choices& c) {
+             // The gift-code service's answer is outside input too.
+             static const char* const bodies[] = {R"({"flg":true})", R"({"flg":false,"info":"<#f00>%s%n"})",
+                                                  R"({"flg":"1","info":[1]})", "{\"info\":\"\\u0000\"}", "[", ""};
+             w.web->on(CDKEY_PATH, c.pick(4) ? 200 : 500, bodies[c.pick(std::size(bodies))]);
+             auto* scene = eng::director().getRunningScene();
+             if (!scene) return;
+             auto box = CDKeyLayer::create();
+             scene->addChild(box, 150);
+             box->sendCDKey(c.byte() % 2 ? "GIFT2019" : "");
+         }},
+        {"activity page", [](auto&, auto&) { app().enterActivityScene(); }},
         {"registration activities", [](auto&, Choices& c) { app().enterRegActivityLayer(1 + static_cast<int>(c.pick(3))); }},
         {"altar board", [](auto&, auto&) { app().enterDimensionAltarLayer(); }},
         {"altar ranking", [](auto&, auto&) { app().enterDimensionAltarRankLayer(); }},
@@ -241,6 +257,7 @@ void installSubsystems() {
     installForgeSubsystem();
     installManorSubsystem();
     installFundSubsystem();
+    installActivitySubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.

@@ -10,7 +10,6 @@
 
 #include "app/MyApp.h"
 #include "app/scenes/MainScene.h"
-#include "app/scenes/StandInScenes.h"
 #include "app/layer/FundLayer.h"
 #include "app/layer/MailLayer.h"
 #include "app/layer/baselayer/CureLayer.h"
@@ -24,6 +23,7 @@
 #include "app/layer/campaignLayers.h"
 #include "app/layer/recruitScreens.h"
 #include "app/layer/stren/StrenLayer.h"
+#include "app/scenes/ActivityScene.h"
 #include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/ForgeScene.h"
@@ -143,7 +143,6 @@ void installFramePoll(std::function<void()> pumpEvents) {
 void startGame() {
     installHomeSubsystem();
     installLoginSubsystem();
-    registerStandIns();
     installCampaignSubsystem();
     installRecruitSubsystem();
     installBattleSubsystem();
@@ -164,6 +163,7 @@ void startGame() {
     installForgeSubsystem();
     installManorSubsystem();
     installFundSubsystem();
+    installActivitySubsystem();
     app().run();
 }
 

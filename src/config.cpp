@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 #include "platform/CommandLine.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -22,32 +24,80 @@ ConfigState& state() {
     return s;
 }
 
+enum class SettingKind { Host, Scheme, Port };
+
 struct SettingKey {
     const char* json;
     const char* flag;
-    std::string Settings::*field;
+    SettingKind kind;
+    std::string Settings::*text;  // Host, Scheme
+    int Settings::*number;        // Port
     const char* help;
 };
 
 constexpr SettingKey kSettingKeys[] = {
-    {"dirHost", "--dir-host", &Settings::dirHost, "host of the public directory server"},
-    {"testHost", "--test-host", &Settings::testHost, "host of the local test host's directory server"},
-    {"webHost", "--web-host", &Settings::webHost, "host of the switch, notice and gift-code web services"},
-    {"payHost", "--pay-host", &Settings::payHost, "host of the iOS payment order pages"},
-    {"activityHost", "--activity-host", &Settings::activityHost, "host of the activity web page"},
+    {"dirHost", "--dir-host", SettingKind::Host, &Settings::dirHost, nullptr, "host of the public directory server"},
+    {"testHost", "--test-host", SettingKind::Host, &Settings::testHost, nullptr, "host of the local test host's directory server"},
+    {"webHost", "--web-host", SettingKind::Host, &Settings::webHost, nullptr, "host of the switch, notice and gift-code web services"},
+    {"payHost", "--pay-host", SettingKind::Host, &Settings::payHost, nullptr, "host of the iOS payment order pages"},
+    {"activityHost", "--activity-host", SettingKind::Host, &Settings::activityHost, nullptr, "host of the activity web page"},
+    {"webScheme", "--web-scheme", SettingKind::Scheme, &Settings::webScheme, nullptr, "http or https: the web services"},
+    {"webPort", "--web-port", SettingKind::Port, nullptr, &Settings::webPort, "port of the web services (99)"},
+    {"activityScheme", "--activity-scheme", SettingKind::Scheme, &Settings::activityScheme, nullptr, "http or https: the activity web page"},
+    {"activityPort", "--activity-port", SettingKind::Port, nullptr, &Settings::activityPort, "port of the activity web page (80)"},
 };
 
-bool setHost(Settings& into, std::string Settings::*field, const std::string& value, const char* what) {
-    if (!isValidHostName(value)) {
-        PLOG_WARN("config") << "ignoring " << what << ": not a host name";
+bool isScheme(const std::string& v) { return v == "http" || v == "https"; }
+
+std::optional<int> portOf(const std::string& v) {
+    if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const int p = std::stoi(v);
+    if (p < 1 || p > 65535) return std::nullopt;
+    return p;
+}
+
+bool acceptable(const SettingKey& k, const std::string& v) {
+    switch (k.kind) {
+        case SettingKind::Host: return isValidHostName(v);
+        case SettingKind::Scheme: return isScheme(v);
+        case SettingKind::Port: return portOf(v).has_value();
+    }
+    return false;
+}
+
+const char* kindName(SettingKind kind) {
+    switch (kind) {
+        case SettingKind::Host: return "HOST";
+        case SettingKind::Scheme: return "SCHEME";
+        case SettingKind::Port: return "PORT";
+    }
+    return "";
+}
+
+bool setValue(Settings& into, const SettingKey& k, const std::string& value, const char* what) {
+    if (!acceptable(k, value)) {
+        PLOG_WARN("config") << "ignoring " << what << ": not a valid " << kindName(k.kind);
         return false;
     }
-    into.*field = value;
+    if (k.kind == SettingKind::Port)
+        into.*k.number = *portOf(value);
+    else
+        into.*k.text = value;
     return true;
 }
 
+// An IPv6 address goes in brackets so that its colons do not read as the port's.
+std::string hostPart(const std::string& host) {
+    if (host.find(':') == std::string::npos) return host;
+    std::string bracketed(1, '[');
+    bracketed += host;
+    bracketed += ']';
+    return bracketed;
+}
+
 std::string webUrl(const char* path) {
-    return "http://" + settings().webHost + ":" + std::to_string(WEB_PORT) + path;
+    const auto& s = settings();
+    return s.webScheme + "://" + hostPart(s.webHost) + ":" + std::to_string(s.webPort) + path;
 }
 
 }  // namespace
@@ -95,11 +145,15 @@ bool applySettingsJson(const std::string& text, Settings& into) {
             PLOG_WARN("config") << "settings: unknown key " << key;
             continue;
         }
+        if (found->kind == SettingKind::Port && value.is_number_integer()) {
+            setValue(into, *found, std::to_string(value.get<int64_t>()), found->json);
+            continue;
+        }
         if (!value.is_string()) {
             PLOG_WARN("config") << "settings: " << key << " is not a text";
             continue;
         }
-        setHost(into, found->field, value.get<std::string>(), found->json);
+        setValue(into, *found, value.get<std::string>(), found->json);
     }
     return true;
 }
@@ -127,7 +181,7 @@ std::vector<std::string> applySettingsArgs(const std::vector<std::string>& args,
         for (const auto& k : kSettingKeys)
             if (args[i] == k.flag) found = &k;
         if (found && i + 1 < args.size()) {
-            setHost(into, found->field, args[++i], found->flag);
+            setValue(into, *found, args[++i], found->flag);
             continue;
         }
         rest.push_back(args[i]);
@@ -137,9 +191,10 @@ std::vector<std::string> applySettingsArgs(const std::vector<std::string>& args,
 
 std::vector<plat::Flag> settingsFlags() {
     std::vector<plat::Flag> flags{{"--settings", "FILE",
-                                   "JSON settings: dirHost, testHost, webHost, payHost, activityHost; flags override it",
+                                   "JSON settings: the hosts, schemes and ports below by their names (dirHost, webPort, ...); flags override it",
                                    [](const std::string& v) { return plat::FileUtils::readFile(v).has_value(); }}};
-    for (const auto& k : kSettingKeys) flags.push_back({k.flag, "HOST", k.help, isValidHostName});
+    for (const auto& k : kSettingKeys)
+        flags.push_back({k.flag, kindName(k.kind), k.help, [&k](const std::string& v) { return acceptable(k, v); }});
     return flags;
 }
 
@@ -148,3 +203,14 @@ std::string CONFIG_DIRSVR_IP() { return dirServerHost(DEBUG_IP_OPEN, settings())
 std::string SWITCH_URL() { return webUrl(SWITCH_PATH); }
 std::string NOTICE_URL() { return webUrl(NOTICE_PATH); }
 std::string CDKEY_URL() { return webUrl(CDKEY_PATH); }
+
+std::string ACTIVITY_BASE_URL() {
+    const auto& s = settings();
+    const bool ownPort = (s.activityScheme == "http" && s.activityPort == 80) || (s.activityScheme == "https" && s.activityPort == 443);
+    std::string url = s.activityScheme + "://" + hostPart(s.activityHost);
+    if (!ownPort) {
+        url += ':';
+        url += std::to_string(s.activityPort);
+    }
+    return url;
+}

@@ -62,13 +62,18 @@ inline constexpr const char* NOTICE_PATH = "/index.php/Announce/getNotice";
 inline constexpr const char* CDKEY_PATH = "/index.php/Sendgift/senditem";
 inline constexpr const char* CONFIG_PROTOBUF_PATH = "db/cs.pb";
 
-// Host names of this installation. Every value must be a plain host name or address.
+// Where the services of this installation are. Hosts are plain host names or addresses, schemes
+// "http" or "https" (certificates verified), ports 1 to 65535.
 struct Settings {
     std::string dirHost = "dir.example.com";    // public directory server
     std::string testHost = "127.0.0.1";          // directory server of the local test host
     std::string webHost = "web.example.com";     // switch, notice, gift-code, comment services
     std::string payHost = "pay.example.com";     // iOS payment order pages
     std::string activityHost = "act.example.com";  // activity web page
+    std::string webScheme = "http";
+    int webPort = WEB_PORT;
+    std::string activityScheme = "http";
+    int activityPort = 80;
 };
 Settings& settings();
 // A plain host name, IPv4 or bracket-free IPv6 address: letters, digits, '.', '-', ':'.
@@ -77,7 +82,7 @@ bool isValidHostName(std::string_view host);
 // False when the text is not a JSON object.
 bool applySettingsJson(const std::string& text, Settings& into);
 // Reads --settings FILE, then the overrides --dir-host, --test-host, --web-host, --pay-host,
-// --activity-host. Returns the arguments it did not consume (argv[0] first).
+// --activity-host, --web-scheme, --web-port, --activity-scheme, --activity-port. Returns the arguments it did not consume (argv[0] first).
 std::vector<std::string> applySettingsArgs(const std::vector<std::string>& args, Settings& into);
 // Those flags for a command-line table: their help lines, and a check of each value (a readable
 // file, a host name). They take effect through applySettingsArgs, not through the table.
@@ -89,6 +94,8 @@ std::string dirServerHost(int debugIpOpen, const Settings& s);
 std::string SWITCH_URL();
 std::string NOTICE_URL();
 std::string CDKEY_URL();
+// scheme://host[:port] of the activity web page (the port left out when it is the scheme's own).
+std::string ACTIVITY_BASE_URL();
 
 // ---- Login identity ----
 struct CustomerData {

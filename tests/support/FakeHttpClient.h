@@ -4,9 +4,11 @@
 // every event is delivered at the next poll (a loop step), never from inside send(). Time-outs
 // run on plat::clock() as in the real client. Install it with plat::installHttpClient.
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Http.h"
@@ -22,6 +24,9 @@ public:
 
     // Answers every later request whose URL path (no host, no query) equals `path`.
     void on(const std::string& path, int status, std::string body);
+    // Answers every later request to `path` with what `serve` makes of it (a stateful service).
+    using Serve = std::function<std::pair<int, std::string>(const plat::HttpRequest&)>;
+    void on(const std::string& path, Serve serve);
     // Every later request to `path` fails ("no connection").
     void failOn(const std::string& path);
 
@@ -52,6 +57,7 @@ private:
         int status;
         std::string body;
         bool fail;
+        Serve serve;
     };
     std::map<plat::HttpRequestId, Open> open_;
     std::map<std::string, Script> scripts_;

@@ -27,6 +27,7 @@
 #include "ScriptedServer.h"
 #include "SocialService.h"
 #include "WebBind.h"
+#include "CDKeyService.h"
 #include "app/data/db/TimeWindow.h"
 #include "app/net/msgManager.h"
 #include "platform/Clock.h"
@@ -54,6 +55,7 @@ struct LoginServer::Impl {
     std::unique_ptr<ForgeService> forge;
     std::unique_ptr<ManorService> manor;
     std::unique_ptr<FundService> funds;
+    std::unique_ptr<CDKeyService> cdkeys;
     httplib::Server web;
     std::thread thread;
     ~Impl() {
@@ -458,10 +460,18 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
 
     svc->mountWeb(impl->web);
+    // The gift-code service on the same web port, when the configuration names its codes.
+    if (config.contains("cdkey") && config["cdkey"].is_object()) {
+        std::filesystem::path fx = config["cdkey"].value("fixture", "fixtures/cdkey.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->cdkeys = CDKeyService::fromFile(fx.string());
+        if (impl->cdkeys) impl->cdkeys->mountWeb(impl->web);
+    }
     const int webPort = login.value("webPort", 99);
-    if (!bindWeb(impl->web, host, webPort, "the switch and notice web services")) return nullptr;
+    if (!bindWeb(impl->web, host, webPort, "the switch, notice and gift-code web services")) return nullptr;
     impl->thread = serveWeb(impl->web);
-    PLOG_INFO("testserver") << "switch and notice web services on " << host << ":" << webPort;
+    PLOG_INFO("testserver") << "switch, notice" << (impl->cdkeys ? " and gift-code" : "") << " web services on " << host
+                            << ":" << webPort;
     return std::unique_ptr<LoginServer>(new LoginServer(std::move(impl)));
 }
 

@@ -3,7 +3,8 @@
 // {"fixture": "fixtures/login.json" (relative to the configuration's folder), "webPort": 99}.
 // It takes over the directory, auth and zone answers of the login with the login service's
 // (stateful: a new role first, then naming, camp and the loading chain) and serves the switch and
-// notice web services on the web port, on the configuration's host.
+// notice web services on the web port, on the configuration's host; with a "cdkey" record
+// ({"fixture": "fixtures/cdkey.json"}) the gift-code service too.
 #include <memory>
 #include <string>
 

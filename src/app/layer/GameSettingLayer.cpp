@@ -5,7 +5,7 @@
 #include "app/data/RoleBars.h"
 #include "app/data/StoredVolume.h"
 #include "app/data/mainPlayer.h"
-#include "app/layer/StandInLayers.h"
+#include "app/layer/CDKeyLayer.h"
 #include "config.h"
 #include "engine/Director.h"
 #include "framework/ui/CheckBox.h"

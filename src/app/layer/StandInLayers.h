@@ -1,5 +1,5 @@
 #pragma once
-// The gift-code box, the comment panel and the barrage until their own land.
+// The comment panel and the barrage until their own land.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,9 +31,3 @@ public:
     int shows = 0;
 };
 
-// The gift-code screen until the shop subsystem lands: its name on a dimmed layer; a touch closes it.
-class CDKeyLayer : public eng::LayerColor {
-public:
-    static eng::Ptr<CDKeyLayer> create() { return eng::make<CDKeyLayer>(); }
-    CDKeyLayer();
-};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config.h"
+#include "platform/CommandLine.h"
 #include "platform/FileUtils.h"
 
 namespace {
@@ -81,6 +82,21 @@ TEST_F(ConfigReset, SettingsFileThenFlagsPointTheClientAtAHost) {
     EXPECT_FALSE(applySettingsJson("[1,2]", settings()));
     EXPECT_FALSE(applySettingsJson("{broken", settings()));
     EXPECT_EQ(settings().dirHost, "file.host");
+}
+
+TEST_F(ConfigReset, SchemesAndPortsOfTheServicesAreSettings) {
+    EXPECT_TRUE(applySettingsJson(
+        R"({"webScheme":"https","webPort":8443,"activityScheme":"ftp","activityPort":"70000","webHost":"::1"})", settings()));
+    applySettingsArgs({"gameclient", "--activity-port", "8080", "--web-port", "0", "--activity-scheme", "HTTP"}, settings());
+    EXPECT_EQ(CDKEY_URL(), "https://[::1]:8443/index.php/Sendgift/senditem");
+    EXPECT_EQ(ACTIVITY_BASE_URL(), "http://act.example.com:8080");  // bad scheme and port refused
+    settings().activityPort = 80;
+    EXPECT_EQ(ACTIVITY_BASE_URL(), "http://act.example.com");
+    for (const auto& f : settingsFlags()) {
+        if (f.name == "--web-port") {
+            EXPECT_FALSE(f.apply("99x"));
+        }
+    }
 }
 
 TEST(Config, HostNameValidation) {

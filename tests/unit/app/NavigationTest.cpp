@@ -7,6 +7,7 @@
 #include "app/scenes/MainScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/layer/RegActivityLayer.h"
+#include "app/scenes/ActivityScene.h"
 #include "app/ScreenRegistry.h"
 #include "support/ScreenDoubles.h"
 #include "app/layer/campaignLayers.h"
@@ -88,6 +89,7 @@ TEST_F(Navigation, AViewOnTheStackIsNotPushedAgain) {
 }
 
 TEST_F(Navigation, ReleaseCacheFollowsEachEntryByTwoSecondsUnlessTheSceneWasLeft) {
+    installActivitySubsystem();
     // Plain scenes under the names of the forge and the manor, whose subsystems this program lacks.
     for (const char* name : {"ForgeScene", "ManorScene"})
         screens::registerScene(name, [name](const SceneArgs&) -> eng::Ptr<eng::Scene> { return eng::make<SceneDouble>(name); });

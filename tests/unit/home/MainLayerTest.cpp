@@ -2,6 +2,7 @@
 // their refresh, the portrait without a leader, and the debug box's command lines.
 #include "HomeTestSupport.h"
 
+#include "app/scenes/ActivityScene.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/views/MainLayer.h"
@@ -105,6 +106,7 @@ TEST_F(MainLayerTest, PortraitWithoutALeaderIsTheDefaultPicture) {
     EXPECT_FALSE(m->widget("RolePicEffect")->isVisible());
 
     createGuideManager().episode = 3;  // an early episode hides the portrait
+    installActivitySubsystem();
     app().enterActivityScene();
     loop.run(5);
     app().enterMainLayer();

@@ -2,6 +2,7 @@
 // mask and the rename prompt.
 #include "HomeTestSupport.h"
 
+#include "app/scenes/ActivityScene.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/ContentLayer.h"
 #include "app/layer/MailLayer.h"
@@ -217,6 +218,7 @@ TEST_F(MainSceneTest, GuideMaskAndStoryLayerFollowTheEpisode) {
     EXPECT_EQ(s->storyLayer, story);
 
     currentGuideManager()->episode = 20;
+    installActivitySubsystem();
     eng::Ptr<MainScene> keep(s);
     app().enterActivityScene();  // the home scene exits at episode 20: its mask goes
     loop.run(5);
