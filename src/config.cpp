@@ -46,8 +46,8 @@ bool setHost(Settings& into, std::string Settings::*field, const std::string& va
     return true;
 }
 
-std::string webUrl(const char* path) {
-    return "http://" + settings().webHost + ":" + std::to_string(WEB_PORT) + path;
+std::string webUrl(const char* path, int port = WEB_PORT) {
+    return "http://" + settings().webHost + ":" + std::to_string(port) + path;
 }
 
 }  // namespace
@@ -148,3 +148,4 @@ std::string CONFIG_DIRSVR_IP() { return dirServerHost(DEBUG_IP_OPEN, settings())
 std::string SWITCH_URL() { return webUrl(SWITCH_PATH); }
 std::string NOTICE_URL() { return webUrl(NOTICE_PATH); }
 std::string CDKEY_URL() { return webUrl(CDKEY_PATH); }
+std::string COMMENT_URL() { return webUrl(COMMENT_PATH, PAY_WEB_PORT); }

@@ -14,10 +14,12 @@ std::string FakeHttpClient::pathOf(const std::string& url) {
 }
 
 void FakeHttpClient::on(const std::string& path, int status, std::string body) {
-    scripts_[path] = {status, std::move(body), false};
+    scripts_[path] = {status, std::move(body), false, {}};
 }
 
-void FakeHttpClient::failOn(const std::string& path) { scripts_[path] = {0, {}, true}; }
+void FakeHttpClient::on(const std::string& path, Answer answer) { scripts_[path] = {0, {}, false, std::move(answer)}; }
+
+void FakeHttpClient::failOn(const std::string& path) { scripts_[path] = {0, {}, true, {}}; }
 
 void FakeHttpClient::progress(plat::HttpRequestId id, uint64_t downloaded, uint64_t total) {
     if (auto it = open_.find(id); it != open_.end()) {
@@ -68,7 +70,10 @@ plat::HttpRequestId FakeHttpClient::send(plat::HttpRequest request, plat::HttpCa
     if (auto it = scripts_.find(path); it != scripts_.end()) {
         if (it->second.fail)
             fail(id);
-        else
+        else if (it->second.answer) {
+            auto [status, body] = it->second.answer(sent_.back().request);
+            complete(id, status, std::move(body));
+        } else
             complete(id, it->second.status, it->second.body);
     }
     return id;

@@ -4,6 +4,7 @@
 // every event is delivered at the next poll (a loop step), never from inside send(). Time-outs
 // run on plat::clock() as in the real client. Install it with plat::installHttpClient.
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ public:
 
     // Answers every later request whose URL path (no host, no query) equals `path`.
     void on(const std::string& path, int status, std::string body);
+    // Answers every later request to `path` with what `answer` returns for it (a service).
+    using Answer = std::function<std::pair<int, std::string>(const plat::HttpRequest&)>;
+    void on(const std::string& path, Answer answer);
     // Every later request to `path` fails ("no connection").
     void failOn(const std::string& path);
 
@@ -52,6 +56,7 @@ private:
         int status;
         std::string body;
         bool fail;
+        Answer answer;
     };
     std::map<plat::HttpRequestId, Open> open_;
     std::map<std::string, Script> scripts_;

@@ -42,30 +42,6 @@ private:
     size_t closerId_ = 0;
 };
 
-// The comment barrage and the comment panel of a card or section until the social subsystem
-// lands: they keep their kind and id; the panel counts its showings.
-class BarrageLayer : public eng::Layer {
-public:
-    BarrageLayer(int k, int64_t i) : kind(k), id(i) { setName("BarrageLayer"); }
-    const int kind;
-    const int64_t id;
-};
-
-class CommentLayer : public eng::Layer {
-public:
-    CommentLayer(int k, int64_t i) : kind(k), id(i) {
-        setName("CommentLayer");
-        setVisible(false);
-    }
-    void showCommentLayer() {
-        setVisible(true);
-        ++shows;
-    }
-    const int kind;
-    const int64_t id;
-    int shows = 0;
-};
-
 void registerStandInLayers(const std::function<void(std::string_view, LayerFactory)>& layer);
 
 // The gift-code screen until the shop subsystem lands: its name on a dimmed layer; a touch closes it.
