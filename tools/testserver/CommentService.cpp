@@ -73,10 +73,11 @@ std::pair<int, std::string> CommentService::answer(const plat::FormFields& form)
         return {200, reply(100, listInfo())};
     case 1: {
         const auto uin = num("uin");
+        if (!uin || !f.count("message") || !f.count("nickname")) return {200, reply(101, "")};
         const auto& message = f["message"];
         const auto& nickname = f["nickname"];
-        if (!uin || message.empty() || message.size() > kMaxMessageBytes || !plat::utf8::isValid(message) ||
-            !plat::utf8::isValid(nickname) || !f.count("nickname"))
+        if (message.empty() || message.size() > kMaxMessageBytes || !plat::utf8::isValid(message) ||
+            !plat::utf8::isValid(nickname))
             return {200, reply(101, "")};
         for (const auto& c : list)
             if (c.value("uin", int64_t{0}) == *uin && c.value("message", std::string()) == message)

@@ -112,6 +112,8 @@ void commentLayer::buildEditor() {
     box->setPlaceHolderColor({150, 120, 100});
     box->setPosition(hs.width / 2, hs.height / 2);
     box->setTouchEnabled(true);
+    box->setMaxLengthEnabled(true);  // what the return keeps is capped again in bytes
+    box->setMaxLength(static_cast<int>(commentManager::kMaxBytes));
     box->addEventListener([this](fw::ui::TextField* f, fw::ui::TextField::EventType type) {
         if (type == fw::ui::TextField::EventType::DetachWithIME) onTextReturned(f->getString());
     });
