@@ -23,6 +23,7 @@
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
 #include "app/layer/DimensionAltar.h"
+#include "app/layer/CommentLayer.h"
 #include "app/layer/MailLayer.h"
 #include "app/layer/RegActivityLayer.h"
 #include "app/layer/WheelSurfLayer.h"
@@ -168,6 +169,25 @@ struct ScreenWorld {
         world.run(1);
         auto* home = dynamic_cast<MainScene*>(eng::director().getRunningScene());
         return home && dynamic_cast<MailLayer*>(home->outLayer()) != nullptr;
+    }
+    // The stage map with its section's comments flying, then the comment panel and its editor.
+    bool toBarrage() {
+        if (!toHome()) return false;
+        app().pushLevelSelScene(1, 11, 1, 0);
+        world.run(4);
+        return eng::director().getRunningScene()->getChildByName("barrageLayer") != nullptr;
+    }
+    bool toComments() {
+        if (!toBarrage() || !tap(w("commentBtn"))) return false;
+        world.run(1);
+        auto* panel = eng::director().getRunningScene()->getChildByName<commentLayer>("commentLayer");
+        return panel && panel->isVisible();
+    }
+    bool toCommentEditor() {
+        if (!toComments()) return false;
+        eng::director().getRunningScene()->getChildByName<commentLayer>("commentLayer")->openEditor();
+        world.run(0.5);
+        return true;
     }
     // The world chat over the home with the zone's recent list.
     bool toChat() {
@@ -336,6 +356,9 @@ const std::vector<Screen>& screens() {
         {"world_chat", &ScreenWorld::toChat},
         {"gift_code", &ScreenWorld::toGiftCode},
         {"activity", &ScreenWorld::toActivity},
+        {"stage_barrage", &ScreenWorld::toBarrage},
+        {"comments", &ScreenWorld::toComments},
+        {"comment_editor", &ScreenWorld::toCommentEditor},
         {"sign_in", &ScreenWorld::toSignIn},
         {"gift_centre", &ScreenWorld::toGiftCentre},
         {"explore", &ScreenWorld::toExplore},

@@ -33,6 +33,7 @@
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/layer/CDKeyLayer.h"
+#include "app/layer/CommentLayer.h"
 #include "app/layer/DimensionAltar.h"
 #include "app/layer/RegActivityLayer.h"
 #include "app/layer/FundLayer.h"
@@ -62,7 +63,9 @@
 #include "config.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "framework/ui/ListView.h"
 #include "framework/ui/Widget.h"
+#include "platform/Codec.h"
 #include "platform/ProtoCodec.h"
 #include "support/Schema.h"
 
@@ -88,6 +91,36 @@ private:
     const uint8_t* p_;
     const uint8_t* end_;
 };
+
+// A comment service answer from the input: raw bytes, their Base64, or the Base64 of an answer
+// object whose code, list and comment fields take any JSON kind.
+std::string hostileCommentAnswer(Choices& c) {
+    std::string raw;
+    for (size_t n = c.pick(48); n > 0; --n) raw += static_cast<char>(c.byte());
+    auto any = [&]() -> nlohmann::json {
+        switch (c.pick(8)) {
+            case 0: return nullptr;
+            case 1: return static_cast<int64_t>(c.bytes(8));
+            case 2: return -static_cast<int64_t>(c.pick(1000));
+            case 3: return nlohmann::json::array();
+            case 4: return nlohmann::json::object();
+            case 5: return "<b>" + raw + "</b>%s%n";
+            case 6: return std::to_string(c.bytes(2));
+            default: return 1.5;
+        }
+    };
+    switch (c.pick(3)) {
+        case 0: return raw;
+        case 1: return plat::base64Encode(raw);
+        default: break;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (size_t n = c.pick(6); n > 0; --n)
+        list.push_back({{"mid", c.pick(2) ? nlohmann::json(c.pick(4)) : any()}, {"num", any()}, {"nickname", any()},
+                        {"message", c.pick(2) ? nlohmann::json("弹幕") : any()}});
+    nlohmann::json answer{{"code", c.pick(2) ? nlohmann::json(100 + c.pick(3)) : any()}, {"info", c.pick(3) ? list : any()}};
+    return plat::base64Encode(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
 
 // Every screen a program can open from the home, with the steps that open it. A new screen is
 // one entry here.
@@ -131,6 +164,24 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"altar board", [](auto&, auto&) { app().enterDimensionAltarLayer(); }},
         {"altar ranking", [](auto&, auto&) { app().enterDimensionAltarRankLayer(); }},
         {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
+        {"comments and barrage",
+         [](e2e::LoginWorld& w, Choices& c) {
+             w.web->on(testserver::CommentService::kPath, 200, hostileCommentAnswer(c));
+             app().pushLevelSelScene(1, 11, 1, 0);
+             w.run(1.0);
+             auto* map = eng::director().getRunningScene();
+             auto panel = eng::make<commentLayer>(2, 11);
+             map->addChild(panel.get(), 50);
+             panel->showCommentLayer();
+             w.run(0.5);
+             w.web->on(testserver::CommentService::kPath, 200, hostileCommentAnswer(c));
+             panel->onTextReturned("评论");
+             panel->sendComment();
+             if (auto* row = panel->list() ? panel->list()->getItem(c.pick(3)) : nullptr)
+                 if (auto* like = fw::ui::seekWidget(row, "DoZanBtn")) w.tap(like);
+             w.run(0.5);
+             if (c.pick(2)) panel->removeFromParent();  // leaving with answers in flight
+         }},
         {"arena",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterPvpScene();

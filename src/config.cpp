@@ -95,9 +95,13 @@ std::string hostPart(const std::string& host) {
     return bracketed;
 }
 
-std::string webUrl(const char* path) {
+std::string webUrl(const char* path, int port) {
     const auto& s = settings();
-    return s.webScheme + "://" + hostPart(s.webHost) + ":" + std::to_string(s.webPort) + path;
+    return s.webScheme + "://" + hostPart(s.webHost) + ":" + std::to_string(port) + path;
+}
+
+std::string webUrl(const char* path) {
+    return webUrl(path, settings().webPort);
 }
 
 }  // namespace

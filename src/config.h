@@ -57,6 +57,7 @@ inline constexpr int IOS = 3000;
 inline constexpr int CONFIG_DIRSVR_PORT = 6721;
 inline constexpr int WEB_PORT = 99;            // switch, notice and gift-code services
 inline constexpr int PAY_WEB_PORT = 801;       // iOS payment order pages, comment service
+inline constexpr const char* COMMENT_PATH = "/message/message.php";
 inline constexpr const char* SWITCH_PATH = "/index.php/Confset/getSwitch";
 inline constexpr const char* NOTICE_PATH = "/index.php/Announce/getNotice";
 inline constexpr const char* CDKEY_PATH = "/index.php/Sendgift/senditem";
@@ -96,6 +97,7 @@ std::string NOTICE_URL();
 std::string CDKEY_URL();
 // scheme://host[:port] of the activity web page (the port left out when it is the scheme's own).
 std::string ACTIVITY_BASE_URL();
+std::string COMMENT_URL();  // the web host, port 801
 
 // ---- Login identity ----
 struct CustomerData {

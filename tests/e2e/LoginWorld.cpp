@@ -222,6 +222,9 @@ LoginWorld::LoginWorld() {
     web->on(SWITCH_PATH, switchStatus, switchBody);
     auto [noticeStatus, noticeBody] = service->noticeAnswer();
     web->on(NOTICE_PATH, noticeStatus, noticeBody);
+    comments = testserver::CommentService::fromFile(std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/comment.json");
+    EXPECT_TRUE(comments);
+    web->on(testserver::CommentService::kPath, [this](const plat::HttpRequest& r) { return comments->answer(r.form); });
     dir.attach();
     auth.attach();
     zone.attach();

@@ -1,7 +1,7 @@
 #pragma once
 // The login's outside world on loopback: a directory, an auth and a zone server (fake game
 // servers pumped by the manual loop, answering from the test server's login service and its
-// fixture, its cards from the card fixture), and the switch and notice web services on a fake
+// fixture, its cards from the card fixture), and the switch, notice and comment web services on a fake
 // HTTP client, so their answers arrive at the next loop step whatever the machine's load. Fresh
 // client state for each test; scene tests also get the real director and the login-to-home steps.
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../tools/testserver/CampaignService.h"
+#include "../../tools/testserver/CommentService.h"
 #include "../../tools/testserver/GiftService.h"
 #include "../../tools/testserver/CardService.h"
 #include "../../tools/testserver/ExploreService.h"
@@ -101,6 +102,7 @@ public:
     std::unique_ptr<testserver::ManorService> manor;        // its manor
     std::unique_ptr<testserver::ExploreService> explore;    // its exploration and ventures
     std::unique_ptr<testserver::FundService> funds;         // its funds and the web event (on the login service's clock)
+    std::unique_ptr<testserver::CommentService> comments;   // the comment web service, on the fake HTTP client
     support::FakeGameServer dir, auth, zone;
     std::shared_ptr<support::FakeHttpClient> web = std::make_shared<support::FakeHttpClient>();
     std::shared_ptr<plat::HttpClient> previousHttp;

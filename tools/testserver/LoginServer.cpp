@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CampaignService.h"
+#include "CommentService.h"
 #include "CardService.h"
 #include "ForgeService.h"
 #include "ExploreService.h"
@@ -58,9 +59,14 @@ struct LoginServer::Impl {
     std::unique_ptr<CDKeyService> cdkeys;
     httplib::Server web;
     std::thread thread;
+    std::unique_ptr<CommentService> comments;
+    httplib::Server commentWeb;
+    std::thread commentThread;
     ~Impl() {
         web.stop();
         if (thread.joinable()) thread.join();
+        commentWeb.stop();
+        if (commentThread.joinable()) commentThread.join();
     }
 };
 
@@ -472,6 +478,20 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     impl->thread = serveWeb(impl->web);
     PLOG_INFO("testserver") << "switch, notice" << (impl->cdkeys ? " and gift-code" : "") << " web services on " << host
                             << ":" << webPort;
+    // The comment service, when the configuration names its fixture: a port of its own.
+    if (config.contains("comment") && config["comment"].is_object()) {
+        std::filesystem::path fx = config["comment"].value("fixture", "fixtures/comment.json");
+        if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
+        impl->comments = CommentService::fromFile(fx.string());
+        if (!impl->comments) return nullptr;
+        impl->comments->mount(impl->commentWeb);
+        // Without the right to bind its port the game goes on without comments.
+        const int commentPort = port("comment", 801);
+        if (bindWeb(impl->commentWeb, host, commentPort, "the comment web service")) {
+            impl->commentThread = serveWeb(impl->commentWeb);
+            PLOG_INFO("testserver") << "comment web service on " << host << ":" << commentPort;
+        }
+    }
     return std::unique_ptr<LoginServer>(new LoginServer(std::move(impl)));
 }
 

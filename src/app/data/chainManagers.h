@@ -24,11 +24,3 @@ protected:
     mainPlayer& owner_;
     fw::SubscriptionBag handlers_;
 };
-
-// ---- Managers no step of the login uses; what other screens read of them. ----
-
-class commentManager : public chainManager {
-public:
-    explicit commentManager(mainPlayer& owner) : chainManager(owner) {}
-};
-

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/data/CommentManager.h"
 #include "app/data/DimensionAltarData.h"
 #include "app/data/NewMonthCardData.h"
 #include "app/data/DoubleElevenMgr.h"

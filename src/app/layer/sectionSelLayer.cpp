@@ -12,7 +12,6 @@
 #include "app/data/mainPlayer.h"
 #include "app/effect/UIEffect.h"
 #include "app/data/mainPlayerDeps.h"
-#include "app/layer/StandInLayers.h"
 #include "app/layer/storyLayer.h"
 #include "app/layerManager.h"
 #include "app/net/msgManager.h"

@@ -14,10 +14,11 @@
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/data/playerCard.h"
+#include "app/layer/BarrageLayer.h"
+#include "app/layer/CommentLayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/LevelWarnLayer.h"
 #include "app/layer/MessageBoxLayer.h"
-#include "app/layer/StandInLayers.h"
 #include "app/layer/guideFightLayer.h"
 #include "app/layer/storyLayer.h"
 #include "app/net/msgManager.h"
@@ -274,7 +275,7 @@ void levelSelScene::buildSocial() {
         btn->addClickEventListener([this, kind](fw::ui::Widget*) {
             app().playSound(SOUNDS_FX::NORMALBTN);
             if (!comment_) {
-                auto layer = eng::make<CommentLayer>(kind, sectionid);
+                auto layer = eng::make<commentLayer>(kind, sectionid);
                 addChild(layer.get(), 50);
                 comment_ = layer.get();
             }
@@ -282,7 +283,7 @@ void levelSelScene::buildSocial() {
         });
         addChild(btn.get(), 10);
     }
-    if (GAME_CONFIG()["BARRAGE"]) addChild(eng::make<BarrageLayer>(kind, sectionid).get(), 999);
+    if (GAME_CONFIG()["BARRAGE"]) addChild(eng::make<barrageLayer>(kind, sectionid).get(), 999);
 }
 
 fw::ui::Widget* levelSelScene::nodeWidget(int64_t id) const {

@@ -21,7 +21,7 @@ class cardManager;
 class levelManager;
 class MessageBoxLayer;
 class ConfirmBoxLayer;
-class CommentLayer;
+class commentLayer;
 
 class levelSelScene : public eng::Scene {
 public:
@@ -112,7 +112,7 @@ public:
     ConfirmBoxLayer* confirmBox() const { return confirmBox_; }
     eng::Node* warnLayer() const { return warn_; }
     eng::Node* awardBanner() const { return banner_; }
-    CommentLayer* commentLayer() const { return comment_; }
+    commentLayer* comments() const { return comment_; }
     bool isSubscribed() const { return levelSub_.active(); }
 
 private:
@@ -145,7 +145,7 @@ private:
     eng::Node* touchLayer_ = nullptr;
     MessageBoxLayer* msgBox_ = nullptr;
     ConfirmBoxLayer* confirmBox_ = nullptr;
-    CommentLayer* comment_ = nullptr;
+    commentLayer* comment_ = nullptr;
     eng::Node* warn_ = nullptr;
     eng::Node* banner_ = nullptr;
     std::vector<std::string> lowQuality_;

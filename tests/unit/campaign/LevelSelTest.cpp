@@ -8,9 +8,10 @@
 #include "../../support/TempDir.h"
 #include "../home/HomeTestSupport.h"
 #include "app/data/levelManager.h"
+#include "app/layer/BarrageLayer.h"
+#include "app/layer/CommentLayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/LevelWarnLayer.h"
-#include "app/layer/StandInLayers.h"
 #include "app/layer/campaignLayers.h"
 #include "app/views/levelSelScene.h"
 #include "engine/Sprite.h"
@@ -393,13 +394,13 @@ TEST_F(Map, CommentAndBarrageLayersTakeTheSectionKind) {
     role(1);
     auto* m = open(11, 2);
     ASSERT_NE(m, nullptr);
-    auto* barrage = m->getChildByName<BarrageLayer>("BarrageLayer");
+    auto* barrage = m->getChildByName<barrageLayer>("barrageLayer");
     ASSERT_NE(barrage, nullptr);
-    EXPECT_EQ(barrage->kind, 3);
+    EXPECT_EQ(barrage->kind(), 3);
     EXPECT_EQ(barrage->getLocalZOrder(), 999);
     tap(m->getChildByName("commentBtn"));
-    ASSERT_NE(m->commentLayer(), nullptr);
-    EXPECT_EQ(m->commentLayer()->kind, 3);
-    EXPECT_EQ(m->commentLayer()->id, 11);
-    EXPECT_EQ(m->commentLayer()->shows, 1);
+    ASSERT_NE(m->comments(), nullptr);
+    EXPECT_EQ(m->comments()->kind(), 3);
+    EXPECT_EQ(m->comments()->subject(), 11);
+    EXPECT_TRUE(m->comments()->isVisible());
 }

@@ -10,7 +10,8 @@
 #include "app/data/playerCard.h"
 #include "app/layer/CardBaseDetailLayer.h"
 #include "app/layer/CardDetailLayer.h"
-#include "app/layer/StandInSocial.h"
+#include "app/layer/BarrageLayer.h"
+#include "app/layer/CommentLayer.h"
 #include "engine/Texture.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
@@ -245,14 +246,14 @@ TEST_F(CardDetailTest, CommentPanelIsMadeOnceAndTheSwitchesHideCommentsAndBarrag
     tap(button);
     auto* panel = page->comments();
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->mainPanel()->isVisible());
+    EXPECT_TRUE(panel->isVisible() && panel->mainPanel()->isVisible());
     EXPECT_EQ(panel->kind(), 1);
     EXPECT_EQ(panel->subject(), 1);
     tap(fw::ui::seekWidget(panel, "CloseBtn"));
-    EXPECT_FALSE(panel->mainPanel()->isVisible());
+    EXPECT_FALSE(panel->isVisible());
     tap(button);
     EXPECT_EQ(page->comments(), panel);
-    EXPECT_EQ(panel->shown, 2);
+    EXPECT_TRUE(panel->isVisible());
     int panels = 0;
     for (const auto& c : page->getChildren()) panels += c->getName() == "commentLayer";
     EXPECT_EQ(panels, 1);
