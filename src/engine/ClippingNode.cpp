@@ -54,7 +54,7 @@ void ClippingNode::visit(Renderer& r, const DrawState& parent) {
         y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
     }
     r.pushClipRect(Rect(x0, y0, x1 - x0, y1 - y0));
-    Node::visit(r, parent);
+    Node::visit(r, clippedTo(parent, Rect(x0, y0, x1 - x0, y1 - y0)));
     r.popClipRect();
 }
 

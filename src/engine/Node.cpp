@@ -332,8 +332,42 @@ void Node::onLongPress(Touch& t) {
     if (touchCbs_ && touchCbs_->longPress) touchCbs_->longPress(t);
 }
 
+DrawState clippedTo(const DrawState& s, const Rect& box) {
+    DrawState out = s;
+    out.clipped = true;
+    out.clip = box;
+    if (s.clipped) {
+        const float x0 = std::max(box.minX(), s.clip.minX()), y0 = std::max(box.minY(), s.clip.minY());
+        const float x1 = std::min(box.maxX(), s.clip.maxX()), y1 = std::min(box.maxY(), s.clip.maxY());
+        out.clip = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    return out;
+}
+
+bool Node::mayDrawIn(const Rect& clip, const Affine& parent) const {
+    if (!visible_) return false;
+    if (!drawsInsideBox()) return true;
+    const Affine t = parent * nodeToParentTransform();
+    if (size_.width > 0 && size_.height > 0) {
+        const Vec2 p[4] = {t.apply({0, 0}), t.apply({size_.width, 0}), t.apply({0, size_.height}),
+                           t.apply({size_.width, size_.height})};
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (const Vec2& q : p) {
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        }
+        // A design unit of slack: the clip's pixels are rounded outwards.
+        if (x1 > clip.minX() - 1 && x0 < clip.maxX() + 1 && y1 > clip.minY() - 1 && y0 < clip.maxY() + 1) return true;
+    }
+    for (const auto& c : children_)
+        if (c->mayDrawIn(clip, t)) return true;
+    return false;
+}
+
 DrawState Node::childState(const DrawState& parent) const {
     DrawState s;
+    s.clipped = parent.clipped;
+    s.clip = parent.clip;
     s.transform = parent.transform * nodeToParentTransform();
     s.opacity = static_cast<uint8_t>((opacity_ * parent.opacity + 127) / 255);
     s.color = cascadeColor_ ? Color3B{static_cast<uint8_t>(color_.r * parent.color.r / 255),
@@ -349,9 +383,12 @@ void Node::visit(Renderer& r, const DrawState& parent) {
     DrawState kids = self;
     if (!cascadeOpacity_) kids.opacity = 255;
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, kids);
+    const auto visitChild = [&](Node& c) {
+        if (!kids.clipped || c.mayDrawIn(kids.clip, kids.transform)) c.visit(r, kids);
+    };
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) visitChild(*children_[i]);
     draw(r, self);
-    for (; i < children_.size(); ++i) children_[i]->visit(r, kids);
+    for (; i < children_.size(); ++i) visitChild(*children_[i]);
 }
 
 }  // namespace eng

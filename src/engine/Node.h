@@ -26,7 +26,13 @@ struct DrawState {
     Affine transform;       // node space -> design space
     uint8_t opacity = 255;  // displayed opacity of this node
     Color3B color;          // displayed colour of this node
+    // The design-space box a clipping ancestor draws into: children wholly outside it are not
+    // visited (a scrolled list's rows out of view).
+    bool clipped = false;
+    Rect clip;
 };
+// `s` clipped, in addition, to `box` (design space).
+DrawState clippedTo(const DrawState& s, const Rect& box);
 
 class Node : public Ref {
 public:
@@ -187,6 +193,12 @@ public:
     // Drawing: visit draws children with z < 0, itself, then the rest.
     virtual void visit(Renderer& r, const DrawState& parent);
     virtual void draw(Renderer& r, const DrawState& self) {}
+    // Whether draw() keeps inside the content box, so that a subtree whose boxes all lie outside
+    // a clip draws nothing there. Nodes that draw beyond their box (particles) say no.
+    virtual bool drawsInsideBox() const { return true; }
+    // Whether this node or a descendant may draw inside `clip` (design space); `parent` maps the
+    // parent's space to design space.
+    bool mayDrawIn(const Rect& clip, const Affine& parent) const;
 
     uint64_t arrival() const { return arrival_; }
 

@@ -45,6 +45,7 @@ public:
 
     void onEnter() override;
     void draw(Renderer& r, const DrawState& s) override;
+    bool drawsInsideBox() const override { return false; }
     void step(double dt);
 
 private:

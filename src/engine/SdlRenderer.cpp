@@ -68,10 +68,8 @@ struct SdlRenderer::Ink {
     int x0, y0, x1, y1;  // the rows and columns with a pixel that is not transparent
 };
 
-SdlRenderer::Ink SdlRenderer::inkOf(const Texture& tex) {
-    const int w = tex.width(), h = tex.height();
+SdlRenderer::Ink SdlRenderer::inkOf(const uint8_t* px, int w, int h) {
     Ink ink{true, w, h, 0, 0};
-    const uint8_t* px = tex.pixels().data();
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = px + static_cast<size_t>(y) * w * 4;
         int first = -1, last = -1;
@@ -160,6 +158,8 @@ SdlRenderer::~SdlRenderer() {
     alive_.reset();  // uploaded textures go with the renderer
     for (auto* t : targetPool_) SDL_DestroyTexture(t);
     for (const Solid& s : solids_) SDL_DestroyTexture(s.texture);
+    for (auto& [key, e] : scaled_)
+        if (e.copy) SDL_DestroyTexture(e.copy);
     if (composed_) SDL_DestroyTexture(composed_);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -179,6 +179,7 @@ SdlRenderer::PxRect SdlRenderer::toPixels(const Rect& r) const {
 }
 
 void SdlRenderer::beginFrame(Size, Color4B clear) {
+    if (++frame_ % 30 == 0) purgeScaled();
     clips_.clear();
     stencils_.clear();
     SDL_SetRenderTarget(r_, nullptr);
@@ -213,7 +214,7 @@ SDL_Texture* SdlRenderer::upload(Texture& tex) {
     SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, tex.pixels().data(), w * 4, kTargetFormat, px.data(), w * 4);
     SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    auto ink = std::make_shared<Ink>(inkOf(tex));
+    auto ink = std::make_shared<Ink>(inkOf(tex.pixels().data(), w, h));
     SDL_SetTextureUserData(t, ink.get());
     std::weak_ptr<int> alive = alive_;
     tex.setNative(std::shared_ptr<void>(t, [alive, ink](void* p) {
@@ -239,7 +240,7 @@ bool SdlRenderer::pixelBox(const Quad& q, PxBox& out) const {
     // nine-slice box neither overlap nor part.
     const auto edge = [](float v) { return std::ceil(v - 0.5f - 1.0f / 256); };
     const float x0 = edge(left), y0 = edge(top);
-    out = {x0, y0, edge(right) - x0, edge(bottom) - y0};
+    out = {x0, y0, edge(right) - x0, edge(bottom) - y0, left, top, right, bottom};
     return true;
 }
 
@@ -266,12 +267,22 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
     PxBox b;
     if (fast_ && wholeTexels && pixelBox(q, b)) {
         if (b.w <= 0 || b.h <= 0) return;
-        const bool oneToOne = s.w == static_cast<int>(b.w) && s.h == static_cast<int>(b.h);
+        bool oneToOne = s.w == static_cast<int>(b.w) && s.h == static_cast<int>(b.h);
         const bool wholeImage = s.x == 0 && s.y == 0 && s.w == shown.width() && s.h == shown.height();
+        const Ink* inked = static_cast<const Ink*>(SDL_GetTextureUserData(t));
+        if (!oneToOne && software_ && insideClip(b)) {
+            if (SDL_Texture* copy = scaledCopy(shown, t, s, b, inked)) {
+                t = copy;
+                s = {0, 0, static_cast<int>(b.w), static_cast<int>(b.h)};
+                oneToOne = true;
+            }
+        }
         // The software renderer's scaled copy can pick texels from beyond the source rectangle, so
-        // scaled parts of an image (nine-slice pieces, sheet frames) stay on the triangle path.
+        // scaled parts of an image (nine-slice pieces, sheet frames) stay on the triangle path
+        // until they are drawn at a steady size. A box cut by the clip stays there too: the
+        // triangle path picks the texels of its visible part anew.
         if (oneToOne || wholeImage || !software_) {
-            const Ink& ink = *static_cast<const Ink*>(SDL_GetTextureUserData(t));
+            const Ink& ink = *inked;
             SDL_FRect d{b.x, b.y, b.w, b.h};
             if (oneToOne) {
                 const int x0 = std::max(s.x, ink.x0), y0 = std::max(s.y, ink.y0);
@@ -293,6 +304,134 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     drawGeometry(t, q, c, src.minX() / tw, src.minY() / th, src.maxX() / tw, src.maxY() / th);
+}
+
+bool SdlRenderer::insideClip(const PxBox& b) const {
+    int x0 = 0, y0 = 0, x1 = w_, y1 = h_;
+    if (!clips_.empty()) {
+        const PxRect& c = clips_.back();
+        x0 = c.x, y0 = c.y, x1 = c.x + c.w, y1 = c.y + c.h;
+    } else if (SDL_Texture* target = SDL_GetRenderTarget(r_)) {
+        SDL_QueryTexture(target, nullptr, nullptr, &x1, &y1);
+    }
+    return b.x >= static_cast<float>(x0) && b.y >= static_cast<float>(y0) && b.x + b.w <= static_cast<float>(x1) &&
+           b.y + b.h <= static_cast<float>(y1);
+}
+
+size_t SdlRenderer::ScaledHash::operator()(const ScaledKey& k) const {
+    size_t h = std::hash<const void*>()(k.tex) ^ (k.revision * 0x9E3779B97F4A7C15ull);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1099511628211ull ^ static_cast<size_t>(v);
+    for (float v : {k.left, k.top, k.right, k.bottom}) h = h * 1099511628211ull ^ std::hash<float>()(v);
+    return h;
+}
+
+size_t SdlRenderer::scaledCopies() const {
+    return static_cast<size_t>(std::count_if(scaled_.begin(), scaled_.end(), [](const auto& e) { return e.second.copy; }));
+}
+
+void SdlRenderer::dropScaled(std::unordered_map<ScaledKey, Scaled, ScaledHash>::iterator it) {
+    if (it->second.copy) {
+        SDL_DestroyTexture(it->second.copy);
+        scaledArea_ -= static_cast<size_t>(it->first.w) * it->first.h;
+    }
+    scaled_.erase(it);
+}
+
+// Copies not drawn for a few seconds go (their images with them); so do sizes seen only once, as
+// those of an animated scale.
+void SdlRenderer::purgeScaled() {
+    constexpr uint64_t kIdleFrames = 120;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        auto next = std::next(it);
+        if (it->second.lastFrame + kIdleFrames < frame_) dropScaled(it);
+        it = next;
+    }
+}
+
+// The copy is the triangle path's own drawing of the quad moved by whole pixels into a target of
+// its box's size, so it holds the pixels the triangle path draws there. Made on the second frame
+// (or the second draw) of the same quad within its pixels; the copies together stay within a few
+// screens, the least recently drawn going first, never one drawn in this frame.
+SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, const PxBox& b,
+                                     const Ink*& ink) {
+    const int w = static_cast<int>(b.w), h = static_cast<int>(b.h);
+    const float l = b.left - b.x + 1, tp = b.top - b.y + 1, r = b.right - b.x + 1, bt = b.bottom - b.y + 1;
+    const ScaledKey key{&shown, shown.revision(), s.x, s.y, s.w, s.h, w, h, l, tp, r, bt};
+    auto [it, fresh] = scaled_.try_emplace(key);
+    Scaled& e = it->second;
+    const bool steady = !fresh && e.lastFrame + 1 >= frame_;
+    e.lastFrame = frame_;
+    if (fresh) {
+        e.source = &shown;
+        return nullptr;
+    }
+    if (e.copy) {
+        ink = e.ink.get();
+        return e.copy;
+    }
+    if (!steady || e.failed) return nullptr;
+    const size_t area = static_cast<size_t>(w) * h, budget = static_cast<size_t>(w_) * h_ * 3;
+    if (area > budget) {
+        e.failed = true;
+        return nullptr;
+    }
+    while (scaledArea_ + area > budget) {
+        auto oldest = scaled_.end();
+        for (auto o = scaled_.begin(); o != scaled_.end(); ++o)
+            if (o->second.copy && o->second.lastFrame < frame_ &&
+                (oldest == scaled_.end() || o->second.lastFrame < oldest->second.lastFrame))
+                oldest = o;
+        if (oldest == scaled_.end()) return nullptr;  // all drawn in this frame: try again later
+        dropScaled(oldest);
+    }
+    // Drawn blended over transparent black, as the triangle path blends (its texel picks differ
+    // from an unblended copy's), then brought back from colour-times-alpha to straight colour. A
+    // pixel of margin keeps the edges off negative coordinates, which the software renderer
+    // rounds the other way.
+    SDL_Texture* canvas = SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_TARGET, w + 2, h + 2);
+    SDL_Texture* copy = canvas ? SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+    if (!copy) {
+        if (canvas) SDL_DestroyTexture(canvas);
+        e.failed = true;
+        return nullptr;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(r_);
+    clearTarget(canvas);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    const float tw = static_cast<float>(shown.width()), th = static_cast<float>(shown.height());
+    const float u0 = static_cast<float>(s.x) / tw, v0 = static_cast<float>(s.y) / th;
+    const float u1 = static_cast<float>(s.x + s.w) / tw, v1 = static_cast<float>(s.y + s.h) / th;
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex v[4] = {
+        {{l, bt}, white, {u0, v1}}, {{r, bt}, white, {u1, v1}}, {{l, tp}, white, {u0, v0}}, {{r, tp}, white, {u1, v0}}};
+    static const int idx[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(r_, t, v, 4, idx, 6);
+    std::vector<uint8_t> px(area * 4);
+    const SDL_Rect inner{1, 1, w, h};
+    const bool read = SDL_RenderReadPixels(r_, &inner, kTargetFormat, px.data(), w * 4) == 0;
+    SDL_SetRenderTarget(r_, previous);
+    applyClip();
+    SDL_DestroyTexture(canvas);
+    if (!read) {
+        SDL_DestroyTexture(copy);
+        e.failed = true;
+        return nullptr;
+    }
+    // Alpha is the fourth byte of ARGB8888 words as of RGBA32 bytes (little-endian).
+    for (size_t i = 0; i < px.size(); i += 4) {
+        const int a = px[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int k = 0; k < 3; ++k) px[i + k] = static_cast<uint8_t>(std::min(255, (px[i + k] * 255 + a / 2) / a));
+    }
+    SDL_UpdateTexture(copy, nullptr, px.data(), w * 4);
+    e.ink = std::make_shared<Ink>(inkOf(px.data(), w, h));
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    e.copy = copy;
+    scaledArea_ += area;
+    ink = e.ink.get();
+    return copy;
 }
 
 void SdlRenderer::fillQuad(const Quad& q, Color4B color) {
@@ -356,6 +495,29 @@ bool SdlRenderer::blendSolid(const PxBox& b, Color4B c) {
     return true;
 }
 
+// Rendered once per text and size (a screen of missing art would otherwise lay its initials out
+// through the font service every frame); a handful of sizes and names is all a screen shows.
+Texture* SdlRenderer::initialsLabel(const std::string& text, float size) {
+    if (initialsFonts_ != &fonts()) {
+        initials_.clear();
+        initialsFonts_ = &fonts();
+    }
+    auto it = std::find_if(initials_.begin(), initials_.end(),
+                           [&](const Initials& i) { return i.size == size && i.text == text; });
+    if (it == initials_.end()) {
+        constexpr size_t kKept = 64;
+        if (initials_.size() >= kKept) initials_.erase(initials_.begin());
+        TextStyle st;
+        st.size = size;
+        st.color = {235, 235, 240};
+        const float tw = fonts().lineWidth(text, "", size), th = fonts().lineHeight("", size);
+        Ptr<Texture> label = fonts().render({text}, st, {std::ceil(tw), std::ceil(th)});
+        initials_.push_back({text, size, label && !label->isPlaceholder() ? label : nullptr});
+        it = initials_.end() - 1;
+    }
+    return it->label.get();
+}
+
 void SdlRenderer::drawPlaceholder(const Quad& q, const std::string& name, uint8_t opacity) {
     const auto a = [&](int v) { return static_cast<uint8_t>(v * opacity / 255); };
     fillQuad(q, {120, 120, 128, a(150)});
@@ -370,13 +532,8 @@ void SdlRenderer::drawPlaceholder(const Quad& q, const std::string& name, uint8_
     // The initials, when the box is big enough to read them.
     const float w = (q[1] - q[0]).length(), h = (q[2] - q[0]).length();
     if (w < 16 || h < 16) return;
-    TextStyle st;
-    st.size = std::min(h * 0.5f, 28.0f);
-    st.color = {235, 235, 240};
-    const std::string text = initialsOf(name);
-    const float tw = fonts().lineWidth(text, "", st.size), th = fonts().lineHeight("", st.size);
-    Ptr<Texture> label = fonts().render({text}, st, {std::ceil(tw), std::ceil(th)});
-    if (!label || label->isPlaceholder()) return;
+    Texture* label = initialsLabel(initialsOf(name), std::min(h * 0.5f, 28.0f));
+    if (!label) return;
     const Vec2 mid = (q[0] + q[3]) * 0.5f;
     const float lw = static_cast<float>(label->width()), lh = static_cast<float>(label->height());
     const Quad lq{mid + Vec2(-lw / 2, -lh / 2), mid + Vec2(lw / 2, -lh / 2), mid + Vec2(-lw / 2, lh / 2),

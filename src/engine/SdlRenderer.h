@@ -4,18 +4,22 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace eng {
 
 class Director;
+class FontService;
 
 class SdlRenderer final : public Renderer {
 public:
@@ -37,6 +41,8 @@ public:
     // Off: every quad goes through the triangle path (SDL_RenderGeometry), the reference whose
     // pixels the fast paths for unrotated quads match.
     void setFastPaths(bool on) { fast_ = on; }
+    // Software targets: how many scaled copies of images are kept (for the tests).
+    size_t scaledCopies() const;
     // Feeds the window's events to the director: mouse as touch 0, Escape / AC Back as the back
     // key, text input to the focused receiver, closing ends the director.
     void pumpEvents(Director& d);
@@ -63,12 +69,13 @@ private:
     // An unrotated, unskewed quad as the pixels the triangle path would cover.
     struct PxBox {
         float x, y, w, h;
+        float left, top, right, bottom;  // the quad's own edges, in pixels
     };
     bool pixelBox(const Quad& q, PxBox& out) const;
     void drawGeometry(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
     bool blendSolid(const PxBox& b, Color4B c);
     struct Ink;
-    static Ink inkOf(const Texture& tex);
+    static Ink inkOf(const uint8_t* rgba, int w, int h);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -99,6 +106,41 @@ private:
     };
     std::vector<Solid> solids_;
     uint64_t solidUses_ = 0;
+    // A part of an image drawn at the same pixel size frame after frame, scaled once: the software
+    // renderer then copies it 1:1 instead of scaling (and blending) it texel by texel every frame.
+    struct ScaledKey {
+        const Texture* tex;
+        uint64_t revision;
+        int sx, sy, sw, sh, w, h;
+        float left, top, right, bottom;  // the quad's edges within the box
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct Scaled {
+        Ptr<Texture> source;  // keeps the key's address from being reused
+        SDL_Texture* copy = nullptr;
+        std::shared_ptr<Ink> ink;
+        uint64_t lastFrame = 0;
+        bool failed = false;
+    };
+    std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
+    size_t scaledArea_ = 0;
+    uint64_t frame_ = 0;
+    SDL_Texture* scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, const PxBox& b, const Ink*& ink);
+    bool insideClip(const PxBox& b) const;
+    void dropScaled(std::unordered_map<ScaledKey, Scaled, ScaledHash>::iterator it);
+    void purgeScaled();
+    // A missing image's initials, rendered once per text and size.
+    struct Initials {
+        std::string text;
+        float size;
+        Ptr<Texture> label;
+    };
+    std::vector<Initials> initials_;
+    Texture* initialsLabel(const std::string& text, float size);
+    const FontService* initialsFonts_ = nullptr;
     bool stencilWarned_ = false;
     bool mouseDown_ = false;
     bool textOn_ = false;

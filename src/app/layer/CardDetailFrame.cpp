@@ -62,6 +62,7 @@ public:
         const auto size = texture_->size();
         eng::drawImageRect(r, s, *texture_, {0, 0, size.width, size.height}, {origin_.x, origin_.y, size.width, size.height}, false);
     }
+    bool drawsInsideBox() const override { return false; }  // drawn from its own origin
     const std::vector<eng::Vec2>& vertices() const { return vertices_; }
 
 private:

@@ -43,6 +43,7 @@ public:
 
     std::string_view typeName() const override { return "Button"; }
     void draw(eng::Renderer& r, const eng::DrawState& s) override;
+    bool drawsInsideBox() const override { return !(zoomOnPress_ && isHighlighted()) && Widget::drawsInsideBox(); }
 
 protected:
     eng::Ptr<Widget> createCloneInstance() const override { return create(); }

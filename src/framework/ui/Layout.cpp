@@ -53,8 +53,9 @@ void Layout::visit(eng::Renderer& r, const eng::DrawState& parent) {
         Widget::visit(r, parent);
         return;
     }
-    r.pushClipRect(worldBox(parent));
-    Widget::visit(r, parent);
+    const eng::Rect box = worldBox(parent);
+    r.pushClipRect(box);
+    Widget::visit(r, eng::clippedTo(parent, box));
     r.popClipRect();
 }
 

@@ -37,6 +37,7 @@ public:
     void draw(eng::Renderer& r, const eng::DrawState& s) override;
     void visit(eng::Renderer& r, const eng::DrawState& parent) override;
     bool admitsTouchAt(eng::Vec2 world) const override;
+    bool drawsInsideBox() const override { return !bgCoversWindow_ && Widget::drawsInsideBox(); }
 
 protected:
     eng::Ptr<Widget> createCloneInstance() const override { return create(); }

@@ -28,6 +28,7 @@ protected:
     eng::Ptr<Widget> createCloneInstance() const override { return create(); }
     void copyProperties(const Widget& from) override;
     void forEachRenderer(const std::function<void(eng::Node&)>& fn) override;
+    bool drawsInsideBox() const override { return false; }  // the thumb overhangs the ends
     void handleTouchBegan(eng::Touch& t) override;
     void handleTouchMoved(eng::Touch& t) override;
 

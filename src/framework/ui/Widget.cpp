@@ -10,6 +10,17 @@ namespace fw::ui {
 
 Widget::Widget() { setAnchorPoint({0.5f, 0.5f}); }
 
+bool Widget::drawsInsideBox() const {
+    const eng::Size size = getContentSize();
+    bool inside = true;
+    const_cast<Widget*>(this)->forEachRenderer([&](eng::Node& n) {
+        if (!inside || !n.isVisible()) return;
+        const eng::Rect b = n.getBoundingBox();
+        inside = b.minX() >= -1 && b.minY() >= -1 && b.maxX() <= size.width + 1 && b.maxY() <= size.height + 1;
+    });
+    return inside;
+}
+
 namespace detail {
 void forgetLayoutRoot(Widget* root);
 }

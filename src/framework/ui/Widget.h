@@ -97,6 +97,8 @@ protected:
     virtual void handleTouchEnded(eng::Touch& t, bool inside) {}
     // Extra renderer nodes drawn in draw(); kept in sync with the grey look.
     virtual void forEachRenderer(const std::function<void(eng::Node&)>& fn) {}
+    // The renderer nodes as the last frame placed them stay inside the box.
+    bool drawsInsideBox() const override;
     void dispatchTouchEvent(TouchEventType type);
     // The size the content gives, unless a size was set from outside.
     void setNaturalSize(eng::Size s);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "EngineFiles.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
@@ -170,4 +172,46 @@ TEST(LayerColor, KeepsItsDimToItselfWhileItsChildrenDrawOpaque) {
     s.loop.step(0.1);
     EXPECT_EQ(s.rec.records()[0].color.a, 60);
     EXPECT_EQ(s.rec.records()[1].color.a, 255);
+}
+
+// Under a clip, subtrees whose boxes all lie outside it are not visited; one that reaches in at a
+// corner is, as is a box-less container whose child is inside, and a node that draws beyond its
+// box (particles) always is.
+TEST(ClippingNode, SkipsSubtreesWhollyOutsideTheClip) {
+    Stage s;
+    auto clip = ClippingNode::create();
+    clip->setContentSize({100, 100});
+    clip->setPosition(200, 200);
+    s.scene->addChild(clip);
+    const auto sprite = [&](Node* parent, const std::string& name, Vec2 at) {
+        auto sp = Sprite::create(name);
+        sp->setContentSize({40, 40});
+        sp->setPosition(at);
+        parent->addChild(sp);
+        return sp.get();
+    };
+    sprite(clip, "inside.png", {50, 50});
+    sprite(clip, "corner.png", {-15, 115});  // 5 x 5 of it inside
+    sprite(clip, "below.png", {50, -30});
+    Sprite* above = sprite(clip, "above.png", {50, 200});
+    auto holder = Node::create();  // no box of its own
+    holder->setPosition(-300, 0);
+    clip->addChild(holder);
+    sprite(holder, "held.png", {350, 50});
+    sprite(holder, "heldaway.png", {0, 50});
+    auto fx = ParticleSystem::create(EmitterConfig{});
+    fx->setPosition(-200, -200);
+    clip->addChild(fx);
+    s.loop.step(0.1);
+    std::set<std::string> drawn;
+    for (const auto& r : s.rec.records())
+        if (!r.name.empty()) drawn.insert(r.name);
+    EXPECT_EQ(drawn, (std::set<std::string>{"inside.png", "corner.png", "held.png"}));
+    EXPECT_TRUE(fx->mayDrawIn(Rect(200, 200, 100, 100), clip->nodeToWorldTransform()));
+
+    above->setPositionY(90);  // scrolled into view
+    s.loop.step(0.1);
+    drawn.clear();
+    for (const auto& r : s.rec.records()) drawn.insert(r.name);
+    EXPECT_TRUE(drawn.count("above.png"));
 }

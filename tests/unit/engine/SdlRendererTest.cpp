@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <tuple>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -67,10 +68,11 @@ struct Shot {
         director().setRenderer(nullptr);
         director().setDesignSize({640, 960});
     }
-    void take(Scene* scene, const std::string& name = "shot.png") {
+    // `frames` > 1: what is drawn at a steady size has its cached copies by the last one.
+    void take(Scene* scene, const std::string& name = "shot.png", int frames = 1) {
         ASSERT_TRUE(r);
-        director().runWithScene(scene);
-        loop.step(0.1);
+        if (director().getRunningScene() != scene) director().runWithScene(scene);
+        for (int i = 0; i < frames; ++i) loop.step(0.1);
         ASSERT_TRUE(r->savePng(files.dir.file("res/" + name)));
         image = textureCache().addImage(name);
         ASSERT_FALSE(image->isPlaceholder());
@@ -263,21 +265,37 @@ Ptr<Scene> wholePixels() { return spriteScene(false); }
 Ptr<Scene> fractions() { return spriteScene(true); }
 }  // namespace
 
+// Pixels of `a` more than 2 away from `b` in a channel.
+int offPixels(const Texture& a, const Texture& b) {
+    int off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const Color4B p = a.pixel(x, y), q = b.pixel(x, y);
+            off += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)}) > 2;
+        }
+    return off;
+}
+
 // The fast paths for unrotated quads leave the pixels the triangle path draws: the same on whole
 // pixels at 1:1 and whole scales; where the triangle path rounds edges and texel picks to half
-// pixels (fractions, scaled targets), a few per cent of pixels, at edges, a pixel apart.
+// pixels (fractions, scaled targets), a few per cent of pixels, at edges, a pixel apart. Steady
+// frames draw scaled images from their cached 1:1 copies.
 TEST(SdlRenderer, FastPathsDrawWhatTheTrianglePathDraws) {
     struct Case {
         const char* name;
         int w, h;
         Ptr<Scene> (*scene)();
         int maxOffPerMille;
+        int frames = 1;
     };
     const Case cases[] = {{"whole pixels", 640, 960, wholePixels, 0},
                           {"engine demo", 640, 960, makeDemoScene, 0},
                           {"fractions", 640, 960, fractions, 40},
                           {"window size", 480, 720, wholePixels, 10},
-                          {"engine demo, small", 333, 500, makeDemoScene, 35}};
+                          {"engine demo, small", 333, 500, makeDemoScene, 35},
+                          {"whole pixels, steady", 640, 960, wholePixels, 0, 3},
+                          {"fractions, steady", 640, 960, fractions, 40, 3},
+                          {"window size, steady", 480, 720, wholePixels, 10, 3}};
     installTrueTypeFonts();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,15 +305,95 @@ TEST(SdlRenderer, FastPathsDrawWhatTheTrianglePathDraws) {
         s.take(c.scene().get(), "triangles.png");
         Ptr<Texture> ref = s.image;
         s.r->setFastPaths(true);
-        s.take(c.scene().get(), "fast.png");
+        s.take(c.scene().get(), "fast.png", c.frames);
         ASSERT_TRUE(ref && s.image);
-        int off = 0;
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) {
-                const Color4B a = s.image->pixel(x, y), b = ref->pixel(x, y);
-                off += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 2;
-            }
-        EXPECT_LE(off, c.w * c.h * c.maxOffPerMille / 1000);
+        if (c.frames > 1) {
+            EXPECT_GT(s.r->scaledCopies(), 0u);
+        }
+        EXPECT_LE(offPixels(*s.image, *ref), c.w * c.h * c.maxOffPerMille / 1000);
     }
+    setFontService(nullptr);
+}
+
+// A cached copy goes with what it was made of: once a sprite or a nine-slice box is resized,
+// recoloured, faded or shows another image, the next frames draw what the triangle path draws.
+TEST(SdlRenderer, CachedCopiesFollowChanges) {
+    struct Case {
+        const char* name;
+        void (*change)(Sprite& sprite, Scale9Sprite& box);
+    };
+    const Case cases[] = {
+        {"resized", [](Sprite& sp, Scale9Sprite& box) { sp.setScale(2.5f, 1.5f); box.setPreferredSize({200, 90}); }},
+        {"recoloured", [](Sprite& sp, Scale9Sprite& box) { sp.setColor({255, 80, 0}); box.setColor({0, 90, 255}); }},
+        {"faded", [](Sprite& sp, Scale9Sprite& box) { sp.setOpacity(90); box.setOpacity(60); }},
+        {"other image", [](Sprite& sp, Scale9Sprite&) { sp.setTexture("q.png"); }},
+        {"greyed", [](Sprite& sp, Scale9Sprite& box) { sp.setGrey(true); box.setGrey(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shot s(320, 480);
+        patternPng(s.files, "p.png", 32, 32);
+        patternPng(s.files, "q.png", 20, 28);
+        const auto scene = [&](bool changed) {
+            auto sc = Scene::create();
+            sc->addChild(LayerColor::create({40, 60, 80, 255}));
+            auto sp = Sprite::create("p.png");
+            sp->setPosition(200, 300);
+            sp->setScale(3);
+            auto box = Scale9Sprite::create("p.png", Rect(10, 10, 12, 12));
+            box->setPreferredSize({300, 120});
+            box->setPosition(320, 700);
+            if (changed) c.change(*sp, *box);
+            sc->addChild(sp);
+            sc->addChild(box);
+            return std::make_tuple(sc, sp, box);
+        };
+        const Ptr<Scene> ref = std::get<0>(scene(true));
+        s.r->setFastPaths(false);
+        s.take(ref.get(), "triangles.png");
+        Ptr<Texture> want = s.image;
+        auto [shown, sprite, box] = scene(false);
+        s.r->setFastPaths(true);
+        s.take(shown.get(), "before.png", 3);
+        EXPECT_GT(s.r->scaledCopies(), 0u);
+        c.change(*sprite, *box);
+        for (int frames : {1, 3}) {
+            s.take(shown.get(), "after" + std::to_string(frames) + ".png", frames);
+            ASSERT_TRUE(want && s.image);
+            EXPECT_EQ(offPixels(*s.image, *want), 0) << frames << " frame(s) after";
+        }
+    }
+}
+
+namespace {
+// Counts what it renders; renders a small opaque box for any text.
+struct CountingFonts : FontService {
+    int renders = 0;
+    float lineWidth(std::string_view text, const std::string&, float size) override { return size * text.size() / 2; }
+    float lineHeight(const std::string&, float size) override { return size; }
+    Ptr<Texture> render(const std::vector<std::string>&, const TextStyle&, Size box) override {
+        ++renders;
+        const int w = std::max(1, static_cast<int>(box.width)), h = std::max(1, static_cast<int>(box.height));
+        return make<Texture>("text", w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 255));
+    }
+};
+}  // namespace
+
+// A missing image's initials are laid out once, not every frame; another size lays them out anew.
+TEST(SdlRenderer, PlaceholderInitialsAreRenderedOncePerSize) {
+    Shot s(320, 480);
+    auto owned = std::make_unique<CountingFonts>();
+    CountingFonts* counting = owned.get();
+    setFontService(std::move(owned));
+    auto scene = Scene::create();
+    auto missing = Sprite::create("gone.png");
+    missing->setPosition(300, 300);
+    scene->addChild(missing);
+    s.take(scene.get(), "a.png", 4);
+    EXPECT_EQ(counting->renders, 1);
+    missing->setContentSize({40, 40});
+    s.take(scene.get(), "b.png", 2);
+    EXPECT_EQ(counting->renders, 2);
+    EXPECT_EQ(s.image->pixel(150, 330), Color4B(255, 255, 255, 255));  // the initials' box, drawn
     setFontService(nullptr);
 }

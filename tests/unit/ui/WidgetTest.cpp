@@ -306,3 +306,34 @@ TEST(Containers, ChildrenAddedThroughAnyPointerLandInTheInnerArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list draws the rows in view, partly visible ones included, and none of the others.
+TEST(Containers, AScrolledListDrawsTheRowsInView) {
+    uitest::Stage stage;
+    EngineFiles files;
+    eng::NullRenderer& rec = eng::director().nullRenderer();
+    rec.setRecording(true);
+    auto list = ListView::create();
+    list->setContentSize({200, 250});
+    for (int i = 0; i < 10; ++i) {
+        auto row = ImageView::create("row" + std::to_string(i) + ".png");
+        row->setContentSize({200, 100});
+        list->pushBackCustomItem(row.get());
+    }
+    stage.add(list);
+    const auto drawn = [&] {
+        stage.loop.step(0.1);
+        std::set<std::string> names;
+        for (const auto& r : rec.records())
+            if (!r.name.empty()) names.insert(r.name);
+        return names;
+    };
+    list->jumpToTop();
+    EXPECT_EQ(drawn(), (std::set<std::string>{"row0.png", "row1.png", "row2.png"}));
+    list->jumpToBottom();
+    EXPECT_EQ(drawn(), (std::set<std::string>{"row7.png", "row8.png", "row9.png"}));
+}
+
+}  // namespace
