@@ -1,8 +1,6 @@
 #pragma once
-// Stand-ins for the feature managers of later features: each sends its queries, moves the loading
-// chain on its answers exactly as the chain needs, places its purchases through the role object,
-// and answers the getters other screens call with empty data. The full managers replace them one
-// by one.
+// The base of the feature managers that follow the role object's loading chain: an owner and
+// answer handlers that go with the manager.
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -16,7 +14,6 @@
 class mainPlayer;
 class playerCard;
 
-// Base of the stand-ins: owner and answer handlers.
 class chainManager : public fw::EventComponent {
 protected:
     explicit chainManager(mainPlayer& owner) : owner_(owner) {}
