@@ -218,3 +218,4 @@ std::string ACTIVITY_BASE_URL() {
     }
     return url;
 }
+std::string COMMENT_URL() { return webUrl(COMMENT_PATH, PAY_WEB_PORT); }
