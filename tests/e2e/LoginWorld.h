@@ -4,13 +4,18 @@
 // fixture, its cards from the card fixture), and the switch and notice web services on a fake
 // HTTP client, so their answers arrive at the next loop step whatever the machine's load. Fresh
 // client state for each test; scene tests also get the real director and the login-to-home steps.
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "../../tools/testserver/CampaignService.h"
 #include "../../tools/testserver/GiftService.h"
 #include "../../tools/testserver/CardService.h"
+#include "../../tools/testserver/LegionService.h"
+#include "../../tools/testserver/LegionWarService.h"
+#include "../../tools/testserver/WheelWarService.h"
 #include "../../tools/testserver/ExploreService.h"
 #include "../../tools/testserver/FightService.h"
 #include "../../tools/testserver/ForgeService.h"
@@ -70,6 +75,14 @@ public:
     bool loginToHome();
     std::shared_ptr<plat::RecordingAudio> audio;
 
+    // The legion, its war and the wheel war served from their fixtures, routed as the desktop test
+    // server routes them (the login's answers adopted by the legion). Not by default: the flow
+    // tests of those screens script their own.
+    void serveWars();
+    std::unique_ptr<testserver::LegionService> legion;
+    std::unique_ptr<testserver::LegionWarService> legionWar;
+    std::unique_ptr<testserver::WheelWarService> wheelWar;
+
     // The zone's requests, by id, in arrival order (heartbeats left out).
     std::vector<int> zoneRequestIds() const;
 
@@ -106,6 +119,9 @@ public:
     std::shared_ptr<plat::HttpClient> previousHttp;
 
 private:
+    // A service's answers to `ids`, adopted by the login, campaign, mall and gift services.
+    using RoleAnswers = std::function<std::vector<testserver::LoginService::Answer>(const support::FakeGameServer::Request&)>;
+    void serveRoleAnswers(std::span<const int> ids, RoleAnswers answer);
     void stopScenes();
     std::unique_ptr<support::TempDir> writable_;
 };
