@@ -17,6 +17,7 @@
 #include "platform/Audio.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/Memory.h"
 #include "platform/UserDefault.h"
 
 namespace {
@@ -70,6 +71,7 @@ void MyApp::releaseCache() {
     ++releaseCacheRuns_;
     eng::spriteFrameCache().removeUnusedSpriteFrames();
     eng::textureCache().removeUnusedTextures();
+    plat::releaseFreeMemory();
 }
 
 void MyApp::scheduleReleaseCache(eng::Node* target) {
