@@ -110,9 +110,11 @@ void BM_DecodeDispatch2KB(benchmark::State& state) {
 
     fw::EventComponent events;
     auto sub = events.addEventListener("EVENT_DATA_37", [&](const json& ev) { sink += static_cast<int64_t>(ev["data"]["Card"]["Cards"].size()); });
+    // As the session does: each answer decodes into the storage of the one before of its id, and
+    // the listeners get it by reference.
+    json ev{{"name", "EVENT_DATA_37"}};
     auto dynamic = [&] {
-        json ev{{"name", "EVENT_DATA_37"}};
-        codec().decode("ROLE_DETAIL_INFO_RES", bytes, ev["data"]);
+        codec().decodeReusing("ROLE_DETAIL_INFO_RES", bytes, ev["data"]);
         events.dispatchEvent(ev);
     };
     for (auto _ : state) dynamic();

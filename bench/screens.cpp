@@ -27,6 +27,8 @@
 #include "app/layer/MailLayer.h"
 #include "app/layer/RegActivityLayer.h"
 #include "app/layer/WheelSurfLayer.h"
+#include "app/layer/battleAmong/BattleAmongMainLayer.h"
+#include "app/layer/legion/LegionSignUpLayer.h"
 #include "app/layer/baselayer/TaskLayer.h"
 #include "app/layer/campaignLayers.h"
 #include "app/layer/chooseLayout.h"
@@ -39,10 +41,14 @@
 #include "app/data/mainPlayer.h"
 #include "app/scenes/ExploreScene.h"
 #include "app/scenes/GiftScene.h"
+#include "app/data/battleAmongManager.h"
+#include "app/data/legionMgr.h"
+#include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/LegionScene.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/ManorScene.h"
+#include "app/views/MainLayer.h"
 #include "engine/Director.h"
 #include "engine/Font.h"
 #include "engine/Input.h"
@@ -50,6 +56,7 @@
 #include "framework/ui/Widget.h"
 #include "platform/Audio.h"
 #include "platform/FileUtils.h"
+#include "platform/Json.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -84,6 +91,7 @@ struct ScreenWorld {
         installManorSubsystem();
         installFundSubsystem();
         installActivitySubsystem();
+        installWheelWarSubsystem();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -273,6 +281,43 @@ struct ScreenWorld {
         manor->sellectPanel(5);
         return tap(manor->widget(5, "Button_OfficeSeal")) && manor->buyOfficialLayer() && (world.run(1), true);
     }
+    MainLayer* homeLayer() const {
+        auto* home = dynamic_cast<MainScene*>(app().rootScene());
+        return home ? dynamic_cast<MainLayer*>(home->outLayer()) : nullptr;
+    }
+    // The wheel war's home through the home's fight panel, as the tour opens it, its teams in.
+    bool toWheelWar() {
+        world.serveWars();
+        if (!toHome() || !homeLayer()) return false;
+        tap(homeLayer()->widget("Button_Fight"));
+        world.run(1.5);
+        tap(homeLayer()->widget("Button_Battle"));
+        return world.runUntil([] {
+                   auto* s = dynamic_cast<BattleAmongScene*>(eng::director().getRunningScene());
+                   return s && dynamic_cast<BattleAmongMainLayer*>(s->curLayer) &&
+                          !currentMainPlayer()->getBattleAmongManager()->getTeamInfo(battleAmongManager::TEAM_INDEX::VANGUARD).empty();
+               }) &&
+               (world.run(1.5), true);
+    }
+    // The legion war's sign-up, the role leading the fixture's legion 101 (as the tour's legion
+    // group leaves it).
+    bool toLegionWar() {
+        world.serveWars();
+        if (!toHome() || !homeLayer()) return false;
+        auto& me = world.legion->player();
+        me.clan = 101;
+        (*world.legion->legion(101))["Members"].push_back(
+            {{"Uin", me.uin}, {"WorldId", me.world}, {"Name", currentMainPlayer()->getPlayerName()}, {"Position", 3}});
+        currentMainPlayer()->getLegionMgr()->initLegionIdAndLevel(101, 5);
+        tap(homeLayer()->widget("Button_Legion"));
+        auto legion = [] { return dynamic_cast<legionScene*>(eng::director().getRunningScene()); };
+        if (!world.runUntil([&] { return legion() && plat::jsonInt(currentMainPlayer()->getLegionMgr()->getCurPhaseInfo(), "Type") == 1; }))
+            return false;
+        world.run(1.2);
+        tap(legion()->button("hallBuildBtn"));
+        return world.runUntil([&] { return legion() && dynamic_cast<LegionSignUpLayer*>(legion()->outLayer()); }) &&
+               (world.run(1.5), true);
+    }
     template <class T>
     static T* childOf(eng::Node* n) {
         if (n)
@@ -368,6 +413,8 @@ const std::vector<Screen>& screens() {
         {"altar_ranking", &ScreenWorld::toAltarRank},
         {"legion_donation", &ScreenWorld::toDonation},
         {"legion_shop", &ScreenWorld::toLegionShop},
+        {"legion_war_signup", &ScreenWorld::toLegionWar},
+        {"wheel_war", &ScreenWorld::toWheelWar},
         {"lucky_wheel", &ScreenWorld::toWheel},
         {"tasks", &ScreenWorld::toTasks},
         {"forge", &ScreenWorld::toForge},

@@ -16,6 +16,7 @@
 #include "platform/Audio.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/Memory.h"
 #include "platform/UserDefault.h"
 
 namespace {
@@ -69,6 +70,7 @@ void MyApp::releaseCache() {
     ++releaseCacheRuns_;
     eng::spriteFrameCache().removeUnusedSpriteFrames();
     eng::textureCache().removeUnusedTextures();
+    plat::releaseFreeMemory();
 }
 
 void MyApp::scheduleReleaseCache(eng::Node* target) {

@@ -143,7 +143,10 @@ bool TextureCache::decode(const std::vector<uint8_t>& bytes, int& w, int& h, std
 }
 
 Ptr<Texture> TextureCache::addImage(const std::string& path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        it->second.used = ++clock_;
+        return it->second.tex;
+    }
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     auto bytes = path.empty() ? std::nullopt : plat::FileUtils::instance().getDataFromFile(path);
@@ -155,13 +158,49 @@ Ptr<Texture> TextureCache::addImage(const std::string& path) {
     }
     auto tex = make<Texture>(path, w, h, std::move(rgba));
     tex->setPixelFormat(pixelFormatFor(path));
-    textures_[path] = tex;
+    textures_[path] = {tex, ++clock_};
+    trimUnused(*tex);
     return tex;
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& path) const {
     auto it = textures_.find(path);
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second.tex.get();
+}
+
+namespace {
+bool unused(const Ptr<Texture>& t) { return t->referenceCount() == 1; }
+size_t pixelBytes(const Texture& t) { return t.pixels().size(); }
+}  // namespace
+
+size_t TextureCache::unusedBytes() const {
+    size_t n = 0;
+    for (const auto& [key, e] : textures_)
+        if (unused(e.tex)) n += pixelBytes(*e.tex);
+    return n;
+}
+
+size_t TextureCache::bytes() const {
+    size_t n = 0;
+    for (const auto& [key, e] : textures_) n += pixelBytes(*e.tex);
+    return n;
+}
+
+// The new image counts as unused already: most are let go at the end of a screen anyway.
+void TextureCache::trimUnused(const Texture& fresh) {
+    size_t bytes = unusedBytes() + pixelBytes(fresh);
+    if (bytes <= unusedLimit_) return;
+    std::vector<std::pair<uint64_t, const std::string*>> idle;
+    for (const auto& [key, e] : textures_)
+        if (unused(e.tex)) idle.emplace_back(e.used, &key);
+    std::sort(idle.begin(), idle.end());
+    std::vector<std::string> drop;
+    for (const auto& [used, key] : idle) {
+        if (bytes <= unusedLimit_) break;
+        bytes -= pixelBytes(*textures_.at(*key).tex);
+        drop.push_back(*key);
+    }
+    for (const auto& key : drop) textures_.erase(key);
 }
 
 PixelFormat TextureCache::pixelFormatFor(const std::string& path) const {
@@ -195,7 +234,7 @@ Ptr<Texture> makeRoundedBoxTexture(const std::string& name, int w, int h, int ra
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(textures_, [](const auto& kv) { return kv.second->referenceCount() == 1; });
+    std::erase_if(textures_, [](const auto& kv) { return unused(kv.second.tex); });
 }
 
 }  // namespace eng

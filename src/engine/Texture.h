@@ -59,11 +59,15 @@ private:
 
 class TextureCache {
 public:
+    // Bytes of pixels the cache keeps for textures that nothing else holds (the rest is in use and
+    // stays whatever its size): past it, a new image drops the ones least recently asked for.
+    static constexpr size_t kDefaultUnusedLimit = 24u << 20;
+
     // The texture of an image file found through the search path; shared while cached.
     Ptr<Texture> addImage(const std::string& path);
     Texture* getTextureForKey(const std::string& path) const;
     // Registers a texture made in code under a name, as if it were a file (default art).
-    void addTexture(const std::string& key, Ptr<Texture> tex) { textures_[key] = std::move(tex); }
+    void addTexture(const std::string& key, Ptr<Texture> tex) { textures_[key] = {std::move(tex), ++clock_}; }
     void setPixelFormat(const std::string& path, PixelFormat f) { formats_[path] = f; }
     PixelFormat pixelFormatFor(const std::string& path) const;
     void removeTexture(const std::string& path) { textures_.erase(path); }
@@ -71,13 +75,26 @@ public:
     void removeUnusedTextures();
     void removeAllTextures() { textures_.clear(); }
     size_t size() const { return textures_.size(); }
+    void setUnusedLimit(size_t bytes) { unusedLimit_ = bytes; }
+    size_t unusedLimit() const { return unusedLimit_; }
+    // Pixel bytes of the cached textures nothing but the cache holds, and of all cached ones.
+    size_t unusedBytes() const;
+    size_t bytes() const;
 
     // Decodes image bytes to RGBA; false when unreadable.
     static bool decode(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba);
 
 private:
-    std::unordered_map<std::string, Ptr<Texture>> textures_;
+    struct Entry {
+        Ptr<Texture> tex;
+        uint64_t used = 0;  // the cache's clock when last asked for
+    };
+    void trimUnused(const Texture& fresh);
+
+    std::unordered_map<std::string, Entry> textures_;
     std::unordered_map<std::string, PixelFormat> formats_;
+    size_t unusedLimit_ = kDefaultUnusedLimit;
+    uint64_t clock_ = 0;
 };
 
 TextureCache& textureCache();

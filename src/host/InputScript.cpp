@@ -178,6 +178,10 @@ private:
             if (!isShotName(w[1])) throw BadLine{"a shot is a plain file name ending in .png, not '" + w[1] + "'"};
             s.action = ScriptStep::Action::Shot;
             s.text = w[1];
+        } else if (action == "memory") {
+            argCount(w, 1, 1, "memory LABEL");
+            s.action = ScriptStep::Action::Memory;
+            s.text = w[1];
         } else if (action == "include") {
             argCount(w, 1, 1, "include FILE");
             if (timed) throw BadLine{"an include takes no time"};

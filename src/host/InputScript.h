@@ -12,6 +12,7 @@
 //   text TEXT             the rest of the line, typed into the focused text field
 //   wait NAME[/NAME…] [SECONDS]   until the widget is on screen and no scene change runs (10 s)
 //   shot FILE.png         a PNG of the window into the shots folder
+//   memory LABEL          logs the process's resident and peak memory under that label
 //   include FILE          the steps of another script (relative to this one)
 //
 // "@S" runs a step no earlier than S seconds after the script started, "+S" no earlier than S
@@ -29,7 +30,7 @@ struct WidgetPathPart {
 };
 
 struct ScriptStep {
-    enum class Action { TapWidget, TapPoint, Key, Text, Wait, Shot };
+    enum class Action { TapWidget, TapPoint, Key, Text, Wait, Shot, Memory };
     enum class Key { Back, Menu, Backspace };
 
     Action action = Action::Wait;
@@ -40,7 +41,7 @@ struct ScriptStep {
     float x = 0, y = 0;                // TapPoint
     Key key = Key::Back;
     int count = 1;                     // Key
-    std::string text;                  // Text: what is typed; Shot: the file name
+    std::string text;                  // Text: what is typed; Shot: the file name; Memory: the label
     double timeout = 10;               // Wait
     std::string where;                 // "FILE:LINE"
 };

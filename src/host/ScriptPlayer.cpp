@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "engine/Director.h"
 #include "engine/SdlRenderer.h"
+#include "engine/Texture.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
@@ -32,6 +35,22 @@ bool drawnOpaque(const eng::Node& n) {
 bool seen(const eng::Node& n) {
     const eng::Affine t = n.nodeToWorldTransform();
     return std::abs(t.a * t.d - t.b * t.c) > 1e-6f && drawnOpaque(n);
+}
+
+// "rss N MB, peak N MB" of this process, from the kernel's status lines (VmRSS, VmHWM).
+std::string memoryFigures() {
+    std::ifstream in("/proc/self/status");
+    long rss = -1, peak = -1;
+    for (std::string line; std::getline(in, line);) {
+        long* into = line.rfind("VmRSS:", 0) == 0 ? &rss : line.rfind("VmHWM:", 0) == 0 ? &peak : nullptr;
+        if (into) *into = std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    if (rss < 0 || peak < 0) return "unknown (no /proc/self/status)";
+    std::ostringstream o;
+    o.setf(std::ios::fixed);
+    o.precision(1);
+    o << "rss " << rss / 1024.0 << " MB, peak " << peak / 1024.0 << " MB";
+    return o.str();
 }
 
 std::string seconds(double s) {
@@ -153,6 +172,12 @@ bool ScriptPlayer::run(const ScriptStep& s, double now) {
             shot_.reset();
             if (!ok) return fail(s, "could not write " + (std::filesystem::path(shotsDir_) / s.text).string());
             PLOG_INFO(kTag) << s.where << ": wrote " << s.text;
+            return true;
+        }
+        case A::Memory: {
+            const auto& cache = eng::textureCache();
+            PLOG_INFO(kTag) << "memory " << s.text << ": " << memoryFigures() << "; textures " << (cache.bytes() >> 20)
+                            << " MB in " << cache.size() << " images, " << (cache.unusedBytes() >> 20) << " MB of them unused";
             return true;
         }
     }

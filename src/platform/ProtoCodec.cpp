@@ -42,6 +42,7 @@ enum Wire : uint32_t { kVarint = 0, kFixed64 = 1, kLen = 2, kStartGroup = 3, kEn
 constexpr int kDecodeDepth = 100;  // the library parser's default recursion limit
 constexpr int kEncodeDepth = 64;
 constexpr size_t kInlineSlots = 32;
+constexpr size_t kMaxSpares = 512;  // records kept a type for reuse
 
 struct Table;
 using Chain = std::vector<const Table*>;
@@ -75,6 +76,7 @@ struct Table {
     bool cyclic = false;  // a type that contains itself is reachable from here
     bool slow = false;    // goes through reflection
     std::unique_ptr<pb::Message> scratch;
+    std::vector<json> spares;  // records of this type back at their defaults, for the next lists
 
     int indexOf(uint32_t number) const {
         if (number < dense.size()) return dense[number];
@@ -302,6 +304,50 @@ bool readScalar(const Field& f, const uint8_t*& p, const uint8_t* end, json& out
     return true;
 }
 
+// Puts `rec`, a record of `t` from an earlier decode, back to the record of defaults in place:
+// scalars and texts take their defaults in their own storage, and the records of its lists
+// become spares of their type. False, part done, when `rec` is not of that shape (a caller
+// changed it); the caller then starts from the record of defaults.
+bool resetRecord(const Table& t, json& rec) {
+    if (t.cyclic || t.slow || !rec.is_object()) return false;
+    auto& obj = rec.get_ref<json::object_t&>();
+    const auto& dflt = t.tmpl.get_ref<const json::object_t&>();
+    if (obj.size() != dflt.size()) return false;
+    auto d = dflt.begin();
+    size_t k = 0;
+    for (auto& [key, v] : obj) {
+        const Field& f = t.fields[static_cast<size_t>(t.keyOrder[k++])];
+        const json& dv = (d++)->second;
+        if (key != f.name) return false;
+        if (f.repeated) {
+            if (!v.is_array()) return false;
+            auto& list = v.get_ref<json::array_t&>();
+            if (f.sub)
+                for (auto& e : list)
+                    if (f.sub->spares.size() < kMaxSpares) f.sub->spares.push_back(std::move(e));
+            list.clear();
+        } else if (f.sub) {
+            if (!resetRecord(*f.sub, v)) v = dv;
+        } else if (v.is_string() && dv.is_string()) {
+            v.get_ref<std::string&>() = dv.get_ref<const std::string&>();
+        } else {
+            v = dv;
+        }
+    }
+    return true;
+}
+
+// A record of defaults for a list of `t`: a spare when there is one.
+json& appendRecord(Table& t, json::array_t& list, Chain& chain) {
+    if (t.cyclic) return list.emplace_back(buildDefaults(t, chain));
+    while (!t.spares.empty()) {
+        json e = std::move(t.spares.back());
+        t.spares.pop_back();
+        if (resetRecord(t, e)) return list.emplace_back(std::move(e));
+    }
+    return list.emplace_back(t.tmpl);
+}
+
 bool decodeMessage(const Table& t, const uint8_t*& p, const uint8_t* end, json& target, int depth, Chain& chain);
 
 bool readField(const Field& f, uint32_t wire, const uint8_t*& p, const uint8_t* end, json& slot, int depth,
@@ -313,8 +359,7 @@ bool readField(const Field& f, uint32_t wire, const uint8_t*& p, const uint8_t* 
         if (f.repeated) {
             auto& list = slot.get_ref<json::array_t&>();
             if (list.capacity() == 0) list.reserve(4);  // lists of records are seldom of one
-            list.push_back(f.sub->cyclic ? buildDefaults(*f.sub, chain) : f.sub->tmpl);
-            target = &list.back();
+            target = &appendRecord(*f.sub, list, chain);
         } else if (f.sub->cyclic && slot.empty() && !f.sub->fields.empty()) {
             slot = buildDefaults(*f.sub, chain);  // it stood at {} as a repeat of an enclosing type
         }
@@ -665,6 +710,18 @@ struct ProtoCodec::Impl {
         return it == byName.end() ? nullptr : it->second;
     }
 
+    // Reads `bytes` into `record`, which holds the record of defaults of `t`.
+    bool fill(const Table& t, std::string_view message, std::string_view bytes, json& record, std::string* error) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+        chain.clear();
+        if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+            !decodeMessage(t, p, p + bytes.size(), record, 0, chain)) {
+            if (error) *error = "body does not decode as " + std::string(message);
+            return false;
+        }
+        return true;
+    }
+
     pb::Message& scratch(Table& t) {
         if (!t.scratch) t.scratch.reset(factory->GetPrototype(t.d)->New());
         return *t.scratch;
@@ -779,15 +836,17 @@ bool ProtoCodec::decode(std::string_view message, std::string_view bytes, json& 
     }
     if (t->slow) return protocodec::reflectDecode(impl_->scratch(*t), bytes, out, error);
     json record = t->tmpl;
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    impl_->chain.clear();
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
-        !decodeMessage(*t, p, p + bytes.size(), record, 0, impl_->chain)) {
-        if (error) *error = "body does not decode as " + std::string(message);
-        return false;
-    }
+    if (!impl_->fill(*t, message, bytes, record, error)) return false;
     out = std::move(record);
     return true;
+}
+
+bool ProtoCodec::decodeReusing(std::string_view message, std::string_view bytes, json& record, std::string* error) {
+    Table* t = impl_->find(message);
+    bool ok = t && resetRecord(*t, record) ? impl_->fill(*t, message, bytes, record, error)
+                                           : decode(message, bytes, record, error);
+    if (!ok) record = nullptr;
+    return ok;
 }
 
 std::optional<int> ProtoCodec::enumValue(std::string_view enumName, std::string_view valueName) const {

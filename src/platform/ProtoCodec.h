@@ -34,6 +34,12 @@ public:
     bool decode(std::string_view message, std::string_view bytes, nlohmann::json& out,
                 std::string* error = nullptr);
 
+    // decode into `record`, reusing its storage when it holds an earlier decode of the same
+    // message (the hot path decodes each answer into the record of the one before); the lists'
+    // records are kept for the next decode of any message. A failure leaves `record` null.
+    bool decodeReusing(std::string_view message, std::string_view bytes, nlohmann::json& record,
+                       std::string* error = nullptr);
+
     // The number of an enum value, by the enum's full name and the value's name.
     std::optional<int> enumValue(std::string_view enumName, std::string_view valueName) const;
 

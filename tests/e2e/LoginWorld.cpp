@@ -147,16 +147,11 @@ LoginWorld::LoginWorld() {
             regAltar->adopt(answers);
             serve(s, answers, r.connection);
         });
-    for (int id : testserver::RegAltarService::requestIds())
-        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
-            auto answers = regAltar->answer(r.id, r.body);
-            service->adopt(r.connection, answers);
-            cards->adopt(answers);
-            campaign->adopt(answers);
-            mall->adopt(answers);
-            gifts->adopt(answers);
-            serve(s, answers, r.connection);
-        });
+    serveRoleAnswers(testserver::RegAltarService::requestIds(), [this](const support::FakeGameServer::Request& r) {
+        auto answers = regAltar->answer(r.id, r.body);
+        cards->adopt(answers);
+        return answers;
+    });
     for (int id : testserver::ManorService::requestIds())
         zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
             auto answers = manor->answer(r.id, r.body);
@@ -278,9 +273,46 @@ void LoginWorld::existingRole() {
     plat::UserDefault::instance().setIntegerForKey("uin", 10001);
 }
 
+void LoginWorld::serveRoleAnswers(std::span<const int> ids, RoleAnswers answer) {
+    for (int id : ids)
+        zone.on(id, [this, answer](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            auto answers = answer(r);
+            service->adopt(r.connection, answers);
+            campaign->adopt(answers);
+            mall->adopt(answers);
+            gifts->adopt(answers);
+            serve(s, answers, r.connection);
+        });
+}
+
+void LoginWorld::serveWars() {
+    const std::string fixtures = std::string(GAME_SOURCE_RES_DIR) + "/../tools/testserver/fixtures/";
+    auto now = [this] { return service->now(); };
+    legion = testserver::LegionService::fromFile(fixtures + "legion.json", now);
+    legionWar = testserver::LegionWarService::fromFile(fixtures + "legionwar.json", legion.get(), cards.get(), now);
+    wheelWar = testserver::WheelWarService::fromFile(fixtures + "wheelwar.json", cards.get());
+    ASSERT_TRUE(legion && legionWar && wheelWar);
+    serveRoleAnswers(testserver::LegionService::requestIds(), [this](const support::FakeGameServer::Request& r) {
+        auto answers = legion->answer(r.id, r.body);
+        cards->adopt(answers);
+        return answers;
+    });
+    serveRoleAnswers(testserver::LegionWarService::requestIds(), [this](const support::FakeGameServer::Request& r) {
+        auto answers = legionWar->answer(r.id, r.body);
+        legion->adopt(answers);
+        return answers;
+    });
+    for (int id : testserver::WheelWarService::requestIds())
+        zone.on(id, [this](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+            serve(s, wheelWar->answer(r.id, r.body), r.connection);
+        });
+}
+
 std::vector<testserver::LoginService::Answer> LoginWorld::zoneService(const support::FakeGameServer::Request& r) {
     regAltar->adoptRequest(r.id, r.body);
+    if (legion) legion->adoptRequest(r.id, r.body);
     auto answers = service->zone(r.connection, r.id, r.body);
+    if (legion) legion->adopt(answers);
     manor->adopt(answers);
     cards->adopt(answers);
     campaign->adopt(answers);

@@ -4,7 +4,9 @@
 // fixture, its cards from the card fixture), and the switch, notice and comment web services on a fake
 // HTTP client, so their answers arrive at the next loop step whatever the machine's load. Fresh
 // client state for each test; scene tests also get the real director and the login-to-home steps.
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "../../tools/testserver/CommentService.h"
 #include "../../tools/testserver/GiftService.h"
 #include "../../tools/testserver/CardService.h"
+#include "../../tools/testserver/LegionService.h"
+#include "../../tools/testserver/LegionWarService.h"
+#include "../../tools/testserver/WheelWarService.h"
 #include "../../tools/testserver/ExploreService.h"
 #include "../../tools/testserver/FightService.h"
 #include "../../tools/testserver/ForgeService.h"
@@ -71,6 +76,14 @@ public:
     bool loginToHome();
     std::shared_ptr<plat::RecordingAudio> audio;
 
+    // The legion, its war and the wheel war served from their fixtures, routed as the desktop test
+    // server routes them (the login's answers adopted by the legion). Not by default: the flow
+    // tests of those screens script their own.
+    void serveWars();
+    std::unique_ptr<testserver::LegionService> legion;
+    std::unique_ptr<testserver::LegionWarService> legionWar;
+    std::unique_ptr<testserver::WheelWarService> wheelWar;
+
     // The zone's requests, by id, in arrival order (heartbeats left out).
     std::vector<int> zoneRequestIds() const;
 
@@ -108,6 +121,9 @@ public:
     std::shared_ptr<plat::HttpClient> previousHttp;
 
 private:
+    // A service's answers to `ids`, adopted by the login, campaign, mall and gift services.
+    using RoleAnswers = std::function<std::vector<testserver::LoginService::Answer>(const support::FakeGameServer::Request&)>;
+    void serveRoleAnswers(std::span<const int> ids, RoleAnswers answer);
     void stopScenes();
     std::unique_ptr<support::TempDir> writable_;
 };

@@ -144,6 +144,7 @@ std::shared_ptr<plat::HttpClient> FakeUpdateServer::inProcessClient() { return i
 std::string FakeUpdateServer::listen() {
     if (!impl_->server) {
         impl_->server = std::make_unique<httplib::Server>();
+        impl_->server->set_keep_alive_max_count(1);  // a kept connection would hold the stop up
         impl_->service.mount(*impl_->server, kBase);
         int port = impl_->server->bind_to_any_port("127.0.0.1");
         impl_->thread = std::thread([s = impl_->server.get()] { s->listen_after_bind(); });

@@ -90,7 +90,9 @@ HttpTestServer::HttpTestServer(Scheme scheme) : impl_(std::make_unique<Impl>(sch
     auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
     impl->server->Get(".*", handler);
     impl->server->Post(".*", handler);
-    impl->server->set_keep_alive_timeout(1);
+    // One answer a connection: a connection held open between answers would keep stop() waiting
+    // out the keep-alive time.
+    impl->server->set_keep_alive_max_count(1);
     impl->port = impl->server->bind_to_any_port("127.0.0.1");
     if (impl->port <= 0) throw std::runtime_error("test web server: cannot bind 127.0.0.1");
     impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });

@@ -9,6 +9,8 @@
 namespace testserver {
 
 bool bindWeb(httplib::Server& server, const std::string& host, int port, const char* what) {
+    // One answer a connection, so that stopping never waits out a kept connection's idle time.
+    server.set_keep_alive_max_count(1);
     server.set_socket_options([](socket_t sock) {
         int one = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));

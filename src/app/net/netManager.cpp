@@ -105,12 +105,23 @@ bool netManager::receiveBytes(std::string_view bytes) {
                              << " bytes)";
             continue;
         }
-        nlohmann::json event{{"name", dataEventName(frame->id)}};
+        // The record is handed to the listeners by reference and its storage kept for the next
+        // frame of that id (node-based map: the entry stays put while listeners add others).
+        LastEvent& last = lastEvents_[frame->id];
+        nlohmann::json own;
+        nlohmann::json& event = last.busy ? own : last.event;
+        if (!event.is_object()) event = {{"name", dataEventName(frame->id)}};
         std::string err;
-        if (!plat::protoCodec().decode(name, frame->body, event["data"], &err)) {
+        if (!plat::protoCodec().decodeReusing(name, frame->body, event["data"], &err)) {
             PLOG_WARN("net") << "dropped " << name << ": " << err;
             continue;
         }
+        struct Busy {
+            bool& flag;
+            bool was;
+            ~Busy() { flag = was; }
+        } busy{last.busy, last.busy};
+        last.busy = true;
         dispatchEvent(event);
         if (closes_ != closes) return false;  // closed by a listener
     }

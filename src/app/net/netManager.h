@@ -4,6 +4,8 @@
 // "EVENT_DATA_<id>", sends by message id, and the silence measure the watchdog reads.
 // Own every session through a shared_ptr: a listener may replace the global session (and so drop
 // the last owner of this one) from inside its receive tick.
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,6 +91,13 @@ private:
     MessageFrame::Reader reader_;
     std::string outbox_;  // bytes the kernel did not take yet
     std::unordered_map<int, std::shared_ptr<bool>> eventHandles_;
+    // The last event of each message id: the next one decodes into its storage. `busy` while its
+    // listeners run, so that a frame of the same id read meanwhile gets a record of its own.
+    struct LastEvent {
+        nlohmann::json event;
+        bool busy = false;
+    };
+    std::unordered_map<int, LastEvent> lastEvents_;
     int netOutTenths_ = 0;
     int waitTenths_ = 0;
     unsigned closes_ = 0;

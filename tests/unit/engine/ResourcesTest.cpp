@@ -33,6 +33,34 @@ TEST(Textures, MissingImagesArePlaceholdersAndUnusedOnesArePurged) {
     EXPECT_EQ(textureCache().addImage("a.png")->pixelFormat(), PixelFormat::RGB565);
 }
 
+// Images of 4x4 (64 bytes each) under a limit of three: a fourth drops the one asked for least
+// recently among those nothing holds; a held one stays, however old.
+TEST(Textures, UnusedTexturesPastTheLimitGoLeastRecentlyAskedFirst) {
+    EngineFiles files;
+    for (const char* n : {"a.png", "b.png", "c.png", "d.png", "e.png"}) files.png(n, 4, 4, {1, 2, 3, 255});
+    auto& cache = textureCache();
+    cache.setUnusedLimit(3 * 64);
+    auto held = cache.addImage("a.png");
+    cache.addImage("b.png");
+    cache.addImage("c.png");
+    cache.addImage("d.png");
+    cache.addImage("b.png");  // b asked for again: c is now the oldest unused
+    cache.addImage("e.png");
+    EXPECT_NE(cache.getTextureForKey("a.png"), nullptr);  // the oldest, but in use
+    EXPECT_NE(cache.getTextureForKey("b.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("c.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("d.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("e.png"), nullptr);
+    EXPECT_EQ(cache.unusedBytes(), 3u * 64);
+    held.reset();  // a is unused now: it and then d make room for c
+    cache.addImage("c.png");
+    EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("d.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("b.png"), nullptr);
+    EXPECT_EQ(cache.unusedBytes(), 3u * 64);
+    cache.setUnusedLimit(TextureCache::kDefaultUnusedLimit);
+}
+
 TEST(Textures, GreyLookSumsChannelsKeepsAlphaAndTurnsOffAgain) {
     EngineFiles files;
     struct Case { Color4B in; Color4B grey; };

@@ -31,8 +31,9 @@ TEST(InputScript, ReadsEveryKindOfStep) {
         "key backspace 8\n"
         "key back\n"
         "text 李 四\n"
-        "shot new-role.png\n");
-    ASSERT_EQ(s.size(), 7u);
+        "shot new-role.png\n"
+        "+3 memory home\n");
+    ASSERT_EQ(s.size(), 8u);
     EXPECT_EQ(s[0].action, A::Wait);
     EXPECT_EQ(s[0].path, (std::vector<host::WidgetPathPart>{{"LoginScene", {}}, {"CurrentSvr", {}}}));
     EXPECT_EQ(s[0].timeout, 20);
@@ -54,6 +55,8 @@ TEST(InputScript, ReadsEveryKindOfStep) {
     EXPECT_EQ(s[5].text, "李 四");  // inner spaces kept
     EXPECT_EQ(s[6].action, A::Shot);
     EXPECT_EQ(s[6].text, "new-role.png");
+    EXPECT_EQ(s[7].action, A::Memory);
+    EXPECT_EQ(s[7].text, "home");
 }
 
 TEST(InputScript, BadLinesAreRefusedWithTheirPlace) {
@@ -87,6 +90,8 @@ TEST(InputScript, BadLinesAreRefusedWithTheirPlace) {
         {"shot x.jpg", "plain file name"},
         {"shot .png", "plain file name"},
         {"+1 include other.tour", "an include takes no time"},
+        {"memory", "usage: memory LABEL"},
+        {"memory at home", "usage: memory LABEL"},
     };
     for (const auto& c : cases) {
         std::string err;

@@ -2,6 +2,7 @@
 #include <google/protobuf/descriptor.pb.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <limits>
 
 #include "app/net/msgManager.h"
@@ -65,6 +66,61 @@ TEST_F(ProtoCodecTest, DecodedRecordsHoldEveryFieldAtItsDefault) {
     EXPECT_EQ(world["World"][0]["Name"], "");
     EXPECT_EQ(world["World"][0]["WorldID"], 3);
     EXPECT_EQ(world["World"][0]["AuthPort"], 0);
+}
+
+// Each answer decodes into the record of the one before: whatever that one held (longer lists,
+// longer texts, nested lists, another message, a shape a caller broke), the result is the fresh
+// decode's; a failure leaves the record null.
+TEST_F(ProtoCodecTest, DecodingIntoAnEarlierRecordEqualsAFreshDecode) {
+    auto card = [](int id, int arms) {
+        json list = json::array();
+        for (int k = 0; k < arms; ++k) list.push_back({{"Idx", k}, {"Arm", {{"ArmID", 300 + k}, {"Star", k}}}});
+        return json{{"ID", id}, {"Lvl", id % 7}, {"Arms", list}, {"Stren", {{"WuliLvl", id % 3}}}};
+    };
+    const std::pair<const char*, json> steps[] = {
+        {"ROLE_DETAIL_INFO_RES", {{"Card", {{"Maxnum", 200}, {"Cards", {card(1, 2), card(2, 0), card(3, 3)}}}}}},
+        {"ROLE_DETAIL_INFO_RES", {{"Card", {{"Cards", {card(4, 1)}}}}, {"Section", {{"CurrSectionID", 1003}}}}},
+        {"ROLE_DETAIL_INFO_RES", {{"Card", {{"Cards", {card(5, 4), card(6, 1), card(7, 2), card(8, 0)}}}}}},
+        {"ROLE_DETAIL_INFO_RES", json::object()},
+        {"DIR_RES", {{"World", {{{"Name", "一个很长很长的世界名字，长过短字符串"}, {"WorldID", 3}}}}}},
+        {"DIR_RES", {{"World", {{{"Name", "短"}}, {{"IP", "127.0.0.1"}}}}}},
+        {"LOGIN_RES", {{"Succ", 1}, {"PlayerData", {{"Name", "王五"}}}}},
+    };
+    json reused;
+    for (const auto& [name, rec] : steps) {
+        std::string bytes;
+        ASSERT_TRUE(codec.encode(name, rec, bytes)) << name;
+        json fresh;
+        ASSERT_TRUE(codec.decode(name, bytes, fresh)) << name;
+        ASSERT_TRUE(codec.decodeReusing(name, bytes, reused)) << name;
+        EXPECT_EQ(reused, fresh) << name << " after the step before";
+    }
+    // Shapes a caller made: a key gone, one added, a list that is no list, a list element broken.
+    std::string bytes;
+    ASSERT_TRUE(codec.encode("ROLE_DETAIL_INFO_RES", steps[0].second, bytes));
+    json fresh;
+    ASSERT_TRUE(codec.decode("ROLE_DETAIL_INFO_RES", bytes, fresh));
+    const std::function<void(json&)> breaks[] = {
+        [](json& r) { r.erase("Section"); },
+        [](json& r) { r["Extra"] = 1; },
+        [](json& r) { r["Card"]["Cards"] = 5; },
+        [](json& r) { r["Card"]["Cards"][0] = "no record"; },
+        [](json& r) { r["Card"]["Cards"][1].erase("Arms"); },
+        [](json& r) { r["Card"]["Maxnum"] = "text"; },
+    };
+    for (size_t i = 0; i < std::size(breaks); ++i) {
+        json r = fresh;
+        breaks[i](r);
+        ASSERT_TRUE(codec.decodeReusing("ROLE_DETAIL_INFO_RES", bytes, r)) << i;
+        EXPECT_EQ(r, fresh) << "break " << i;
+        // The broken list elements went to the spares: the next decodes still come out whole.
+        ASSERT_TRUE(codec.decodeReusing("ROLE_DETAIL_INFO_RES", bytes, r)) << i;
+        EXPECT_EQ(r, fresh) << "break " << i << ", again";
+    }
+    EXPECT_FALSE(codec.decodeReusing("ROLE_DETAIL_INFO_RES", std::string("\x0a\xff", 2), fresh));
+    EXPECT_TRUE(fresh.is_null());
+    EXPECT_FALSE(codec.decodeReusing("NO_SUCH_RES", "", reused));
+    EXPECT_TRUE(reused.is_null());
 }
 
 TEST_F(ProtoCodecTest, SixtyFourBitIntegersStayExact) {
