@@ -13,15 +13,9 @@ for target in $targets; do
   [ "$target" = receive ] && budget=$((seconds * 2))
   # The screens target logs in first and each of its inputs plays seconds of the game: a minute.
   [ "$target" = screens ] && budget=$((seconds * 6))
-  extra=()
-  asan="${ASAN_OPTIONS:-}"
-  # Open finding: node trees of the cure and growth layers stay in reference cycles (actions that
-  # hold their own layer) and show as leaks at exit; leak checks stay on for every other target.
-  # Both switches: libFuzzer's own per-input check and LeakSanitizer's check at exit.
-  [ "$target" = screens ] && extra=(-detect_leaks=0) && asan="${asan:+$asan:}detect_leaks=0"
   rm -rf "build/fuzz/work/$target"
   log="build/fuzz/$target.log"
-  if ! ASAN_OPTIONS="$asan" bash scripts/fuzz "$target" -max_total_time="$budget" "${extra[@]}" >"$log" 2>&1; then
+  if ! bash scripts/fuzz "$target" -max_total_time="$budget" >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "fuzz target $target failed; the input is in build/fuzz/work/$target/findings/"
     exit 1

@@ -4,6 +4,8 @@
 // office and phase, the breach shade, record texts, ranks, the rewards' order, bands and claims.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../legion/LegionTestSupport.h"
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
@@ -23,6 +25,7 @@
 #include "app/scenes/LegionScene.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/LoadingBar.h"
+#include "framework/ui/TableView.h"
 #include "message.h"
 
 using namespace MSG_TYPE;
@@ -257,8 +260,15 @@ TEST_F(WarScreens, DefencePickerMarksOnReleaseAndHandsBackPoolIndexes) {
     EXPECT_EQ(got[0].teamWid, 9);
     EXPECT_EQ(got[0].pkgWid, 5);
 
-    // The leave slot: a removal of the slot's card; for an empty slot nothing at all.
-    pick({.op = 3, .pos = 1, .teamPosIdx = 9}, pool({{9, 1}}))->leave();
+    // The leave slot's button: a removal of the slot's card; for an empty slot nothing at all.
+    std::function<eng::Node*(eng::Node*)> leaveBtn = [&](eng::Node* n) -> eng::Node* {
+        if (!n || n->getName() == "LeaveBtn") return n;
+        for (const auto& c : n->getChildren())
+            if (auto* found = leaveBtn(c.get())) return found;
+        return nullptr;
+    };
+    auto leaving = pick({.op = 3, .pos = 1, .teamPosIdx = 9}, pool({{9, 1}}));
+    tap(leaveBtn(leaving->tableView->cellAtIndex(0)));
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1].op, 2);
     EXPECT_EQ(got[1].pkgWid, 0);

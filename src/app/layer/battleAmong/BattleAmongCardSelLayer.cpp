@@ -12,8 +12,6 @@
 #include "platform/Log.h"
 
 namespace {
-constexpr float kRowY = 205.5f;
-float placeX(int k) { return 105.0f * static_cast<float>(k) - 50; }
 
 battleAmongManager* wheel() {
     const auto& p = currentMainPlayer();
@@ -74,34 +72,22 @@ std::vector<int64_t> battleAmongCardSelLayer::listed() const {
 }
 
 void battleAmongCardSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& cell, size_t index) {
-    auto holder = eng::make<eng::Node>();
-    holder->setContentSize({kCellWidth, kCellHeight});
-    cell.addChild(holder);
-    if (index >= cardWids.size()) return;
-    int first = 1;
-    if (index == 0) {
-        addLeaveSlot(*holder);
-        first = 2;
-    }
     if (tiles_.size() < cardWids.size()) tiles_.resize(cardWids.size());
-    auto& row = tiles_[index];
-    row.clear();
+    if (index < tiles_.size()) tiles_[index].clear();
     auto* b = bag();
-    for (size_t j = 0; j < cardWids[index].size(); ++j) {
-        auto card = b ? b->getCardByWid(cardWids[index][j]) : nullptr;
-        if (!card) continue;  // left the bag since the list was built
+    fillRow(cell, index, true, [&](size_t, int64_t id) -> eng::Ptr<eng::Node> {
+        auto card = b ? b->getCardByWid(id) : nullptr;
+        if (!card) return nullptr;  // left the bag since the list was built
         auto tile = cardLayer::create(*card);
-        tile->setAnchorPoint({0.5f, 0.5f});
-        tile->setPosition(placeX(first + static_cast<int>(j)), kRowY);
-        holder->addChild(tile);
         setCardTouchFunc(tile.get());
         if (bShowDetail) tile->showCardDetailView();
         else {
             tile->hideDetailView();
             if (checkCardState(*card) == CUR) tile->showAlreadyOnTeamIcon();
         }
-        row.push_back(tile);
-    }
+        tiles_[index].push_back(tile);
+        return tile;
+    });
 }
 
 bool battleAmongCardSelLayer::onTouchBegan(float x, float y, cardLayer* tile) {

@@ -15,8 +15,7 @@
 #include "message.h"
 
 namespace {
-constexpr float kRowY = 205.5f, kShadeWidth = 100, kConfirmShift = 20;
-float placeX(int k) { return 105.0f * static_cast<float>(k) - 50; }
+constexpr float kShadeWidth = 100, kConfirmShift = 20;
 
 void toast(const std::string& text) {
     if (auto* s = dynamic_cast<BattleAmongScene*>(eng::director().getRunningScene())) s->showMessageBox(text);
@@ -77,21 +76,13 @@ void BattleAmongRescueCardSelLayer::resetCardByCareer(int64_t career) {
 }
 
 void BattleAmongRescueCardSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& cell, size_t index) {
-    auto holder = eng::make<eng::Node>();
-    holder->setContentSize({kCellWidth, kCellHeight});
-    cell.addChild(holder);
-    if (index >= cardWids.size()) return;
     if (tiles_.size() < cardWids.size()) tiles_.resize(cardWids.size());
-    auto& row = tiles_[index];
-    row.clear();
+    if (index < tiles_.size()) tiles_[index].clear();
     auto* b = bag();
-    for (size_t j = 0; j < cardWids[index].size(); ++j) {
-        auto card = b ? b->getCardByWid(cardWids[index][j]) : nullptr;
-        if (!card) continue;
+    fillRow(cell, index, false, [&](size_t, int64_t id) -> eng::Ptr<eng::Node> {
+        auto card = b ? b->getCardByWid(id) : nullptr;
+        if (!card) return nullptr;
         auto tile = cardLayer::create(*card);
-        tile->setAnchorPoint({0.5f, 0.5f});
-        tile->setPosition(placeX(static_cast<int>(j) + 1), kRowY);
-        holder->addChild(tile);
         auto shade = fw::ui::ImageView::create(kChoiceShade);
         shade->setName("ChoiceShade");
         shade->setScale9Enabled(true);
@@ -105,8 +96,9 @@ void BattleAmongRescueCardSelLayer::addContentToCell(fw::ui::TableView&, fw::ui:
         if (bShowDetail) tile->showCardDetailView();
         else tile->hideDetailView();
         setCardTouchFunc(tile.get());
-        row.push_back(tile);
-    }
+        tiles_[index].push_back(tile);
+        return tile;
+    });
 }
 
 bool BattleAmongRescueCardSelLayer::onTouchBegan(float x, float y, cardLayer*) { return isCardTouchEnabledInTableView(x, y); }

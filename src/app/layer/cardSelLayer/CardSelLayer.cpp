@@ -29,14 +29,7 @@
 
 namespace {
 
-constexpr const char* kLeaveSlot = "Json/GameBaseLayer/CardSelUI/map_out.png";
-constexpr const char* kLeaveNormal = "Json/GameBaseLayer/CardSelUI/btn_outteam_nor.png";
-constexpr const char* kLeavePressed = "Json/GameBaseLayer/CardSelUI/btn_outteam_pre.png";
-constexpr const char* kListBackground = "Json/TaskScene/map_nine.png";
-constexpr float kRowY = 205.5f;
 constexpr int kFilters = 12, kSorts = cardSelLayer::kSortCount;
-
-float placeX(int k) { return 105.0f * static_cast<float>(k) - 50; }
 
 void setLabel(fw::ui::Widget* w, const std::string& text) {
     if (auto* t = dynamic_cast<fw::ui::Text*>(w)) t->setString(text);
@@ -47,13 +40,6 @@ void setLabel(fw::ui::Widget* w, const std::string& text) {
 cardSelLayer::cardSelLayer(int64_t wid_, Callback callBack_, int teamIndex_)
     : wid(wid_), callBack(std::move(callBack_)), teamIndex(teamIndex_) {
     setName("cardSelLayer");
-    auto mask = eng::LayerColor::create({0, 0, 0, 150});
-    mask->setContentSize(getContentSize());
-    // Keeps the touches that no part of the picker takes from the screen below.
-    mask->setTouchEnabled(true);
-    mask->setTouchCallbacks({.began = [](eng::Touch&) { return true; }});
-    maskLayer = mask.get();
-    addChild(mask, -1);
 }
 
 cardSelLayer::~cardSelLayer() = default;
@@ -61,10 +47,6 @@ cardSelLayer::~cardSelLayer() = default;
 cardManager* cardSelLayer::bag() const {
     const auto& player = currentMainPlayer();
     return player ? player->getCardManager() : nullptr;
-}
-
-fw::ui::Widget* cardSelLayer::widget(const char* name) const {
-    return uiWidget ? app().findWidget(uiWidget, name, kLayout) : nullptr;
 }
 
 void cardSelLayer::putInCountPlace(eng::Ptr<fw::ui::Button> button, float shift) {
@@ -81,14 +63,6 @@ void cardSelLayer::putInCountPlace(eng::Ptr<fw::ui::Button> button, float shift)
 }
 
 int64_t cardSelLayer::wallSeconds() { return plat::clock().unixTime(); }
-
-eng::Size cardSelLayer::layoutScreen() const {
-    // The screen as the scaled layout sees it: the design width, and the height that the
-    // scaling maps onto the whole screen (1136), so the list reaches down to the toolbar.
-    const float scale = uiWidget && uiWidget->getScaleY() > 0 ? uiWidget->getScaleY() : 1;
-    const float width = uiWidget ? uiWidget->getContentSize().width : 0;
-    return {width > 0 ? width : eng::director().getWinSize().width, eng::director().getWinSize().height / scale};
-}
 
 // ---- the screen ----
 
@@ -109,121 +83,41 @@ void cardSelLayer::initUI() {
     initHeroTypeSelLayer();
     initRankTypeSelLayer();
     addButtonListener();
-    auto* holder = widget("TopBg2");
-    auto back = fw::ui::ImageView::create(kListBackground);
-    back->setScale9Enabled(true);
-    back->setCapInsets({14, 14, 14, 14});
-    back->ignoreContentAdaptWithSize(false);
-    back->setContentSize({screen.width, screen.height - 422});
-    back->setAnchorPoint({0, 1});
-    back->setPosition(0, 6);
-    (holder ? holder : uiWidget)->addChild(back, -1);
-}
-
-void cardSelLayer::initTableView(float width, float height, float x, float y) {
-    fw::ui::TableViewSource source;
-    source.numberOfCells = [this](fw::ui::TableView&) { return numberOfCellsInTableView(); };
-    source.cellSize = [this](fw::ui::TableView&, size_t) { return cellSizeForTable(); };
-    source.cellAtIndex = [this](fw::ui::TableView& t, size_t idx) { return tableCellAtIndex(t, idx); };
-    auto table = fw::ui::TableView::create(std::move(source), {width, std::max(0.0f, height)});
-    table->setName("CardTableView");
-    table->setDirection(fw::ui::ScrollView::Direction::Vertical);
-    table->setPosition(x, y + 708 - height);
-    tableView = table.get();
-    auto* holder = widget("TopBg2");
-    (holder ? holder : uiWidget)->addChild(table, 1);
-    tableView->reloadData();
-}
-
-void cardSelLayer::reloadData() {
-    if (tableView) tableView->reloadData();
-}
-
-eng::Ptr<fw::ui::TableViewCell> cardSelLayer::tableCellAtIndex(fw::ui::TableView& table, size_t index) {
-    auto cell = table.dequeueCell();
-    if (cell) cell->removeAllChildren();
-    else cell = fw::ui::TableViewCell::create();
-    addContentToCell(table, *cell, index);
-    return cell;
+    addListBackground(screen);
 }
 
 void cardSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& cell, size_t index) {
-    auto holder = eng::make<eng::Node>();
-    holder->setContentSize({kCellWidth, kCellHeight});
-    cell.addChild(holder);
-    if (index >= cardWids.size()) return;
-    int firstPlace = 1;
-    if (index == 0) {
-        addLeaveSlot(*holder);
-        firstPlace = 2;
+    if (index < cardWids.size()) {
+        if (cardLayers.size() < cardWids.size()) cardLayers.resize(cardWids.size());
+        cardLayers[index].assign(cardWids[index].size(), nullptr);
     }
-    if (cardLayers.size() < cardWids.size()) cardLayers.resize(cardWids.size());
-    auto& registry = cardLayers[index];
-    registry.assign(cardWids[index].size(), nullptr);
     auto* cards = bag();
-    for (size_t j = 0; j < cardWids[index].size(); ++j) {
-        const int64_t id = cardWids[index][j];
+    fillRow(cell, index, hasLeaveSlot(), [&](size_t j, int64_t id) -> eng::Ptr<eng::Node> {
         auto card = cards ? cards->getCardByWid(id) : nullptr;
         if (!card) {
             PLOG_WARN("card") << "picker row " << index + 1 << " names card " << id << ", which left the bag";
-            continue;
+            return nullptr;
         }
         auto tile = cardLayer::create(*card);
-        tile->setAnchorPoint({0.5f, 0.5f});
-        tile->setPosition(placeX(firstPlace + static_cast<int>(j)), kRowY);
-        holder->addChild(tile);
-        tile->showTeamIndexIcon();
-        setCardTouchFunc(tile.get());
-        if (isCardAlreadyOnTeam(*card)) {
-            tile->getTouchLayer()->setTouchEnabled(false);
-            tile->showTeamAlreadyExistIcon();
-        }
-        if (card->getWid() == wid || (wid == 0 && card->getTeamIndex() > 0)) tile->showAlreadyOnTeamIcon();
-        if (bShowDetail) tile->showCardDetailView();
-        else tile->hideDetailView();
-        registry[j] = tile;
-    }
-}
-
-void cardSelLayer::addLeaveSlot(eng::Node& holder) {
-    auto slot = fw::ui::ImageView::create(kLeaveSlot);
-    slot->setPosition(placeX(1), kRowY);
-    holder.addChild(slot);
-    auto leave = createLeaveBtn();
-    const auto size = slot->getContentSize();
-    leave->setPosition(size.width / 2, size.height / 2);
-    slot->addChild(leave);
-}
-
-eng::Ptr<eng::Node> cardSelLayer::createLeaveBtn() {
-    auto btn = eng::make<eng::Node>();
-    btn->setName("LeaveBtn");
-    btn->setContentSize({98, 42});
-    btn->setAnchorPoint({0.5f, 0.5f});
-    auto face = fw::ui::ImageView::create(kLeaveNormal);
-    face->setPosition(49, 21);
-    btn->addChild(face);
-    fw::ui::ImageView* look = face.get();
-    eng::Node* self = btn.get();
-    btn->setTouchEnabled(true);
-    btn->setSwallowTouches(false);
-    btn->setTouchCallbacks({
-        .began =
-            [self, look](eng::Touch& t) {
-                if (!self->hitTest(t.location)) return false;
-                look->loadTexture(kLeavePressed);
-                return true;
-            },
-        .ended =
-            [this, look](eng::Touch&) {
-                look->loadTexture(kLeaveNormal);
-                app().playSound(SOUNDS_FX::NORMALBTN);
-                handBack({.teamWid = wid, .pkgWid = 0});
-            },
-        .cancelled = [look](eng::Touch&) { look->loadTexture(kLeaveNormal); },
+        dressTile(*tile, *card);
+        if (index < cardLayers.size() && j < cardLayers[index].size()) cardLayers[index][j] = tile;
+        return tile;
     });
-    return btn;
 }
+
+void cardSelLayer::dressTile(cardLayer& tile, const playerCard& card) {
+    tile.showTeamIndexIcon();
+    setCardTouchFunc(&tile);
+    if (isCardAlreadyOnTeam(card)) {
+        tile.getTouchLayer()->setTouchEnabled(false);
+        tile.showTeamAlreadyExistIcon();
+    }
+    if (card.getWid() == wid || (wid == 0 && card.getTeamIndex() > 0)) tile.showAlreadyOnTeamIcon();
+    if (bShowDetail) tile.showCardDetailView();
+    else tile.hideDetailView();
+}
+
+void cardSelLayer::leave() { handBack({.teamWid = wid, .pkgWid = 0}); }
 
 // ---- rows ----
 
@@ -387,10 +281,6 @@ void cardSelLayer::addButtonListener() {
 }
 
 // ---- touches ----
-
-bool cardSelLayer::isCardTouchEnabledInTableView(float x, float y) const {
-    return tableView && tableView->isRunning() && tableView->hitTest({x, y});
-}
 
 bool cardSelLayer::listDragged() const { return tableView && tableView->isTouchMoved(); }
 

@@ -4,23 +4,21 @@
 // and closes the picker; a long press opens the card's detail page; a drag of the list chooses
 // nothing. Every other card list derives from it: the virtual operations are the hooks a derived
 // picker replaces (rows, drawing, touches, the same-group rule, the detail page, the back button),
-// the others are shared. Make pickers with `cardSelLayer::make<T>(...)`, which builds the screen
-// after construction so that a derived picker's hooks take part in it.
+// the others are shared. The mask, the list of rows and the leave slot come from cardGridLayer;
+// a tile's marks and touches from `dressTile`. Make pickers with `cardSelLayer::make<T>(...)`,
+// which builds the screen after construction so that a derived picker's hooks take part in it.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "engine/Scene.h"
+#include "app/layer/cardSelLayer/CardGridLayer.h"
 
 class playerCard;
 class cardLayer;
 class cardManager;
 namespace fw::ui {
 class Button;
-class Widget;
-class TableView;
-class TableViewCell;
 class Text;
 }  // namespace fw::ui
 
@@ -31,17 +29,12 @@ struct cardSelChoice {
     int64_t pkgWid = 0;
 };
 
-class cardSelLayer : public eng::Layer {
+class cardSelLayer : public cardGridLayer {
 public:
     using Callback = std::function<void(const cardSelChoice&)>;
-    using Rows = std::vector<std::vector<int64_t>>;
-
-    static constexpr const char* kLayout = "Json/GameBaseLayer/CardSelLayer.json";
     static constexpr const char* kFilterLayout = "Json/GameBaseLayer/FilterLayer.json";
     static constexpr const char* kRankLayout = "Json/GameBaseLayer/RankLayer.json";
-    static constexpr int kRowLength = 6;
     static constexpr int kSortCount = 7;  // the sort panel's buttons RankBtn1 to RankBtn7
-    static constexpr float kCellWidth = 584, kCellHeight = 372;
     static constexpr float kPressSquare = 45;
     static constexpr int kDetailZ = 101;
     static constexpr int kPopupZ = 30;
@@ -63,9 +56,13 @@ public:
     void onEnterTransitionDidFinish() override;
     virtual void initUI();
     virtual void initRankTypeSelLayer();
-    virtual void initTableView(float width, float height, float x, float y);
-    virtual eng::Size cellSizeForTable() const { return {kCellWidth, kCellHeight}; }
-    virtual void addContentToCell(fw::ui::TableView& table, fw::ui::TableViewCell& cell, size_t index);
+    void addContentToCell(fw::ui::TableView& table, fw::ui::TableViewCell& cell, size_t index) override;
+    // Whether the first row begins with the leave slot (the rows then hold five ids at most).
+    virtual bool hasLeaveSlot() const { return true; }
+    // Gives the new tile of a bag card its marks, detail view and touches.
+    virtual void dressTile(cardLayer& tile, const playerCard& card);
+    // The slot's card leaves the team.
+    void leave() override;
     virtual void setCardTouchFunc(cardLayer* tile);
     virtual bool onTouchBegan(float x, float y, cardLayer* tile);
     virtual void onTouchMoved(float x, float y, cardLayer* tile);
@@ -86,14 +83,6 @@ public:
     void initHeroTypeSelLayer();
     void filterCardByType(int i);
     void rankCardByType(int i);
-    void reloadData();
-    size_t numberOfCellsInTableView() const { return cardWids.size(); }
-    eng::Ptr<fw::ui::TableViewCell> tableCellAtIndex(fw::ui::TableView& table, size_t index);
-    eng::Ptr<eng::Node> createLeaveBtn();
-    // The first row's leave slot (its image holding the leave button) at position 1.
-    void addLeaveSlot(eng::Node& holder);
-    bool isCardTouchEnabledInTableView(float x, float y) const;
-    void clearCardLayer() { cardWids.clear(); }
     bool isSameTypeCardSel(const playerCard& card) const;
     cardLayer* getCardSlotById(int64_t id) const;
     std::vector<cardLayer*> getCanAddCards() const;
@@ -108,16 +97,12 @@ public:
     int64_t wid = 0;
     Callback callBack;
     int teamIndex = 0;
-    Rows cardWids;
     // The tiles built the last time each row was drawn, by row and position; kept alive here so
     // that the guide and getCardSlotById never read a tile a reused cell has dropped.
     std::vector<std::vector<eng::Ptr<cardLayer>>> cardLayers;
     bool bShowDetail = false;
-    eng::LayerColor* maskLayer = nullptr;
-    fw::ui::Widget* uiWidget = nullptr;
     fw::ui::Widget* heroTypeSelLayer = nullptr;
     fw::ui::Widget* rankTypeSelLayer = nullptr;
-    fw::ui::TableView* tableView = nullptr;
     float touchBeganX = 0, touchBeganY = 0;
     int64_t touchBegan = 0;
     bool isExecute = false;
@@ -126,9 +111,6 @@ public:
 
 protected:
     cardManager* bag() const;
-    // The screen's size in the units of the scaled screen layout.
-    eng::Size layoutScreen() const;
-    fw::ui::Widget* widget(const char* name) const;
     // Puts instance ids into `cardWids` from `position` (1-based) on, six to a row.
     void placeWids(const std::vector<int64_t>& wids, int position);
     // The ids of `cards` without the slot's card and guard cards.

@@ -5,9 +5,7 @@
 #include "app/layer/legion/WarUi.h"
 #include "app/layer/legion/LegionCardLayer.h"
 #include "config.h"
-#include "engine/Input.h"
 #include "framework/ui/Button.h"
-#include "framework/ui/ImageView.h"
 #include "framework/ui/TableView.h"
 #include "message.h"
 #include "platform/Json.h"
@@ -34,6 +32,8 @@ legionCardSelLayer::Rows DefenseCardSelLayer::rowsOf(const json& pool) {
 DefenseCardSelLayer::DefenseCardSelLayer(Callback callBack, SlotRequest request, json pool)
     : callBack_(std::move(callBack)), request_(request), pool_(pool.is_array() ? std::move(pool) : json::array()) {
     setName("DefenseCardSelLayer");
+    // A press on the leave button starts no drag of the list.
+    leaveSwallowsTouches_ = true;
 }
 
 const json* DefenseCardSelLayer::entry(int64_t idx) const {
@@ -64,35 +64,6 @@ void DefenseCardSelLayer::resetCardLayer() {
     tiles_.clear();
 }
 
-eng::Ptr<eng::Node> DefenseCardSelLayer::createLeaveBtn() {
-    auto btn = eng::make<eng::Node>();
-    btn->setName("LeaveBtn");
-    btn->setContentSize({98, 42});
-    btn->setAnchorPoint({0.5f, 0.5f});
-    auto face = fw::ui::ImageView::create(kLeaveNormal);
-    face->setPosition(49, 21);
-    btn->addChild(face);
-    fw::ui::ImageView* look = face.get();
-    eng::Node* self = btn.get();
-    btn->setTouchEnabled(true);
-    btn->setTouchCallbacks({
-        .began =
-            [self, look](eng::Touch& t) {
-                if (!self->hitTest(t.location)) return false;
-                look->loadTexture(kLeavePressed);
-                return true;
-            },
-        .ended =
-            [this, look](eng::Touch&) {
-                look->loadTexture(kLeaveNormal);
-                app().playSound(SOUNDS_FX::NORMALBTN);
-                leave();
-            },
-        .cancelled = [look](eng::Touch&) { look->loadTexture(kLeaveNormal); },
-    });
-    return btn;
-}
-
 void DefenseCardSelLayer::leave() {
     // An empty slot has no card to take out: nothing to send.
     if (!request_.teamPosIdx) {
@@ -103,32 +74,18 @@ void DefenseCardSelLayer::leave() {
 }
 
 void DefenseCardSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& cell, size_t index) {
-    auto holder = eng::make<eng::Node>();
-    holder->setContentSize({kCellWidth, kCellHeight});
-    cell.addChild(holder);
-    if (index >= cardWids.size()) return;
-    int position = 1;
-    if (index == 0) {
-        auto slot = fw::ui::ImageView::create(kLeaveSlot);
-        slot->setPosition(placeX(1), kRowY);
-        holder->addChild(slot);
-        auto leaveBtn = createLeaveBtn();
-        leaveBtn->setPosition(slot->getContentSize().width / 2, slot->getContentSize().height / 2);
-        slot->addChild(leaveBtn);
-        position = 2;
-    }
-    for (int64_t idx : cardWids[index]) {
+    if (tiles_.size() < cardWids.size()) tiles_.resize(cardWids.size());
+    if (index < tiles_.size()) tiles_[index].clear();
+    fillRow(cell, index, true, [&](size_t, int64_t idx) -> eng::Ptr<eng::Node> {
         const json* e = entry(idx);
-        if (!e) continue;
+        if (!e) return nullptr;
         auto tile = LegionCardLayer::create(LegionCardLayer::tileRecord(*e));
         tile->setTag(static_cast<int>(idx));
-        tile->setAnchorPoint({0.5f, 0.5f});
-        tile->setPosition(placeX(position++), kRowY);
         tile->hideDetailView();
-        holder->addChild(tile);
         setCardTouchFunc(tile.get());
         tiles_[index].push_back(tile);
-    }
+        return tile;
+    });
 }
 
 void DefenseCardSelLayer::onTouchEnded(float x, float y, LegionCardLayer* tile) {

@@ -22,9 +22,6 @@ struct defenseCardChoice {
 class DefenseCardSelLayer : public legionCardSelLayer {
 public:
     using Callback = std::function<void(const defenseCardChoice&)>;
-    static constexpr const char* kLeaveSlot = "Json/GameBaseLayer/CardSelUI/map_out.png";
-    static constexpr const char* kLeaveNormal = "Json/GameBaseLayer/CardSelUI/btn_outteam_nor.png";
-    static constexpr const char* kLeavePressed = "Json/GameBaseLayer/CardSelUI/btn_outteam_pre.png";
     static constexpr const char* kConfirmNormal = "Json/GameBaseLayer/StrenCardUI/Choosecard/btn_right_nor.png";
     static constexpr const char* kConfirmPressed = "Json/GameBaseLayer/StrenCardUI/Choosecard/btn_right_pre.png";
     static constexpr const char* kConfirmDisabled = "Json/GameBaseLayer/StrenCardUI/Choosecard/commentIcon.png";
@@ -48,10 +45,9 @@ public:
     void resetCardLayer() override;
     void addContentToCell(fw::ui::TableView& table, fw::ui::TableViewCell& cell, size_t index) override;
     void onTouchEnded(float x, float y, LegionCardLayer* tile) override;
+    void leave() override;
     void setSelectCard(LegionCardLayer* tile);
-    eng::Ptr<eng::Node> createLeaveBtn();
     void confirm();
-    void leave();
 
     std::optional<int64_t> markedIdx() const { return marked_; }
     fw::ui::Widget* confirmButton() const { return confirmBtn_; }

@@ -10,14 +10,7 @@
 #include "engine/Input.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/ImageView.h"
-#include "framework/ui/TableView.h"
 #include "message.h"
-#include "platform/Log.h"
-
-namespace {
-constexpr float kRowY = 205.5f;
-float placeX(int k) { return 105.0f * static_cast<float>(k) - 50; }
-}  // namespace
 
 FightCardSelLayer::FightCardSelLayer(Callback callBack_) : cardSelLayer(0, std::move(callBack_), 0) { setName("FightCardSelLayer"); }
 
@@ -68,37 +61,20 @@ void FightCardSelLayer::resetCardByCareer(int64_t career) {
     if (auto* cards = bag()) listAll(cards->getPlayerCardListByCareer(career));
 }
 
-void FightCardSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& cell, size_t index) {
-    auto holder = eng::make<eng::Node>();
-    holder->setContentSize({kCellWidth, kCellHeight});
-    cell.addChild(holder);
-    if (index >= cardWids.size()) return;
-    if (cardLayers.size() < cardWids.size()) cardLayers.resize(cardWids.size());
-    auto& registry = cardLayers[index];
-    registry.assign(cardWids[index].size(), nullptr);
-    auto* cards = bag();
-    for (size_t j = 0; j < cardWids[index].size(); ++j) {
-        auto card = cards ? cards->getCardByWid(cardWids[index][j]) : nullptr;
-        if (!card) continue;
-        auto tile = cardLayer::create(*card);
-        tile->setName("fightCardTile");
-        tile->setAnchorPoint({0.5f, 0.5f});
-        tile->setPosition(placeX(1 + static_cast<int>(j)), kRowY);
-        holder->addChild(tile);
-        tile->showTeamIndexIcon();
-        if (bShowDetail) tile->showCardDetailView();
-        else tile->hideDetailView();
-        auto mark = fw::ui::ImageView::create(kSelectMask);
-        mark->setName("selectMask");
-        mark->ignoreContentAdaptWithSize(false);
-        mark->setContentSize({100, 270});
-        mark->setPosition(tile->getContentSize().width / 2, tile->getContentSize().height / 2);
-        mark->setVisible(card->getWid() == selectedWid_);
-        tile->addChild(mark, 50);
-        if (card->getWid() == selectedWid_) selected_ = tile.get();
-        setCardTouchFunc(tile.get());
-        registry[j] = tile;
-    }
+void FightCardSelLayer::dressTile(cardLayer& tile, const playerCard& card) {
+    tile.setName("fightCardTile");
+    tile.showTeamIndexIcon();
+    if (bShowDetail) tile.showCardDetailView();
+    else tile.hideDetailView();
+    auto mark = fw::ui::ImageView::create(kSelectMask);
+    mark->setName("selectMask");
+    mark->ignoreContentAdaptWithSize(false);
+    mark->setContentSize({100, 270});
+    mark->setPosition(tile.getContentSize().width / 2, tile.getContentSize().height / 2);
+    mark->setVisible(card.getWid() == selectedWid_);
+    tile.addChild(mark, 50);
+    if (card.getWid() == selectedWid_) selected_ = &tile;
+    setCardTouchFunc(&tile);
 }
 
 void FightCardSelLayer::setCardTouchFunc(cardLayer* tile) {

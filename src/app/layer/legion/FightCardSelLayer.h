@@ -18,7 +18,8 @@ public:
 
     void onEnterTransitionDidFinish() override;
     void initUI() override;
-    void addContentToCell(fw::ui::TableView& table, fw::ui::TableViewCell& cell, size_t index) override;
+    bool hasLeaveSlot() const override { return false; }
+    void dressTile(cardLayer& tile, const playerCard& card) override;
     void setCardTouchFunc(cardLayer* tile) override;
     void resetCardLayer() override;
     void resetCardByGrade(int64_t grade) override;

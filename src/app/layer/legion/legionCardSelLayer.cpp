@@ -1,33 +1,18 @@
 #include "app/layer/legion/legionCardSelLayer.h"
 
-#include <algorithm>
-
 #include "app/MyApp.h"
 #include "app/layer/legion/LegionCardLayer.h"
 #include "config.h"
 #include "engine/Input.h"
-#include "engine/Director.h"
-#include "framework/ui/ImageView.h"
-#include "framework/ui/TableView.h"
 #include "framework/ui/Widget.h"
 #include "platform/Clock.h"
 
 namespace {
-constexpr const char* kListBackground = "Json/TaskScene/map_nine.png";
 int64_t wallSeconds() { return plat::clock().unixTime(); }
 }  // namespace
 
 legionCardSelLayer::legionCardSelLayer() {
     setName("legionCardSelLayer");
-    auto mask = eng::LayerColor::create({0, 0, 0, 150});
-    mask->setContentSize(getContentSize());
-    mask->setTouchEnabled(true);
-    mask->setTouchCallbacks({.began = [](eng::Touch&) { return true; }});
-    addChild(mask, -1);
-}
-
-fw::ui::Widget* legionCardSelLayer::widget(const char* name) const {
-    return uiWidget ? app().findWidget(uiWidget, name, kLayout) : nullptr;
 }
 
 void legionCardSelLayer::close() {
@@ -42,49 +27,10 @@ void legionCardSelLayer::buildBase() {
     addChild(root);
     app().setWidgetScale(uiWidget);
     resetCardLayer();
-    const float scale = uiWidget->getScaleY() > 0 ? uiWidget->getScaleY() : 1;
-    const float width = uiWidget->getContentSize().width > 0 ? uiWidget->getContentSize().width : eng::director().getWinSize().width;
-    const float height = eng::director().getWinSize().height / scale;
-    initTableView(width, height - 428, 0, -704);
-    auto* holder = widget("TopBg2");
-    auto back = fw::ui::ImageView::create(kListBackground);
-    back->setScale9Enabled(true);
-    back->setCapInsets({14, 14, 14, 14});
-    back->ignoreContentAdaptWithSize(false);
-    back->setContentSize({width, height - 422});
-    back->setAnchorPoint({0, 1});
-    back->setPosition(0, 6);
-    (holder ? holder : uiWidget)->addChild(back, -1);
+    const eng::Size screen = layoutScreen();
+    initTableView(screen.width, screen.height - 428, 0, -704);
+    addListBackground(screen);
     addBackKeyPadEvent();
-}
-
-void legionCardSelLayer::initTableView(float width, float height, float x, float y) {
-    fw::ui::TableViewSource source;
-    source.numberOfCells = [this](fw::ui::TableView&) { return numberOfCellsInTableView(); };
-    source.cellSize = [this](fw::ui::TableView&, size_t) { return cellSizeForTable(); };
-    source.cellAtIndex = [this](fw::ui::TableView& t, size_t idx) { return tableCellAtIndex(t, idx); };
-    auto table = fw::ui::TableView::create(std::move(source), {width, std::max(0.0f, height)});
-    table->setName("CardTableView");
-    table->setDirection(fw::ui::ScrollView::Direction::Vertical);
-    table->setPosition(x, y + 708 - height);
-    tableView = table.get();
-    auto* holder = widget("TopBg2");
-    (holder ? holder : uiWidget)->addChild(table, 1);
-    tableView->reloadData();
-}
-
-void legionCardSelLayer::reloadData() {
-    if (tableView) tableView->reloadData();
-}
-
-eng::Ptr<fw::ui::TableViewCell> legionCardSelLayer::tableCellAtIndex(fw::ui::TableView& table, size_t index) {
-    auto cell = table.dequeueCell();
-    if (cell) cell->removeAllChildren();
-    else cell = fw::ui::TableViewCell::create();
-    if (tiles_.size() < cardWids.size()) tiles_.resize(cardWids.size());
-    if (index < tiles_.size()) tiles_[index].clear();
-    addContentToCell(table, *cell, index);
-    return cell;
 }
 
 void legionCardSelLayer::addBackKeyPadEvent() {
@@ -95,10 +41,6 @@ void legionCardSelLayer::addBackKeyPadEvent() {
             close();
         });
     }
-}
-
-bool legionCardSelLayer::isCardTouchEnabledInTableView(float x, float y) const {
-    return tableView && tableView->isRunning() && tableView->hitTest({x, y});
 }
 
 bool legionCardSelLayer::pointRectJudge(float x, float y) const {

@@ -1,28 +1,19 @@
 #pragma once
-// The grid picker of legion-war card records, built like the base card picker: rows of six
-// positions in a table view (the first row's first position holds the leave slot), tiles that
-// see every touch of the list, the touch clock, and the back button. Never shown by itself: a
-// derived picker says which records the rows hold and what a release does.
+// The grid picker of legion-war card records, on the card pickers' grid (mask, layout, rows of
+// six with the leave slot first, the back button): tiles that see every touch of the list and
+// the touch clock. Never shown by itself: a derived picker says which records the rows hold and
+// what a release does.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <vector>
 
+#include "app/layer/cardSelLayer/CardGridLayer.h"
 #include "app/layer/legion/LegionCardLayer.h"
-#include "engine/Scene.h"
 
-namespace fw::ui {
-class Widget;
-class TableView;
-class TableViewCell;
-}  // namespace fw::ui
-
-class legionCardSelLayer : public eng::Layer {
+class legionCardSelLayer : public cardGridLayer {
 public:
-    using Rows = std::vector<std::vector<int64_t>>;
-    static constexpr const char* kLayout = "Json/GameBaseLayer/CardSelLayer.json";
-    static constexpr int kRowLength = 6;
-    static constexpr float kCellWidth = 584, kCellHeight = 372, kRowY = 205.5f, kPressSquare = 45;
+    static constexpr float kPressSquare = 45;
 
     template <class T, class... A>
     static eng::Ptr<T> make(A&&... args) {
@@ -30,14 +21,12 @@ public:
         picker->initUI();
         return picker;
     }
-    static float placeX(int position) { return 105.0f * static_cast<float>(position) - 50; }
 
     legionCardSelLayer();
 
     // ---- hooks ----
     virtual void initUI() = 0;
     virtual void resetCardLayer() = 0;
-    virtual void addContentToCell(fw::ui::TableView& table, fw::ui::TableViewCell& cell, size_t index) = 0;
     virtual void setCardTouchFunc(LegionCardLayer* tile);
     virtual void onTouchEnded(float x, float y, LegionCardLayer* tile) = 0;
     virtual void addBackKeyPadEvent();
@@ -45,23 +34,11 @@ public:
     virtual void showDetailLayer(const nlohmann::json&) {}
 
     // ---- shared ----
-    void initTableView(float width, float height, float x, float y);
-    void reloadData();
-    eng::Size cellSizeForTable() const { return {kCellWidth, kCellHeight}; }
-    size_t numberOfCellsInTableView() const { return cardWids.size(); }
-    eng::Ptr<fw::ui::TableViewCell> tableCellAtIndex(fw::ui::TableView& table, size_t index);
     bool onTouchBegan(float x, float y, LegionCardLayer* tile);
     void onTouchMoved(float x, float y, LegionCardLayer* tile);
-    bool isCardTouchEnabledInTableView(float x, float y) const;
     bool pointRectJudge(float x, float y) const;
-    void clearCardLayer() { cardWids.clear(); }
-    fw::ui::Widget* widget(const char* name) const;
     // The tiles drawn last, by row.
     const std::vector<std::vector<eng::Ptr<LegionCardLayer>>>& tiles() const { return tiles_; }
-
-    Rows cardWids;
-    fw::ui::Widget* uiWidget = nullptr;
-    fw::ui::TableView* tableView = nullptr;
 
 protected:
     // Loads the layout and the list; the derived picker adds its controls.

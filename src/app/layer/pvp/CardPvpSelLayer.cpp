@@ -8,13 +8,9 @@
 #include "app/data/playerCard.h"
 #include "app/data/pvpManager.h"
 #include "framework/ui/ImageView.h"
-#include "framework/ui/TableView.h"
 #include "framework/ui/Widget.h"
 
 namespace {
-constexpr float kRowY = 205.5f;
-float placeX(int k) { return 105.0f * static_cast<float>(k) - 50; }
-
 pvpManager* arena() {
     const auto& player = currentMainPlayer();
     return player ? player->getPvpManager() : nullptr;
@@ -64,42 +60,20 @@ cardPvpSelLayer::Mark cardPvpSelLayer::markOf(const playerCard& card) const {
 
 bool cardPvpSelLayer::takes(const playerCard& card) const { return wid != 0 || !isCardOnTeam(card.getGroupId()); }
 
-void cardPvpSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& cell, size_t index) {
-    auto holder = eng::make<eng::Node>();
-    holder->setContentSize({kCellWidth, kCellHeight});
-    cell.addChild(holder);
-    if (index >= cardWids.size()) return;
-    int firstPlace = 1;
-    if (index == 0) {
-        addLeaveSlot(*holder);
-        firstPlace = 2;
+void cardPvpSelLayer::dressTile(cardLayer& tile, const playerCard& card) {
+    setCardTouchFunc(&tile);
+    if (bShowDetail) {
+        tile.showCardDetailView();
+        return;
     }
-    if (cardLayers.size() < cardWids.size()) cardLayers.resize(cardWids.size());
-    auto& registry = cardLayers[index];
-    registry.assign(cardWids[index].size(), nullptr);
-    auto* cards = bag();
-    for (size_t j = 0; j < cardWids[index].size(); ++j) {
-        auto card = cards ? cards->getCardByWid(cardWids[index][j]) : nullptr;
-        if (!card) continue;
-        auto tile = cardLayer::create(*card);
-        tile->setAnchorPoint({0.5f, 0.5f});
-        tile->setPosition(placeX(firstPlace + static_cast<int>(j)), kRowY);
-        holder->addChild(tile);
-        setCardTouchFunc(tile.get());
-        if (bShowDetail) {
-            tile->showCardDetailView();
-        } else {
-            tile->hideDetailView();
-            switch (markOf(*card)) {
-                case Mark::SAME_KIND: tile->showTeamAlreadyExistIcon(); break;
-                case Mark::ON_TEAM:
-                    tile->hideTeamAlreadyOnTeamIcon();
-                    tile->showAlreadyOnTeamIcon();
-                    break;
-                case Mark::NONE: break;
-            }
-        }
-        registry[j] = tile;
+    tile.hideDetailView();
+    switch (markOf(card)) {
+        case Mark::SAME_KIND: tile.showTeamAlreadyExistIcon(); break;
+        case Mark::ON_TEAM:
+            tile.hideTeamAlreadyOnTeamIcon();
+            tile.showAlreadyOnTeamIcon();
+            break;
+        case Mark::NONE: break;
     }
 }
 

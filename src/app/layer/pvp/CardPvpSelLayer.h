@@ -24,7 +24,7 @@ public:
 
     void onEnterTransitionDidFinish() override;
     void initUI() override;
-    void addContentToCell(fw::ui::TableView& table, fw::ui::TableViewCell& cell, size_t index) override;
+    void dressTile(cardLayer& tile, const playerCard& card) override;
     bool onTouchBegan(float x, float y, cardLayer* tile) override;
     void onTouchMoved(float, float, cardLayer*) override {}
     void onTouchEnded(float x, float y, cardLayer* tile) override;

@@ -28,11 +28,9 @@
 #include "platform/Log.h"
 
 namespace {
-constexpr float kRowY = 205.5f;
 constexpr const char* kPickMask = "zhezhaoban.png";
 constexpr const char* kPressMask = "Json/EditCard/cardUI/cardMaskblack.png";
 constexpr float kCardW = 98, kCardH = 275;
-float placeX(int k) { return 105.0f * static_cast<float>(k) - 50; }
 
 // The growth hub when it is the home's content layer; the guide steps reach its tabs through it.
 strenLayer* growthHub() {
@@ -90,28 +88,11 @@ void growthSelLayer::onTouchEnded(float x, float y, cardLayer* tile) {
     cardSelResponse(wid, tile);  // may close the picker: nothing after it
 }
 
-void growthSelLayer::addContentToCell(fw::ui::TableView&, fw::ui::TableViewCell& cell, size_t index) {
-    auto holder = eng::make<eng::Node>();
-    holder->setContentSize({kCellWidth, kCellHeight});
-    cell.addChild(holder);
-    if (index >= cardWids.size()) return;
-    if (cardLayers.size() < cardWids.size()) cardLayers.resize(cardWids.size());
-    auto& registry = cardLayers[index];
-    registry.assign(cardWids[index].size(), nullptr);
-    auto* cards = bag();
-    for (size_t j = 0; j < cardWids[index].size(); ++j) {
-        auto card = cards ? cards->getCardByWid(cardWids[index][j]) : nullptr;
-        if (!card) continue;  // left the bag since the rows were built
-        auto tile = cardLayer::create(*card);
-        tile->setAnchorPoint({0.5f, 0.5f});
-        tile->setPosition(placeX(static_cast<int>(j) + 1), kRowY);
-        holder->addChild(tile);
-        setCardTouchFunc(tile.get());
-        if (bShowDetail) tile->showCardDetailView();
-        else tile->hideDetailView();
-        decorate(*tile, *card);
-        registry[j] = tile;
-    }
+void growthSelLayer::dressTile(cardLayer& tile, const playerCard& card) {
+    setCardTouchFunc(&tile);
+    if (bShowDetail) tile.showCardDetailView();
+    else tile.hideDetailView();
+    decorate(tile, card);
 }
 
 // ---- target picker ----

@@ -20,7 +20,8 @@ class PageView;
 class growthSelLayer : public cardSelLayer {
 public:
     using cardSelLayer::cardSelLayer;
-    void addContentToCell(fw::ui::TableView& table, fw::ui::TableViewCell& cell, size_t index) override;
+    bool hasLeaveSlot() const override { return false; }
+    void dressTile(cardLayer& tile, const playerCard& card) override;
     void resetCardLayer() override;
     void resetCardByGrade(int64_t grade) override;
     void resetCardByCareer(int64_t career) override;
