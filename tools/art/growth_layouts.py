@@ -73,7 +73,7 @@ def hub():
     anim = panel("Panel_Anim", [0, 0], [640, 960], [
         {"type": "ImageView", "name": "Bg", "position": [320, 470], "size": [630, 730],
          "images": {"image": "Json/GameBaseLayer/team_bg.png"}},
-        {"type": "ListView", "name": "top_ListView", "position": [50, 800], "size": [540, 60],
+        {"type": "ListView", "name": "top_ListView", "position": [74, 800], "size": [492, 60],
          "direction": "horizontal", "itemMargin": 4, "children": boxes},
         button("zjiantou", [26, 830], [40, 56], "<", normal="Json/GameBaseLayer/tab_nor.png",
                pressed="Json/GameBaseLayer/tab_sel.png"),

@@ -99,8 +99,8 @@ def stunt():
 def treat():
     main = panel("Panel_Main", [0, 0], [640, 1136], [
         image("Backdrop", [320, 538], T + "map_nine.png", size=[630, 791], capInsets=[20, 20, 20, 20]),
-        image("TitleBg", [320, 958], T + "title_bg.png"),
-        text("Title", [320, 960], "治疗", 30),
+        image("TitleBg", [320, 950], T + "title_bg.png"),
+        text("Title", [320, 952], "治疗", 30),
         image("QCureIcon", [468, 905], T + "qcure.png"),
         dict(text("QCureTitle", [440, 905], "快速治疗", 22), anchor=[1, 0.5]),
         dict(text("num", [494, 905], "0/50", 24, "#ffe27a"), anchor=[0, 0.5]),
