@@ -141,7 +141,10 @@ def train():
         box("InfoBg", [345, 300], [270, 460], "#3a2418", 170, [
             text("LvTitle", [60, 420], "等级", 22),
             text("lvlNum", [170, 420], "0", 26, "#ffe27a"),
-            bar("ExpProgress", [135, 370], [230, 16], "Json/GameBaseLayer/cardUI/bar_green.png"),
+            # The bar's trough, so an almost empty bar still shows how far it has to go.
+            {"type": "ImageView", "name": "ExpTrack", "position": [135, 370], "size": [236, 22],
+             "images": {"image": "Json/MainFrame/bar_bg.png"}, "capInsets": [9, 8, 9, 8]},
+            bar("ExpProgress", [135, 370], [230, 16], "Json/GameBaseLayer/cardUI/bar_green.png", z=1),
             text("expNum", [135, 340], "0/0", 20, "#ffffff"),
             text("Reel1Title", [80, 290], "普通卷轴", 20),
             text("reelNum_1", [200, 290], "0", 22, "#ffffff"),

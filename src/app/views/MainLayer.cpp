@@ -391,7 +391,9 @@ std::vector<std::string> MainLayer::debugCommandLines(const std::string& text) {
 }
 
 void MainLayer::addDebugBox() {
-    auto box = fw::ui::TextField::create("", TTF_FILE::FZY4, 22);
+    // Named by its placeholder, so the empty field does not read as a blank box on the portrait.
+    auto box = fw::ui::TextField::create("调试命令", TTF_FILE::FZY4, 22);
+    box->setPlaceHolderColor({170, 160, 150});
     box->setName("DebugCommand");
     box->setContentSize({240, 50});
     box->setAnchorPoint({0, 0});

@@ -238,6 +238,20 @@ TEST(DefaultLook, AButtonThatIsNotBrightLooksDisabled) {
     ASSERT_EQ(off.size(), 1u);
     EXPECT_FALSE(off[0].grey);
     EXPECT_EQ(off[0].name, "Json/btn_off.png");
+    // Its title dims with it, and comes back when the button is bright again.
+    auto titled = Button::create("Json/btn.png");
+    titled->setTitleText("军团");
+    const auto titleColour = [&] {
+        drawOf(stage, titled);
+        return titled->getTitleRenderer()->getColor();
+    };
+    const eng::Color3B lit = titleColour();
+    titled->setBright(false);
+    const eng::Color3B dim = titleColour();
+    EXPECT_LT(dim.r, lit.r);
+    EXPECT_LT(dim.g, lit.g);
+    titled->setBright(true);
+    EXPECT_EQ(titleColour(), lit);
 }
 
 // A screen drawn at the height-based scale is narrower than the window: its dim still covers all.
