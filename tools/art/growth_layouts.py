@@ -189,8 +189,10 @@ def assist():
              "images": {"image": "Json/GameBaseLayer/default.png"}},
             {"type": "ImageView", "name": "RoleImg", "position": [150, 180],
              "images": {"image": "Json/GameBaseLayer/default.png"}},
-            {"type": "ImageView", "name": "CardName", "position": [150, 330],
-             "images": {"image": "Json/GameBaseLayer/default.png"}},
+            # The name picture is set at 0.6 of its size: its holder enlarges it to a readable plate.
+            panel("NameHolder", [150, 330], [0, 0], [
+                {"type": "ImageView", "name": "CardName", "position": [0, 0],
+                 "images": {"image": "Json/GameBaseLayer/default.png"}}], scale=1.5),
             text("RoleNameLabel", [150, 30], "点击选择卡牌", 24),
         ]),
         panel("Panel_Main", [0, 0], [640, 960], children=skills + [
