@@ -168,11 +168,15 @@ void Widget::setWidgetScale(eng::Node* widget) {
     widget->setPosition(win.width / 2, win.height / 2);
     widget->setScale(win.height / 1136.0f);
     // The height-based scale leaves the window's sides uncovered: a backdrop as large as the whole
-    // layout (the root's own colour, or a dim panel over all of it) must reach them.
+    // layout (the root's own colour or picture, or a dim panel over all of it) must reach them.
     const eng::Size full = widget->getContentSize();
+    const bool screenSized = full.width >= 640 && full.height >= 960;
     auto stretch = [&](eng::Node* n, eng::Vec2 origin) {
         auto* panel = dynamic_cast<Layout*>(n);
-        if (!panel || panel->getBackGroundColorType() != Layout::BackGroundColorType::Solid) return;
+        if (!panel) return;
+        const bool solid = panel->getBackGroundColorType() == Layout::BackGroundColorType::Solid;
+        // A picture only on a screen-sized layout: a dialog's own frame keeps its size.
+        if (!solid && (panel->getBackGroundImage().empty() || !screenSized)) return;
         const eng::Size sz = panel->getContentSize();
         if (origin.x <= 0 && origin.y <= 0 && origin.x + sz.width >= full.width && origin.y + sz.height >= full.height)
             panel->setBackGroundColorCoversWindow(true);
@@ -184,7 +188,7 @@ void Widget::setWidgetScale(eng::Node* widget) {
                           win.width / scale, win.height / scale);
     auto widen = [&](eng::Node* n, const eng::Rect& box) {
         auto* picture = dynamic_cast<ImageView*>(n);
-        if (!picture || n->getScaleX() != 1 || n->getScaleY() != 1 || n->getRotation() != 0) return;
+        if (!picture || !screenSized || n->getScaleX() != 1 || n->getScaleY() != 1 || n->getRotation() != 0) return;
         if (box.minX() > 0 || box.minY() > 0 || box.maxX() < full.width || box.maxY() < full.height) return;
         const float x0 = std::min(box.minX(), shown.minX()), y0 = std::min(box.minY(), shown.minY());
         const float x1 = std::max(box.maxX(), shown.maxX()), y1 = std::max(box.maxY(), shown.maxY());

@@ -319,6 +319,15 @@ TEST(DefaultLook, AWidgetScaledScreensBackdropPictureCoversTheWindow) {
     EXPECT_LE(back.minY(), 0.5f);
     EXPECT_GE(back.maxY(), win.height - 0.5f);
     EXPECT_NEAR(front.size.width, 300 * win.height / 1136, 0.5);
+    // A root panel with the backdrop as its own background picture.
+    auto panel = Layout::create();
+    panel->setContentSize({640, 960});
+    panel->setBackGroundImage("Json/bg.png");
+    Widget::setWidgetScale(panel.get());
+    const auto own = drawOf(stage, panel);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_LE(span(own[0]).minX(), 0.5f);
+    EXPECT_GE(span(own[0]).maxX(), win.width - 0.5f);
 }
 
 }  // namespace
