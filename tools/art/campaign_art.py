@@ -158,8 +158,8 @@ def choosers():
     n = "res/Json/NaBattleSel/"
     box(n + "title.png", 420, 80, 20, (90, 40, 24, 240), (240, 200, 120, 255), 3)
     box(n + "entries.png", 300, 60, 16, (20, 16, 30, 200), (150, 120, 80, 255), 2)
-    png(n + "add.png", 50, 50, disc(50, (70, 170, 80)))
-    png(n + "add_p.png", 50, 50, disc(50, (50, 130, 60)))
+    png(n + "add.png", 50, 50, plus(disc(50, (70, 170, 80)), 50))
+    png(n + "add_p.png", 50, 50, plus(disc(50, (50, 130, 60)), 50))
     d = "res/photo/sectionDes/"
     looks = {3001: ((40, 60, 120), (60, 90, 50)), 3002: ((90, 40, 80), (90, 70, 40)),
              3003: ((30, 80, 90), (50, 60, 80)), 3004: ((110, 60, 30), (70, 50, 40))}
@@ -208,6 +208,18 @@ def armatures():
         with open(e + "%s/%s.ExportJson" % (name, name), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")
+
+
+def plus(px, size):
+    """A white "+" over a round button's pixels."""
+    def out(x, y):
+        c = px(x, y)
+        arm, thick = size * 0.3, size * 0.08
+        d = (abs(x + 0.5 - size / 2), abs(y + 0.5 - size / 2))
+        if (d[0] <= arm and d[1] <= thick) or (d[1] <= arm and d[0] <= thick):
+            return (255, 255, 255, c[3])
+        return c
+    return out
 
 
 def main():

@@ -76,7 +76,7 @@ def base_info():
         marks.append(text("MarkLv%d" % lv, [x, BAR_Y - 28], str(lv), 16, "#ffe27a"))
     return panel("BaseInfoLayer", [0, 0], [640, 960], [
         image("RolePicBig", CARD, "Json/GameBaseLayer/default.png", opacity=0, z=4),
-        image("NamePic", [180, 750], "Json/GameBaseLayer/default.png", opacity=0, scale=0.6, z=5),
+        image("NamePic", [210, 745], "Json/GameBaseLayer/default.png", opacity=0, scale=0.9, z=5),
         text("ChgRoleBtnTips", [180, 560], "点击“选择卡牌”\n挑选要进化的卡牌", 22),
         button("ChgRoleBtn", [180, 365], [180, 56], "选择卡牌", z=5),
         button("RoleFinalDisplayBtn", [75, 745], [80, 44], "预览", z=5),

@@ -7,7 +7,7 @@ The formation chooser's medallions and fast-fight button, the chase choice's ban
 the award screen's rows, member frame, exp bar, bonus and mark pictures, the extra-item popup, the
 reveal's skip button, and the effect animations (armature files with their pictures): scouting,
 formations, the melee start, the chase, the result marks, wounds, lasting buffs and the attack and
-hit effects of the skills; the money icons and the small card borders. Needs Pillow; without it nothing is drawn (placeholders show instead).
+hit effects of the skills (the stratagem ones among them); the money icons and the small card borders. Needs Pillow; without it nothing is drawn (placeholders show instead).
 """
 import json
 import math
@@ -239,6 +239,75 @@ def effects(out):
         moves = {"hit": movement(0.45, burst), "hit_" + n: movement(0.45, burst)}
         for i in (1, 2, 3):
             moves["hit_%d" % i] = movement(0.45, burst)
+        armature(out, fx + n + "/hit/hit_" + n + ".ExportJson", "hit_" + n,
+                 [{"name": "fx", "image": fx + n + "/hit/burst.png", "opacity": 0}], moves)
+
+    plot_effects(out)
+
+
+# The stratagem effects play at four times the screen scale: their pictures are drawn large and
+# shown at a quarter, so they stay smooth.
+PLOT = {20001: ("fire", (255, 120, 40)), 20002: ("bolt", (150, 190, 255)), 20003: ("shard", (140, 230, 255)),
+        20004: ("rock", (190, 140, 90)), 20005: ("cloud", (120, 220, 100)), 20006: ("swirl", (220, 235, 240))}
+
+
+def plot_picture(kind, rgb, size=480):
+    img = glow(size, rgb, 170)
+    d = ImageDraw.Draw(img)
+    c = size / 2
+    bright = tuple(min(255, v + 90) for v in rgb) + (255,)
+    for i in range(8):
+        a = i * math.pi / 4 + math.pi / 8
+        if kind == "bolt":
+            pts, r = [(c, c)], 0
+            for k in range(1, 6):
+                r = c * 0.18 * k
+                off = 0.18 if k % 2 else -0.18
+                pts.append((c + math.cos(a + off) * r, c + math.sin(a + off) * r))
+            d.line(pts, fill=bright, width=9)
+        elif kind in ("shard", "rock"):
+            r0, r1 = c * 0.45, c * 0.9
+            w = 0.16 if kind == "shard" else 0.3
+            pts = [(c + math.cos(a) * r1, c + math.sin(a) * r1), (c + math.cos(a + w) * r0, c + math.sin(a + w) * r0),
+                   (c + math.cos(a) * r0 * 0.8, c + math.sin(a) * r0 * 0.8), (c + math.cos(a - w) * r0, c + math.sin(a - w) * r0)]
+            d.polygon(pts, fill=bright, outline=shade(rgb, 0.45) + (255,))
+        elif kind == "cloud":
+            r, b = c * 0.6, c * 0.22
+            x, y = c + math.cos(a) * r, c + math.sin(a) * r
+            d.ellipse([x - b, y - b, x + b, y + b], fill=rgb + (170,), outline=bright, width=4)
+        else:  # fire and swirl: tongues bent round the centre
+            for k in range(12):
+                t = k / 11
+                r = c * (0.25 + 0.65 * t)
+                bend = t * (0.6 if kind == "swirl" else 0.2)
+                x, y = c + math.cos(a + bend) * r, c + math.sin(a + bend) * r
+                b = c * 0.1 * (1 - t) + 3
+                d.ellipse([x - b, y - b, x + b, y + b], fill=bright[:3] + (int(255 * (1 - t * 0.6)),))
+    d.ellipse([c - c * 0.2, c - c * 0.2, c + c * 0.2, c + c * 0.2], fill=(255, 255, 235, 230))
+    return img
+
+
+def plot_effects(out):
+    fx = "effect/"
+    q = 0.25  # shown at four times the screen scale
+    for eid, (kind, rgb) in PLOT.items():
+        n = str(eid)
+        save(plot_picture(kind, rgb), out, fx + n + "/attack/plot.png")
+        save(plot_picture(kind, rgb, 320), out, fx + n + "/hit/burst.png")
+        # From the attacker's half across to the other side, growing, then a flash at the hit.
+        fly = {"fx": [{"t": 0, "y": -260, "scaleX": 0.3 * q, "scaleY": 0.3 * q, "opacity": 0, "rotation": 0},
+                      {"t": 0.4, "y": -180, "scaleX": 0.7 * q, "scaleY": 0.7 * q, "opacity": 255},
+                      {"t": 1.6, "y": 180, "scaleX": 1.0 * q, "scaleY": 1.0 * q, "opacity": 255, "rotation": 200},
+                      {"t": 2.1, "y": 220, "scaleX": 1.5 * q, "scaleY": 1.5 * q, "opacity": 0, "rotation": 260}]}
+        armature(out, fx + n + "/attack/attack_" + n + ".ExportJson", "attack_" + n,
+                 [{"name": "fx", "image": fx + n + "/attack/plot.png", "opacity": 0}], {"attack": movement(2.1, fly)})
+        h = 0.1  # a card-sized burst
+        burst = {"fx": [{"t": 0, "scaleX": 0.4 * h, "scaleY": 0.4 * h, "opacity": 255},
+                        {"t": 0.2, "scaleX": 1.2 * h, "scaleY": 1.2 * h, "opacity": 255},
+                        {"t": 0.6, "scaleX": 1.5 * h, "scaleY": 1.5 * h, "opacity": 0}]}
+        moves = {"hit": movement(0.6, burst)}
+        for i in (1, 2, 3):
+            moves["hit_%d" % i] = movement(0.6, burst)
         armature(out, fx + n + "/hit/hit_" + n + ".ExportJson", "hit_" + n,
                  [{"name": "fx", "image": fx + n + "/hit/burst.png", "opacity": 0}], moves)
 

@@ -73,7 +73,7 @@ def hub():
     anim = panel("Panel_Anim", [0, 0], [640, 960], [
         {"type": "ImageView", "name": "Bg", "position": [320, 470], "size": [630, 730],
          "images": {"image": "Json/GameBaseLayer/team_bg.png"}},
-        {"type": "ListView", "name": "top_ListView", "position": [50, 800], "size": [540, 60],
+        {"type": "ListView", "name": "top_ListView", "position": [74, 800], "size": [492, 60],
          "direction": "horizontal", "itemMargin": 4, "children": boxes},
         button("zjiantou", [26, 830], [40, 56], "<", normal="Json/GameBaseLayer/tab_nor.png",
                pressed="Json/GameBaseLayer/tab_sel.png"),
@@ -141,7 +141,10 @@ def train():
         box("InfoBg", [345, 300], [270, 460], "#3a2418", 170, [
             text("LvTitle", [60, 420], "等级", 22),
             text("lvlNum", [170, 420], "0", 26, "#ffe27a"),
-            bar("ExpProgress", [135, 370], [230, 16], "Json/GameBaseLayer/cardUI/bar_green.png"),
+            # The bar's trough, so an almost empty bar still shows how far it has to go.
+            {"type": "ImageView", "name": "ExpTrack", "position": [135, 370], "size": [236, 22],
+             "images": {"image": "Json/MainFrame/bar_bg.png"}, "capInsets": [9, 8, 9, 8]},
+            bar("ExpProgress", [135, 370], [230, 16], "Json/GameBaseLayer/cardUI/bar_green.png", z=1),
             text("expNum", [135, 340], "0/0", 20, "#ffffff"),
             text("Reel1Title", [80, 290], "普通卷轴", 20),
             text("reelNum_1", [200, 290], "0", 22, "#ffffff"),
@@ -186,8 +189,10 @@ def assist():
              "images": {"image": "Json/GameBaseLayer/default.png"}},
             {"type": "ImageView", "name": "RoleImg", "position": [150, 180],
              "images": {"image": "Json/GameBaseLayer/default.png"}},
-            {"type": "ImageView", "name": "CardName", "position": [150, 330],
-             "images": {"image": "Json/GameBaseLayer/default.png"}},
+            # The name picture is set at 0.6 of its size: its holder enlarges it to a readable plate.
+            panel("NameHolder", [150, 330], [0, 0], [
+                {"type": "ImageView", "name": "CardName", "position": [0, 0],
+                 "images": {"image": "Json/GameBaseLayer/default.png"}}], scale=1.5),
             text("RoleNameLabel", [150, 30], "点击选择卡牌", 24),
         ]),
         panel("Panel_Main", [0, 0], [640, 960], children=skills + [

@@ -74,12 +74,13 @@ def main():
 
     # toolbar
     c = Canvas(640, 130)
-    c.vgradient(0, 0, 640, 124, (40, 28, 24, 235), (70, 46, 34, 235))
+    # Opaque: the backdrop's moon must not show through the role summary.
+    c.vgradient(0, 0, 640, 124, (40, 28, 24, 255), (70, 46, 34, 255))
     c.vgradient(0, 120, 640, 130, (230, 190, 110, 255), (150, 100, 50, 255))
     c.save(M + "topbar.png")
     c = Canvas(640, 104)
     c.vgradient(0, 0, 640, 6, (150, 100, 50, 255), (230, 190, 110, 255))
-    c.vgradient(0, 6, 640, 104, (70, 46, 34, 240), (34, 22, 18, 250))
+    c.vgradient(0, 6, 640, 104, (70, 46, 34, 255), (34, 22, 18, 255))
     c.save(M + "bottombar.png")
     box(M + "tab_nor.png", 86, 88, 14, (96, 66, 48, 255), (170, 130, 80, 255), 3)
     box(M + "tab_sel.png", 86, 88, 14, (200, 120, 40, 255), (255, 230, 150, 255), 4)

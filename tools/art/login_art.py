@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the login screens' simple art (lights, badges, frames, backgrounds) as PNG files.
 
-Run from the repository root: python3 tools/art/login_art.py. Only the standard library is used.
+Run from the repository root: python3 tools/art/login_art.py. Only the standard library is used, but
+for the words on the status and new-world badges (Pillow).
 """
 import math
 import os
@@ -78,16 +79,31 @@ def spinner(size):
     return px
 
 
+def caption(path, word, size):
+    """Writes a word across the middle of a drawn badge (with Pillow; without it the badge stays bare)."""
+    try:
+        from PIL import Image, ImageDraw, ImageFont
+        from pil_art import FONT
+    except ImportError:
+        return
+    img = Image.open(path).convert("RGBA")
+    ImageDraw.Draw(img).text((img.width / 2, img.height / 2), word, font=ImageFont.truetype(FONT, size),
+                             fill=(255, 255, 255, 255), anchor="mm", stroke_width=2, stroke_fill=(40, 30, 30, 255))
+    img.save(path)
+
+
 def main():
     j = "res/Json/LoginScene/"
     lights = {"green": (40, 200, 70), "blue": (50, 120, 230), "red": (220, 50, 40), "yellow": (230, 190, 40)}
     for name, rgb in lights.items():
         png(j + name + ".png", 26, 26, disc(26, rgb))
-    icons = {"good": (40, 170, 70), "normal": (50, 110, 210), "busy": (210, 120, 30), "over": (200, 40, 40),
-             "maintain": (150, 150, 150)}
-    for name, rgb in icons.items():
+    icons = {"good": ((40, 170, 70), "流畅"), "normal": ((50, 110, 210), "正常"), "busy": ((210, 120, 30), "繁忙"),
+             "over": ((200, 40, 40), "爆满"), "maintain": ((150, 150, 150), "维护")}
+    for name, (rgb, word) in icons.items():
         box(j + name + ".png", 64, 32, 14, rgb + (255,), (255, 255, 255, 200), 2)
+        caption(j + name + ".png", word, 18)
     box(j + "newWorld.png", 44, 24, 11, (230, 40, 40, 255), (255, 230, 120, 255), 2)
+    caption(j + "newWorld.png", "新", 16)
     box(j + "xuanqukuang.png", 440, 66, 14, (36, 32, 56, 235), (120, 110, 170, 255), 2)
     box(j + "xuanqukuang_click.png", 440, 66, 14, (56, 50, 86, 235), (160, 150, 210, 255), 2)
     box(j + "dangqianqu.png", 440, 66, 14, (70, 50, 30, 240), (250, 200, 90, 255), 3)

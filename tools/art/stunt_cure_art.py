@@ -29,17 +29,19 @@ def disc(size, fill, border=GOLD, bw=3):
 def crystal(path):
     img = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.polygon([(16, 1), (29, 12), (16, 31), (3, 12)], fill=(120, 200, 255, 255), outline=(30, 90, 170, 255))
-    d.line([(3, 12), (29, 12)], fill=(230, 250, 255, 255))
-    d.line([(16, 1), (16, 31)], fill=(200, 240, 255, 200))
+    # Purple like the role summary's crystal mark, so a crystal price never reads as diamonds.
+    d.polygon([(16, 1), (29, 12), (16, 31), (3, 12)], fill=(200, 110, 240, 255), outline=(110, 40, 150, 255))
+    d.line([(3, 12), (29, 12)], fill=(245, 225, 255, 255))
+    d.line([(16, 1), (16, 31)], fill=(235, 205, 255, 200))
     save(img, path)
 
 
 def diamond(path):
     img = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.polygon([(8, 4), (24, 4), (31, 12), (16, 30), (1, 12)], fill=(240, 90, 200, 255), outline=(140, 30, 110, 255))
-    d.line([(1, 12), (31, 12)], fill=(255, 210, 245, 255))
+    # Blue like the role summary's diamond mark.
+    d.polygon([(8, 4), (24, 4), (31, 12), (16, 30), (1, 12)], fill=(90, 200, 250, 255), outline=(30, 90, 160, 255))
+    d.line([(1, 12), (31, 12)], fill=(220, 245, 255, 255))
     save(img, path)
 
 

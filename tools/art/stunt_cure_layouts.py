@@ -81,13 +81,16 @@ def stunt():
     ])
     root = panel("StuntLayer", [0, 0], [640, 960], [
         image("BoardBg", [320, 300], S + "board_bg.png"),
-        box("RoleBg", [20, 460], [270, 305], "#2b1a12", 150),
+        # The hint lies under the portrait: a chosen card covers it.
+        box("RoleBg", [20, 460], [270, 305], "#2b1a12", 150, [text("Tip", [135, 24], "点击选择卡牌", 22)]),
         panel("Panel_Role", [20, 460], [270, 305], bgColor="#000000", bgOpacity=0, children=[
             image("RoleImgShadow", [128, 160], "Json/GameBaseLayer/default.png", visible=False),
             image("RoleImg", [138, 150], "Json/GameBaseLayer/default.png", visible=False),
-            image("CardName", [135, 282], "Json/GameBaseLayer/default.png", visible=False),
+            # The name picture is set at 0.6 of its size: its holder enlarges it to a readable plate.
+            panel("NameHolder", [135, 282], [0, 0], scale=1.5, children=[
+                image("CardName", [0, 0], "Json/GameBaseLayer/default.png", visible=False)]),
         ]),
-        panel("TouchPanel", [20, 460], [270, 305], bgColor="#000000", bgOpacity=0, children=[text("Tip", [135, 24], "点击选择卡牌", 22)]),
+        panel("TouchPanel", [20, 460], [270, 305], bgColor="#000000", bgOpacity=0),
         normal, power,
         image("coinIcon", [470, 450], S + "xunlianbi.png", scale=0.7),
         dict(text("CoinTitle", [455, 450], "训练币", 20), anchor=[1, 0.5]),
@@ -99,8 +102,8 @@ def stunt():
 def treat():
     main = panel("Panel_Main", [0, 0], [640, 1136], [
         image("Backdrop", [320, 538], T + "map_nine.png", size=[630, 791], capInsets=[20, 20, 20, 20]),
-        image("TitleBg", [320, 958], T + "title_bg.png"),
-        text("Title", [320, 960], "治疗", 30),
+        image("TitleBg", [320, 950], T + "title_bg.png"),
+        text("Title", [320, 952], "治疗", 30),
         image("QCureIcon", [468, 905], T + "qcure.png"),
         dict(text("QCureTitle", [440, 905], "快速治疗", 22), anchor=[1, 0.5]),
         dict(text("num", [494, 905], "0/50", 24, "#ffe27a"), anchor=[0, 0.5]),

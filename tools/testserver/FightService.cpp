@@ -19,7 +19,8 @@ int64_t draw(uint64_t& s, int64_t lo, int64_t hi) {
     return lo + static_cast<int64_t>((s >> 33) % static_cast<uint64_t>(hi - lo + 1));
 }
 
-constexpr int kPlotSkill = 1, kPhySkill = 2;  // skillDef keys 11 and 21
+// The stratagem skill plays a stratagem effect (20001), not a melee sweep.
+constexpr int kPlotSkill = 6, kPhySkill = 2;  // skillDef keys 61 and 21
 json target(int type, int side, size_t idx, int64_t buff, int64_t hp) {
     return {{"AttkType", type}, {"Side", side}, {"Idx", idx}, {"BuffID", buff}, {"Hp", hp}};
 }

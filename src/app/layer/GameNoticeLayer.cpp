@@ -30,11 +30,12 @@ GameNoticeLayer::GameNoticeLayer(std::optional<Options> options) {
         auto text = fw::ui::Text::create(info, TTF_FILE::FZY4, 25);
         text->setName("NoticeText");
         text->ignoreContentAdaptWithSize(false);
-        text->setTextAreaSize({450, h});
+        // Kept off the box's edges.
+        text->setTextAreaSize({450 - 2 * kTextMargin, h});
         text->setTextHorizontalAlignment(eng::HAlign::Left);
         text->setTextVerticalAlignment(eng::VAlign::Top);
         text->setAnchorPoint({0, 1});
-        text->setPosition(0, h);
+        text->setPosition(kTextMargin, h);
         scroll->setInnerContainerSize({450, h});
         text_ = text.get();
         scroll->addChild(text.get());

@@ -21,6 +21,8 @@ public:
     }
     explicit GameNoticeLayer(std::optional<Options> options);
 
+    // The text's inset from the scroll view's sides.
+    static constexpr float kTextMargin = 14;
     // The text's height: 50 per 60 bytes, at least 520.
     static float textHeight(size_t bytes);
 

@@ -224,10 +224,12 @@ void MainLayer::addButtonTips() {
 }
 
 void MainLayer::packSideButtons(const std::vector<fw::ui::Widget*>& buttons,
-                                const std::function<bool(const std::string&)>& shown) {
+                                const std::function<bool(const std::string&)>& shown, const SideRows& rows) {
     if (buttons.empty() || !buttons.front()) return;
     float x = buttons.front()->getPositionX();
-    const float y = buttons.front()->getPositionY();
+    float y = buttons.front()->getPositionY();
+    float left = rows.firstLeft;
+    bool rowEmpty = true;
     for (size_t i = 0; i < buttons.size(); ++i) {
         auto* b = buttons[i];
         if (!b) continue;
@@ -237,8 +239,15 @@ void MainLayer::packSideButtons(const std::vector<fw::ui::Widget*>& buttons,
         }
         const float w = b->getContentSize().width * b->getScaleX() + kSideGap;
         if (i > 0) x -= w / 2;
+        // A button whose left edge would pass the row's bound opens the next row.
+        if (!rowEmpty && x - (w - kSideGap) / 2 < left && rows.rowStep > 0) {
+            y -= rows.rowStep;
+            left = rows.nextLeft;
+            x = rows.nextRight - w / 2;
+        }
         b->setPosition(x, y);
         b->setVisible(true);
+        rowEmpty = false;
         x -= w / 2;
     }
 }
@@ -247,6 +256,18 @@ void MainLayer::initCanHideButtonState() {
     std::vector<fw::ui::Widget*> buttons;
     for (const char* name : kSideButtons)
         if (auto* w = widget(name)) buttons.push_back(w);
+    // Seven or more side buttons would run past the window's left edge: the rest wrap into a row
+    // below, between the home's left and right button columns.
+    SideRows rows;
+    if (!buttons.empty()) {
+        const float height = buttons.front()->getContentSize().height * buttons.front()->getScaleY();
+        rows.firstLeft = 0;
+        rows.rowStep = height + kSideGap;
+        auto* leftColumn = widget("Button_Book");
+        auto* rightColumn = widget("Button_Recruit");
+        rows.nextLeft = leftColumn ? leftColumn->getBoundingBox().maxX() : 0;
+        rows.nextRight = rightColumn ? rightColumn->getBoundingBox().minX() : getContentSize().width;
+    }
     auto* p = player();
     packSideButtons(buttons, [p](const std::string& name) {
         if (name == "Button_Fund") return true;
@@ -259,7 +280,7 @@ void MainLayer::initCanHideButtonState() {
         if (name == "Button_Alatr") return p->showAlatr();
         if (name == "Button_Chaozhika") return p->showNewMonthCard();
         return false;
-    });
+    }, rows);
     // The holiday button wears the pictures of the running event.
     auto* activity = dynamic_cast<fw::ui::Button*>(widget("Button_Activity"));
     auto* events = p ? p->getDoubleElevenMgr() : nullptr;
@@ -370,13 +391,15 @@ std::vector<std::string> MainLayer::debugCommandLines(const std::string& text) {
 }
 
 void MainLayer::addDebugBox() {
-    auto box = fw::ui::TextField::create("", TTF_FILE::FZY4, 22);
+    // Named by its placeholder, so the empty field does not read as a blank box on the portrait.
+    auto box = fw::ui::TextField::create("调试命令", TTF_FILE::FZY4, 22);
+    box->setPlaceHolderColor({170, 160, 150});
     box->setName("DebugCommand");
     box->setContentSize({240, 50});
     box->setAnchorPoint({0, 0});
-    // Over the middle of the screen, clear of the side buttons (their row under the top bar can
-    // reach the left edge) and of the blank places a tap closes a panel on.
-    box->setPosition(200, 595);
+    // Over the middle of the screen, clear of the side buttons (their second row between the
+    // button columns) and of the blank places a tap closes a panel on.
+    box->setPosition(200, 560);
     auto bg = fw::ui::ImageView::create("zhezhaoban.png");
     bg->ignoreContentAdaptWithSize(false);
     bg->setContentSize({240, 50});

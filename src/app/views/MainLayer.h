@@ -43,10 +43,24 @@ public:
     void hideAttackLayer();
     void checkNotification();
 
+    // Where the side buttons may stand: the first row ends at `firstLeft`; further rows stand
+    // `rowStep` lower, between `nextLeft` and `nextRight` (the room the home's button columns
+    // leave). Without bounds a single row runs on leftwards.
+    struct SideRows {
+        float firstLeft = -1e9f;
+        float nextLeft = -1e9f;
+        float nextRight = 0;
+        float rowStep = 0;
+    };
     // Places the shown side buttons in a row leftwards from the first one's place, in list order,
-    // 30 px apart; `shown` decides per button name.
+    // 30 px apart, wrapping into the next row where a button would pass its row's left bound;
+    // `shown` decides per button name.
     static void packSideButtons(const std::vector<fw::ui::Widget*>& buttons,
-                                const std::function<bool(const std::string& name)>& shown);
+                                const std::function<bool(const std::string& name)>& shown, const SideRows& rows);
+    static void packSideButtons(const std::vector<fw::ui::Widget*>& buttons,
+                                const std::function<bool(const std::string& name)>& shown) {
+        packSideButtons(buttons, shown, SideRows{});
+    }
 
     fw::ui::Widget* widget(const std::string& name) const;
     fw::ui::Widget* attackPanel() const { return attackPanel_; }

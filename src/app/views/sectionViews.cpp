@@ -53,6 +53,11 @@ void fillOne(fw::ui::Widget* item, int64_t type, int64_t id) {
     setImage(child(item, "icon"), card ? Common::getSmallIconPathById(row ? row->intOr("icon") : 0)
                                        : Common::getMoneyIconByType(id));
     setText(child(item, "name"), row ? std::string(row->strOr("name")) : std::string());
+    // A long name ("高级训练卷轴") shrinks to its tile rather than running into the next one.
+    if (auto* name = child(item, "name")) {
+        const float w = name->getContentSize().width, room = item->getContentSize().width - 4;
+        name->setScale(w > room && w > 0 ? room / w : 1.0f);
+    }
     for (const char* n : {"grade", "career", "frame"}) show(child(item, n), card);
     const int64_t stars = card && row ? row->intOr("star") : 0;
     if (card && row) {

@@ -4,6 +4,7 @@ namespace fw::ui {
 
 namespace {
 constexpr eng::Size kDefaultSize{160, 64};
+constexpr eng::Color3B kDisabledTitle{150, 150, 150};
 }
 
 Button::Button() : title_(eng::Label::create("", "", 24)) {
@@ -74,6 +75,8 @@ void Button::draw(eng::Renderer& r, const eng::DrawState& s) {
         slot->draw(r, d, box, grey);
     }
     if (!title_->getString().empty()) {
+        // A bright title on a greyed face still reads as a live button: it dims with the face.
+        title_->setColor(look == Look::Disabled ? kDisabledTitle : eng::Color3B::white());
         title_->setPosition(size.width / 2, size.height / 2);
         title_->visit(r, d);
     }

@@ -17,22 +17,20 @@ void Layout::setBackGroundColor(eng::Color3B c) {
 void Layout::draw(eng::Renderer& r, const eng::DrawState& s) {
     const eng::Size size = getContentSize();
     const eng::Rect box(0, 0, size.width, size.height);
-    if (bgType_ == BackGroundColorType::Solid) {
-        eng::Rect fill = box;
-        if (bgCoversWindow_) {
-            // The window's corners in this node's space (scale and translation only).
-            const eng::Affine inv = s.transform.inverse();
-            const eng::Size win = eng::director().getWinSize();
-            const eng::Vec2 a = inv.apply({0, 0}), b = inv.apply({win.width, win.height});
-            fill = eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-        }
-        fillRect(r, s, fill, eng::Color4B(bgColor_, bgOpacity_));
+    eng::Rect cover = box;
+    if (bgCoversWindow_) {
+        // The window's corners in this node's space (scale and translation only).
+        const eng::Affine inv = s.transform.inverse();
+        const eng::Size win = eng::director().getWinSize();
+        const eng::Vec2 a = inv.apply({0, 0}), b = inv.apply({win.width, win.height});
+        cover = eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
     }
+    if (bgType_ == BackGroundColorType::Solid) fillRect(r, s, cover, eng::Color4B(bgColor_, bgOpacity_));
     if (bgImage_.isMissing()) {
         fillRect(r, s, box, {0, 0, 0, 96});
         strokeRect(r, s, box, 2, {255, 255, 255, 96});
     } else {
-        bgImage_.draw(r, s, box, isGrey());
+        bgImage_.draw(r, s, cover, isGrey());
     }
 }
 

@@ -21,7 +21,7 @@ public:
     eng::Color3B getBackGroundColor() const { return bgColor_; }
     void setBackGroundColorOpacity(uint8_t o) { bgOpacity_ = o; }
     // A screen-sized root drawn at another scale still fills the whole window with its colour
-    // (a dim or backdrop), not only its own scaled box.
+    // or background picture (a dim or backdrop), not only its own scaled box.
     void setBackGroundColorCoversWindow(bool on) { bgCoversWindow_ = on; }
     bool backGroundColorCoversWindow() const { return bgCoversWindow_; }
     uint8_t getBackGroundColorOpacity() const { return bgOpacity_; }

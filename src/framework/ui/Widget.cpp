@@ -1,5 +1,6 @@
 #include "framework/ui/Widget.h"
 
+#include "framework/ui/ImageView.h"
 #include "framework/ui/Layout.h"
 
 #include "engine/Director.h"
@@ -178,19 +179,40 @@ void Widget::setWidgetScale(eng::Node* widget) {
     widget->setPosition(win.width / 2, win.height / 2);
     widget->setScale(win.height / 1136.0f);
     // The height-based scale leaves the window's sides uncovered: a backdrop as large as the whole
-    // layout (the root's own colour, or a dim panel over all of it) must reach them.
+    // layout (the root's own colour or picture, or a dim panel over all of it) must reach them.
     const eng::Size full = widget->getContentSize();
+    const bool screenSized = full.width >= 640 && full.height >= 960;
     auto stretch = [&](eng::Node* n, eng::Vec2 origin) {
         auto* panel = dynamic_cast<Layout*>(n);
-        if (!panel || panel->getBackGroundColorType() != Layout::BackGroundColorType::Solid) return;
+        if (!panel) return;
+        const bool solid = panel->getBackGroundColorType() == Layout::BackGroundColorType::Solid;
+        // A picture only on a screen-sized layout: a dialog's own frame keeps its size.
+        if (!solid && (panel->getBackGroundImage().empty() || !screenSized)) return;
         const eng::Size sz = panel->getContentSize();
         if (origin.x <= 0 && origin.y <= 0 && origin.x + sz.width >= full.width && origin.y + sz.height >= full.height)
             panel->setBackGroundColorCoversWindow(true);
+    };
+    // A backdrop picture as large as the whole layout grows to the window's box too (its nine
+    // slices or its picture stretched), so the screen beneath never shows at the sides.
+    const float scale = widget->getScaleX();
+    const eng::Rect shown(full.width / 2 - win.width / (2 * scale), full.height / 2 - win.height / (2 * scale),
+                          win.width / scale, win.height / scale);
+    auto widen = [&](eng::Node* n, const eng::Rect& box) {
+        auto* picture = dynamic_cast<ImageView*>(n);
+        if (!picture || !screenSized || n->getScaleX() != 1 || n->getScaleY() != 1 || n->getRotation() != 0) return;
+        if (box.minX() > 0 || box.minY() > 0 || box.maxX() < full.width || box.maxY() < full.height) return;
+        const float x0 = std::min(box.minX(), shown.minX()), y0 = std::min(box.minY(), shown.minY());
+        const float x1 = std::max(box.maxX(), shown.maxX()), y1 = std::max(box.maxY(), shown.maxY());
+        const eng::Vec2 a = n->getAnchorPoint();
+        picture->ignoreContentAdaptWithSize(false);
+        picture->setContentSize({x1 - x0, y1 - y0});
+        picture->setPosition(x0 + a.x * (x1 - x0), y0 + a.y * (y1 - y0));
     };
     stretch(widget, {0, 0});
     for (const auto& child : widget->getChildren()) {
         const eng::Rect box = child->getBoundingBox();
         stretch(child.get(), box.origin);
+        widen(child.get(), box);
     }
 }
 

@@ -45,6 +45,28 @@ TEST_F(MainLayerTest, SideButtonsPackLeftwardsWith30PxBetweenEdges) {
     EXPECT_TRUE(month->isVisible());
 }
 
+// Past the row's left bound the buttons wrap into a lower row between the columns, in list order.
+TEST_F(MainLayerTest, SideButtonsWrapIntoASecondRowBetweenTheColumns) {
+    std::vector<eng::Ptr<fw::ui::Widget>> keep;
+    std::vector<fw::ui::Widget*> row;
+    for (const char* name : MainLayer::kSideButtons) {
+        keep.push_back(sized(name, 78, row.empty() ? 590 : 0));
+        row.push_back(keep.back().get());
+    }
+    MainLayer::SideRows rows{.firstLeft = 0, .nextLeft = 106, .nextRight = 534, .rowStep = 90};
+    MainLayer::packSideButtons(row, [](const std::string&) { return true; }, rows);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(row[i]->getPositionY(), 700) << i;
+        EXPECT_EQ(row[i]->getPositionX(), 590 - 108 * i) << i;
+    }
+    // The seventh would stand at -58, past the window's edge.
+    EXPECT_EQ(row[6]->getPositionY(), 610);
+    EXPECT_EQ(row[6]->getPositionX(), 534 - 54);
+    EXPECT_EQ(row[7]->getPositionX(), 534 - 54 - 108);
+    EXPECT_EQ(row[7]->getPositionY(), 610);
+    for (auto* b : row) EXPECT_GE(b->getPositionX() - 39, 0);
+}
+
 TEST_F(MainLayerTest, AGuardKeyWorksOncePerHomeLayer) {
     installMallSubsystem();
     auto* m = main();

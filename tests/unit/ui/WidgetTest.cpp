@@ -238,6 +238,20 @@ TEST(DefaultLook, AButtonThatIsNotBrightLooksDisabled) {
     ASSERT_EQ(off.size(), 1u);
     EXPECT_FALSE(off[0].grey);
     EXPECT_EQ(off[0].name, "Json/btn_off.png");
+    // Its title dims with it, and comes back when the button is bright again.
+    auto titled = Button::create("Json/btn.png");
+    titled->setTitleText("军团");
+    const auto titleColour = [&] {
+        drawOf(stage, titled);
+        return titled->getTitleRenderer()->getColor();
+    };
+    const eng::Color3B lit = titleColour();
+    titled->setBright(false);
+    const eng::Color3B dim = titleColour();
+    EXPECT_LT(dim.r, lit.r);
+    EXPECT_LT(dim.g, lit.g);
+    titled->setBright(true);
+    EXPECT_EQ(titleColour(), lit);
 }
 
 // A screen drawn at the height-based scale is narrower than the window: its dim still covers all.
@@ -271,6 +285,49 @@ TEST(DefaultLook, AWidgetScaledScreensDimCoversTheWindow) {
         EXPECT_LT(w, win.width);
         EXPECT_FALSE(frame->backGroundColorCoversWindow());
     }
+}
+
+// The same for a backdrop picture as large as the layout: it grows to the window, a smaller one not.
+TEST(DefaultLook, AWidgetScaledScreensBackdropPictureCoversTheWindow) {
+    uitest::Stage stage;
+    EngineFiles files;
+    files.png("Json/bg.png", 8, 8, {60, 40, 30, 255});
+    const eng::Size win = eng::director().getWinSize();
+    auto root = Layout::create();
+    root->setContentSize({640, 1136});
+    auto bg = ImageView::create("Json/bg.png");
+    bg->ignoreContentAdaptWithSize(false);
+    bg->setContentSize({640, 1136});
+    bg->setPosition(320, 568);
+    root->addChild(bg.get());
+    auto card = ImageView::create("Json/bg.png");
+    card->ignoreContentAdaptWithSize(false);
+    card->setContentSize({300, 400});
+    card->setPosition(320, 568);
+    root->addChild(card.get());
+    Widget::setWidgetScale(root.get());
+    const auto recs = drawOf(stage, root);
+    ASSERT_EQ(recs.size(), 2u);
+    auto span = [](const eng::DrawRecord& r) {
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const auto& p : r.quad) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        return eng::Rect(x0, y0, x1 - x0, y1 - y0);
+    };
+    const eng::Rect back = span(recs[0]), front = span(recs[1]);
+    EXPECT_LE(back.minX(), 0.5f);
+    EXPECT_GE(back.maxX(), win.width - 0.5f);
+    EXPECT_LE(back.minY(), 0.5f);
+    EXPECT_GE(back.maxY(), win.height - 0.5f);
+    EXPECT_NEAR(front.size.width, 300 * win.height / 1136, 0.5);
+    // A root panel with the backdrop as its own background picture.
+    auto panel = Layout::create();
+    panel->setContentSize({640, 960});
+    panel->setBackGroundImage("Json/bg.png");
+    Widget::setWidgetScale(panel.get());
+    const auto own = drawOf(stage, panel);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_LE(span(own[0]).minX(), 0.5f);
+    EXPECT_GE(span(own[0]).maxX(), win.width - 0.5f);
 }
 
 }  // namespace
