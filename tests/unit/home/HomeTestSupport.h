@@ -82,6 +82,7 @@ struct HomeFixture : apptest::AppFixture {
         resetGuideManager();
         playerdeps::backend() = saved;
         db::setTableFolder("");
+        db::resetTables();  // a test's own tables are not the next test's
         plat::FileUtils::instance().setSearchPaths({});
         AppFixture::TearDown();
     }
