@@ -113,7 +113,8 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     if (const char* start = std::getenv("TESTSERVER_CLOCK")) {
         int64_t at = 0;
         if (plat::parseLocalTime(start, at)) {
-            const int64_t shift = at - impl->service->now();
+            // Against the wall clock the new one runs on (not the configuration's moved one).
+            const int64_t shift = at - plat::clock().unixTime();
             impl->service->setClock([shift] { return plat::clock().unixTime() + shift; });
             PLOG_INFO("testserver") << "server clock starts at " << start;
         } else {
