@@ -67,10 +67,6 @@ struct ResultScreen : hometest::HomeFixture {
         auto* holder = rank() ? fw::ui::seekWidget(rank(), "Panel_0") : nullptr;
         return child<missionCompletedLayer>(holder);
     }
-    std::string text(eng::Node* root, const char* name) {
-        auto* t = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(root, name));
-        return t ? t->getString() : "<none>";
-    }
     fw::ui::Widget* member(missionCompletedLayer* a, int i) {
         return fw::ui::seekWidget(fw::ui::seekWidget(a->layout(), "CardInfo" + std::to_string(i)), "MemberInfo");
     }

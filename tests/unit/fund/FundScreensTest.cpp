@@ -32,16 +32,6 @@ struct FundScreens : hometest::HomeFixture {
         loop.run(5);
         return dynamic_cast<T*>(home()->outLayer());
     }
-    std::vector<json> sentOf(int id) const {
-        std::vector<json> out;
-        for (const auto& [i, b] : sent)
-            if (i == id) out.push_back(b);
-        return out;
-    }
-    std::string text(eng::Node* root, const char* name) {
-        auto* t = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(root, name));
-        return t ? t->getString() : std::string("<none>");
-    }
     bool shown(eng::Node* root, const char* name) {
         auto* n = fw::ui::seekWidget(root, name);
         return n && n->isVisible();

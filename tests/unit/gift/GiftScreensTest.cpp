@@ -42,10 +42,6 @@ struct GiftFixture : hometest::HomeFixture {
         for (const auto& [i, b] : sent) n += i == id;
         return n;
     }
-    static std::string text(eng::Node* root, const char* name) {
-        auto* t = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(root, name));
-        return t ? t->getString() : "<none>";
-    }
     static bool shown(eng::Node* root, const char* name) {
         auto* w = fw::ui::seekWidget(root, name);
         return w && w->isVisible();

@@ -72,18 +72,8 @@ struct StuntCure : HomeFixture {
         wait(2);
         return dynamic_cast<cureLayer*>(home()->outLayer());
     }
-    std::string text(eng::Node* root, const char* name) {
-        auto* t = fw::ui::seekWidget<fw::ui::Text>(root, name);
-        return t ? t->getString() : "<none>";
-    }
     fw::ui::Widget* in(eng::Node* root, const char* panel, const char* name) {
         return fw::ui::seekWidget(fw::ui::seekWidget(root, panel), name);
-    }
-    std::vector<json> sentOf(int id) const {
-        std::vector<json> out;
-        for (const auto& [i, b] : sent)
-            if (i == id) out.push_back(b);
-        return out;
     }
     int effects(const std::string& path) const {
         const auto e = audio->effectsPlayed();

@@ -69,12 +69,6 @@ struct CardDetailTest : HomeFixture {
         auto* t = fw::ui::seekWidget<fw::ui::Text>(root, name);
         return t ? t->getString() : "<none>";
     }
-    std::vector<json> sentOf(int id) {
-        std::vector<json> out;
-        for (auto& [i, b] : sent)
-            if (i == id) out.push_back(b);
-        return out;
-    }
     // Toasts made for a message on the running scene (the scene's own box aside).
     int toasts200() {
         int n = 0;

@@ -24,6 +24,7 @@
 #include "message.h"
 #include "app/scenes/MainScene.h"
 #include "engine/Input.h"
+#include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
 #include "platform/FileUtils.h"
 
@@ -85,6 +86,19 @@ struct HomeFixture : apptest::AppFixture {
         db::resetTables();  // a test's own tables are not the next test's
         plat::FileUtils::instance().setSearchPaths({});
         AppFixture::TearDown();
+    }
+
+    // The bodies sent under one message id, in order.
+    std::vector<nlohmann::json> sentOf(int id) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& [i, b] : sent)
+            if (i == id) out.push_back(b);
+        return out;
+    }
+    // The text of the named label under root, "<none>" without one.
+    static std::string text(eng::Node* root, const char* name) {
+        auto* t = fw::ui::seekWidget<fw::ui::Text>(root, name);
+        return t ? t->getString() : "<none>";
     }
 
     void answer(int id, nlohmann::json data) {

@@ -33,18 +33,8 @@ struct MallScreens : hometest::HomeFixture {
         loop.run(1);
         return dynamic_cast<T*>(home()->outLayer());
     }
-    std::vector<json> sentOf(int id) const {
-        std::vector<json> out;
-        for (const auto& [i, b] : sent)
-            if (i == id) out.push_back(b);
-        return out;
-    }
     void role(json base) { answer(ROLE_INFO_CHG, {{"BaseInfo", std::move(base)}}); }
     void card(int type, json info) { answer(MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", type}, {"info", std::move(info)}}); }
-    std::string text(eng::Node* root, const char* name) {
-        auto* t = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(root, name));
-        return t ? t->getString() : std::string("<none>");
-    }
     void confirmBox() {
         ASSERT_TRUE(home()->confirmBox->isShown());
         tap(home()->confirmBox->confirmButton());

@@ -46,10 +46,6 @@ struct Arms : HomeFixture {
         for (const auto& r : v->rows()) out.push_back(arms->getArmByWid(r.at(0))->getId());
         return out;
     }
-    std::string text(eng::Node* root, const char* name) {
-        auto* t = fw::ui::seekWidget<fw::ui::Text>(root, name);
-        return t ? t->getString() : "<none>";
-    }
 };
 
 }  // namespace

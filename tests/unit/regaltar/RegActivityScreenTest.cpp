@@ -37,12 +37,6 @@ struct RegScreens : hometest::HomeFixture {
         loop.run(2);
         return dynamic_cast<RegActivityLayer*>(home()->outLayer());
     }
-    std::vector<json> sentOf(int id) const {
-        std::vector<json> out;
-        for (const auto& [i, b] : sent)
-            if (i == id) out.push_back(b);
-        return out;
-    }
     static std::string text(eng::Node* root, const std::string& name) {
         auto* t = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(root, name));
         return t ? t->getString() : std::string("<none>");
