@@ -7,7 +7,8 @@ The formation chooser's medallions and fast-fight button, the chase choice's ban
 the award screen's rows, member frame, exp bar, bonus and mark pictures, the extra-item popup, the
 reveal's skip button, and the effect animations (armature files with their pictures): scouting,
 formations, the melee start, the chase, the result marks, wounds, lasting buffs and the attack and
-hit effects of the skills (the stratagem ones among them); the money icons and the small card borders. Needs Pillow; without it nothing is drawn (placeholders show instead).
+hit effects of the skills (the stratagem ones among them), the combination banners with the
+stratagem's name; the money icons and the small card borders. Needs Pillow; without it nothing is drawn (placeholders show instead).
 """
 import json
 import math
@@ -243,6 +244,32 @@ def effects(out):
                  [{"name": "fx", "image": fx + n + "/hit/burst.png", "opacity": 0}], moves)
 
     plot_effects(out)
+    combination_banners(out)
+
+
+# Combination banners: the stratagem's name over a flash, played upright at the screen centre
+# (unlike the stratagem effect, which turns for the enemy side). Shown at twice the screen scale:
+# drawn at twice the size and shown at half.
+COMBINATIONS = (("nanmanruqin", "南蛮入侵", (235, 170, 90)), ("nanmanlieyan", "南蛮烈焰", (255, 110, 60)),
+                ("nanmanbingshuang", "南蛮冰霜", (130, 200, 255)))
+
+
+def combination_banners(out):
+    fx = "effect/jiban/"
+    half = 0.5
+    save(glow(360, (255, 220, 150), 210), out, fx + "flash.png")
+    bones = [{"name": "flash", "image": fx + "flash.png", "opacity": 0}, {"name": "name", "opacity": 0}]
+    moves = {}
+    for key, text, rgb in COMBINATIONS:
+        save(word(text, rgb, 112, 8), out, fx + key + ".png")
+        moves[key] = movement(1.5, {
+            "flash": [{"t": 0, "scaleX": 0.4 * half, "scaleY": 0.2 * half, "opacity": 0},
+                      {"t": 0.25, "scaleX": 1.8 * half, "scaleY": 0.7 * half, "opacity": 220},
+                      {"t": 1.2, "scaleX": 2.0 * half, "scaleY": 0.8 * half, "opacity": 160},
+                      {"t": 1.5, "scaleX": 2.4 * half, "scaleY": 0.9 * half, "opacity": 0}],
+            "name": pop(fx + key + ".png", 1.5, half)[1]["fx"]})
+        moves[key]["tracks"]["name"][0]["image"] = fx + key + ".png"
+    armature(out, fx + "jiban.ExportJson", "jiban", bones, moves)
 
 
 # The stratagem effects play at four times the screen scale: their pictures are drawn large and

@@ -28,6 +28,10 @@ MAP_W = 960
 MAP_MIN_H, MAP_MAX_H = 1000, 1500
 BOTTOM, TOP = 280, 220  # free bands for the frame's bottom bar and title plate
 NODE = 76
+# The map opens with its picture's bottom on the screen's; the frame's title panel covers the
+# screen from 860 up (mainMap.json). A node there would open half hidden, so such a row moves up
+# to just off the screen (the map scrolls to it as the team climbs).
+SCREEN_H, TITLE_BOTTOM, TITLE_GAP = 960, 860, 12
 UI = "Json/Velmire_Level/ui/"
 # The section's background picture number, as the client reads it (an elite section takes the
 # picture of its normal section).
@@ -78,6 +82,15 @@ def layout(section, row, nodes):
     rows = {}
     for n, d in depth.items():
         rows.setdefault(d, []).append(n)
+    ys, lift = {}, 0
+    for d in sorted(rows):
+        y = BOTTOM - 60 + d * step + lift
+        if TITLE_BOTTOM - TITLE_GAP - NODE / 2 < y < SCREEN_H + NODE / 2:
+            lift += SCREEN_H + NODE / 2 - y
+            y = SCREEN_H + NODE / 2
+        ys[d] = y
+    if ys:
+        h = max(h, round(max(ys.values()) + TOP + 60))
     pos = {}
     for d, ids in rows.items():
         ids.sort()
@@ -85,7 +98,7 @@ def layout(section, row, nodes):
         cx = MAP_W / 2 + (1 if section % 2 else -1) * 170 * math.sin(d * 0.95)
         for i, n in enumerate(ids):
             x = cx + (i - (len(ids) - 1) / 2) * 220
-            pos[n] = (round(max(200, min(MAP_W - 200, x))), round(BOTTOM - 60 + d * step))
+            pos[n] = (round(max(200, min(MAP_W - 200, x))), round(ys[d]))
     children = []
     for n in sorted(pos):
         for k in (1, 2, 3):

@@ -180,7 +180,8 @@ def main():
     save(ring, p(IMG + "xiaoyuan.png"))
     save(glyph(face(120, 56, 16, (190, 60, 40, 255), (255, 220, 140, 255), 3), "", 24), p(IMG + "button2.png"))
     save(face(120, 56, 16, (110, 100, 96, 255), (170, 160, 150, 255), 3), p(IMG + "button5.png"))
-    save(face(450, 56, 12, (40, 32, 28, 220), (110, 90, 70, 255), 2, shine=False), p(IMG + "sxwjh_bg.png"))
+    # A locked bond's bar is pale stone: its label keeps the muted tint, read by its dark outline.
+    save(face(450, 56, 12, (200, 188, 170, 255), (130, 105, 80, 255), 2, shine=False), p(IMG + "sxwjh_bg.png"))
     save(face(450, 56, 12, (120, 70, 30, 235), (255, 210, 110, 255), 3, shine=False), p(IMG + "sxjh_bg.png"))
     save(face(120, 120, 14, (30, 20, 14, 220), (180, 140, 80, 255), 3, shine=False), p(IMG + "guard_slot.png"))
     save(face(420, 560, 22, (60, 38, 26, 245), (220, 170, 90, 255), 4, shine=False), p(IMG + "frame.png"))

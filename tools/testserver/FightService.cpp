@@ -19,8 +19,9 @@ int64_t draw(uint64_t& s, int64_t lo, int64_t hi) {
     return lo + static_cast<int64_t>((s >> 33) % static_cast<uint64_t>(hi - lo + 1));
 }
 
-// The stratagem skill plays a stratagem effect (20001), not a melee sweep.
-constexpr int kPlotSkill = 6, kPhySkill = 2;  // skillDef keys 61 and 21
+// The stratagem skill plays a stratagem effect (20001), not a melee sweep; the leader's is a
+// combination stratagem (20004 after the banner of 30001).
+constexpr int kPlotSkill = 6, kLeaderPlotSkill = 51, kPhySkill = 2;  // skillDef keys 61, 511 and 21
 json target(int type, int side, size_t idx, int64_t buff, int64_t hp) {
     return {{"AttkType", type}, {"Side", side}, {"Idx", idx}, {"BuffID", buff}, {"Hp", hp}};
 }
@@ -139,7 +140,7 @@ json FightService::fightRecord(uint64_t& seed) {
             enemy_[0].hp -= std::max<int64_t>(0, burn);
             list.push_back(target(99, 1, 0, 101, std::max<int64_t>(0, burn)));
         }
-        fight["Hurt"].push_back(record(2, 0, i, kPlotSkill, list));
+        fight["Hurt"].push_back(record(2, 0, i, i == 0 ? kLeaderPlotSkill : kPlotSkill, list));
     }
     if (!enemy_.empty() && !own_.empty()) {
         json list = json::array();

@@ -35,6 +35,7 @@ constexpr const char* kBackground = "Json/MainFrame/zmainBg.png";
 constexpr const char* kArmatureFile = "effect/shenka/shenka.ExportJson";
 constexpr double kShowDelay = 0.3;
 constexpr double kTouchLock = 0.1;
+constexpr float kGradeBelowTop = 20, kCareerBelowTop = 60;
 
 struct QualityStyle {
     const char* background;
@@ -191,12 +192,15 @@ eng::Ptr<eng::Node> cardBookScene::createSp(SlotKind kind, float x, float y, int
     }
     name->setName("name");
     const auto fs = frame->getContentSize();
+    // The badges were placed as centre + 123 and + 83 on a frame as tall as the 286 px slot box,
+    // i.e. 20 and 60 px under its top: measured from the top they stay on the corner of a
+    // frame of any height.
     auto grade = picture("Json/EditCard/cardUI/grade/grade_" + std::to_string(def->intOr("grade")) + ".png",
-                         fs.width / 2 - 38, fs.height / 2 + 123);
+                         fs.width / 2 - 38, fs.height - kGradeBelowTop);
     grade->setScale(0.8f);
     grade->setName("grade");
     auto career = picture("Json/cardTemplate/career/career_" + std::to_string(def->intOr("career")) + ".png",
-                          fs.width / 2 - 39, fs.height / 2 + 83);
+                          fs.width / 2 - 39, fs.height - kCareerBelowTop);
     career->setName("career");
     frame->addChild(grade);
     frame->addChild(career);

@@ -153,6 +153,43 @@ TEST_F(CardViews, StratagemAttackHitsAtHitTimeAndEndsOneAndAHalfSecondsLater) {
     EXPECT_TRUE(enemyView->hasBuff(21000));  // buff 101 is the burning of effect 21000
 }
 
+// The stratagem effect turns 180° for the enemy side; the combination banner with the
+// stratagem's name plays first, upright at the centre, whichever side attacks.
+TEST_F(CardViews, CombinationStratagemShowsItsNameUprightForEitherSide) {
+    plat::FileUtils::instance().setSearchPaths({std::string(GAME_BUILD_RES_DIR) + "/", std::string(GAME_SOURCE_RES_DIR) + "/"});
+    for (const char* file : {"effect/jiban/jiban.ExportJson", "effect/20004/attack/attack_20004.ExportJson"})
+        ASSERT_TRUE(eng::armatureDataManager().addArmatureFileInfo(file)) << file;
+    const SkillInfo skill{.effectid = 20004, .combSkillId = 30001, .combSkillTime = 1500, .hitTime = 4000, .random = 1};
+    const HurtRecord r = FightRecord::hurtFromJson(rec(2, 1, 0, 51, {hit(0, 10)}));
+    auto find = [&](const std::string& name) -> eng::Armature* {
+        for (const auto& c : scene->getChildren())
+            if (auto* a = dynamic_cast<eng::Armature*>(c.get()); a && a->getArmatureName() == name) return a;
+        return nullptr;
+    };
+    const auto win = eng::director().getWinSize();
+    for (baseRoleLayer* attacker : {static_cast<baseRoleLayer*>(enemyView.get()), static_cast<baseRoleLayer*>(ownView.get())}) {
+        const bool own = attacker == ownView.get();
+        baseRoleLayer* target = own ? static_cast<baseRoleLayer*>(enemyView.get()) : ownView.get();
+        attacker->attack_Plot(r, skill, {{target, 1}}, {});
+        run(0.5);
+        eng::Armature* banner = find("jiban");
+        ASSERT_NE(banner, nullptr) << own;
+        EXPECT_EQ(banner->getAnimation().getCurrentMovementID(), "nanmanruqin");
+        EXPECT_EQ(banner->getRotation(), 0);
+        EXPECT_EQ(banner->getPosition(), (eng::Vec2{win.width / 2, win.height / 2}));
+        eng::Sprite* name = banner->getBone("name");
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(name->getTexture(), nullptr);  // the drawn name, not an empty bone
+        EXPECT_GT(name->getOpacity(), 200);
+        run(1.5);
+        EXPECT_EQ(find("jiban"), nullptr);  // gone before the effect flies
+        eng::Armature* fly = find("attack_20004");
+        ASSERT_NE(fly, nullptr);
+        EXPECT_EQ(fly->getRotation(), own ? 0 : 180);
+        run(6);
+    }
+}
+
 TEST_F(CardViews, MeleeAttackEndsAtHitTimePlusAThirdOfASecondAndABit) {
     SkillInfo skill{.effectid = 10001, .hitTime = 800};
     HurtRecord r = FightRecord::hurtFromJson(rec(3, 1, 0, 1, {hit(0, 120, 2)}));

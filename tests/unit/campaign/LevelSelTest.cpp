@@ -2,6 +2,7 @@
 // answers, the walk and the arrival (warning, fight view, award banner, end of the section), the
 // map's drag, clamp and marker-follow, retreat and the back key, the team checks and the guide
 // hooks. Section 11 of the shipped tables, with a few nodes of our own added for the road shapes.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/LevelWarnLayer.h"
 #include "app/layer/campaignLayers.h"
+#include "app/layer/guideOverlay.h"
 #include "app/views/levelSelScene.h"
 #include "engine/Sprite.h"
 #include "framework/ui/Text.h"
@@ -314,7 +316,7 @@ TEST_F(Map, DragMovesTheMapAndReleaseGlidesBack) {
     loop.step(0.1);  // no follow or clamp step while dragging
     EXPECT_EQ(m->mapPic()->getPosition(), (start + eng::Vec2{40, 0}));
     loop.touchMove({760, 600});  // clamped: the picture keeps covering the screen
-    EXPECT_EQ(m->mapPic()->getPosition(), (eng::Vec2{480, 750}));
+    EXPECT_EQ(m->mapPic()->getPosition(), (eng::Vec2{480, start.y}));
     EXPECT_EQ(m->offsetX, 480);
     loop.touchUp({760, 600});
     EXPECT_FALSE(m->isTouchMoved);
@@ -327,6 +329,42 @@ TEST_F(Map, DragMovesTheMapAndReleaseGlidesBack) {
     loop.tap({320, 700});
     EXPECT_FALSE(m->roadPanel()->isVisible());
     EXPECT_TRUE(m->canMove);
+}
+
+// The map opens with its picture's bottom on the screen's: every node is either clear below the
+// title plate or wholly above the screen, in the tour's section and in every drawn section map.
+TEST_F(Map, NoNodeOpensUnderTheTitle) {
+    namespace fs = std::filesystem;
+    role(1);
+    auto* m = open();
+    ASSERT_NE(m, nullptr);
+    const eng::Rect title = guideOverlay::worldBox(w("titlebg", m->frame()));
+    const float top = eng::director().getWinSize().height;
+    ASSERT_GT(title.size.height, 0);
+    auto clear = [&](float low, float high) { return high <= title.minY() || low >= top; };
+    int nodes = 0;
+    for (const auto& c : m->mapPic()->getChildren()) {
+        if (c->getName().empty() || !std::isdigit(static_cast<unsigned char>(c->getName()[0]))) continue;
+        const eng::Rect box = guideOverlay::worldBox(c.get());
+        EXPECT_TRUE(clear(box.minY(), box.maxY())) << c->getName() << " at " << box.minY() << "…" << box.maxY();
+        ++nodes;
+    }
+    EXPECT_GT(nodes, 5);
+    int maps = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(GAME_BUILD_RES_DIR) / "Json/Velmire_Level")) {
+        if (e.path().filename().string().rfind("layout", 0) != 0) continue;
+        std::ifstream in(e.path());
+        const json pic = json::parse(in).at("root").at("children").at(0);
+        const float bottom = pic.at("position")[1].get<float>() - pic.at("size")[1].get<float>() / 2;
+        for (const auto& n : pic.at("children")) {
+            const std::string name = n.at("name");
+            if (!std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+            const float y = bottom + n.at("position")[1].get<float>(), half = n.at("size")[1].get<float>() / 2;
+            EXPECT_TRUE(clear(y - half, y + half)) << e.path().filename() << " node " << name << " at " << y;
+        }
+        ++maps;
+    }
+    EXPECT_GT(maps, 50);
 }
 
 TEST_F(Map, RetreatAndBackKey) {

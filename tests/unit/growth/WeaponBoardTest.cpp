@@ -6,6 +6,9 @@
 #include "GrowthTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "app/data/cardDeps.h"
@@ -18,6 +21,7 @@
 #include "app/layer/stren/WeaponPickers.h"
 #include "app/layer/stren/WeaponRules.h"
 #include "engine/Armature.h"
+#include "engine/Texture.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
@@ -347,6 +351,22 @@ TEST_F(Weapon, GuardsAndRelationsBySlotNumber) {
     EXPECT_EQ(text(slot(2), "Label_sx"), "未解锁缘分：知遇之恩");
     EXPECT_EQ(fw::ui::seekWidget<fw::ui::Text>(slot(2), "Label_sx")->getTextColor(), (eng::Color3B{163, 127, 121}));
     EXPECT_NE(dynamic_cast<fw::ui::ImageView*>(slot(2))->getImage().find("sxwjh_bg.png"), std::string::npos);
+    {
+        // The locked label's dark outline (90, 40, 20) stands out from its bar, at least 3 : 1.
+        std::ifstream in(std::string(GAME_BUILD_RES_DIR) + "/Json/GameBaseLayer/WeaponLayer/sxwjh_bg.png", std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        int pw = 0, ph = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(eng::TextureCache::decode(bytes, pw, ph, rgba));
+        auto luminance = [](double r, double g, double b) {
+            auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * lin(r / 255) + 0.7152 * lin(g / 255) + 0.0722 * lin(b / 255);
+        };
+        const size_t at = (static_cast<size_t>(ph / 2) * static_cast<size_t>(pw) + static_cast<size_t>(pw / 4)) * 4;
+        const double a = rgba[at + 3] / 255.0;  // over the page's dark brown (47, 29, 21)
+        const double bar = luminance(rgba[at] * a + 47 * (1 - a), rgba[at + 1] * a + 29 * (1 - a), rgba[at + 2] * a + 21 * (1 - a));
+        EXPECT_GE((bar + 0.05) / (luminance(90, 40, 20) + 0.05), 3.0);
+    }
 
     EXPECT_EQ(text(slot(4), "label_name"), "施晃昭");
     EXPECT_EQ(text(slot(4), "Attr_1"), "生命+12");

@@ -87,6 +87,25 @@ TEST_F(CardBookTest, SlotKindsRebuildWithoutDuplicatesAndATapOpensTheKindOnce) {
     auto* frame = slot(b, 24)->getChildByName("portrait")->getChildByName("frame");
     EXPECT_EQ(frame->getOpacity(), 0);
 
+    // The grade and career badges sit on the tile, collected or greyed.
+    auto box = [](eng::Node* n) {
+        const auto lo = n->convertToWorldSpace({0, 0});
+        const auto hi = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
+        return eng::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    };
+    for (int index : {19, 36}) {
+        auto* tile = slot(b, index)->getChildByName("portrait")->getChildByName("frame");
+        const eng::Rect t = box(tile);
+        ASSERT_GT(t.size.height, 100) << index;  // the drawn frame, not an empty node
+        for (const char* badge : {"grade", "career"}) {
+            const eng::Rect r = box(tile->getChildByName(badge));
+            // On the corner: its middle on the tile, nothing of it above the tile's top.
+            EXPECT_TRUE(r.size.width > 0 && t.contains({(r.minX() + r.maxX()) / 2, (r.minY() + r.maxY()) / 2}) &&
+                        r.maxY() <= t.maxY())
+                << index << " " << badge << " at " << r.minY() << "…" << r.maxY() << " on a tile to " << t.maxY();
+        }
+    }
+
     answer(MSG_TYPE::TUJIAN_RES, {{"Succ", 0}, {"CardID", {3}}});
     EXPECT_EQ(b->pageView()->getPages().size(), 13u);
     EXPECT_EQ(fw::ui::seekWidget(b->pageView()->getPage(1), "Panel_0")->getChildren().size(), 18u);
