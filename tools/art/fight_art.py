@@ -258,7 +258,8 @@ def combination_banners(out):
     fx = "effect/jiban/"
     half = 0.5
     save(glow(360, (255, 220, 150), 210), out, fx + "flash.png")
-    bones = [{"name": "flash", "image": fx + "flash.png", "opacity": 0}, {"name": "name", "opacity": 0}]
+    # The name's bone has a name of its own: the screen tour waits for it.
+    bones = [{"name": "flash", "image": fx + "flash.png", "opacity": 0}, {"name": "stratagem_name", "opacity": 0}]
     moves = {}
     for key, text, rgb in COMBINATIONS:
         save(word(text, rgb, 112, 8), out, fx + key + ".png")
@@ -267,8 +268,8 @@ def combination_banners(out):
                       {"t": 0.25, "scaleX": 1.8 * half, "scaleY": 0.7 * half, "opacity": 220},
                       {"t": 1.2, "scaleX": 2.0 * half, "scaleY": 0.8 * half, "opacity": 160},
                       {"t": 1.5, "scaleX": 2.4 * half, "scaleY": 0.9 * half, "opacity": 0}],
-            "name": pop(fx + key + ".png", 1.5, half)[1]["fx"]})
-        moves[key]["tracks"]["name"][0]["image"] = fx + key + ".png"
+            "stratagem_name": pop(fx + key + ".png", 1.5, half)[1]["fx"]})
+        moves[key]["tracks"]["stratagem_name"][0]["image"] = fx + key + ".png"
     armature(out, fx + "jiban.ExportJson", "jiban", bones, moves)
 
 

@@ -177,7 +177,7 @@ TEST_F(CardViews, CombinationStratagemShowsItsNameUprightForEitherSide) {
         EXPECT_EQ(banner->getAnimation().getCurrentMovementID(), "nanmanruqin");
         EXPECT_EQ(banner->getRotation(), 0);
         EXPECT_EQ(banner->getPosition(), (eng::Vec2{win.width / 2, win.height / 2}));
-        eng::Sprite* name = banner->getBone("name");
+        eng::Sprite* name = banner->getBone("stratagem_name");
         ASSERT_NE(name, nullptr);
         ASSERT_NE(name->getTexture(), nullptr);  // the drawn name, not an empty bone
         EXPECT_GT(name->getOpacity(), 200);
