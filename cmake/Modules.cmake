@@ -67,7 +67,9 @@ function(pack_module target zip)
   set(stage ${CMAKE_BINARY_DIR}/pkgstage/${target})
   add_custom_command(OUTPUT ${PKG_LIB}/${zip}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage} ${PKG_LIB}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${stage}/module.so
+    # Without debug sections: a module runs from an anonymous in-memory file, which no debugger or
+    # symbolizer can open, and they made a sanitizer build's game package five times larger.
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${target}> ${stage}/module.so
     COMMAND ${CMAKE_COMMAND} -E rm -f ${PKG_LIB}/${zip}
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${ZIP_PROGRAM} -q -X ${PKG_LIB}/${zip} module.so
     DEPENDS ${target}

@@ -63,7 +63,7 @@ LoadedModule fromBytes(std::string bytes, const std::string& relPath, const std:
         return {};
     }
     // A module is code of our own build, verified by its digest before this: the cap only guards
-    // against a runaway archive, and a sanitizer build's module is past the default 256 MB.
+    // against a runaway archive, and a sanitizer build's module comes close to the default 256 MB.
     constexpr uint64_t kMaxModuleBytes = 1ull << 30;
     auto so = zip->read(kModuleEntryName, &err, kMaxModuleBytes);
     if (!so) {

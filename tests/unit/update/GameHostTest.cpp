@@ -6,12 +6,12 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "../../../tools/testserver/UpdateService.h"
 #include "platform/FileUtils.h"
-#include "platform/ZipArchive.h"
 #include "support/FakeUpdateServer.h"
 #include "support/TempDir.h"
 #include "update/launcher/Digest.h"
@@ -24,23 +24,26 @@ const std::string kPkgDir = GAME_PKG_DIR;
 constexpr const char* kLauncher = "lib/32b/launcher.zip";
 constexpr const char* kGame = "lib/32b/game.zip";
 
-// The same module packed again with one more entry: other bytes, same code.
+// The same module packed again with one more entry: other bytes, same code. The shipped entries
+// are copied as they stand, still compressed: deflating a sanitizer build's module again took
+// most of the test.
 std::string repack(const std::string& zipPath, const std::string& tmpFile) {
-    auto shipped = plat::ZipArchive::openFile(zipPath);
-    auto so = shipped ? shipped->read("module.so", nullptr, 1ull << 30) : std::nullopt;  // a sanitizer build passes 256 MB
-    if (!so) return {};
+    std::error_code ec;
+    std::filesystem::copy_file(zipPath, tmpFile, std::filesystem::copy_options::overwrite_existing, ec);
     int err = 0;
-    zip_t* z = zip_open(tmpFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t* z = ec ? nullptr : zip_open(tmpFile.c_str(), 0, &err);
+    if (!z) return {};
     static const char kNote[] = "rebuilt";
-    zip_source_t* a = zip_source_buffer(z, so->data(), so->size(), 0);
-    zip_source_t* b = zip_source_buffer(z, kNote, sizeof kNote - 1, 0);
-    // The fastest deflate level: packing the module again at the default level took most of the
-    // test. Not stored: a sanitizer build's module is then past the download cap of 256 MB.
-    for (auto [name, src] : {std::pair{"module.so", a}, std::pair{"build.txt", b}}) {
-        zip_int64_t idx = zip_file_add(z, name, src, ZIP_FL_OVERWRITE);
-        if (idx >= 0) zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 1);
+    zip_source_t* note = zip_source_buffer(z, kNote, sizeof kNote - 1, 0);
+    if (zip_file_add(z, "build.txt", note, ZIP_FL_OVERWRITE) < 0) {
+        zip_source_free(note);
+        zip_discard(z);
+        return {};
     }
-    zip_close(z);
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        return {};
+    }
     return plat::FileUtils::readFile(tmpFile).value_or("");
 }
 
