@@ -280,7 +280,7 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
     SDL_Rect s{static_cast<int>(src.minX()), static_cast<int>(src.minY()), static_cast<int>(src.size.width),
                static_cast<int>(src.size.height)};
     const bool wholeTexels = s.x == src.minX() && s.y == src.minY() && s.w == src.size.width && s.h == src.size.height;
-    PxBox b;
+    PxBox b{};
     // An unrotated quad is drawn on its pixel box's edges by every path, the reference included.
     const bool boxed = pixelBox(q, b);
     if (boxed && (b.w <= 0 || b.h <= 0)) return;  // no pixel's centre inside

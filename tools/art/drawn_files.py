@@ -3,7 +3,8 @@
 a test can see that no two scripts draw the same file (the later one would silently win).
 
 Usage: drawn_files.py LIST OUT_DIR SCRIPT ARG... (the script runs as its own program with ARG...;
-LIST gets one path relative to OUT_DIR a line).
+LIST gets one path relative to OUT_DIR a line). A file of the last list that the script no longer
+writes is deleted.
 """
 import builtins
 import os
@@ -33,6 +34,13 @@ def main():
     finally:
         builtins.open = plain_open
     inside = sorted(os.path.relpath(p, out) for p in written if p.startswith(out + os.sep))
+    # What the script drew last time and no longer draws goes, lest it hide another drawer's file.
+    if status in (0, None) and os.path.exists(listing):
+        with open(listing, encoding="utf-8") as f:
+            gone = {line.strip() for line in f if line.strip()} - set(inside)
+        for rel in gone:
+            if os.path.isfile(os.path.join(out, rel)):
+                os.remove(os.path.join(out, rel))
     os.makedirs(os.path.dirname(os.path.abspath(listing)), exist_ok=True)
     with open(listing, "w", encoding="utf-8") as f:
         f.write("".join(p + "\n" for p in inside))

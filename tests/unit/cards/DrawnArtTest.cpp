@@ -34,6 +34,7 @@ TEST(DrawnArt, EveryFileHasOneDrawer) {
         if (!e.is_regular_file()) continue;
         const std::string path = fs::relative(e.path(), out).generic_string();
         if (path.starts_with("CMakeFiles/") || path.starts_with(".drawn/")) continue;
-        EXPECT_FALSE(fs::exists(committed / path)) << path << " in the build hides the committed one";
+        EXPECT_FALSE(fs::exists(committed / path))
+            << path << " in the build hides the committed one (a drawer's, or left by an earlier build: delete it)";
     }
 }
