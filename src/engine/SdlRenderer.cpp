@@ -244,14 +244,30 @@ bool SdlRenderer::pixelBox(const Quad& q, PxBox& out) const {
     return true;
 }
 
+namespace {
+// p: bl, br, tl, tr in pixels; the source's top row is v0.
+void geometry(SDL_Renderer* r, SDL_Texture* t, const SDL_FPoint (&p)[4], SDL_Color c, float u0, float v0, float u1,
+              float v1) {
+    const SDL_Vertex v[4] = {{p[0], c, {u0, v1}}, {p[1], c, {u1, v1}}, {p[2], c, {u0, v0}}, {p[3], c, {u1, v0}}};
+    static const int idx[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(r, t, v, 4, idx, 6);
+}
+}  // namespace
+
 void SdlRenderer::drawGeometry(SDL_Texture* t, const Quad& q, Color4B color, float u0, float v0, float u1, float v1) {
-    const SDL_Color c = sdlColor(color);
     const float H = designSize().height;
     auto px = [&](Vec2 p) { return SDL_FPoint{p.x * scale_, (H - p.y) * scale_}; };
-    // q: bl, br, tl, tr; the source's top row is v0.
-    SDL_Vertex v[4] = {{px(q[0]), c, {u0, v1}}, {px(q[1]), c, {u1, v1}}, {px(q[2]), c, {u0, v0}}, {px(q[3]), c, {u1, v0}}};
-    static const int idx[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(r_, t, v, 4, idx, 6);
+    geometry(r_, t, {px(q[0]), px(q[1]), px(q[2]), px(q[3])}, sdlColor(color), u0, v0, u1, v1);
+}
+
+// The software rasteriser snaps a triangle's corners to its own grid, which does not round as
+// pixelBox does: a part drawn by its fractional edges could miss its box's last row or column,
+// and the slices of a nine-slice box showed what lies beneath at their seams. Drawn by the box's
+// whole-pixel edges, each part fills exactly its box, and the boxes of neighbours abut.
+void SdlRenderer::drawBoxGeometry(SDL_Texture* t, const PxBox& b, float dx, float dy, Color4B color, float u0,
+                                  float v0, float u1, float v1) {
+    const float x0 = b.x + dx, y0 = b.y + dy, x1 = x0 + b.w, y1 = y0 + b.h;
+    geometry(r_, t, {{x0, y1}, {x1, y1}, {x0, y0}, {x1, y0}}, sdlColor(color), u0, v0, u1, v1);
 }
 
 void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Color4B tint, bool grey) {
@@ -264,9 +280,11 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
     SDL_Rect s{static_cast<int>(src.minX()), static_cast<int>(src.minY()), static_cast<int>(src.size.width),
                static_cast<int>(src.size.height)};
     const bool wholeTexels = s.x == src.minX() && s.y == src.minY() && s.w == src.size.width && s.h == src.size.height;
-    PxBox b;
-    if (fast_ && wholeTexels && pixelBox(q, b)) {
-        if (b.w <= 0 || b.h <= 0) return;
+    PxBox b{};
+    // An unrotated quad is drawn on its pixel box's edges by every path, the reference included.
+    const bool boxed = pixelBox(q, b);
+    if (boxed && (b.w <= 0 || b.h <= 0)) return;  // no pixel's centre inside
+    if (boxed && fast_ && wholeTexels) {
         bool oneToOne = s.w == static_cast<int>(b.w) && s.h == static_cast<int>(b.h);
         const bool wholeImage = s.x == 0 && s.y == 0 && s.w == shown.width() && s.h == shown.height();
         const Ink* inked = static_cast<const Ink*>(SDL_GetTextureUserData(t));
@@ -303,7 +321,9 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
-    drawGeometry(t, q, c, src.minX() / tw, src.minY() / th, src.maxX() / tw, src.maxY() / th);
+    const float u0 = src.minX() / tw, v0 = src.minY() / th, u1 = src.maxX() / tw, v1 = src.maxY() / th;
+    if (boxed) drawBoxGeometry(t, b, 0, 0, c, u0, v0, u1, v1);
+    else drawGeometry(t, q, c, u0, v0, u1, v1);
 }
 
 bool SdlRenderer::insideClip(const PxBox& b) const {
@@ -403,11 +423,7 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
     const float tw = static_cast<float>(shown.width()), th = static_cast<float>(shown.height());
     const float u0 = static_cast<float>(s.x) / tw, v0 = static_cast<float>(s.y) / th;
     const float u1 = static_cast<float>(s.x + s.w) / tw, v1 = static_cast<float>(s.y + s.h) / th;
-    const SDL_Color white{255, 255, 255, 255};
-    const SDL_Vertex v[4] = {
-        {{l, bt}, white, {u0, v1}}, {{r, bt}, white, {u1, v1}}, {{l, tp}, white, {u0, v0}}, {{r, tp}, white, {u1, v0}}};
-    static const int idx[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(r_, t, v, 4, idx, 6);
+    drawBoxGeometry(t, b, 1 - b.x, 1 - b.y, {255, 255, 255, 255}, u0, v0, u1, v1);
     std::vector<uint8_t> px(area * 4);
     const SDL_Rect inner{1, 1, w, h};
     const bool read = SDL_RenderReadPixels(r_, &inner, kTargetFormat, px.data(), w * 4) == 0;

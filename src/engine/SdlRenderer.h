@@ -73,6 +73,9 @@ private:
     };
     bool pixelBox(const Quad& q, PxBox& out) const;
     void drawGeometry(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
+    // The quad of a pixel box on the box's whole-pixel edges, moved by (dx, dy).
+    void drawBoxGeometry(SDL_Texture* t, const PxBox& b, float dx, float dy, Color4B c, float u0, float v0, float u1,
+                         float v1);
     bool blendSolid(const PxBox& b, Color4B c);
     struct Ink;
     static Ink inkOf(const uint8_t* rgba, int w, int h);

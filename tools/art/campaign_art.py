@@ -9,7 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from canvas import box, button  # noqa: E402
-from login_art import clamp, disc, gradient, png  # noqa: E402
+from login_art import clamp, disc, png  # noqa: E402
 
 
 def ring(size, rgb, width):
@@ -165,8 +165,6 @@ def choosers():
              3003: ((30, 80, 90), (50, 60, 80)), 3004: ((110, 60, 30), (70, 50, 40))}
     for sid, (sky, ground) in looks.items():
         png(d + "section%d.png" % sid, 250, 170, scene(250, 170, sky, ground, sid))
-    png("res/bg/heiye/2.png", 640, 960, gradient(640, 960, (16, 18, 48), (4, 4, 14)))
-    png("res/bg/heiye/3.png", 640, 960, gradient(640, 960, (30, 16, 40), (6, 4, 12)))
     box(j + "bbg.png", 600, 700, 30, (30, 40, 70, 120), (90, 110, 160, 200), 3)
     box(j + "ybg.png", 600, 700, 30, (70, 30, 60, 120), (170, 90, 150, 200), 3)
     png(j + "jiantou.png", 44, 80, arrow(44, 80, (240, 200, 90)))

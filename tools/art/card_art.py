@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the card tile's simple art: backgrounds and frames by quality, the info strip, HP bars,
-shades, the lock, team badges, grade and career marks, the level plate, the strengthen strip,
+shades, the lock, team badges, the small career marks, the level plate, the strengthen strip,
 the cure panel and the fallback portrait.
 
 Run from the repository root: python3 tools/art/card_art.py. Only the standard library is used.
@@ -86,11 +86,6 @@ def main():
         for i in range(n):
             c.rounded(6 + i * 4, 8, 2, 10, 1, (255, 255, 255, 255))
         c.save(C + "map_team0%d.png" % n)
-    for g in range(1, 7):
-        c = Canvas(30, 30)
-        c.polygon([(15, 1), (29, 15), (15, 29), (1, 15)], (230, 190 - 20 * g, 60, 255))
-        c.disc(15, 15, 3 + g, (255, 250, 230, 255))
-        c.save(E + "cardUI/grade/grade_%d.png" % g)
     career_colours = [(90, 90, 110), (200, 70, 60), (60, 160, 210), (90, 170, 90), (160, 90, 200)]
     for n, rgb in enumerate(career_colours, 1):
         c = Canvas(24, 24)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the card detail pages' simple art: the page backdrop, tabs, panels and small buttons,
-the star slot, the lock box and its spinner, the arm slot looks and quality frames, an icon per
-arm kind of the arm table, the stunt tier and position marks, the break-through marks and the
-attribute marks, and the quality backgrounds of the large portrait.
+the star slot, the lock box and its spinner, the arm slot looks, an icon per arm kind of the arm
+table (the one drawer of photo/itemIcon), the stunt tier and position marks, the break-through
+marks and the attribute marks, and the quality backgrounds of the large portrait. The quality
+frames are the forge art's, the large-tile frames and career badges the fight art's.
 
 Run from the repository root: python3 tools/art/detail_art.py. Only the standard library is used.
 """
@@ -57,9 +58,6 @@ def quality_backgrounds():
                        (150 + 260 * math.cos(a + 0.2), 200 + 260 * math.sin(a + 0.2))], (255, 255, 255, 28))
         c.rounded(0, 0, 300, 400, 16, (0, 0, 0, 0), rgb + (255,), 6)
         c.save(Q + "%d.png" % q)
-        f = Canvas(100, 100)
-        f.rounded(0, 0, 100, 100, 12, (30, 24, 22, 230), rgb + (255,), 5)
-        f.save(Q + "frame%d.png" % q)
 
 
 def arm_icons():
@@ -75,23 +73,33 @@ def arm_icons():
         done.add(icon)
         kind = row[col["armType"]] if isinstance(row[col["armType"]], int) else 0
         rgb = QUALITY[max(0, min(6, (row[col["quality"]] or 1) - 1))]
-        c = Canvas(250, 250)
+        # 150 px, the size the arm rows, slots and reward frames are laid out for (drawn on a
+        # 250 grid, scaled by k).
+        k = 150 / 250
+        c = Canvas(150, 150)
         metal = (210, 215, 225, 255)
+
+        def poly(pts, fill):
+            c.polygon([(x * k, y * k) for x, y in pts], fill)
+
+        def rounded(x, y, w, h, r, fill):
+            c.rounded(round(x * k), round(y * k), round(w * k), round(h * k), round(r * k), fill)
+
         if kind == 0:  # a sword
-            c.polygon([(120, 20), (130, 20), (134, 170), (116, 170)], metal)
-            c.rounded(80, 168, 90, 14, 6, rgb + (255,))
-            c.rounded(117, 182, 16, 40, 5, BROWN)
+            poly([(120, 20), (130, 20), (134, 170), (116, 170)], metal)
+            rounded(80, 168, 90, 14, 6, rgb + (255,))
+            rounded(117, 182, 16, 40, 5, BROWN)
         elif kind == 1:  # armour
-            c.polygon([(60, 50), (190, 50), (210, 110), (180, 210), (70, 210), (40, 110)], metal)
-            c.polygon([(100, 60), (150, 60), (125, 200)], rgb + (255,))
+            poly([(60, 50), (190, 50), (210, 110), (180, 210), (70, 210), (40, 110)], metal)
+            poly([(100, 60), (150, 60), (125, 200)], rgb + (255,))
         elif kind == 2:  # a pendant
-            c.disc(125, 135, 70, rgb + (255,), GOLD, 8, shade=0.3)
-            c.rounded(118, 20, 14, 60, 6, GOLD)
+            c.disc(125 * k, 135 * k, 70 * k, rgb + (255,), GOLD, 8 * k, shade=0.3)
+            rounded(118, 20, 14, 60, 6, GOLD)
         else:  # a horse's head
-            c.polygon([(70, 220), (90, 110), (140, 40), (200, 70), (190, 110), (140, 110), (130, 220)], (150, 100, 60, 255))
-            c.disc(165, 75, 8, (30, 20, 20, 255))
+            poly([(70, 220), (90, 110), (140, 40), (200, 70), (190, 110), (140, 110), (130, 220)], (150, 100, 60, 255))
+            c.disc(165 * k, 75 * k, 8 * k, (30, 20, 20, 255))
         c.save(I + "%d.png" % icon)
-    box(I + "1.png", 250, 250, 30, (120, 120, 130, 255), GOLD, 6)
+    box(I + "1.png", 150, 150, 18, (120, 120, 130, 255), GOLD, 4)
 
 
 def stunts():
@@ -155,44 +163,22 @@ def frame_parts():
 
 
 def book_and_reveal():
-    b, t = "res/Json/CardBook/", "res/Json/cardTemplate/typeBorder/"
+    b = "res/Json/CardBook/"
     c = Canvas(96, 286)
     c.rounded(0, 0, 96, 286, 10, (40, 32, 30, 200), (110, 95, 80, 255), 2)
     c.rounded(38, 118, 20, 26, 8, (0, 0, 0, 0), (150, 140, 130, 255), 4)
     c.rounded(32, 134, 32, 28, 5, (120, 110, 100, 255))
     c.save(b + "zanweikaifang.png")
     box(b + "title_bar.png", 64, 60, 16, (90, 56, 40, 250), GOLD, 2)
-    colours = {"green": QUALITY[1], "blue": QUALITY[2], "purple": QUALITY[3], "yellow": QUALITY[4], "red": QUALITY[5]}
-    for name, rgb in colours.items():
-        bg = Canvas(90, 280)
-        bg.vgradient(0, 0, 90, 280, tuple(clamp(v * 1.1 + 40) for v in rgb) + (255,), tuple(v // 3 for v in rgb) + (255,))
-        bg.save(t + "map_%sbg2.png" % name)
-        f = Canvas(96, 286)
-        f.rounded(0, 0, 96, 286, 8, (0, 0, 0, 0), rgb + (255,), 5)
-        f.rounded(4, 4, 88, 278, 6, (0, 0, 0, 0), (255, 230, 170, 200), 1)
-        f.save(t + "map_cardframe_%s2.png" % name)
-    god = Canvas(90, 280)
-    god.vgradient(0, 0, 90, 280, (255, 220, 120, 255), (150, 40, 120, 255))
-    god.save(t + "god.png")
-    for n, rgb in enumerate([(90, 90, 110), (200, 70, 60), (60, 160, 210), (90, 170, 90), (160, 90, 200)], 1):
-        c = Canvas(26, 26)
-        c.disc(13, 13, 12, rgb + (255,), (255, 240, 200, 255), 2, shade=0.3)
-        c.save("res/Json/cardTemplate/career/career_%d.png" % n)
     c = Canvas(70, 36)
     c.rounded(0, 0, 70, 36, 12, (220, 40, 40, 255), (255, 230, 120, 255), 3)
     star(c, 35, 18, 10, (255, 240, 160, 255))
     c.save("res/Json/GetNewCard/new.png")
     box("res/Json/GetNewCard/info_bg.png", 64, 64, 18, (20, 14, 12, 200), GOLD, 2)
-    c = Canvas(150, 56)
-    c.rounded(0, 0, 150, 56, 20, (40, 120, 200, 230), (255, 255, 255, 255), 3)
-    c.polygon([(58, 14), (58, 42), (80, 28)], (255, 255, 255, 255))
-    c.polygon([(80, 14), (80, 42), (102, 28)], (255, 255, 255, 255))
-    c.save("res/Json/RecruitLayer/skip.png")
 
 
 def main():
-    for d in (D, S, A, Q, I, "res/Json/CardBook/", "res/Json/cardTemplate/typeBorder/", "res/Json/cardTemplate/career/",
-              "res/Json/GetNewCard/", "res/Json/RecruitLayer/"):
+    for d in (D, S, A, Q, I, "res/Json/CardBook/", "res/Json/GetNewCard/"):
         os.makedirs(d, exist_ok=True)
     backdrop()
     quality_backgrounds()

@@ -5,7 +5,7 @@
 
 The formation chooser's medallions and fast-fight button, the chase choice's banner and buttons,
 the award screen's rows, member frame, exp bar, bonus and mark pictures, the extra-item popup, the
-reveal's skip button, and the effect animations (armature files with their pictures): scouting,
+reveal's skip backing (the button itself is the invasion art's), and the effect animations (armature files with their pictures): scouting,
 formations, the melee start, the chase, the result marks, wounds, lasting buffs and the attack and
 hit effects of the skills (the stratagem ones among them), the combination banners with the
 stratagem's name; the money icons and the small card borders. Needs Pillow; without it nothing is drawn (placeholders show instead).
@@ -374,9 +374,6 @@ def panels(out):
     save(word("MVP", (255, 120, 80), 22, 2), out, u + "mvp.png")
     save(box(420, 300, (70, 40, 30), 240, 18), out, u + "popup_bg.png")
     save(button(150, 56, (60, 60, 80)), out, "Json/RecruitLayer/skip_bg.png")
-    skip = button(150, 56, (60, 60, 80))
-    text_center(ImageDraw.Draw(skip), (75, 28), "跳过", 28, (255, 245, 220, 255), 2)
-    save(skip, out, "Json/RecruitLayer/skip.png")
 
 
 def coin(size, rgb, glyph):

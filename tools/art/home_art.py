@@ -68,9 +68,6 @@ def portrait(path, w, h, rgb):
 def main():
     home_background(M + "zmainBg.png")
     home_background(M + "bg_entrance.png")
-    c = Canvas(640, 1136, (0, 0, 0, 255))
-    c.vgradient(0, 0, 640, 1136, (10, 12, 30), (30, 20, 40))
-    c.save("res/bg/heiye/3.png")
 
     # toolbar
     c = Canvas(640, 130)

@@ -69,16 +69,6 @@ def figure(path):
     save(img, path)
 
 
-def stamina(path):
-    """A green drop with a lightning mark: stamina."""
-    s = 80
-    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    d.ellipse((6, 6, s - 7, s - 7), fill=(70, 170, 80, 255), outline=(30, 80, 36, 255), width=4)
-    d.polygon([(44, 14), (26, 44), (38, 44), (32, 66), (54, 34), (42, 34), (48, 14)], fill=(255, 240, 140, 255))
-    save(img, path)
-
-
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "build/res"
     L = os.path.join(out, "Json", "LegionScene")
@@ -92,17 +82,15 @@ def main():
     save(face(120, 32, 12, (30, 18, 10, 220), None, 0, shine=False), os.path.join(D, "num_bg.png"))
     save(bar(500, 20, (240, 180, 60)), os.path.join(D, "bar.png"))
     save(face(508, 28, 14, (30, 18, 10, 255), GOLD, 2, shine=False), os.path.join(D, "bar_bg.png"))
-    save(panel_face(96, 96, (44, 28, 18, 255)), os.path.join(L, "nine.png"))
     save(face(606, 122, 14, (82, 52, 30, 255), (150, 110, 60, 255), 2, shine=False), os.path.join(L, "shop", "row_bg.png"))
     save(face(92, 92, 12, (36, 22, 14, 255), GOLD, 2, shine=False), os.path.join(L, "shop", "icon_bg.png"))
     save(coin(48, (200, 70, 50), "军"), os.path.join(out, "photo", "moneyIcon2", "money34.png"))
     figure(os.path.join(out, "photo", "imgs", "normal", "408.png"))
-    # The reward box that previews a chest, and the stamina mark of its cells and tips.
+    # The reward box that previews a chest (the stamina mark of its cells is the task art's).
     W = os.path.join(out, "Json", "WheelSurf")
     save(panel_face(560, 380), os.path.join(W, "box_bg.png"))
     save(chest(1, ""), os.path.join(W, "box_icon.png"))
     save(face(180, 64, 18, (60, 130, 210, 255), (230, 240, 255, 255), 2), os.path.join(W, "btn_ok.png"))
-    stamina(os.path.join(out, "Json", "MainFrame", "button_spirit_normal.png"))
 
 
 if __name__ == "__main__":

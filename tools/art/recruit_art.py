@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the recruit scene's and the card-score shop's pictures into the build's resource folder:
-backdrops, frames, buttons, marks and the card name plates of every card kind.
+backdrops, frames, buttons, marks, the card name plates of every card kind and the arm picker's pieces.
 
 Usage: recruit_art.py OUT_DIR TABLE_DIR (Pillow; the texts use the system CJK font).
 """
@@ -100,38 +100,8 @@ def name_plates(out, tables):
         save(img, os.path.join(out, "photo/newAssets/cardname/%d.png" % r[0]))
 
 
-ARM_COLOURS = {1: (70, 170, 80), 2: (60, 120, 210), 3: (150, 70, 200), 4: (230, 140, 40), 5: (210, 50, 50)}
-
-
-def arm_icon(kind, colour):
-    """An arm kind's icon: a weapon, an armour, a pendant or a horse shoe on a coloured tile."""
-    size = 80
-    img = face(size, size, 12, colour + (255,), (255, 230, 170, 255), 2)
-    d = ImageDraw.Draw(img)
-    light = (250, 245, 230, 255)
-    if kind == 0:
-        d.line((18, 62, 62, 18), fill=light, width=7)
-        d.line((14, 50, 30, 66), fill=light, width=5)
-    elif kind == 1:
-        d.polygon([(22, 18), (58, 18), (64, 34), (56, 64), (24, 64), (16, 34)], fill=light)
-    elif kind == 2:
-        d.ellipse((20, 20, 60, 60), outline=light, width=8)
-    else:
-        d.arc((18, 16, 62, 66), 200, 340, fill=light, width=9)
-        d.arc((18, 16, 62, 66), 20, 160, fill=light, width=9)
-    return img.resize((150, 150), Image.LANCZOS)
-
-
-def arms(out, tables):
-    with open(os.path.join(tables, "armDef.json"), encoding="utf-8") as f:
-        doc = json.load(f)
-    col = {n: doc["fields"].index(n) + 1 for n in ("icon", "armType", "color")}
-    for r in doc["rows"]:
-        icon = r[col["icon"]]
-        if isinstance(icon, int):
-            save(arm_icon(r[col["armType"]], ARM_COLOURS.get(r[col["color"]], (120, 120, 120))),
-                 os.path.join(out, "photo/itemIcon/%d.png" % icon))
-    save(arm_icon(0, (120, 120, 120)), os.path.join(out, "photo/itemIcon/1.png"))
+def arms(out):
+    """The arm picker's and attribute popup's pieces (the arm icons are the card detail art's)."""
     for t, ch in enumerate("血武智闪防命侦斩运追", 1):
         img = Image.new("RGBA", (28, 28), (0, 0, 0, 0))
         d = ImageDraw.Draw(img)
@@ -166,7 +136,7 @@ def main():
     shop(out)
     recruit(out)
     name_plates(out, tables)
-    arms(out, tables)
+    arms(out)
 
 
 if __name__ == "__main__":

@@ -93,7 +93,11 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "build/res"
     m = os.path.join(out, "Json/MailLayer/")
     save(parchment(200, 200), m + "bg_01.png")
-    save(face(200, 200, 14, (120, 78, 50, 235), (90, 50, 30, 255), 3, shine=False), m + "bg_02.png")
+    # The list's well stands clear of the paper's inner line (10 px in) on both sides, within the
+    # nine-slice corners, whatever the screen's width.
+    well = Image.new("RGBA", (200, 200), (0, 0, 0, 0))
+    well.paste(face(172, 200, 14, (120, 78, 50, 235), (90, 50, 30, 255), 3, shine=False), (14, 0))
+    save(well, m + "bg_02.png")
     save(face(250, 22, 10, (40, 24, 16, 255), GOLD, 2, shine=False), m + "bar_bg.png")
     save(face(244, 16, 8, (110, 210, 80, 255), None, 0), m + "bar.png")
     save(face(600, 112, 16, (250, 236, 205, 250), (170, 120, 70, 255), 3, shine=False), m + "row_bg.png")

@@ -10,7 +10,7 @@ for every row of sectionDef, laid out from the node graph of tollgateDef: the ma
 
 Pictures (Pillow; without it only the layouts are written and the client shows placeholders): the
 section backgrounds, the frame's pictures (bottom bar, title plates, start and retreat buttons,
-road buttons, award banner), node and road pieces, section name plates, the award banner's crystal, the marker's small quality borders and the comment button.
+road buttons, award banner), node and road pieces, section name plates and the comment button.
 """
 import json
 import math
@@ -229,26 +229,6 @@ def node_icon(kind):
     return img
 
 
-def money_icon(kind):
-    """The crystal of the award banner."""
-    s = 64
-    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    rgb = (100, 190, 240)
-    d.polygon([(32, 4), (58, 24), (32, 60), (6, 24)], fill=rgb + (255,), outline=(40, 60, 120, 255))
-    d.polygon([(32, 4), (44, 24), (32, 60), (20, 24)], fill=tuple(min(255, v + 40) for v in rgb) + (255,))
-    return img
-
-
-def border(rgb):
-    s = 86
-    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    d.rounded_rectangle([0, 0, s - 1, s - 1], radius=12, outline=tuple(v // 2 for v in rgb) + (255,), width=7)
-    d.rounded_rectangle([2, 2, s - 3, s - 3], radius=11, outline=rgb + (255,), width=4)
-    return img
-
-
 def draw_pictures(out, sections):
     for n in sorted(set(BACKGROUND.values())):
         save(terrain(n), out, "Json/Velmire_Level/bg/sec%d.png" % n)
@@ -295,13 +275,7 @@ def draw_pictures(out, sections):
         text_center(ImageDraw.Draw(img), (170, 28), name.split("·")[-1] or name, 30, (255, 240, 200, 255), 3,
                     (70, 40, 10, 255))
         save(img, out, "photo/sectionDes/" + pic)
-    # The banner's other money icons are the money table's (money_icons.py).
-    icons = {"moneyIcon2/money2": "crystal"}
-    for rel, kind in icons.items():
-        save(money_icon(kind), out, "photo/%s.png" % rel)
-    for name, rgb in (("green", (70, 170, 80)), ("blue", (60, 120, 220)), ("purple", (150, 80, 200)),
-                      ("yellow", (230, 180, 50)), ("red", (210, 60, 50))):
-        save(border(rgb), out, "border/s_%skuang.png" % name)
+    # The banner's money icons are the manor art's, the drop tiles' borders the fight art's.
     bubble = Image.new("RGBA", (72, 72), (0, 0, 0, 0))
     d = ImageDraw.Draw(bubble)
     d.ellipse([4, 6, 68, 56], fill=(250, 250, 240, 255), outline=(90, 70, 40, 255), width=4)

@@ -34,7 +34,8 @@
 #include "platform/Saturate.h"
 
 namespace {
-constexpr int kBoxZ = 200, kToolBarZ = 2, kMarqueeZ = 99, kGuideEpisode = 4;
+// The marquee lies under the reveals: a reveal's opaque backdrop covers the screen, its strip too.
+constexpr int kBoxZ = 200, kToolBarZ = 2, kMarqueeZ = 97, kGuideEpisode = 4;
 constexpr awardRevealChain::ZOrders kRevealZ{98, 99, 100};
 constexpr float kVipImageScale = 0.7f;
 

@@ -41,7 +41,7 @@ eng::Size ImageSlot::naturalSize() const {
 void ImageSlot::draw(eng::Renderer& r, const eng::DrawState& s, const eng::Rect& dst, bool grey) const {
     if (!isSet()) return;
     const eng::Size n = naturalSize();
-    const bool nine = scale9_ && n.width > 0 && (insets_[0] > 0 || insets_[1] > 0 || insets_[2] > 0 || insets_[3] > 0);
+    const bool nine = scale9_ && n.width > 0;
     if (!nine) {
         sprite_->setPosition(dst.origin);
         sprite_->setContentSize(dst.size);
@@ -56,7 +56,10 @@ void ImageSlot::draw(eng::Renderer& r, const eng::DrawState& s, const eng::Rect&
         nine_->setCascadeColorEnabled(true);
     }
     const float l = std::min(insets_[0], n.width), t = std::min(insets_[1], n.height);
-    nine_->setCapInsets(eng::Rect(l, t, std::max(0.0f, n.width - l - insets_[2]), std::max(0.0f, n.height - t - insets_[3])));
+    const bool given = insets_[0] > 0 || insets_[1] > 0 || insets_[2] > 0 || insets_[3] > 0;
+    // No insets: the engine's default slicing (a third of the image each way).
+    nine_->setCapInsets(given ? eng::Rect(l, t, std::max(0.0f, n.width - l - insets_[2]), std::max(0.0f, n.height - t - insets_[3]))
+                              : eng::Rect());
     nine_->setPosition(dst.origin);
     nine_->setContentSize(dst.size);
     nine_->setGrey(grey);

@@ -30,7 +30,7 @@ public:
     // The image's own size; zero when unset or missing.
     eng::Size naturalSize() const;
 
-    // Insets left, top, right, bottom in image pixels; all zero: plain stretching.
+    // Insets left, top, right, bottom in image pixels; all zero with slicing on: a third each way.
     void setCapInsets(const std::array<float, 4>& insets) { insets_ = insets; }
     const std::array<float, 4>& capInsets() const { return insets_; }
     void setScale9Enabled(bool on) { scale9_ = on; }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <tuple>
 #ifdef __SANITIZE_ADDRESS__
@@ -396,4 +397,48 @@ TEST(SdlRenderer, PlaceholderInitialsAreRenderedOncePerSize) {
     EXPECT_EQ(counting->renders, 2);
     EXPECT_EQ(s.image->pixel(150, 330), Color4B(255, 255, 255, 255));  // the initials' box, drawn
     setFontService(nullptr);
+}
+
+// The slices of a nine-slice box tile its pixels: off whole pixels (a layout fitted to the window's
+// height, then the window's scale), neither the first frame nor the steady ones show what lies
+// beneath at a seam, on the reference path as on the fast ones.
+TEST(SdlRenderer, NineSliceSeamsShowNothingBeneath) {
+    Shot s(480, 720);
+    s.files.png("red.png", 40, 32, {220, 40, 30, 255});
+    const Color4B beneath{20, 30, 200, 255};
+    struct Box {
+        float x, y, w, h;
+    };
+    const Box boxes[] = {{31.3f, 101.7f, 90, 32}, {180.55f, 240.2f, 133.3f, 47.9f}, {400.1f, 500.45f, 71.7f, 260.3f}};
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create({beneath.r, beneath.g, beneath.b, 255}));
+    auto fitted = Node::create();
+    fitted->setScale(960.0f / 1136);
+    scene->addChild(fitted);
+    for (const Box& b : boxes) {
+        auto box = Scale9Sprite::create("red.png", Rect(14, 14, 12, 4));
+        box->setAnchorPoint({0, 0});
+        box->setPreferredSize({b.w, b.h});
+        box->setPosition(b.x, b.y);
+        fitted->addChild(box);
+    }
+    const float f = 960.0f / 1136, px = 0.75f;  // the fitted node's scale, the window's
+    for (bool fast : {false, true})
+        for (int frames : {1, 3}) {
+            SCOPED_TRACE(std::string(fast ? "fast" : "reference") + ", frames " + std::to_string(frames));
+            s.r->setFastPaths(fast);
+            s.take(scene.get(), "seams.png", frames);
+            ASSERT_TRUE(s.image);
+            int holes = 0;
+            for (const Box& b : boxes) {
+                // The box's pixels less one on every side (y down from the top).
+                const int x0 = static_cast<int>(std::ceil(b.x * f * px)) + 1;
+                const int x1 = static_cast<int>((b.x + b.w) * f * px) - 1;
+                const int y0 = static_cast<int>(std::ceil((960 - (b.y + b.h) * f) * px)) + 1;
+                const int y1 = static_cast<int>((960 - b.y * f) * px) - 1;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) holes += s.image->pixel(x, y) == beneath;
+            }
+            EXPECT_EQ(holes, 0);
+        }
 }

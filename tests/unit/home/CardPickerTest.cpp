@@ -379,3 +379,35 @@ TEST_F(CardPickerTest, TheBrowseListShowsEveryCardAndATapOpensItsPage) {
     list->rankCardByType(7);
     EXPECT_EQ(list->cardWids.size(), 2u);
 }
+
+// The layout is fitted to the window's height: its top bar and the list's background still span
+// the window's width, so the screen beneath shows at neither side.
+TEST_F(CardPickerTest, TheTopBarAndTheListBackgroundSpanTheWindow) {
+    bagOf(json::array());
+    const float width = eng::director().getWinSize().width;
+    for (bool browse : {false, true}) {
+        SCOPED_TRACE(browse ? "browse list" : "picker");
+        cardGridLayer* layer = nullptr;
+        if (browse) {
+            auto l = CardAttrLayer::create();
+            layer = l.get();
+            running()->addChild(l, 21, ContentLayer::SEL_LAYER_TAG);
+        } else {
+            auto l = cardSelLayer::create(0, [](const cardSelChoice&) {}, 1);
+            layer = l.get();
+            running()->addChild(l, 30, ContentLayer::SEL_LAYER_TAG);
+        }
+        loop.step(0.1);
+        ASSERT_LT(layer->uiWidget->getScaleX(), 1.0f);  // the sides are open without the mend
+        for (const char* name : {"TopBar", "ListBackground"}) {
+            SCOPED_TRACE(name);
+            auto* strip = findNode(layer, name);
+            ASSERT_NE(strip, nullptr);
+            const auto size = strip->getContentSize();
+            const eng::Vec2 a = strip->convertToWorldSpace({0, 0}), b = strip->convertToWorldSpace({size.width, 0});
+            EXPECT_LE(std::min(a.x, b.x), 0.5f);
+            EXPECT_GE(std::max(a.x, b.x), width - 0.5f);
+        }
+        layer->removeFromParent();
+    }
+}

@@ -211,6 +211,22 @@ TEST_F(Recruit, TenDrawRevealsEachInTurnAndResumesTheMusicAfterTheLast) {
     ASSERT_NE(s->marquee(), nullptr);
 }
 
+// The marquee rolls under a reveal: the reveal's opaque backdrop covers its strip.
+TEST_F(Recruit, ARevealCoversTheMarquee) {
+    role(3, 60, {{"RMB", 9000}});
+    R* s = open();
+    ASSERT_NE(s, nullptr);
+    answer(MSG_TYPE::AWARD_RES, {{"Succ", 0}, {"MsgType", 10}, {"Notices", {{{"Cardid", 325}, {"Type", 1}, {"Name", "甲"}}}}});
+    answer(MSG_TYPE::AWARD_RES,
+           {{"Succ", 0}, {"MsgType", 5}, {"One", {{{"ID", 331}, {"WID", 500}, {"IsArm", 0}}}}, {"Notices", json::array()}});
+    ASSERT_NE(s->marquee(), nullptr);
+    ASSERT_NE(chain(), nullptr);
+    newCardLayer* r = chain()->reveal();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->getParent(), s->marquee()->getParent());
+    EXPECT_GT(r->getLocalZOrder(), s->marquee()->getLocalZOrder());
+}
+
 TEST_F(Recruit, NoticeAnswerRollsTheMarqueeAndLeavesTheMusic) {
     role(3, 60, {});
     R* s = open();

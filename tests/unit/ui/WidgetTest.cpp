@@ -330,6 +330,33 @@ TEST(DefaultLook, AWidgetScaledScreensBackdropPictureCoversTheWindow) {
     EXPECT_GE(span(own[0]).maxX(), win.width - 0.5f);
 }
 
+// Slicing on without insets cuts the picture in thirds: its frame keeps its width whatever the
+// box's size (a stretched frame grew past what lies inside it).
+TEST(DefaultLook, ANineSlicedImageWithoutInsetsKeepsItsCorners) {
+    uitest::Stage stage;
+    EngineFiles files;
+    files.png("Json/frame.png", 30, 30, {200, 160, 100, 255});
+    auto img = ImageView::create("Json/frame.png");
+    img->setScale9Enabled(true);
+    img->ignoreContentAdaptWithSize(false);
+    img->setContentSize({300, 90});
+    img->setAnchorPoint({0, 0});
+    const auto recs = drawOf(stage, img);
+    ASSERT_EQ(recs.size(), 9u);
+    std::vector<std::pair<float, float>> sizes;
+    for (const auto& r : recs) {
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const auto& p : r.quad) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        sizes.emplace_back(x1 - x0, y1 - y0);
+    }
+    for (size_t corner : {0u, 2u, 6u, 8u}) {
+        EXPECT_FLOAT_EQ(sizes[corner].first, 10) << corner;
+        EXPECT_FLOAT_EQ(sizes[corner].second, 10) << corner;
+    }
+    EXPECT_FLOAT_EQ(sizes[4].first, 280);
+    EXPECT_FLOAT_EQ(sizes[4].second, 70);
+}
+
 }  // namespace
 
 #include "framework/ui/ListView.h"

@@ -44,6 +44,7 @@ eng::Size cardGridLayer::layoutScreen() const {
 void cardGridLayer::addListBackground(eng::Size screen) {
     auto* holder = widget("TopBg2");
     auto back = fw::ui::ImageView::create(kListBackground);
+    back->setName("ListBackground");
     back->setScale9Enabled(true);
     back->setCapInsets({14, 14, 14, 14});
     back->ignoreContentAdaptWithSize(false);
@@ -51,6 +52,23 @@ void cardGridLayer::addListBackground(eng::Size screen) {
     back->setAnchorPoint({0, 1});
     back->setPosition(0, 6);
     (holder ? holder : uiWidget)->addChild(back, -1);
+    spanWindowWidth(back.get());
+    if (auto* bar = dynamic_cast<fw::ui::ImageView*>(widget("TopBar"))) spanWindowWidth(bar);
+}
+
+// The layout is scaled to the window's height, which leaves the window's sides to the screen
+// beneath: the full-width strips (nine-sliced) reach the window's edges.
+void cardGridLayer::spanWindowWidth(fw::ui::ImageView* strip) {
+    eng::Node* parent = strip->getParent();
+    if (!parent || strip->getScaleX() != 1 || strip->getRotation() != 0) return;
+    const float left = parent->convertToNodeSpace({0, 0}).x;
+    const float right = parent->convertToNodeSpace({eng::director().getWinSize().width, 0}).x;
+    const eng::Rect box = strip->getBoundingBox();
+    if (right <= left || (box.minX() <= left && box.maxX() >= right)) return;
+    const float width = std::max(box.maxX(), right) - std::min(box.minX(), left);
+    strip->ignoreContentAdaptWithSize(false);
+    strip->setContentSize({width, strip->getContentSize().height});
+    strip->setPositionX(std::min(box.minX(), left) + strip->getAnchorPoint().x * width);
 }
 
 void cardGridLayer::initTableView(float width, float height, float x, float y) {

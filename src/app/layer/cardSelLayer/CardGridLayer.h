@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 
 namespace fw::ui {
+class ImageView;
 class Widget;
 class TableView;
 class TableViewCell;
@@ -60,6 +61,7 @@ protected:
     eng::Size layoutScreen() const;
     // The list's framed background, a little taller than a list of the screen's height.
     void addListBackground(eng::Size screen);
+    static void spanWindowWidth(fw::ui::ImageView* strip);
 
     // Whether the leave button keeps the touches it takes from the list below it.
     bool leaveSwallowsTouches_ = false;
