@@ -183,11 +183,6 @@ def book_and_reveal():
     star(c, 35, 18, 10, (255, 240, 160, 255))
     c.save("res/Json/GetNewCard/new.png")
     box("res/Json/GetNewCard/info_bg.png", 64, 64, 18, (20, 14, 12, 200), GOLD, 2)
-    c = Canvas(150, 56)
-    c.rounded(0, 0, 150, 56, 20, (40, 120, 200, 230), (255, 255, 255, 255), 3)
-    c.polygon([(58, 14), (58, 42), (80, 28)], (255, 255, 255, 255))
-    c.polygon([(80, 14), (80, 42), (102, 28)], (255, 255, 255, 255))
-    c.save("res/Json/RecruitLayer/skip.png")
 
 
 def main():

@@ -346,8 +346,10 @@ def panels(out):
     save(word("MVP", (255, 120, 80), 22, 2), out, u + "mvp.png")
     save(box(420, 300, (70, 40, 30), 240, 18), out, u + "popup_bg.png")
     save(button(150, 56, (60, 60, 80)), out, "Json/RecruitLayer/skip_bg.png")
-    skip = button(150, 56, (60, 60, 80))
-    text_center(ImageDraw.Draw(skip), (75, 28), "跳过", 28, (255, 245, 220, 255), 2)
+    # The one drawer of the skip button (award and reveal screens): it blinks, so a bright face
+    # keeps it readable through the fade.
+    skip = button(150, 56, (200, 110, 30))
+    text_center(ImageDraw.Draw(skip), (75, 28), "跳过", 28, (255, 250, 235, 255), 2)
     save(skip, out, "Json/RecruitLayer/skip.png")
 
 
