@@ -303,7 +303,25 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    // An unturned quad is drawn on the whole pixels the fast paths use: the triangle rasteriser
+    // left a line of pixels unpainted between two pieces that meet between pixel centres (the
+    // seams of a nine-slice box at a fractional window scale).
+    PxBox whole;
+    if (pixelBox(q, whole)) {
+        if (whole.w <= 0 || whole.h <= 0) return;
+        drawGeometryPx(t, whole.x, whole.y, whole.x + whole.w, whole.y + whole.h, c, src.minX() / tw, src.minY() / th, src.maxX() / tw,
+                       src.maxY() / th);
+        return;
+    }
     drawGeometry(t, q, c, src.minX() / tw, src.minY() / th, src.maxX() / tw, src.maxY() / th);
+}
+
+void SdlRenderer::drawGeometryPx(SDL_Texture* t, float x0, float y0, float x1, float y1, Color4B color, float u0,
+                                 float v0, float u1, float v1) {
+    const SDL_Color c = sdlColor(color);
+    const SDL_Vertex v[4] = {{{x0, y1}, c, {u0, v1}}, {{x1, y1}, c, {u1, v1}}, {{x0, y0}, c, {u0, v0}}, {{x1, y0}, c, {u1, v0}}};
+    static const int idx[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(r_, t, v, 4, idx, 6);
 }
 
 bool SdlRenderer::insideClip(const PxBox& b) const {
@@ -403,11 +421,8 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
     const float tw = static_cast<float>(shown.width()), th = static_cast<float>(shown.height());
     const float u0 = static_cast<float>(s.x) / tw, v0 = static_cast<float>(s.y) / th;
     const float u1 = static_cast<float>(s.x + s.w) / tw, v1 = static_cast<float>(s.y + s.h) / th;
-    const SDL_Color white{255, 255, 255, 255};
-    const SDL_Vertex v[4] = {
-        {{l, bt}, white, {u0, v1}}, {{r, bt}, white, {u1, v1}}, {{l, tp}, white, {u0, v0}}, {{r, tp}, white, {u1, v0}}};
-    static const int idx[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(r_, t, v, 4, idx, 6);
+    // On the copy's whole pixels, as the triangle path draws the box itself.
+    drawGeometryPx(t, 1, 1, static_cast<float>(w + 1), static_cast<float>(h + 1), {255, 255, 255, 255}, u0, v0, u1, v1);
     std::vector<uint8_t> px(area * 4);
     const SDL_Rect inner{1, 1, w, h};
     const bool read = SDL_RenderReadPixels(r_, &inner, kTargetFormat, px.data(), w * 4) == 0;

@@ -73,6 +73,9 @@ private:
     };
     bool pixelBox(const Quad& q, PxBox& out) const;
     void drawGeometry(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
+    // The same in pixels of the target: x0, y0 its top left corner, x1, y1 its bottom right.
+    void drawGeometryPx(SDL_Texture* t, float x0, float y0, float x1, float y1, Color4B c, float u0, float v0, float u1,
+                        float v1);
     bool blendSolid(const PxBox& b, Color4B c);
     struct Ink;
     static Ink inkOf(const uint8_t* rgba, int w, int h);

@@ -348,7 +348,7 @@ def panels(out):
     save(button(150, 56, (60, 60, 80)), out, "Json/RecruitLayer/skip_bg.png")
     # The one drawer of the skip button (award and reveal screens): it blinks, so a bright face
     # keeps it readable through the fade.
-    skip = button(150, 56, (200, 110, 30))
+    skip = box(150, 56, (200, 110, 30), 255, 28, (255, 235, 190))
     text_center(ImageDraw.Draw(skip), (75, 28), "跳过", 28, (255, 250, 235, 255), 2)
     save(skip, out, "Json/RecruitLayer/skip.png")
 

@@ -397,3 +397,38 @@ TEST(SdlRenderer, PlaceholderInitialsAreRenderedOncePerSize) {
     EXPECT_EQ(s.image->pixel(150, 330), Color4B(255, 255, 255, 255));  // the initials' box, drawn
     setFontService(nullptr);
 }
+
+namespace {
+void solidPng(const EngineFiles& files, const std::string& name, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 240, 200, 40, 255));
+    IMG_SavePNG(s, files.dir.file("res/" + name).c_str());
+    SDL_FreeSurface(s);
+}
+}  // namespace
+
+// A nine-slice box drawn at a window scale that puts its cuts between pixels shows no line of the
+// screen below it between its pieces: on the triangle path, and on steady frames from copies.
+TEST(SdlRenderer, NineSliceBoxesHaveNoSeamsAtAFractionalScale) {
+    for (bool fast : {false, true}) {
+        for (int frames : {1, 3}) {
+            SCOPED_TRACE(std::string(fast ? "fast" : "triangles") + ", frames " + std::to_string(frames));
+            Shot s(480, 720);
+            solidPng(s.files, "box.png", 32, 32);
+            auto sc = Scene::create();
+            sc->addChild(LayerColor::create({0, 0, 255, 255}));
+            auto box = Scale9Sprite::create("box.png", Rect(15, 15, 1, 1));
+            box->setPreferredSize({520, 120});
+            box->setPosition(320, 480);
+            sc->addChild(box);
+            s.r->setFastPaths(fast);
+            s.take(sc.get(), "box.png.shot.png", frames);
+            ASSERT_TRUE(s.image);
+            // The box covers x 45 to 435 and y 315 to 405 of the 480 x 720 target.
+            int seams = 0;
+            for (int y = 318; y < 402; ++y)
+                for (int x = 48; x < 432; ++x) seams += s.image->pixel(x, y).b > 100;
+            EXPECT_EQ(seams, 0);
+        }
+    }
+}
