@@ -8,8 +8,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from canvas import box, button  # noqa: E402
-from login_art import clamp, disc, png  # noqa: E402
+from canvas import Canvas, box, button  # noqa: E402
+from login_art import clamp, disc, gradient, png  # noqa: E402
 
 
 def ring(size, rgb, width):
@@ -137,14 +137,25 @@ def scene(w, h, sky, ground, seed):
 QUALITY = [(90, 180, 90), (60, 130, 230), (160, 80, 220), (240, 190, 40), (230, 60, 50), (255, 120, 200)]
 
 
+def padlock(path, w, h, body, edge):
+    """A closed padlock: a shackle over a rounded body with a keyhole."""
+    c = Canvas(w, h)
+    sw = max(4, w // 8)
+    c.rounded(w // 5, 0, w - 2 * (w // 5), h * 5 // 8, w * 3 // 10, (0, 0, 0, 0), edge, sw)
+    c.rounded(0, h * 2 // 5, w, h - h * 2 // 5, w // 6, body, edge, 3)
+    c.disc(w / 2, h * 0.63, w * 0.1, (20, 18, 24, 255))
+    c.polygon([(w * 0.44, h * 0.66), (w * 0.56, h * 0.66), (w * 0.6, h * 0.86), (w * 0.4, h * 0.86)], (20, 18, 24, 255))
+    c.save(path)
+
+
 def choosers():
     j = "res/Json/SectionSel/"
     box(j + "n_notOpen.png", 250, 170, 14, (40, 34, 30, 230), (90, 80, 70, 255), 2)
     box(j + "e_notOpen.png", 250, 170, 14, (46, 26, 40, 230), (110, 70, 100, 255), 2)
     box(j + "bguankakuang.png", 250, 170, 14, (0, 0, 0, 0), (230, 190, 110, 255), 5)
     box(j + "yguankakuang.png", 250, 170, 14, (0, 0, 0, 0), (230, 110, 200, 255), 5)
-    box(j + "bsuo.png", 48, 56, 10, (90, 90, 100, 255), (200, 200, 210, 255), 3)
-    box(j + "ysuo.png", 48, 56, 10, (110, 60, 100, 255), (230, 180, 220, 255), 3)
+    padlock(j + "bsuo.png", 48, 56, (150, 150, 160, 255), (220, 220, 230, 255))
+    padlock(j + "ysuo.png", 48, 56, (160, 90, 150, 255), (240, 190, 230, 255))
     box(j + "ring.png", 262, 182, 18, (0, 0, 0, 0), (255, 250, 170, 255), 4)
     box(j + "floor.png", 72, 72, 10, (30, 24, 20, 220))
     for q, rgb in enumerate(QUALITY, 1):

@@ -374,6 +374,11 @@ def panels(out):
     save(word("MVP", (255, 120, 80), 22, 2), out, u + "mvp.png")
     save(box(420, 300, (70, 40, 30), 240, 18), out, u + "popup_bg.png")
     save(button(150, 56, (60, 60, 80)), out, "Json/RecruitLayer/skip_bg.png")
+    # The one drawer of the skip button (award and reveal screens): it blinks, so a bright face
+    # keeps it readable through the fade.
+    skip = box(150, 56, (200, 110, 30), 255, 28, (255, 235, 190))
+    text_center(ImageDraw.Draw(skip), (75, 28), "跳过", 28, (255, 250, 235, 255), 2)
+    save(skip, out, "Json/RecruitLayer/skip.png")
 
 
 def coin(size, rgb, glyph):

@@ -131,8 +131,9 @@ def vip(level):
 def strip(w, h):
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
+    # Solid between the gold lines, so the screen below never reads through the reward's amounts.
     for y in range(h):
-        a = int(220 * (1 - abs(y - h / 2) / (h / 2)) ** 0.5)
+        a = 235 if 8 <= y <= h - 9 else int(235 * (1 - abs(y - h / 2) / (h / 2)) ** 0.5)
         d.line([(0, y), (w, y)], fill=(40, 20, 10, a))
     d.line([(0, 8), (w, 8)], fill=GOLD, width=3)
     d.line([(0, h - 9), (w, h - 9)], fill=GOLD, width=3)

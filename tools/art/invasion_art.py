@@ -141,11 +141,6 @@ def main():
         a = int(170 * min(1.0, min(x, 640 - x) / 80.0))
         sd.line((x, 0, x, 43), fill=(20, 10, 10, a))
     save(strip, "res/Json/MainFrame/notice.png")
-    # The skip button blinks: a bright face keeps it readable through the fade.
-    skip = face(150, 56, 16, (200, 110, 30, 255), (255, 230, 160, 255), 3)
-    ImageDraw.Draw(skip).text((75, 28), "跳过", font=ImageFont.truetype(FONT, 28), fill=(255, 250, 235, 255), anchor="mm",
-                              stroke_width=2, stroke_fill=(110, 50, 10, 255))
-    save(skip, "res/Json/RecruitLayer/skip.png")
 
 
 if __name__ == "__main__":

@@ -88,7 +88,7 @@ def caption(path, word, size):
         return
     img = Image.open(path).convert("RGBA")
     ImageDraw.Draw(img).text((img.width / 2, img.height / 2), word, font=ImageFont.truetype(FONT, size),
-                             fill=(255, 255, 255, 255), anchor="mm", stroke_width=2, stroke_fill=(40, 30, 30, 255))
+                             fill=(255, 255, 255, 255), anchor="mm")
     img.save(path)
 
 
@@ -102,8 +102,8 @@ def main():
     for name, (rgb, word) in icons.items():
         box(j + name + ".png", 64, 32, 14, rgb + (255,), (255, 255, 255, 200), 2)
         caption(j + name + ".png", word, 18)
-    box(j + "newWorld.png", 44, 24, 11, (230, 40, 40, 255), (255, 230, 120, 255), 2)
-    caption(j + "newWorld.png", "新", 16)
+    box(j + "newWorld.png", 48, 28, 12, (230, 40, 40, 255), (255, 230, 120, 255), 2)
+    caption(j + "newWorld.png", "新", 20)
     box(j + "xuanqukuang.png", 440, 66, 14, (36, 32, 56, 235), (120, 110, 170, 255), 2)
     box(j + "xuanqukuang_click.png", 440, 66, 14, (56, 50, 86, 235), (160, 150, 210, 255), 2)
     box(j + "dangqianqu.png", 440, 66, 14, (70, 50, 30, 240), (250, 200, 90, 255), 3)

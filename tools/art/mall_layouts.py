@@ -138,7 +138,8 @@ def month_card():
 def super_buy():
     gifts = []
     for k in range(1, 4):
-        y = 640 - (k - 1) * 110
+        # Three rows above the one-off reward, clear of it (its label stands at 153 to 117).
+        y = 670 - (k - 1) * 95
         gifts += [image("gift_%d" % k, [150, y], "photo/moneyIcon/money3.png"),
                   left(text("Label_%d" % k, [215, y + 18], "", 22)),
                   left(text("num_%d" % k, [215, y - 18], "X0", 22, "#ffe27a"))]
@@ -147,9 +148,9 @@ def super_buy():
         text("Title", [260, 560], "超值卡", 36),
         text("Tip", [260, 515], "每日可领取", 22),
     ] + [dict(w, position=[w["position"][0] - 60, w["position"][1] - 250]) for w in gifts] + [
-        image("gift_4", [180, 120], "photo/moneyIcon/money3.png"),
-        left(text("BuyGet", [230, 140], "购买立得", 22)),
-        left(text("numlabel", [230, 104], "X0", 26, "#ffe27a")),
+        image("gift_4", [180, 135], "photo/moneyIcon/money3.png"),
+        left(text("BuyGet", [230, 153], "购买立得", 22)),
+        left(text("numlabel", [230, 117], "X0", 26, "#ffe27a")),
         button("Btn_buy", [260, 44], [200, 64], "购买", **BTN),
     ])
     return doc(panel("NewMonthCard", [0, 0], [640, 1136], [

@@ -19,7 +19,7 @@ from pil_art import FONT, face, save  # noqa: E402
 
 BROWN = (138, 65, 44, 255)
 GOLD = (230, 190, 110, 255)
-WOOD = (64, 42, 28, 238)
+WOOD = (64, 42, 28, 255)
 
 
 def font(size):

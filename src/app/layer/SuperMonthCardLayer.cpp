@@ -48,6 +48,9 @@ SuperMonthCardLayer::SuperMonthCardLayer()
     if (auto* bg = rewardWidget("bg")) {
         auto nine = fw::ui::ImageView::create(kBackdrop);
         nine->setScale9Enabled(true);
+        // Cut around its rounded corners: without insets the picture stretches whole, and its
+        // corners swell past the rows.
+        nine->setCapInsets({32, 32, 32, 32});
         nine->setContentSize({eng::director().getWinSize().width, 630});
         nine->setAnchorPoint({0.5f, 0});
         nine->setPosition(bg->getContentSize().width / 2, 0);

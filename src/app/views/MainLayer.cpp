@@ -397,9 +397,10 @@ void MainLayer::addDebugBox() {
     box->setName("DebugCommand");
     box->setContentSize({240, 50});
     box->setAnchorPoint({0, 0});
-    // Over the middle of the screen, clear of the side buttons (their second row between the
-    // button columns) and of the blank places a tap closes a panel on.
-    box->setPosition(200, 560);
+    // Over the portrait's robe, not its face, between the daily panel and the welfare and fight
+    // buttons; clear of the side buttons (their second row between the button columns) and of the
+    // blank places a tap closes a panel on.
+    box->setPosition(200, 240);
     auto bg = fw::ui::ImageView::create("zhezhaoban.png");
     bg->ignoreContentAdaptWithSize(false);
     bg->setContentSize({240, 50});

@@ -1,6 +1,9 @@
 // The battle card views, the effect player and the shake on the headless scene graph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "FakeFight.h"
 #include "app/effect/SceneShake.h"
 #include "app/effect/atkEffect.h"
@@ -268,3 +271,26 @@ TEST_F(CardViews, ShakeRefusesBadArgumentsAndEndsWhereItBegan) {
 }
 
 }  // namespace
+
+// Each board position holds a whole card: on both rows the cards stand side by side inside the
+// 640-wide screen, none over its neighbour.
+TEST(BattleBoard, ItsPositionsHoldTheCardsSideBySideOnTheScreen) {
+    plat::FileUtils::instance().setSearchPaths({std::string(GAME_SOURCE_RES_DIR) + "/"});
+    auto board = fw::ui::loadLayout("Json/Velmire_Role_Show/Velmire_Role_Show.json");
+    auto card = fw::ui::loadLayout("Json/cardTemplate/Hero.json");
+    plat::FileUtils::instance().setSearchPaths({});
+    ASSERT_TRUE(board && card);
+    const float w = card->getContentSize().width;
+    for (int first : {1, 7}) {
+        std::vector<float> xs;
+        for (int i = first; i < first + 6; ++i) {
+            auto* pos = fw::ui::seekWidget(board.get(), "RoleBg" + std::to_string(i));
+            ASSERT_NE(pos, nullptr) << i;
+            xs.push_back(pos->convertToWorldSpace({pos->getContentSize().width / 2, 0}).x);
+        }
+        std::sort(xs.begin(), xs.end());
+        EXPECT_GE(xs.front() - w / 2, 0) << "row from " << first;
+        EXPECT_LE(xs.back() + w / 2, 640) << "row from " << first;
+        for (size_t k = 1; k < xs.size(); ++k) EXPECT_GE(xs[k] - xs[k - 1], w) << "row from " << first << ", card " << k;
+    }
+}

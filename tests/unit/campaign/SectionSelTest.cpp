@@ -6,7 +6,9 @@
 #include "../home/HomeTestSupport.h"
 #include "app/data/levelManager.h"
 #include "app/layer/campaignLayers.h"
+#include "app/layer/NaIncidentLayer.h"
 #include "app/layer/sectionSelLayer.h"
+#include "app/views/sectionViews.h"
 #include <filesystem>
 #include <fstream>
 
@@ -281,4 +283,23 @@ TEST_F(Chooser, ASectionAnimationPlaysWhenItsFileExistsAndItsSlotIsSelected) {
     EXPECT_TRUE(anim(1)->getAnimation().isPlaying());
     c->selectSlot(2);
     EXPECT_FALSE(anim(1)->getAnimation().isPlaying());
+}
+
+// The seven drop items of both choosers, 88 px apart, lie inside the drop row's backdrop.
+TEST_F(Chooser, TheSevenDropItemsFitTheirRow) {
+    for (const char* layout : {sectionSelLayer::kLayout, NaIncidentLayer::kLayout}) {
+        auto root = app().loadCCSJsonFile(layout);
+        ASSERT_TRUE(root) << layout;
+        auto* bg = fw::ui::seekWidget(root.get(), "dropBg");
+        ASSERT_NE(bg, nullptr) << layout;
+        const auto items = sectionViews::createDropItems(fw::ui::seekWidget(bg, "drop"), -12);
+        ASSERT_EQ(items.size(), 7u) << layout;
+        const float left = bg->convertToWorldSpace({0, 0}).x, right = bg->convertToWorldSpace({bg->getContentSize().width, 0}).x;
+        for (auto* item : items) {
+            auto* icon = fw::ui::seekWidget(item, "icon");
+            ASSERT_NE(icon, nullptr);
+            EXPECT_GE(icon->convertToWorldSpace({0, 0}).x, left) << layout;
+            EXPECT_LE(icon->convertToWorldSpace({icon->getContentSize().width, 0}).x, right) << layout;
+        }
+    }
 }
