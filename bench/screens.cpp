@@ -215,11 +215,13 @@ struct ScreenWorld {
         return world.runUntil([] { return dynamic_cast<ActivityScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(1), true);
     }
-    // The sign-in calendar after its automatic sign-in, and the gift centre on its level tab.
+    // The sign-in calendar after its automatic sign-in and award strip, opened as the tour opens
+    // it (its button sits in the daily welfare panel), and the gift centre on its level tab.
     bool toSignIn() {
         auto home = [] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); };
-        return toHome() && tap(w("Button_SignIn")) &&
-               world.runUntil([&] { return home() && home()->currentLayerName() == "SignInLayer"; }) && (world.run(6), true);
+        if (!toHome() || !(world.run(1.5), tap(w("Button_Daily"))) || !tap(w("Button_SignIn"))) return false;
+        return world.runUntil([&] { return home() && home()->currentLayerName() == "SignInLayer" && w("SignInNode"); }) &&
+               (world.run(5.4), true);
     }
     bool toGiftCentre() {
         return toHome() && tap(w("Button_Gift")) &&
