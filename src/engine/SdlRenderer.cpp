@@ -520,19 +520,27 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
 // one drawn in this frame.
 SDL_Texture* SdlRenderer::keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
                                    const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink) {
-    auto [it, fresh] = scaled_.try_emplace(key);
-    Scaled& e = it->second;
-    const bool steady = !fresh && e.lastFrame + 1 >= frame_;
-    e.lastFrame = frame_;
-    if (fresh) {
-        e.source = &shown;
-        return nullptr;
+    Scaled* kept = nullptr;
+    if (probing_) {
+        // A look ahead of the frame's drawing, no draw itself: only what the last frame drew counts.
+        auto it = scaled_.find(key);
+        if (it == scaled_.end() || (!it->second.copy && (it->second.failed || it->second.lastFrame + 1 != frame_)))
+            return nullptr;
+        kept = &it->second;
+        kept->lastFrame = frame_;
+    } else {
+        auto [it, fresh] = scaled_.try_emplace(key);
+        kept = &it->second;
+        const bool steady = !fresh && kept->lastFrame + 1 >= frame_;
+        kept->lastFrame = frame_;
+        if (fresh) kept->source = &shown;
+        if (!kept->copy && (!steady || kept->failed)) return nullptr;
     }
+    Scaled& e = *kept;
     if (e.copy) {
         ink = e.ink.get();
         return e.copy;
     }
-    if (!steady || e.failed) return nullptr;
     const int w = part.w, h = part.h;
     const size_t area = key.area(), budget = static_cast<size_t>(w_) * h_ * 3;
     if (area > budget) {
@@ -924,7 +932,8 @@ void grow(SdlRenderer::PxRect& into, const SdlRenderer::PxRect& r) {
 }  // namespace
 
 bool SdlRenderer::Call::same(const Call& o) const {
-    return kind == o.kind && grey == o.grey && inverted == o.inverted && clipped == o.clipped && tex.get() == o.tex.get() &&
+    return kind == o.kind && grey == o.grey && inverted == o.inverted && clipped == o.clipped && copied == o.copied &&
+           tex.get() == o.tex.get() &&
            revision == o.revision && rect == o.rect && quad == o.quad && color == o.color && name == o.name &&
            (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
 }
@@ -975,15 +984,19 @@ bool SdlRenderer::classify() {
         // A copy is made here for what was drawn alike on the last frame, whether this frame
         // redraws it or not, so that a steady screen has its copies before anything on it changes.
         replaying_ = &c;
+        probing_ = true;
         const Ink* ink = nullptr;
         if (!wholeTexels || !pixelBox(c.quad, b)) {
             PxRect at;
-            c.fragile = !shapeCopy(shown, t, c.rect, c.quad, at, ink) && at.w > 0 && at.h > 0;
+            c.copied = shapeCopy(shown, t, c.rect, c.quad, at, ink) != nullptr;
+            c.fragile = !c.copied && at.w > 0 && at.h > 0;
         } else if (b.w > 0 && b.h > 0 && (s.w != static_cast<int>(b.w) || s.h != static_cast<int>(b.h))) {
             PxRect visible{0, 0, 0, 0};
             const bool hidden = cutByClip(b, visible) && (visible.w <= 0 || visible.h <= 0);
-            c.fragile = !hidden && !scaledCopy(shown, t, s, b, ink);
+            c.copied = !hidden && scaledCopy(shown, t, s, b, ink) != nullptr;
+            c.fragile = !hidden && !c.copied;
         }
+        probing_ = false;
         replaying_ = nullptr;
     }
     // A stencil is drawn whole or not at all, over the box of everything inside it.

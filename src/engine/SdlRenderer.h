@@ -44,6 +44,8 @@ public:
     void setFastPaths(bool on) { fast_ = on; }
     // Software targets: how many scaled copies of images are kept (for the tests).
     size_t scaledCopies() const;
+    // Bytes of pixels those copies hold (at most three targets' worth).
+    size_t scaledCopyBytes() const { return scaledArea_ * 4; }
     // Off-screen software targets keep the last frame's pixels and redraw only the part that a
     // changed draw touches (on by default with the fast paths). Off: every frame drawn whole.
     void setPartialRedraw(bool on) { partial_ = on; }
@@ -174,6 +176,9 @@ private:
         // Its pixels depend on the clip it is drawn under (the triangle path, scaled blits,
         // lines, stencils): redrawn whole or not at all.
         bool fragile = false;
+        // Drawn from a kept copy: a call that gets (or loses) one is drawn anew, as a whole frame
+        // would draw it.
+        bool copied = false;
         Ptr<Texture> tex;
         uint64_t revision = 0;
         Rect rect;  // an image's source; a clip's rectangle
@@ -199,6 +204,7 @@ private:
     // While replaying: the clip of the call being drawn as in a whole frame, and the number of
     // clips below the stack that a replay put there.
     const Call* replaying_ = nullptr;
+    bool probing_ = false;  // looking for copies ahead of a replay
     size_t clipBase_ = 0;
     size_t redrawn_ = 0, replayed_ = 0;
     void dropScaled(std::unordered_map<ScaledKey, Scaled, ScaledHash>::iterator it);

@@ -442,8 +442,9 @@ struct Busy {
 };
 }  // namespace
 
-// A frame that redraws only what changed holds the pixels of a frame drawn whole, on the frame
-// of the change and the next (when scaled images it touched get their copies).
+// A frame that redraws only what changed holds the pixels of a frame drawn whole: on the frame
+// of the change, where what moved is drawn by the triangle path before it has a copy, a value or
+// two apart at most; from the next on, when it is drawn from its copy, exactly.
 TEST(SdlRenderer, RedrawingWhatChangedDrawsWhatAWholeFrameDraws) {
     struct Case {
         const char* name;
@@ -488,7 +489,7 @@ TEST(SdlRenderer, RedrawingWhatChangedDrawsWhatAWholeFrameDraws) {
         EXPECT_LT(redrawn, 640u * 960 / 2);
         if (std::string(c.name) == "nothing") EXPECT_EQ(redrawn, 0u);
         else EXPECT_GT(redrawn, 0u);
-        EXPECT_EQ(offPixels(*changed, *s.image, 0), 0);
+        EXPECT_EQ(offPixels(*changed, *s.image), 0);
         EXPECT_EQ(offPixels(*next, *s.image, 0), 0);
     }
     setFontService(nullptr);
@@ -521,8 +522,9 @@ TEST(SdlRenderer, ImagesWithoutCopiesAreRedrawnWhole) {
     EXPECT_EQ(offPixels(*changed, *s.image, 0), 0);
 }
 
-// An unchanged frame redraws nothing; a changed image redraws its box (its old and new one when
-// it moves) and the calls under it, not the rest.
+// An unchanged frame redraws nothing (once the second has drawn the scaled images anew from their
+// copies); a changed image redraws its box (its old and new one when it moves) and the calls
+// under it, not the rest.
 TEST(SdlRenderer, RedrawsOnlyWhatChanged) {
     Shot s(320, 480);  // design 640 x 960, half scale
     s.files.png("w.png", 32, 32, {255, 255, 255, 255});
@@ -536,6 +538,8 @@ TEST(SdlRenderer, RedrawsOnlyWhatChanged) {
     scene->addChild(b);
     s.take(scene.get());
     EXPECT_EQ(s.r->redrawnPixels(), 320u * 480);
+    s.take(scene.get(), "copies.png");
+    EXPECT_EQ(s.r->redrawnDraws(), 4u);  // the two sprites, a half-size image each, and the backdrop under them
     s.take(scene.get(), "same.png");
     EXPECT_EQ(s.r->redrawnPixels(), 0u);
     EXPECT_EQ(s.r->redrawnDraws(), 0u);
