@@ -1,8 +1,10 @@
 // Frame cost of real screens, reached as a player reaches them (against the in-process login
 // servers of the end-to-end tests), drawn at 640x960 through the SDL renderer's software target
-// with its fast paths ("sdl"), through its triangle path alone, as every quad was drawn before
-// ("sdl_triangles"), and through the null renderer ("null"). Counters: ms a frame and the share of
-// a 60 Hz frame. A new screen is one entry in screens(): its name and the steps that reach it.
+// with its fast paths (1:1 copies, kept copies of scaled and turned images, redrawing only what
+// changed: "sdl"), through its triangle path alone, as every quad was drawn before
+// ("sdl_triangles"), and through the null renderer ("null"). Counters: ms a frame, the share of
+// a 60 Hz frame and (software) the memory the kept copies of images hold. A new screen is one
+// entry in screens(): its name and the steps that reach it.
 // BM_CampaignFightReplay replays a whole campaign fight (from the push of the fight view to its
 // grade screen, formation chosen) headless at 60 frames per game second and reports how many
 // times faster than real time it runs.
@@ -215,11 +217,13 @@ struct ScreenWorld {
         return world.runUntil([] { return dynamic_cast<ActivityScene*>(eng::director().getRunningScene()) != nullptr; }) &&
                (world.run(1), true);
     }
-    // The sign-in calendar after its automatic sign-in, and the gift centre on its level tab.
+    // The sign-in calendar after its automatic sign-in and award strip, opened as the tour opens
+    // it (its button sits in the daily welfare panel), and the gift centre on its level tab.
     bool toSignIn() {
         auto home = [] { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); };
-        return toHome() && tap(w("Button_SignIn")) &&
-               world.runUntil([&] { return home() && home()->currentLayerName() == "SignInLayer"; }) && (world.run(6), true);
+        if (!toHome() || !(world.run(1.5), tap(w("Button_Daily"))) || !tap(w("Button_SignIn"))) return false;
+        return world.runUntil([&] { return home() && home()->currentLayerName() == "SignInLayer" && w("SignInNode"); }) &&
+               (world.run(5.4), true);
     }
     bool toGiftCentre() {
         return toHome() && tap(w("Button_Gift")) &&
@@ -451,6 +455,7 @@ void frames(benchmark::State& state, Screen screen, Target target) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.counters["ms_per_frame"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
         state.counters["pct_of_60Hz"] = benchmark::Counter(ms / (1000.0 / 60) * 100, benchmark::Counter::kAvgIterations);
+        if (r) state.counters["copies_MB"] = static_cast<double>(r->scaledCopyBytes()) / (1 << 20);
         eng::director().setRenderer(nullptr);
     }
     eng::setFontService(nullptr);

@@ -20,6 +20,12 @@ constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
 
 SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
+SdlRenderer::PxRect meet(const SdlRenderer::PxRect& p, const SdlRenderer::PxRect& o) {
+    const int x0 = std::max(p.x, o.x), y0 = std::max(p.y, o.y);
+    const int x1 = std::min(p.x + p.w, o.x + o.w), y1 = std::min(p.y + p.h, o.y + o.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 // Content drawn into a transparent target has its colour multiplied by its alpha already.
 SDL_BlendMode premultiplied() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -182,6 +188,27 @@ void SdlRenderer::beginFrame(Size, Color4B clear) {
     if (++frame_ % 30 == 0) purgeScaled();
     clips_.clear();
     stencils_.clear();
+    // An off-screen surface holds the last frame's pixels until this one; so does a software
+    // window's own surface until the window system replaces it (a resize, a new mode: then, or
+    // after any window event, the frame is drawn whole).
+    recording_ = partial_ && fast_ && software_ && (surface_ || window_);
+    if (recording_ && window_) {
+        SDL_Surface* shown = SDL_GetWindowSurface(window_);
+        if (!shown || shown != windowSurface_ || shown->w != w_ || shown->h != h_) previousValid_ = false;
+        windowSurface_ = shown;
+    }
+    if (recording_) {
+        if (clear != clear_) previousValid_ = false;
+        clear_ = clear;
+        calls_.clear();
+        recClips_.clear();
+        recStencils_.clear();
+        openStencils_.clear();
+        return;
+    }
+    previousValid_ = false;
+    redrawn_ = static_cast<size_t>(w_) * h_;
+    replayed_ = 0;
     SDL_SetRenderTarget(r_, nullptr);
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -190,6 +217,10 @@ void SdlRenderer::beginFrame(Size, Color4B clear) {
 }
 
 void SdlRenderer::endFrame() {
+    if (recording_) {
+        recording_ = false;
+        replay();
+    }
     if (shotDone_) {
         auto done = std::move(shotDone_);
         shotDone_ = nullptr;
@@ -271,6 +302,18 @@ void SdlRenderer::drawBoxGeometry(SDL_Texture* t, const PxBox& b, float dx, floa
 }
 
 void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Color4B tint, bool grey) {
+    if (!recording_) return drawTextureNow(tex, src, q, tint, grey);
+    Call c{Call::Image};
+    c.tex = &tex;
+    c.revision = tex.revision();
+    c.rect = src;
+    c.quad = q;
+    c.color = tint;
+    c.grey = grey;
+    recordDraw(std::move(c));
+}
+
+void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, Color4B tint, bool grey) {
     Texture& shown = grey ? tex.greyCopy() : tex;
     SDL_Texture* t = upload(shown);
     if (!t) return;
@@ -288,7 +331,7 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
         bool oneToOne = s.w == static_cast<int>(b.w) && s.h == static_cast<int>(b.h);
         const bool wholeImage = s.x == 0 && s.y == 0 && s.w == shown.width() && s.h == shown.height();
         const Ink* inked = static_cast<const Ink*>(SDL_GetTextureUserData(t));
-        if (!oneToOne && software_ && insideClip(b)) {
+        if (!oneToOne && software_) {
             if (SDL_Texture* copy = scaledCopy(shown, t, s, b, inked)) {
                 t = copy;
                 s = {0, 0, static_cast<int>(b.w), static_cast<int>(b.h)};
@@ -297,8 +340,7 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
         }
         // The software renderer's scaled copy can pick texels from beyond the source rectangle, so
         // scaled parts of an image (nine-slice pieces, sheet frames) stay on the triangle path
-        // until they are drawn at a steady size. A box cut by the clip stays there too: the
-        // triangle path picks the texels of its visible part anew.
+        // until they are drawn at a steady size.
         if (oneToOne || wholeImage || !software_) {
             const Ink& ink = *inked;
             SDL_FRect d{b.x, b.y, b.w, b.h};
@@ -317,6 +359,28 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
             return;
         }
     }
+    if (fast_ && software_) {
+        PxRect at;
+        const Ink* ink = nullptr;
+        if (SDL_Texture* copy = shapeCopy(shown, t, src, q, at, ink)) {
+            const SDL_Rect whole{0, 0, at.w, at.h};
+            const SDL_FRect d{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+                              static_cast<float>(at.h)};
+            SDL_Rect part = whole;
+            SDL_FRect to = d;
+            const int x0 = std::max(0, ink->x0), y0 = std::max(0, ink->y0);
+            const int x1 = std::min(at.w, ink->x1), y1 = std::min(at.h, ink->y1);
+            if (x1 <= x0 || y1 <= y0) return;
+            part = {x0, y0, x1 - x0, y1 - y0};
+            to = {d.x + static_cast<float>(x0), d.y + static_cast<float>(y0), static_cast<float>(x1 - x0),
+                  static_cast<float>(y1 - y0)};
+            SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(copy, c.a);
+            SDL_SetTextureBlendMode(copy, c.a == 255 && ink->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyF(r_, copy, &part, &to);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -326,22 +390,88 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Colo
     else drawGeometry(t, q, c, u0, v0, u1, v1);
 }
 
-bool SdlRenderer::insideClip(const PxBox& b) const {
+// The vertices the triangle path draws `q` with (white: tint and opacity apply to the copy).
+void SdlRenderer::shapeVertices(const Texture& shown, const Rect& src, const Quad& q, SDL_Vertex* v) const {
+    const float H = designSize().height;
+    const float tw = static_cast<float>(shown.width()), th = static_cast<float>(shown.height());
+    const float u0 = src.minX() / tw, v0 = src.minY() / th, u1 = src.maxX() / tw, v1 = src.maxY() / th;
+    const SDL_Color white{255, 255, 255, 255};
+    const auto px = [&](Vec2 p) { return SDL_FPoint{p.x * scale_, (H - p.y) * scale_}; };
+    v[0] = {px(q[0]), white, {u0, v1}};
+    v[1] = {px(q[1]), white, {u1, v1}};
+    v[2] = {px(q[2]), white, {u0, v0}};
+    v[3] = {px(q[3]), white, {u1, v0}};
+}
+
+// An image that only the triangle path draws (turned, mirrored, a part of texels cut) has the
+// same pixels wherever its corners, source and clip stay: those pixels, drawn once where they stand
+// into a canvas of the target's size under the same clip, are copied 1:1 on the next frames.
+SdlRenderer::ScaledKey SdlRenderer::shapeKey(const Texture& shown, const Rect& src, const Quad& q, PxRect& part) const {
+    SDL_Vertex v[4];
+    shapeVertices(shown, src, q, v);
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const SDL_Vertex& p : v) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    const PxRect clip = clipNow();
+    part = {0, 0, 0, 0};
+    ScaledKey k{&shown, shown.revision(), clip.x, clip.y, clip.w, clip.h, 0, 0, 0, 0, 0, 0};
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return k;
+    const float W = static_cast<float>(w_), Hp = static_cast<float>(h_);
+    const int bx0 = static_cast<int>(std::clamp(std::floor(x0) - 1, 0.0f, W));
+    const int by0 = static_cast<int>(std::clamp(std::floor(y0) - 1, 0.0f, Hp));
+    const int bx1 = static_cast<int>(std::clamp(std::ceil(x1) + 1, 0.0f, W));
+    const int by1 = static_cast<int>(std::clamp(std::ceil(y1) + 1, 0.0f, Hp));
+    part = meet({bx0, by0, bx1 - bx0, by1 - by0}, clip);
+    k.vx = part.x, k.vy = part.y, k.vw = part.w, k.vh = part.h;
+    k.shape = {v[0].position.x, v[0].position.y, v[1].position.x, v[1].position.y, v[2].position.x, v[2].position.y,
+               v[3].position.x, v[3].position.y, src.minX(), src.minY(), src.size.width, src.size.height};
+    return k;
+}
+
+SDL_Texture* SdlRenderer::shapeCopy(Texture& shown, SDL_Texture* t, const Rect& src, const Quad& q, PxRect& at,
+                                    const Ink*& ink) {
+    const ScaledKey key = shapeKey(shown, src, q, at);
+    if (at.w <= 0 || at.h <= 0) return nullptr;
+    SDL_Vertex v[4];
+    shapeVertices(shown, src, q, v);
+    const SDL_Rect clip{key.sx, key.sy, key.sw, key.sh}, part{at.x, at.y, at.w, at.h};
+    return keptCopy(key, shown, t, v, &clip, part, ink);
+}
+
+SdlRenderer::PxRect SdlRenderer::clipNow() const {
     int x0 = 0, y0 = 0, x1 = w_, y1 = h_;
-    if (!clips_.empty()) {
+    if (replaying_) {
+        // As in a whole frame: the part being redrawn is no clip of the call's own.
+        if (replaying_->clipped) {
+            const PxRect& c = replaying_->clip;
+            x0 = c.x, y0 = c.y, x1 = c.x + c.w, y1 = c.y + c.h;
+        }
+    } else if (!clips_.empty()) {
         const PxRect& c = clips_.back();
         x0 = c.x, y0 = c.y, x1 = c.x + c.w, y1 = c.y + c.h;
     } else if (SDL_Texture* target = SDL_GetRenderTarget(r_)) {
         SDL_QueryTexture(target, nullptr, nullptr, &x1, &y1);
     }
-    return b.x >= static_cast<float>(x0) && b.y >= static_cast<float>(y0) && b.x + b.w <= static_cast<float>(x1) &&
-           b.y + b.h <= static_cast<float>(y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool SdlRenderer::cutByClip(const PxBox& b, PxRect& visible) const {
+    const PxRect c = clipNow();
+    if (b.x >= static_cast<float>(c.x) && b.y >= static_cast<float>(c.y) && b.x + b.w <= static_cast<float>(c.x + c.w) &&
+        b.y + b.h <= static_cast<float>(c.y + c.h))
+        return false;
+    visible = meet({static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.w), static_cast<int>(b.h)}, c);
+    return true;
 }
 
 size_t SdlRenderer::ScaledHash::operator()(const ScaledKey& k) const {
     size_t h = std::hash<const void*>()(k.tex) ^ (k.revision * 0x9E3779B97F4A7C15ull);
-    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1099511628211ull ^ static_cast<size_t>(v);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.bx, k.by, k.vx, k.vy, k.vw, k.vh})
+        h = h * 1099511628211ull ^ static_cast<size_t>(v);
     for (float v : {k.left, k.top, k.right, k.bottom}) h = h * 1099511628211ull ^ std::hash<float>()(v);
+    for (float v : k.shape) h = h * 1099511628211ull ^ std::hash<float>()(v);
     return h;
 }
 
@@ -352,7 +482,7 @@ size_t SdlRenderer::scaledCopies() const {
 void SdlRenderer::dropScaled(std::unordered_map<ScaledKey, Scaled, ScaledHash>::iterator it) {
     if (it->second.copy) {
         SDL_DestroyTexture(it->second.copy);
-        scaledArea_ -= static_cast<size_t>(it->first.w) * it->first.h;
+        scaledArea_ -= it->first.area();
     }
     scaled_.erase(it);
 }
@@ -372,25 +502,74 @@ void SdlRenderer::purgeScaled() {
 // its box's size, so it holds the pixels the triangle path draws there. Made on the second frame
 // (or the second draw) of the same quad within its pixels; the copies together stay within a few
 // screens, the least recently drawn going first, never one drawn in this frame.
-SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, const PxBox& b,
-                                     const Ink*& ink) {
+// A box cut by the clip is copied where it stands, its visible part only: the triangle path picks
+// the texels of a cut box from its visible part.
+SdlRenderer::ScaledKey SdlRenderer::scaledKey(const Texture& shown, const SDL_Rect& s, const PxBox& b,
+                                              const PxRect* visible) const {
     const int w = static_cast<int>(b.w), h = static_cast<int>(b.h);
     const float l = b.left - b.x + 1, tp = b.top - b.y + 1, r = b.right - b.x + 1, bt = b.bottom - b.y + 1;
-    const ScaledKey key{&shown, shown.revision(), s.x, s.y, s.w, s.h, w, h, l, tp, r, bt};
-    auto [it, fresh] = scaled_.try_emplace(key);
-    Scaled& e = it->second;
-    const bool steady = !fresh && e.lastFrame + 1 >= frame_;
-    e.lastFrame = frame_;
-    if (fresh) {
-        e.source = &shown;
-        return nullptr;
+    ScaledKey k{&shown, shown.revision(), s.x, s.y, s.w, s.h, w, h, l, tp, r, bt};
+    if (visible) {
+        k.bx = static_cast<int>(b.x), k.by = static_cast<int>(b.y);
+        k.vx = visible->x, k.vy = visible->y, k.vw = visible->w, k.vh = visible->h;
     }
+    return k;
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, const Ink*& ink) {
+    PxRect visible{0, 0, 0, 0};
+    const bool cut = cutByClip(b, visible);
+    if (cut && (visible.w <= 0 || visible.h <= 0)) return nullptr;
+    const ScaledKey key = scaledKey(shown, s, b, cut ? &visible : nullptr);
+    // The quad's corners in the canvas: moved into a box-sized one, or where they stand.
+    // On the box's whole-pixel edges, as drawn without a copy (see drawBoxGeometry).
+    const float l = cut ? b.x : 1, tp = cut ? b.y : 1, r = l + b.w, bt = tp + b.h;
+    const float tw = static_cast<float>(shown.width()), th = static_cast<float>(shown.height());
+    const float u0 = static_cast<float>(s.x) / tw, v0 = static_cast<float>(s.y) / th;
+    const float u1 = static_cast<float>(s.x + s.w) / tw, v1 = static_cast<float>(s.y + s.h) / th;
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex v[4] = {
+        {{l, bt}, white, {u0, v1}}, {{r, bt}, white, {u1, v1}}, {{l, tp}, white, {u0, v0}}, {{r, tp}, white, {u1, v0}}};
+    const PxRect c = clipNow();
+    const SDL_Rect clip{c.x, c.y, c.w, c.h};
+    const SDL_Rect part = cut ? SDL_Rect{visible.x, visible.y, visible.w, visible.h} : SDL_Rect{1, 1, key.w, key.h};
+    SDL_Texture* copy = keptCopy(key, shown, t, v, cut ? &clip : nullptr, part, ink);
+    if (copy && cut)
+        b.x = static_cast<float>(visible.x), b.y = static_cast<float>(visible.y), b.w = static_cast<float>(visible.w),
+        b.h = static_cast<float>(visible.h);
+    return copy;
+}
+
+// The copy is the triangle path's own drawing of the quad, into a canvas: box-sized with the quad
+// moved by whole pixels (`clip` null), or the target's size with the quad where it stands under
+// `clip`; `part` of the canvas is kept. Made on the second frame (or the second draw) of the same
+// key; the copies together stay within a few screens, the least recently drawn going first, never
+// one drawn in this frame.
+SDL_Texture* SdlRenderer::keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
+                                   const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink) {
+    Scaled* kept = nullptr;
+    if (probing_) {
+        // A look ahead of the frame's drawing, no draw itself: only what the last frame drew counts.
+        auto it = scaled_.find(key);
+        if (it == scaled_.end() || (!it->second.copy && (it->second.failed || it->second.lastFrame + 1 != frame_)))
+            return nullptr;
+        kept = &it->second;
+        kept->lastFrame = frame_;
+    } else {
+        auto [it, fresh] = scaled_.try_emplace(key);
+        kept = &it->second;
+        const bool steady = !fresh && kept->lastFrame + 1 >= frame_;
+        kept->lastFrame = frame_;
+        if (fresh) kept->source = &shown;
+        if (!kept->copy && (!steady || kept->failed)) return nullptr;
+    }
+    Scaled& e = *kept;
     if (e.copy) {
         ink = e.ink.get();
         return e.copy;
     }
-    if (!steady || e.failed) return nullptr;
-    const size_t area = static_cast<size_t>(w) * h, budget = static_cast<size_t>(w_) * h_ * 3;
+    const int w = part.w, h = part.h;
+    const size_t area = key.area(), budget = static_cast<size_t>(w_) * h_ * 3;
     if (area > budget) {
         e.failed = true;
         return nullptr;
@@ -408,28 +587,31 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
     // from an unblended copy's), then brought back from colour-times-alpha to straight colour. A
     // pixel of margin keeps the edges off negative coordinates, which the software renderer
     // rounds the other way.
-    SDL_Texture* canvas = SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_TARGET, w + 2, h + 2);
+    SDL_Texture* canvas = clip ? takeTarget() : SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_TARGET, w + 2, h + 2);
+    const auto release = [&] {
+        if (!canvas) return;
+        if (clip) targetPool_.push_back(canvas);
+        else SDL_DestroyTexture(canvas);
+    };
     SDL_Texture* copy = canvas ? SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
     if (!copy) {
-        if (canvas) SDL_DestroyTexture(canvas);
+        release();
         e.failed = true;
         return nullptr;
     }
     SDL_Texture* previous = SDL_GetRenderTarget(r_);
     clearTarget(canvas);
+    if (clip) SDL_RenderSetClipRect(r_, clip);
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    const float tw = static_cast<float>(shown.width()), th = static_cast<float>(shown.height());
-    const float u0 = static_cast<float>(s.x) / tw, v0 = static_cast<float>(s.y) / th;
-    const float u1 = static_cast<float>(s.x + s.w) / tw, v1 = static_cast<float>(s.y + s.h) / th;
-    drawBoxGeometry(t, b, 1 - b.x, 1 - b.y, {255, 255, 255, 255}, u0, v0, u1, v1);
-    std::vector<uint8_t> px(area * 4);
-    const SDL_Rect inner{1, 1, w, h};
-    const bool read = SDL_RenderReadPixels(r_, &inner, kTargetFormat, px.data(), w * 4) == 0;
+    static const int idx[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(r_, t, v, 4, idx, 6);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    const bool read = SDL_RenderReadPixels(r_, &part, kTargetFormat, px.data(), w * 4) == 0;
     SDL_SetRenderTarget(r_, previous);
     applyClip();
-    SDL_DestroyTexture(canvas);
+    release();
     if (!read) {
         SDL_DestroyTexture(copy);
         e.failed = true;
@@ -451,6 +633,14 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
 }
 
 void SdlRenderer::fillQuad(const Quad& q, Color4B color) {
+    if (!recording_) return fillQuadNow(q, color);
+    Call c{Call::Fill};
+    c.quad = q;
+    c.color = color;
+    recordDraw(std::move(c));
+}
+
+void SdlRenderer::fillQuadNow(const Quad& q, Color4B color) {
     if (color.a == 0) return;
     PxBox b;
     if (fast_ && pixelBox(q, b)) {
@@ -535,8 +725,17 @@ Texture* SdlRenderer::initialsLabel(const std::string& text, float size) {
 }
 
 void SdlRenderer::drawPlaceholder(const Quad& q, const std::string& name, uint8_t opacity) {
+    if (!recording_) return drawPlaceholderNow(q, name, opacity);
+    Call c{Call::Placeholder};
+    c.quad = q;
+    c.name = name;
+    c.color = {255, 255, 255, opacity};
+    recordDraw(std::move(c));
+}
+
+void SdlRenderer::drawPlaceholderNow(const Quad& q, const std::string& name, uint8_t opacity) {
     const auto a = [&](int v) { return static_cast<uint8_t>(v * opacity / 255); };
-    fillQuad(q, {120, 120, 128, a(150)});
+    fillQuadNow(q, {120, 120, 128, a(150)});
     // A frame one design unit wide along each edge.
     const float H = designSize().height;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
@@ -554,7 +753,7 @@ void SdlRenderer::drawPlaceholder(const Quad& q, const std::string& name, uint8_
     const float lw = static_cast<float>(label->width()), lh = static_cast<float>(label->height());
     const Quad lq{mid + Vec2(-lw / 2, -lh / 2), mid + Vec2(lw / 2, -lh / 2), mid + Vec2(-lw / 2, lh / 2),
                   mid + Vec2(lw / 2, lh / 2)};
-    drawTexture(*label, Rect(0, 0, lw, lh), lq, {255, 255, 255, opacity}, false);
+    drawTextureNow(*label, Rect(0, 0, lw, lh), lq, {255, 255, 255, opacity}, false);
 }
 
 void SdlRenderer::applyClip() {
@@ -568,19 +767,29 @@ void SdlRenderer::applyClip() {
 }
 
 void SdlRenderer::pushClipRect(const Rect& r) {
-    PxRect p = toPixels(r);
-    if (!clips_.empty()) {
-        const PxRect& o = clips_.back();
-        const int x0 = std::max(p.x, o.x), y0 = std::max(p.y, o.y);
-        const int x1 = std::min(p.x + p.w, o.x + o.w), y1 = std::min(p.y + p.h, o.y + o.h);
-        p = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    }
+    if (!recording_) return pushClipRectNow(r);
+    Call c{Call::PushClip};
+    c.rect = r;
+    record(std::move(c));
+    const PxRect p = recClips_.empty() ? toPixels(r) : meet(toPixels(r), recClips_.back());
+    calls_.back().box = p;
+    recClips_.push_back(p);
+}
+
+void SdlRenderer::pushClipRectNow(const Rect& r) {
+    const PxRect p = clips_.empty() ? toPixels(r) : meet(toPixels(r), clips_.back());
     clips_.push_back(p);
     applyClip();
 }
 
 void SdlRenderer::popClipRect() {
-    if (!clips_.empty()) clips_.pop_back();
+    if (!recording_) return popClipRectNow();
+    record(Call{Call::PopClip});
+    if (!recClips_.empty()) recClips_.pop_back();
+}
+
+void SdlRenderer::popClipRectNow() {
+    if (clips_.size() > clipBase_) clips_.pop_back();
     applyClip();
 }
 
@@ -592,21 +801,52 @@ void SdlRenderer::clearTarget(SDL_Texture* t) {
     SDL_RenderClear(r_);
 }
 
-void SdlRenderer::beginStencil(bool inverted, float) {
+void SdlRenderer::beginStencil(bool inverted, float threshold) {
+    if (!recording_) return beginStencilNow(inverted, threshold);
+    Call c{Call::StencilBegin};
+    c.inverted = inverted;
+    c.rect.origin.x = threshold;
+    record(std::move(c));
+    openStencils_.push_back(calls_.size() - 1);
+    recStencils_.push_back(recClips_);
+    recClips_.clear();
+}
+
+void SdlRenderer::beginStencilContent() {
+    if (!recording_) return beginStencilContentNow();
+    record(Call{Call::StencilContent});
+    if (!recStencils_.empty()) recClips_ = recStencils_.back();
+}
+
+void SdlRenderer::endStencil() {
+    if (!recording_) return endStencilNow();
+    record(Call{Call::StencilEnd});
+    if (!recStencils_.empty()) {
+        recClips_ = recStencils_.back();
+        recStencils_.pop_back();
+    }
+    if (!openStencils_.empty()) {
+        calls_[openStencils_.back()].end = calls_.size() - 1;
+        openStencils_.pop_back();
+    }
+}
+
+SDL_Texture* SdlRenderer::takeTarget() {
+    if (!targetPool_.empty()) {
+        SDL_Texture* t = targetPool_.back();
+        targetPool_.pop_back();
+        return t;
+    }
+    return SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_TARGET, w_, h_);
+}
+
+void SdlRenderer::beginStencilNow(bool inverted, float) {
     StencilLevel lvl;
     lvl.inverted = inverted;
     lvl.previous = SDL_GetRenderTarget(r_);
     lvl.clips = clips_;
-    auto take = [&]() -> SDL_Texture* {
-        if (!targetPool_.empty()) {
-            SDL_Texture* t = targetPool_.back();
-            targetPool_.pop_back();
-            return t;
-        }
-        return SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_TARGET, w_, h_);
-    };
-    lvl.mask = take();
-    lvl.content = take();
+    lvl.mask = takeTarget();
+    lvl.content = takeTarget();
     if (!lvl.mask || !lvl.content) {
         // No targets: the stencil is skipped and the content drawn as it is.
         if (!stencilWarned_) PLOG_WARN("engine") << "stencil clipping unavailable; drawing unclipped";
@@ -627,7 +867,7 @@ void SdlRenderer::beginStencil(bool inverted, float) {
     stencils_.push_back(lvl);
 }
 
-void SdlRenderer::beginStencilContent() {
+void SdlRenderer::beginStencilContentNow() {
     if (stencils_.empty()) return;
     StencilLevel& lvl = stencils_.back();
     if (!lvl.content) {
@@ -640,7 +880,7 @@ void SdlRenderer::beginStencilContent() {
     applyClip();
 }
 
-void SdlRenderer::endStencil() {
+void SdlRenderer::endStencilNow() {
     if (stencils_.empty()) return;
     StencilLevel lvl = stencils_.back();
     stencils_.pop_back();
@@ -691,6 +931,223 @@ void SdlRenderer::composeOnCpu(const StencilLevel& lvl) {
     SDL_RenderCopy(r_, composed_, nullptr, nullptr);
 }
 
+// Redrawing what changed. A frame's calls are kept; the next frame's are compared with them in
+// order (alike at the start, alike at the end, and call by call between when the counts match).
+// Every pixel outside the boxes of the calls that differ sees the same calls as before and keeps
+// its value; inside, the part is cleared and every call touching it drawn again under its clip.
+// 1:1 copies and rectangle fills draw the same pixels whatever the clip; a call whose pixels
+// depend on the clip is never cut by the part: the part grows to hold it whole.
+namespace {
+bool touches(const SdlRenderer::PxRect& a, const SdlRenderer::PxRect& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+           b.y < a.y + a.h;
+}
+bool holds(const SdlRenderer::PxRect& outer, const SdlRenderer::PxRect& in) {
+    return in.w <= 0 || in.h <= 0 ||
+           (in.x >= outer.x && in.y >= outer.y && in.x + in.w <= outer.x + outer.w && in.y + in.h <= outer.y + outer.h);
+}
+void grow(SdlRenderer::PxRect& into, const SdlRenderer::PxRect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (into.w <= 0 || into.h <= 0) {
+        into = r;
+        return;
+    }
+    const int x0 = std::min(into.x, r.x), y0 = std::min(into.y, r.y);
+    const int x1 = std::max(into.x + into.w, r.x + r.w), y1 = std::max(into.y + into.h, r.y + r.h);
+    into = {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+bool SdlRenderer::Call::same(const Call& o) const {
+    return kind == o.kind && grey == o.grey && inverted == o.inverted && clipped == o.clipped && copied == o.copied &&
+           tex.get() == o.tex.get() &&
+           revision == o.revision && rect == o.rect && quad == o.quad && color == o.color && name == o.name &&
+           (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
+}
+
+void SdlRenderer::record(Call c) {
+    c.clipped = !recClips_.empty();
+    if (c.clipped) c.clip = recClips_.back();
+    calls_.push_back(std::move(c));
+}
+
+void SdlRenderer::recordDraw(Call c) {
+    const float H = designSize().height;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Vec2& p : c.quad) {
+        const float x = p.x * scale_, y = (H - p.y) * scale_;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    // A pixel of margin for edge rounding; a missing image's initials may be wider than its box.
+    const float mx = c.kind == Call::Placeholder ? 1 + 32 * scale_ : 1;
+    const float W = static_cast<float>(w_), Hp = static_cast<float>(h_);
+    PxRect box{0, 0, w_, h_};
+    if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
+        const int bx0 = static_cast<int>(std::clamp(std::floor(x0 - mx), 0.0f, W));
+        const int by0 = static_cast<int>(std::clamp(std::floor(y0 - 1), 0.0f, Hp));
+        const int bx1 = static_cast<int>(std::clamp(std::ceil(x1 + mx), 0.0f, W));
+        const int by1 = static_cast<int>(std::clamp(std::ceil(y1 + 1), 0.0f, Hp));
+        box = {bx0, by0, bx1 - bx0, by1 - by0};
+    }
+    record(std::move(c));
+    Call& r = calls_.back();
+    r.box = r.clipped ? meet(box, r.clip) : box;
+}
+
+// Which calls depend on the clip they are drawn under; false when the stencils do not pair up.
+bool SdlRenderer::classify() {
+    for (Call& c : calls_) {
+        PxBox b;
+        if (c.kind == Call::Fill) c.fragile = !pixelBox(c.quad, b);
+        if (c.kind == Call::Placeholder) c.fragile = true;
+        if (c.kind != Call::Image) continue;
+        Texture& shown = c.grey ? c.tex->greyCopy() : *c.tex;
+        SDL_Texture* t = upload(shown);
+        if ((!c.grey && c.color.a == 0) || !t) continue;  // draws nothing
+        const SDL_Rect s{static_cast<int>(c.rect.minX()), static_cast<int>(c.rect.minY()),
+                         static_cast<int>(c.rect.size.width), static_cast<int>(c.rect.size.height)};
+        const bool wholeTexels =
+            s.x == c.rect.minX() && s.y == c.rect.minY() && s.w == c.rect.size.width && s.h == c.rect.size.height;
+        // A copy is made here for what was drawn alike on the last frame, whether this frame
+        // redraws it or not, so that a steady screen has its copies before anything on it changes.
+        replaying_ = &c;
+        probing_ = true;
+        const Ink* ink = nullptr;
+        if (!wholeTexels || !pixelBox(c.quad, b)) {
+            PxRect at;
+            c.copied = shapeCopy(shown, t, c.rect, c.quad, at, ink) != nullptr;
+            c.fragile = !c.copied && at.w > 0 && at.h > 0;
+        } else if (b.w > 0 && b.h > 0 && (s.w != static_cast<int>(b.w) || s.h != static_cast<int>(b.h))) {
+            PxRect visible{0, 0, 0, 0};
+            const bool hidden = cutByClip(b, visible) && (visible.w <= 0 || visible.h <= 0);
+            c.copied = !hidden && scaledCopy(shown, t, s, b, ink) != nullptr;
+            c.fragile = !hidden && !c.copied;
+        }
+        probing_ = false;
+        replaying_ = nullptr;
+    }
+    // A stencil is drawn whole or not at all, over the box of everything inside it.
+    for (size_t i = calls_.size(); i-- > 0;) {
+        if (calls_[i].kind != Call::StencilBegin) continue;
+        const size_t end = calls_[i].end;
+        if (end <= i || end >= calls_.size()) return false;
+        PxRect u{0, 0, 0, 0};
+        for (size_t k = i + 1; k < end; ++k) grow(u, calls_[k].box);
+        for (size_t k = i; k <= end; ++k) {
+            calls_[k].box = u;
+            calls_[k].fragile = true;
+        }
+    }
+    return openStencils_.empty();
+}
+
+void SdlRenderer::replay() {
+    replayed_ = 0;
+    const PxRect screen{0, 0, w_, h_};
+    bool whole = !classify() || !previousValid_;
+    std::vector<PxRect> parts;
+    if (!whole) {
+        const size_t n = calls_.size(), o = previous_.size();
+        size_t head = 0, tail = 0;
+        while (head < n && head < o && calls_[head].same(previous_[head])) ++head;
+        while (tail < n - head && tail < o - head && calls_[n - 1 - tail].same(previous_[o - 1 - tail])) ++tail;
+        const auto changed = [&](const PxRect& box) {
+            if (box.w > 0 && box.h > 0) parts.push_back(box);
+        };
+        if (n == o) {
+            for (size_t i = head; i < n - tail; ++i)
+                if (!calls_[i].same(previous_[i])) {
+                    changed(calls_[i].box);
+                    changed(previous_[i].box);
+                }
+        } else {
+            for (size_t i = head; i < n - tail; ++i) changed(calls_[i].box);
+            for (size_t i = head; i < o - tail; ++i) changed(previous_[i].box);
+        }
+        // Parts that overlap become one; a part grows to hold each clip-dependent call it touches.
+        constexpr size_t kMaxParts = 16;
+        for (bool again = true; again;) {
+            again = false;
+            for (size_t i = 0; i < parts.size(); ++i)
+                for (size_t j = i + 1; j < parts.size();)
+                    if (touches(parts[i], parts[j])) {
+                        grow(parts[i], parts[j]);
+                        parts.erase(parts.begin() + static_cast<ptrdiff_t>(j));
+                        again = true;
+                    } else {
+                        ++j;
+                    }
+            if (parts.size() > kMaxParts) {
+                for (size_t i = 1; i < parts.size(); ++i) grow(parts[0], parts[i]);
+                parts.resize(1);
+            }
+            for (const Call& c : calls_)
+                if (c.fragile)
+                    for (PxRect& part : parts)
+                        if (touches(c.box, part) && !holds(part, c.box)) {
+                            grow(part, c.box);
+                            again = true;
+                        }
+        }
+        size_t area = 0;
+        for (PxRect& part : parts) {
+            part = meet(part, screen);
+            area += static_cast<size_t>(part.w) * part.h;
+        }
+        // Most of the target: drawn whole, the same work without the bookkeeping.
+        whole = area * 10 > static_cast<size_t>(w_) * h_ * 6;
+    }
+    if (whole) parts.assign(1, screen);
+    SDL_SetRenderTarget(r_, nullptr);
+    redrawn_ = 0;
+    for (const PxRect& part : parts) {
+        if (part.w <= 0 || part.h <= 0) continue;
+        redrawn_ += static_cast<size_t>(part.w) * part.h;
+        stencils_.clear();
+        clips_.assign(1, part);
+        clipBase_ = 1;
+        applyClip();
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
+        const SDL_Rect d{part.x, part.y, part.w, part.h};
+        SDL_RenderFillRect(r_, &d);
+        for (size_t i = 0; i < calls_.size(); ++i) {
+            const Call& c = calls_[i];
+            const bool draws = c.kind == Call::Image || c.kind == Call::Fill || c.kind == Call::Placeholder;
+            if (c.kind == Call::StencilBegin && !touches(c.box, part)) {
+                i = c.end;
+                continue;
+            }
+            if (draws && !touches(c.box, part)) continue;
+            replayed_ += draws;
+            replayCall(c);
+        }
+    }
+    replaying_ = nullptr;
+    clips_.clear();
+    clipBase_ = 0;
+    stencils_.clear();
+    SDL_RenderSetClipRect(r_, nullptr);
+    previous_.swap(calls_);
+    calls_.clear();
+    previousValid_ = true;
+}
+
+void SdlRenderer::replayCall(const Call& c) {
+    replaying_ = &c;
+    switch (c.kind) {
+        case Call::Image: drawTextureNow(*c.tex, c.rect, c.quad, c.color, c.grey); break;
+        case Call::Fill: fillQuadNow(c.quad, c.color); break;
+        case Call::Placeholder: drawPlaceholderNow(c.quad, c.name, c.color.a); break;
+        case Call::PushClip: pushClipRectNow(c.rect); break;
+        case Call::PopClip: popClipRectNow(); break;
+        case Call::StencilBegin: beginStencilNow(c.inverted, c.rect.origin.x); break;
+        case Call::StencilContent: beginStencilContentNow(); break;
+        case Call::StencilEnd: endStencilNow(); break;
+    }
+    replaying_ = nullptr;
+}
+
 bool SdlRenderer::savePng(const std::string& path) {
     std::vector<uint8_t> px(static_cast<size_t>(w_) * h_ * 4);
     const int ok = surface_ ? SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
@@ -710,6 +1167,7 @@ void SdlRenderer::pumpEvents(Director& d) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: d.end(); break;
+            case SDL_WINDOWEVENT: previousValid_ = false; break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;

@@ -15,6 +15,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -43,6 +44,16 @@ public:
     void setFastPaths(bool on) { fast_ = on; }
     // Software targets: how many scaled copies of images are kept (for the tests).
     size_t scaledCopies() const;
+    // Bytes of pixels those copies hold (at most three targets' worth).
+    size_t scaledCopyBytes() const { return scaledArea_ * 4; }
+    // Off-screen software targets keep the last frame's pixels and redraw only the part that a
+    // changed draw touches (on by default with the fast paths). Off: every frame drawn whole.
+    void setPartialRedraw(bool on) { partial_ = on; }
+    // Pixels the last frame drew: the whole target, the changed part only, or none.
+    size_t redrawnPixels() const { return redrawn_; }
+    // The draws the last frame replayed (those that touch the redrawn part).
+    size_t redrawnDraws() const { return replayed_; }
+    struct PxRect { int x, y, w, h; };
     // Feeds the window's events to the director: mouse as touch 0, Escape / AC Back as the back
     // key, text input to the focused receiver, closing ends the director.
     void pumpEvents(Director& d);
@@ -61,10 +72,17 @@ public:
 
 private:
     SdlRenderer() = default;
+    void drawTextureNow(Texture& tex, const Rect& src, const Quad& q, Color4B tint, bool grey);
+    void fillQuadNow(const Quad& q, Color4B color);
+    void drawPlaceholderNow(const Quad& q, const std::string& name, uint8_t opacity);
+    void pushClipRectNow(const Rect& r);
+    void popClipRectNow();
+    void beginStencilNow(bool inverted, float alphaThreshold);
+    void beginStencilContentNow();
+    void endStencilNow();
     SDL_Texture* upload(Texture& tex);
     void applyClip();
     void clearTarget(SDL_Texture* t);
-    struct PxRect { int x, y, w, h; };
     PxRect toPixels(const Rect& r) const;
     // An unrotated, unskewed quad as the pixels the triangle path would cover.
     struct PxBox {
@@ -116,7 +134,13 @@ private:
         uint64_t revision;
         int sx, sy, sw, sh, w, h;
         float left, top, right, bottom;  // the quad's edges within the box
+        // A box cut by the clip: where it stands and its visible part (else all 0).
+        int bx = 0, by = 0, vx = 0, vy = 0, vw = 0, vh = 0;
+        // An image only the triangle path draws: its corners in pixels and its source (the clip in
+        // sx, sy, sw, sh and the kept part in vx, vy, vw, vh); all 0 otherwise.
+        std::array<float, 12> shape{};
         bool operator==(const ScaledKey&) const = default;
+        size_t area() const { return static_cast<size_t>(vw > 0 ? vw : w) * (vw > 0 ? vh : h); }
     };
     struct ScaledHash {
         size_t operator()(const ScaledKey& k) const;
@@ -131,8 +155,62 @@ private:
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
     size_t scaledArea_ = 0;
     uint64_t frame_ = 0;
-    SDL_Texture* scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, const PxBox& b, const Ink*& ink);
-    bool insideClip(const PxBox& b) const;
+    // Narrows `b` to where the copy is drawn.
+    SDL_Texture* scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, const Ink*& ink);
+    // The clip in effect (the target's box without one); whether it cuts `b`, and what it leaves.
+    PxRect clipNow() const;
+    bool cutByClip(const PxBox& b, PxRect& visible) const;
+    ScaledKey scaledKey(const Texture& shown, const SDL_Rect& s, const PxBox& b, const PxRect* visible) const;
+    SDL_Texture* takeTarget();
+    void shapeVertices(const Texture& shown, const Rect& src, const Quad& q, SDL_Vertex* v) const;
+    ScaledKey shapeKey(const Texture& shown, const Rect& src, const Quad& q, PxRect& part) const;
+    SDL_Texture* shapeCopy(Texture& shown, SDL_Texture* t, const Rect& src, const Quad& q, PxRect& at, const Ink*& ink);
+    SDL_Texture* keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
+                          const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink);
+
+    // A frame's calls, kept so that the next frame can tell what changed. `box`: the pixels a
+    // call may change (within its clip); `clip`: its clip as drawn in a whole frame.
+    struct Call {
+        enum Kind : uint8_t { Image, Fill, Placeholder, PushClip, PopClip, StencilBegin, StencilContent, StencilEnd };
+        Kind kind;
+        explicit Call(Kind k) : kind(k) {}
+        bool grey = false, inverted = false;
+        bool clipped = false;
+        // Its pixels depend on the clip it is drawn under (the triangle path, scaled blits,
+        // lines, stencils): redrawn whole or not at all.
+        bool fragile = false;
+        // Drawn from a kept copy: a call that gets (or loses) one is drawn anew, as a whole frame
+        // would draw it.
+        bool copied = false;
+        Ptr<Texture> tex;
+        uint64_t revision = 0;
+        Rect rect;  // an image's source; a clip's rectangle
+        Quad quad{};
+        Color4B color;
+        std::string name;
+        PxRect clip{0, 0, 0, 0}, box{0, 0, 0, 0};
+        size_t end = 0;  // a stencil's closing call
+        bool same(const Call& o) const;
+    };
+    void record(Call c);
+    void recordDraw(Call c);
+    bool classify();
+    void replay();
+    void replayCall(const Call& c);
+    bool partial_ = true, recording_ = false;
+    SDL_Surface* windowSurface_ = nullptr;  // the surface a software window drew its last frame into
+    std::vector<Call> calls_, previous_;
+    std::vector<PxRect> recClips_;
+    std::vector<std::vector<PxRect>> recStencils_;
+    std::vector<size_t> openStencils_;
+    Color4B clear_;
+    bool previousValid_ = false;
+    // While replaying: the clip of the call being drawn as in a whole frame, and the number of
+    // clips below the stack that a replay put there.
+    const Call* replaying_ = nullptr;
+    bool probing_ = false;  // looking for copies ahead of a replay
+    size_t clipBase_ = 0;
+    size_t redrawn_ = 0, replayed_ = 0;
     void dropScaled(std::unordered_map<ScaledKey, Scaled, ScaledHash>::iterator it);
     void purgeScaled();
     // A missing image's initials, rendered once per text and size.

@@ -195,6 +195,31 @@ void patternPng(const EngineFiles& files, const std::string& name, int w, int h)
     SDL_FreeSurface(s);
 }
 
+// A rectangle clip of `size` at `at`, or a stencil of the pattern image scaled by `scale`, holding
+// `content`; a fill.
+void addClip(Node& parent, Size size, Vec2 at, Node* content) {
+    auto clip = ClippingNode::create();
+    clip->setContentSize(size);
+    clip->setPosition(at);
+    clip->addChild(content);
+    parent.addChild(clip);
+}
+void addFill(Node& parent, Color4B color, Size size, Vec2 at, float rotation = 0) {
+    auto fill = LayerColor::create(color, size.width, size.height);
+    fill->setPosition(at);
+    fill->setRotation(rotation);
+    parent.addChild(fill);
+}
+ClippingNode* addStencil(Node& parent, float scale, Vec2 at, Node* content) {
+    auto shape = Sprite::create("p.png");
+    shape->setScale(scale);
+    auto stencil = ClippingNode::create(shape.get());
+    stencil->setPosition(at);
+    stencil->addChild(content);
+    parent.addChild(stencil);
+    return stencil.get();
+}
+
 // Sprites 1:1, scaled, flipped, tinted, translucent, rotated; nine-slice boxes; opaque and
 // translucent fills; a clip and a stencil. `fractions` moves and scales them off whole pixels.
 Ptr<Scene> spriteScene(bool fractions) {
@@ -236,43 +261,28 @@ Ptr<Scene> spriteScene(bool fractions) {
     box->setOpacity(220);
     scene->addChild(box);
     scene->addChild(LayerColor::create({0, 0, 0, 128}));
-    auto opaque = LayerColor::create({30, 200, 90, 255}, 90 + f, 40 + f);
-    opaque->setPosition(400 + f, 330 + f);
-    scene->addChild(opaque);
-    auto tilted = LayerColor::create({250, 250, 0, 100}, 80, 50);
-    tilted->setPosition(520, 330);
-    tilted->setRotation(20);
-    scene->addChild(tilted);
-    auto clip = ClippingNode::create();
-    clip->setContentSize({150, 90});
-    clip->setPosition(30 + f, 500 + f);
+    addFill(*scene, {30, 200, 90, 255}, {90 + f, 40 + f}, {400 + f, 330 + f});
+    addFill(*scene, {250, 250, 0, 100}, {80, 50}, {520, 330}, 20);
     auto inClip = Sprite::create("p.png");
     inClip->setScale(7);
     inClip->setPosition(60, 40);
-    clip->addChild(inClip);
-    scene->addChild(clip);
-    auto round = Sprite::create("p.png");
-    round->setScale(5);
-    auto stencil = ClippingNode::create(round.get());
-    stencil->setPosition(400, 560);
-    stencil->setInverted(true);
+    addClip(*scene, {150, 90}, {30 + f, 500 + f}, inClip.get());
     auto under = LayerColor::create({200, 40, 200, 180}, 200, 160);
     under->setPosition(-100, -80);
-    stencil->addChild(under);
-    scene->addChild(stencil);
+    addStencil(*scene, 5, {400, 560}, under.get())->setInverted(true);
     return scene;
 }
 Ptr<Scene> wholePixels() { return spriteScene(false); }
 Ptr<Scene> fractions() { return spriteScene(true); }
 }  // namespace
 
-// Pixels of `a` more than 2 away from `b` in a channel.
-int offPixels(const Texture& a, const Texture& b) {
+// Pixels of `a` more than `by` away from `b` in a channel.
+int offPixels(const Texture& a, const Texture& b, int by = 2) {
     int off = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const Color4B p = a.pixel(x, y), q = b.pixel(x, y);
-            off += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)}) > 2;
+            off += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)}) > by;
         }
     return off;
 }
@@ -301,6 +311,7 @@ TEST(SdlRenderer, FastPathsDrawWhatTheTrianglePathDraws) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shot s(c.w, c.h);
+        s.r->setPartialRedraw(false);  // steady frames draw every call, from the copies
         patternPng(s.files, "p.png", 32, 32);
         s.r->setFastPaths(false);
         s.take(c.scene().get(), "triangles.png");
@@ -333,6 +344,7 @@ TEST(SdlRenderer, CachedCopiesFollowChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shot s(320, 480);
+        s.r->setPartialRedraw(false);
         patternPng(s.files, "p.png", 32, 32);
         patternPng(s.files, "q.png", 20, 28);
         const auto scene = [&](bool changed) {
@@ -364,6 +376,218 @@ TEST(SdlRenderer, CachedCopiesFollowChanges) {
             EXPECT_EQ(offPixels(*s.image, *want), 0) << frames << " frame(s) after";
         }
     }
+}
+
+namespace {
+// Scaled, rotated and translucent images, a nine-slice box, text, fills, a scrolled clip and a
+// stencil, overlapping one another.
+struct Busy {
+    Ptr<Scene> scene = Scene::create();
+    Ptr<Sprite> sprite, turned, member;
+    Ptr<Scale9Sprite> box;
+    Ptr<Label> label;
+    Ptr<Node> group, scrolled;
+    Ptr<LayerColor> inStencil;
+    Busy() {
+        auto bg = Sprite::create("p.png");
+        bg->setAnchorPoint({0, 0});
+        bg->setScale(20, 30);
+        scene->addChild(bg);
+        box = Scale9Sprite::create("p.png", Rect(10, 10, 12, 12));
+        box->setPreferredSize({300, 120});
+        box->setPosition(240, 700);
+        box->setOpacity(220);
+        scene->addChild(box);
+        sprite = Sprite::create("p.png");
+        sprite->setPosition(150, 700);
+        sprite->setScale(2);
+        scene->addChild(sprite);
+        turned = Sprite::create("p.png");
+        turned->setPosition(330, 660);
+        turned->setScale(1.5f);
+        turned->setRotation(30);
+        scene->addChild(turned);
+        label = Label::create("甲乙 text", "", 30);
+        label->setPosition(200, 500);
+        scene->addChild(label);
+        addFill(*scene, {0, 0, 0, 100}, {260, 120}, {120, 460});
+        // Drawn by the triangle path and lines, whose pixels may depend on the clip: the sprite
+        // and the label overlap them in part.
+        addFill(*scene, {250, 250, 0, 100}, {80, 50}, {100, 650}, 20);
+        auto missing = Sprite::create("gone.png");
+        missing->setContentSize({90, 60});
+        missing->setPosition(270, 505);
+        scene->addChild(missing);
+        group = Node::create();
+        group->setPosition(420, 420);
+        for (int i = 0; i < 3; ++i) {
+            auto s = Sprite::create("p.png");
+            s->setPosition(40.0f * i, 20.0f * i);
+            group->addChild(s);
+        }
+        member = dynamic_cast<Sprite*>(group->getChildren()[1].get());
+        scene->addChild(group);
+        scrolled = Node::create();
+        auto row = Sprite::create("p.png");
+        row->setScale(3);
+        row->setPosition(60, 40);
+        scrolled->addChild(row);
+        auto band = LayerColor::create({200, 60, 20, 160}, 180, 30);
+        band->setPosition(10, 80);
+        scrolled->addChild(band);
+        addClip(*scene, {200, 120}, {40, 60}, scrolled.get());
+        inStencil = LayerColor::create({40, 200, 220, 200}, 160, 160);
+        inStencil->setPosition(-80, -80);
+        addStencil(*scene, 3, {520, 120}, inStencil.get());
+    }
+};
+}  // namespace
+
+// A frame that redraws only what changed holds the pixels of a frame drawn whole: on the frame
+// of the change, where what moved is drawn by the triangle path before it has a copy, a value or
+// two apart at most; from the next on, when it is drawn from its copy, exactly.
+TEST(SdlRenderer, RedrawingWhatChangedDrawsWhatAWholeFrameDraws) {
+    struct Case {
+        const char* name;
+        void (*change)(Busy& b);
+    };
+    const Case cases[] = {
+        {"text", [](Busy& b) { b.label->setString("丙丁 other"); }},
+        {"colour", [](Busy& b) { b.sprite->setColor({255, 80, 0}); }},
+        {"opacity", [](Busy& b) { b.box->setOpacity(90); }},
+        {"child moved", [](Busy& b) { b.sprite->setPosition(171.5f, 688); }},
+        {"child hidden", [](Busy& b) { b.member->setVisible(false); }},
+        {"child added",
+         [](Busy& b) {
+             auto s = Sprite::create("q.png");
+             s->setPosition(60, 0);
+             b.group->addChild(s);
+         }},
+        {"child removed", [](Busy& b) { b.member->removeFromParent(); }},
+        {"scrolled", [](Busy& b) { b.scrolled->setPositionY(-37); }},
+        {"turned", [](Busy& b) { b.turned->setRotation(41); }},
+        {"other image", [](Busy& b) { b.sprite->setTexture("q.png"); }},
+        {"inside a stencil", [](Busy& b) { b.inStencil->setColor({250, 250, 0}); }},
+        {"nothing", [](Busy&) {}},
+    };
+    installTrueTypeFonts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shot s(640, 960);
+        patternPng(s.files, "p.png", 32, 32);
+        patternPng(s.files, "q.png", 20, 28);
+        Busy busy;
+        s.take(busy.scene.get(), "before.png", 3);
+        c.change(busy);
+        s.take(busy.scene.get(), "changed.png");
+        const size_t redrawn = s.r->redrawnPixels();
+        Ptr<Texture> changed = s.image;
+        s.take(busy.scene.get(), "next.png");
+        Ptr<Texture> next = s.image;
+        s.r->setPartialRedraw(false);
+        s.take(busy.scene.get(), "whole.png");
+        ASSERT_TRUE(changed && next && s.image);
+        EXPECT_LT(redrawn, 640u * 960 / 2);
+        if (std::string(c.name) == "nothing") EXPECT_EQ(redrawn, 0u);
+        else EXPECT_GT(redrawn, 0u);
+        EXPECT_EQ(offPixels(*changed, *s.image), 0);
+        EXPECT_EQ(offPixels(*next, *s.image, 0), 0);
+    }
+    setFontService(nullptr);
+}
+
+// Images the copies' budget leaves on the triangle path are redrawn whole when a change touches
+// them (four screens of scaled layers; the copies hold three).
+TEST(SdlRenderer, ImagesWithoutCopiesAreRedrawnWhole) {
+    Shot s(320, 480);
+    patternPng(s.files, "p.png", 32, 32);
+    auto scene = Scene::create();
+    for (int i = 0; i < 4; ++i) {
+        auto layer = Sprite::create("p.png");
+        layer->setAnchorPoint({0, 0});
+        layer->setScale(20.5f - i * 0.1f, 30);
+        layer->setOpacity(static_cast<uint8_t>(120 + i * 30));
+        scene->addChild(layer);
+    }
+    auto small = Sprite::create("p.png");
+    small->setPosition(300, 400);
+    scene->addChild(small);
+    s.take(scene.get(), "before.png", 3);
+    small->setColor({255, 60, 60});
+    s.take(scene.get(), "changed.png");
+    EXPECT_EQ(s.r->redrawnPixels(), 320u * 480);  // the layer without a copy, whole
+    Ptr<Texture> changed = s.image;
+    s.r->setPartialRedraw(false);
+    s.take(scene.get(), "whole.png");
+    ASSERT_TRUE(changed && s.image);
+    EXPECT_EQ(offPixels(*changed, *s.image, 0), 0);
+}
+
+// An unchanged frame redraws nothing (once the second has drawn the scaled images anew from their
+// copies); a changed image redraws its box (its old and new one when it moves) and the calls
+// under it, not the rest.
+TEST(SdlRenderer, RedrawsOnlyWhatChanged) {
+    Shot s(320, 480);  // design 640 x 960, half scale
+    s.files.png("w.png", 32, 32, {255, 255, 255, 255});
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create({40, 60, 80, 255}));
+    auto a = Sprite::create("w.png");
+    a->setPosition(100, 100);
+    scene->addChild(a);
+    auto b = Sprite::create("w.png");
+    b->setPosition(500, 800);
+    scene->addChild(b);
+    s.take(scene.get());
+    EXPECT_EQ(s.r->redrawnPixels(), 320u * 480);
+    s.take(scene.get(), "copies.png");
+    EXPECT_EQ(s.r->redrawnDraws(), 4u);  // the two sprites, a half-size image each, and the backdrop under them
+    s.take(scene.get(), "same.png");
+    EXPECT_EQ(s.r->redrawnPixels(), 0u);
+    EXPECT_EQ(s.r->redrawnDraws(), 0u);
+    a->setColor({255, 0, 0});
+    s.take(scene.get(), "red.png");
+    EXPECT_GT(s.r->redrawnPixels(), 16u * 16);
+    EXPECT_LE(s.r->redrawnPixels(), 18u * 18);
+    EXPECT_EQ(s.r->redrawnDraws(), 2u);  // the backdrop and the sprite
+    EXPECT_EQ(s.image->pixel(50, 430), Color4B(255, 0, 0, 255));
+    a->setPosition(140, 100);
+    s.take(scene.get(), "moved.png");
+    EXPECT_EQ(s.r->redrawnDraws(), 3u);  // the backdrop where it was, the backdrop and the sprite where it is
+    EXPECT_LE(s.r->redrawnPixels(), 2u * 18 * 18);
+    EXPECT_EQ(s.image->pixel(50, 430), Color4B(40, 60, 80, 255));  // where it was
+    EXPECT_EQ(s.image->pixel(70, 430), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(s.image->pixel(250, 80), Color4B(255, 255, 255, 255));  // the other one, kept
+}
+
+// A software window keeps its last frame in its own surface, so it redraws only what changed
+// too; after a window event (the window system may have replaced the surface) it draws whole.
+TEST(SdlRenderer, ASoftwareWindowRedrawsOnlyWhatChanged) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    Shot s(320, 480, Target::Window);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    ASSERT_TRUE(s.r);
+    s.files.png("w.png", 32, 32, {255, 255, 255, 255});
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create({40, 60, 80, 255}));
+    auto a = Sprite::create("w.png");
+    a->setPosition(100, 100);
+    scene->addChild(a);
+    s.take(scene.get(), "first.png", 3);
+    EXPECT_EQ(s.r->redrawnPixels(), 0u);
+    a->setColor({255, 0, 0});
+    s.take(scene.get(), "red.png");
+    EXPECT_GT(s.r->redrawnPixels(), 0u);
+    EXPECT_LE(s.r->redrawnPixels(), 18u * 18);
+    EXPECT_EQ(s.image->pixel(50, 430), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(s.image->pixel(200, 200), Color4B(40, 60, 80, 255));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    s.r->pumpEvents(director());
+    s.take(scene.get(), "exposed.png");
+    EXPECT_EQ(s.r->redrawnPixels(), 320u * 480);
+    EXPECT_EQ(s.image->pixel(50, 430), Color4B(255, 0, 0, 255));
 }
 
 namespace {
