@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the card detail pages' simple art: the page backdrop, tabs, panels and small buttons,
-the star slot, the lock box and its spinner, the arm slot looks and quality frames, an icon per
+the star slot, the lock box and its spinner, the radar chart's web, the arm slot looks and quality frames, an icon per
 arm kind of the arm table, the stunt tier and position marks, the break-through marks and the
 attribute marks, and the quality backgrounds of the large portrait.
 
@@ -190,6 +190,25 @@ def book_and_reveal():
     c.save("res/Json/RecruitLayer/skip.png")
 
 
+def radar_web():
+    """The web under the radar chart: rings at a quarter of the top value each (70, drawn 84 px out)
+    along the chart's five axes, and the spokes."""
+    n, cx, cy = 180, 90, 90
+    axes = [math.radians(a) for a in (14.5, 90, 166, 237, 304.5)]
+
+    def ring(r):
+        return [(cx + r * math.cos(a), cy - r * math.sin(a)) for a in axes]
+    c = Canvas(n, n)
+    for k, shade in ((4, (70, 52, 40, 230)), (3, (52, 38, 30, 230)), (2, (70, 52, 40, 230)), (1, (52, 38, 30, 230))):
+        c.polygon(ring(84 * k / 4 + (2 if k == 4 else 0)), GOLD if k == 4 else (150, 120, 80, 255))
+        c.polygon(ring(84 * k / 4 - 1), shade)
+    for a in axes:
+        dx, dy = math.cos(a), -math.sin(a)
+        c.polygon([(cx - dy, cy + dx), (cx + dx * 84 - dy, cy + dy * 84 + dx),
+                   (cx + dx * 84 + dy, cy + dy * 84 - dx), (cx + dy, cy - dx)], (150, 120, 80, 255))
+    c.save(D + "radar_web.png")
+
+
 def main():
     for d in (D, S, A, Q, I, "res/Json/CardBook/", "res/Json/cardTemplate/typeBorder/", "res/Json/cardTemplate/career/",
               "res/Json/GetNewCard/", "res/Json/RecruitLayer/"):
@@ -200,6 +219,7 @@ def main():
     stunts()
     breaks()
     frame_parts()
+    radar_web()
     book_and_reveal()
 
 
