@@ -157,15 +157,16 @@ def seek_ui():
 
 def tabs():
     return [
-        button("rankBtn", [120, 962], [180, 60], "排行榜", normal=R + "tab.png", pressed=R + "tab_sel.png"),
-        button("shopBtn", [320, 962], [180, 60], "荣誉商店", normal=R + "tab.png", pressed=R + "tab_sel.png"),
-        button("mainBtn", [520, 962], [180, 60], "竞技场", normal=R + "tab.png", pressed=R + "tab_sel.png"),
+        button("rankBtn", [120, 948], [180, 60], "排行榜", normal=R + "tab.png", pressed=R + "tab_sel.png"),
+        button("shopBtn", [320, 948], [180, 60], "荣誉商店", normal=R + "tab.png", pressed=R + "tab_sel.png"),
+        button("mainBtn", [520, 948], [180, 60], "竞技场", normal=R + "tab.png", pressed=R + "tab_sel.png"),
     ]
 
 
 def list_screen(name, header):
     main = panel("Panel_Main", [0, 0], [640, 1136], [
-        dict(image("bg1", [320, 140], R + "map_nine.png", size=[640, 856], capInsets=[14, 14, 14, 14]), anchor=[0.5, 0]),
+        # The top edge and the tabs stay clear of the toolbar over the screen's top.
+        dict(image("bg1", [320, 140], R + "map_nine.png", size=[640, 840], capInsets=[14, 14, 14, 14]), anchor=[0.5, 0]),
         dict(image("bg2", [320, 160], R + "nine_rank.png", size=[630, 686], capInsets=[14, 14, 14, 14]), anchor=[0.5, 0]),
         {"type": "ListView", "name": "ListView", "position": [15, 165], "size": [610, 676], "direction": "vertical",
          "itemMargin": 4, "bounce": False},

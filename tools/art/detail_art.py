@@ -126,7 +126,7 @@ def breaks():
 def frame_parts():
     box(D + "tab_nor.png", 118, 56, 14, (90, 60, 44, 255), GOLD, 2)
     box(D + "tab_sel.png", 118, 56, 14, (220, 140, 60, 255), (255, 230, 170, 255), 3)
-    box(D + "page_bg.png", 64, 64, 16, (40, 28, 24, 235), GOLD, 2)
+    box(D + "page_bg.png", 64, 64, 16, (40, 28, 24, 255), GOLD, 2)  # opaque: pop-ups stand on it too
     box(D + "btn_small.png", 64, 40, 14, (200, 120, 60, 255), BROWN, 3)
     box(D + "arm_empty.png", 64, 64, 14, (30, 24, 22, 200), (120, 100, 70, 255), 2)
     box(D + "arm_full.png", 64, 64, 14, (60, 44, 36, 240), GOLD, 2)

@@ -158,6 +158,9 @@ void signInLayer::buildSlot(int slot) {
         const int64_t n = row->intOr("itemNum");
         num->setVisible(n > 0);
         num->setString(std::to_string(n));
+        // A large amount ("200000") shrinks to its day rather than running into the next one.
+        const float w = num->getContentSize().width, room = day->getContentSize().width - 8;
+        num->setScale(w > room && w > 0 ? room / w : 1.0f);
     }
     centreIn(fw::ui::seekWidget(day.get(), "ItemIcon"), rewardIcon(*row, 0.9f, 0.26f, 0.9f));
     if (auto* bg = fw::ui::seekWidget(day.get(), "SignBg")) {
