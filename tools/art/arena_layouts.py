@@ -72,7 +72,8 @@ def record_row(y, title, name, x=200, value="0", gap=100):
 
 def main_ui():
     record = [
-        image("RecordBg", [320, 872], M + "record_bg.png", size=[620, 236], capInsets=[16, 16, 16, 16]),
+        # Its top edge just under the toolbar (986 of 1136).
+        image("RecordBg", [320, 868], M + "record_bg.png", size=[620, 228], capInsets=[16, 16, 16, 16]),
         image("BadgeIcon", [100, 900], M + "pingjia/huizhang1.png"),
         panel("Effect", [100, 900], [120, 120], anchor=[0.5, 0.5]),
         image("BadgeName", [100, 790], M + "pingjia/hz1.png"),

@@ -59,7 +59,7 @@ def gift_item():
     slots = []
     for n in range(1, 6):
         slots.append(image("Item_%d" % n, [62 + 90 * (n - 1), 56], G + "slot.png", size=[84, 84], children=[
-            bm("ItemNum", [68, 14], "1", z=2)]))
+            bm("ItemNum", [80, 14], "1", z=2, anchor=[1, 0.5])]))
     return doc(panel("OHGiftItem", [0, 0], [620, 150], [
         image("RowBg", [310, 75], G + "row_bg.png", size=[620, 150], capInsets=[24, 24, 24, 24]),
         outlined("titleTxt", [22, 124], "", 24, "#ffe9a8", [138, 65, 44, 255], 2, anchor=[0, 0.5]),
