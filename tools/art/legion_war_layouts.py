@@ -239,7 +239,7 @@ def reward_item():
         image("bgImg", [310, 60], L + "warReward/itemScore.png"),
         # Sized for the system font that stands for the unshipped bitmap font; the legion tab halves it.
         {"type": "TextBMFont", "name": "rankLabel", "position": [55, 60], "text": "",
-         "font": {"file": "num/warRewardNum.fnt", "size": 40}},
+         "font": {"file": "num/warRewardNum.fnt", "size": 32}},
         *items,
         small("getBtn", [555, 60], "领取", (100, 50)),
     ])
