@@ -72,7 +72,8 @@ def record_row(y, title, name, x=200, value="0", gap=100):
 
 def main_ui():
     record = [
-        image("RecordBg", [320, 872], M + "record_bg.png", size=[620, 236], capInsets=[16, 16, 16, 16]),
+        # Its top edge just under the toolbar (986 of 1136).
+        image("RecordBg", [320, 868], M + "record_bg.png", size=[620, 228], capInsets=[16, 16, 16, 16]),
         image("BadgeIcon", [100, 900], M + "pingjia/huizhang1.png"),
         panel("Effect", [100, 900], [120, 120], anchor=[0.5, 0.5]),
         image("BadgeName", [100, 790], M + "pingjia/hz1.png"),
@@ -157,15 +158,16 @@ def seek_ui():
 
 def tabs():
     return [
-        button("rankBtn", [120, 962], [180, 60], "排行榜", normal=R + "tab.png", pressed=R + "tab_sel.png"),
-        button("shopBtn", [320, 962], [180, 60], "荣誉商店", normal=R + "tab.png", pressed=R + "tab_sel.png"),
-        button("mainBtn", [520, 962], [180, 60], "竞技场", normal=R + "tab.png", pressed=R + "tab_sel.png"),
+        button("rankBtn", [120, 948], [180, 60], "排行榜", normal=R + "tab.png", pressed=R + "tab_sel.png"),
+        button("shopBtn", [320, 948], [180, 60], "荣誉商店", normal=R + "tab.png", pressed=R + "tab_sel.png"),
+        button("mainBtn", [520, 948], [180, 60], "竞技场", normal=R + "tab.png", pressed=R + "tab_sel.png"),
     ]
 
 
 def list_screen(name, header):
     main = panel("Panel_Main", [0, 0], [640, 1136], [
-        dict(image("bg1", [320, 140], R + "map_nine.png", size=[640, 856], capInsets=[14, 14, 14, 14]), anchor=[0.5, 0]),
+        # The top edge and the tabs stay clear of the toolbar over the screen's top.
+        dict(image("bg1", [320, 140], R + "map_nine.png", size=[640, 840], capInsets=[14, 14, 14, 14]), anchor=[0.5, 0]),
         dict(image("bg2", [320, 160], R + "nine_rank.png", size=[630, 686], capInsets=[14, 14, 14, 14]), anchor=[0.5, 0]),
         {"type": "ListView", "name": "ListView", "position": [15, 165], "size": [610, 676], "direction": "vertical",
          "itemMargin": 4, "bounce": False},

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the card detail pages' simple art: the page backdrop, tabs, panels and small buttons,
-the star slot, the lock box and its spinner, the arm slot looks, an icon per arm kind of the arm
-table (the one drawer of photo/itemIcon), the stunt tier and position marks, the break-through
-marks and the attribute marks, and the quality backgrounds of the large portrait. The quality
-frames are the forge art's, the large-tile frames and career badges the fight art's.
+the star slot, the lock box and its spinner, the radar chart's web, the arm slot looks, an icon per
+arm kind of the arm table (the one drawer of photo/itemIcon), the stunt tier and position marks,
+the break-through marks and the attribute marks, and the quality backgrounds of the large
+portrait. The quality frames are the forge art's, the large-tile frames and career badges the
+fight art's.
 
 Run from the repository root: python3 tools/art/detail_art.py. Only the standard library is used.
 """
@@ -134,7 +135,7 @@ def breaks():
 def frame_parts():
     box(D + "tab_nor.png", 118, 56, 14, (90, 60, 44, 255), GOLD, 2)
     box(D + "tab_sel.png", 118, 56, 14, (220, 140, 60, 255), (255, 230, 170, 255), 3)
-    box(D + "page_bg.png", 64, 64, 16, (40, 28, 24, 235), GOLD, 2)
+    box(D + "page_bg.png", 64, 64, 16, (40, 28, 24, 255), GOLD, 2)  # opaque: pop-ups stand on it too
     box(D + "btn_small.png", 64, 40, 14, (200, 120, 60, 255), BROWN, 3)
     box(D + "arm_empty.png", 64, 64, 14, (30, 24, 22, 200), (120, 100, 70, 255), 2)
     box(D + "arm_full.png", 64, 64, 14, (60, 44, 36, 240), GOLD, 2)
@@ -177,6 +178,25 @@ def book_and_reveal():
     box("res/Json/GetNewCard/info_bg.png", 64, 64, 18, (20, 14, 12, 200), GOLD, 2)
 
 
+def radar_web():
+    """The web under the radar chart: rings at a quarter of the top value each (70, drawn 84 px out)
+    along the chart's five axes, and the spokes."""
+    n, cx, cy = 180, 90, 90
+    axes = [math.radians(a) for a in (14.5, 90, 166, 237, 304.5)]
+
+    def ring(r):
+        return [(cx + r * math.cos(a), cy - r * math.sin(a)) for a in axes]
+    c = Canvas(n, n)
+    for k, shade in ((4, (70, 52, 40, 230)), (3, (52, 38, 30, 230)), (2, (70, 52, 40, 230)), (1, (52, 38, 30, 230))):
+        c.polygon(ring(84 * k / 4 + (2 if k == 4 else 0)), GOLD if k == 4 else (150, 120, 80, 255))
+        c.polygon(ring(84 * k / 4 - 1), shade)
+    for a in axes:
+        dx, dy = math.cos(a), -math.sin(a)
+        c.polygon([(cx - dy, cy + dx), (cx + dx * 84 - dy, cy + dy * 84 + dx),
+                   (cx + dx * 84 + dy, cy + dy * 84 - dx), (cx + dy, cy - dx)], (150, 120, 80, 255))
+    c.save(D + "radar_web.png")
+
+
 def main():
     for d in (D, S, A, Q, I, "res/Json/CardBook/", "res/Json/GetNewCard/"):
         os.makedirs(d, exist_ok=True)
@@ -186,6 +206,7 @@ def main():
     stunts()
     breaks()
     frame_parts()
+    radar_web()
     book_and_reveal()
 
 

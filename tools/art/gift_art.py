@@ -16,7 +16,7 @@ from pil_art import FONT, face, save  # noqa: E402
 
 GOLD = (232, 192, 110, 255)
 BROWN = (120, 60, 36, 255)
-DARK = (46, 26, 20, 235)
+DARK = (46, 26, 20, 255)  # opaque: the backdrop must not show through the panels
 
 
 def font(size):
@@ -164,6 +164,7 @@ def main():
     save(button(220, 72, "领取奖励", (60, 160, 60, 255), size=32), os.path.join(g, "firstCharge", "lingqu.png"))
     save(button(220, 72, "领取奖励", (60, 160, 60, 255), size=32, pressed=True), os.path.join(g, "firstCharge", "lingqu_p.png"))
     save(panel(600, 670), os.path.join(s, "board.png"))
+    save(panel(420, 230), os.path.join(s, "tips_bg.png"))
     save(day_tile(78, 88), os.path.join(s, "day_bg.png"))
     save(glow(84, 94), os.path.join(s, "can_sign.png"))
     save(check(52), os.path.join(s, "sign_over.png"))

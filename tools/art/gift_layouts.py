@@ -59,7 +59,7 @@ def gift_item():
     slots = []
     for n in range(1, 6):
         slots.append(image("Item_%d" % n, [62 + 90 * (n - 1), 56], G + "slot.png", size=[84, 84], children=[
-            bm("ItemNum", [68, 14], "1", z=2)]))
+            bm("ItemNum", [80, 14], "1", z=2, anchor=[1, 0.5])]))
     return doc(panel("OHGiftItem", [0, 0], [620, 150], [
         image("RowBg", [310, 75], G + "row_bg.png", size=[620, 150], capInsets=[24, 24, 24, 24]),
         outlined("titleTxt", [22, 124], "", 24, "#ffe9a8", [138, 65, 44, 255], 2, anchor=[0, 0.5]),
@@ -91,7 +91,8 @@ def sign_in():
     slots = []
     for i in range(1, 32):
         row, col = (i - 1) // 7, (i - 1) % 7
-        slots.append(panel("Item_%d" % i, [50 + col * 90, 652 - row * 100], [80, 92], anchor=[0.5, 0.5]))
+        # Seven 80-wide days 84 apart, centred on the 600-wide board (90 apart ran past its sides).
+        slots.append(panel("Item_%d" % i, [68 + col * 84, 652 - row * 100], [80, 92], anchor=[0.5, 0.5]))
     board = panel("Panel_Board", [20, 150], [600, 670], touchEnabled=True, children=[
         image("Board", [300, 335], S + "board.png"),
         outlined("Title", [300, 632], "每月签到", 30, "#ffe9a8", [138, 65, 44, 255], 2),
@@ -114,7 +115,7 @@ def sign_in_node():
     return doc(panel("SignInNode", [0, 0], [80, 92], anchor=[0.5, 0.5], children=[
         image("SignBg", [40, 46], S + "day_bg.png", touchEnabled=True),
         {"type": "Node", "name": "ItemIcon", "position": [40, 50], "z": 1},
-        bm("Label_ItemNum", [56, 16], "0", z=2),
+        bm("Label_ItemNum", [76, 16], "0", z=2, anchor=[1, 0.5]),
         image("VipIcon", [20, 78], S + "v1.png", visible=False, z=2),
         image("CanSignBg", [40, 46], S + "can_sign.png", visible=False, z=3),
         image("SignOverIcon", [40, 46], S + "sign_over.png", visible=False, z=4),

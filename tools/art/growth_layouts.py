@@ -240,9 +240,10 @@ def target():
                pressed="Json/GameBaseLayer/CardSelUI/btn_back.png"),
         text("TitleLabel", [320, 945], "选择强化卡牌", 32),
     ] + tabs + [
-        box("PagesBg", [10, 276], [620, 560], "#24170f", 235),
+        # Opaque and down past the totals: the strengthen tab beneath must not show through or below.
+        box("PagesBg", [10, 140], [620, 696], "#24170f", 255),
         {"type": "PageView", "name": "PageView", "position": [0, 470], "size": [640, 340], "children": pages},
-        box("Panel_Down", [0, 276], [640, 560], "#1c120c", 250),
+        box("Panel_Down", [0, 276], [640, 560], "#1c120c", 255),
         panel("TopBg2", [0, 830], [640, 4]),
         totals,
         button("BackBtn2", [570, 945], [110, 50], "关闭", normal="Json/GameBaseLayer/CardSelUI/btn_back.png",

@@ -141,7 +141,8 @@ def main():
     box("res/Json/SelectBeginCard/rename_bg.png", 540, 380, 28, (250, 240, 215, 255), (170, 120, 70, 255), 5)
 
     # team screen
-    box(G + "team_bg.png", 620, 780, 24, (60, 40, 32, 235), (200, 160, 90, 255), 4)
+    # Opaque: the backdrop picture must not show through the panels drawn on it.
+    box(G + "team_bg.png", 620, 780, 24, (60, 40, 32, 255), (200, 160, 90, 255), 4)
     box(G + "slot.png", 98, 275, 12, (110, 80, 60, 255), (210, 170, 100, 255), 3)
     c = Canvas(98, 275)
     c.rounded(0, 0, 98, 275, 10, (70, 50, 40, 255), (230, 190, 110, 255), 3)

@@ -174,7 +174,7 @@ def hall():
         ]),
     ])
     root = panel("LegionHallLayer", [0, 0], [640, 960], [
-        box("nine", [0, 100], [640, 660], "#24160d", 250),
+        box("nine", [0, 100], [640, 660], "#24160d", 255),
         tab("inofs_Btn", [90, 795], "信息", True), tab("member_Btn", [250, 795], "成员"), tab("chat_Btn", [410, 795], "聊天"),
         small("back_Btn", [570, 795], "返回", (100, 52)),
         info, bottom, box("MemberGrayBg", [10, 100], [620, 650], "#2a1a10", 200), member, chat, chat_list, chat_bottom,
@@ -189,7 +189,7 @@ def hall():
 
 def apply_layer():
     root = panel("ApplyLayer", [0, 0], [640, 960], [
-        box("nine", [0, 100], [640, 660], "#24160d", 250),
+        box("nine", [0, 100], [640, 660], "#24160d", 255),
         label("applyTitle", [40, 730], "申请列表", 28, "#ffd27a"),
         label("applylabel", [220, 730], "0/50", 24),
         small("back_Btn", [560, 730], "返回", (110, 52)),

@@ -30,7 +30,7 @@ def centred(d, xy, s, size, fill, stroke=0, stroke_fill=DARK):
     d.text(xy, s, font=font(size), fill=fill, anchor="mm", stroke_width=stroke, stroke_fill=stroke_fill)
 
 
-def plate(w, h, fill=(60, 34, 18, 235), border=GOLD, r=14):
+def plate(w, h, fill=(60, 34, 18, 255), border=GOLD, r=14):  # opaque: the camp must not show through
     return face(w, h, r, fill, border, 3, shine=False)
 
 

@@ -237,7 +237,9 @@ def reward_item():
     items = [panel("itemPnl_%d" % k, [110 + (k - 1) * 86, 18], [80, 80]) for k in range(1, 6)]
     root = panel("RewardItem_1", [0, 0], [620, 120], [
         image("bgImg", [310, 60], L + "warReward/itemScore.png"),
-        {"type": "TextBMFont", "name": "rankLabel", "position": [55, 60], "text": "", "font": {"file": "num/warRewardNum.fnt"}},
+        # Sized for the system font that stands for the unshipped bitmap font; the legion tab halves it.
+        {"type": "TextBMFont", "name": "rankLabel", "position": [55, 60], "text": "",
+         "font": {"file": "num/warRewardNum.fnt", "size": 32}},
         *items,
         small("getBtn", [555, 60], "领取", (100, 50)),
     ])

@@ -199,6 +199,7 @@ void cardDetailLayer::showStuntDetail(int64_t stuntId) {
     auto panel = app().loadCSBFile(kStuntPanel);
     if (!panel) return;
     panel->setName("StuntDetailPanel");
+    fw::ui::Widget::coverWindowWithBackdrops(panel.get());
     uiWidget()->addChild(panel, kStuntPanelZ);
     for (const char* hidden : {"UnLockBtn", "LockBtn"})
         if (auto* w = fw::ui::seekWidget(panel.get(), hidden)) w->setVisible(false);

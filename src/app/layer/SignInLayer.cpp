@@ -11,6 +11,7 @@
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/data/timeManager.h"
+#include "app/layer/stren/GrowthUi.h"
 #include "app/layerManager.h"
 #include "config.h"
 #include "engine/Actions.h"
@@ -158,6 +159,7 @@ void signInLayer::buildSlot(int slot) {
         const int64_t n = row->intOr("itemNum");
         num->setVisible(n > 0);
         num->setString(std::to_string(n));
+        growthui::fitWidth(num, day->getContentSize().width - 8);  // "200000" within its day
     }
     centreIn(fw::ui::seekWidget(day.get(), "ItemIcon"), rewardIcon(*row, 0.9f, 0.26f, 0.9f));
     if (auto* bg = fw::ui::seekWidget(day.get(), "SignBg")) {

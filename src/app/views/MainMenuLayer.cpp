@@ -234,8 +234,16 @@ void MainMenuLayer::onEnter() {
     if (auto* p = player())
         listeners_.add(p->addEventListener(EVENT_CODE::UPDATEROLE, [this](const fw::EventRecord&) { onToolBarUpdate(); }));
     tipsTimer_ = schedule([this](double) { setTips(); }, 1.0);
-    // A home entered again with its state unchanged publishes nothing: the tab follows the state now.
-    if (auto* manor = tab(7)) manor->setVisible(app().getLayerManager().getLayerState() == layerManager::STATE::MAIN);
+    // A home entered again with its state unchanged publishes nothing (its content layer set it
+    // before this toolbar was made, as after a pushed view): the tabs follow the state now.
+    const auto state = app().getLayerManager().getLayerState();
+    if (auto* manor = tab(7)) manor->setVisible(state == layerManager::STATE::MAIN);
+    if (!state) return;
+    for (int i = 1; i <= kTabCount; ++i)
+        if (auto* box = tab(i)) {
+            box->setSelected(i == *state);
+            box->setTouchEnabled(i != *state);
+        }
 }
 
 void MainMenuLayer::onExit() {

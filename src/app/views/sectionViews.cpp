@@ -12,6 +12,7 @@
 #include "app/data/mainPlayerDeps.h"
 #include "app/effect/UIEffect.h"
 #include "app/layer/atkPreLoadingLayer.h"
+#include "app/layer/stren/GrowthUi.h"
 #include "app/net/msgManager.h"
 #include "config.h"
 #include "engine/Actions.h"
@@ -54,10 +55,7 @@ void fillOne(fw::ui::Widget* item, int64_t type, int64_t id) {
                                        : Common::getMoneyIconByType(id));
     setText(child(item, "name"), row ? std::string(row->strOr("name")) : std::string());
     // A long name ("高级训练卷轴") shrinks to its tile rather than running into the next one.
-    if (auto* name = child(item, "name")) {
-        const float w = name->getContentSize().width, room = item->getContentSize().width - 4;
-        name->setScale(w > room && w > 0 ? room / w : 1.0f);
-    }
+    if (auto* name = child(item, "name")) growthui::fitWidth(name, item->getContentSize().width - 4);
     for (const char* n : {"grade", "career", "frame"}) show(child(item, n), card);
     const int64_t stars = card && row ? row->intOr("star") : 0;
     if (card && row) {

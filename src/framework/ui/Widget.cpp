@@ -180,18 +180,9 @@ void Widget::setWidgetScale(eng::Node* widget) {
     widget->setScale(win.height / 1136.0f);
     // The height-based scale leaves the window's sides uncovered: a backdrop as large as the whole
     // layout (the root's own colour or picture, or a dim panel over all of it) must reach them.
+    coverWindowWithBackdrops(widget);
     const eng::Size full = widget->getContentSize();
     const bool screenSized = full.width >= 640 && full.height >= 960;
-    auto stretch = [&](eng::Node* n, eng::Vec2 origin) {
-        auto* panel = dynamic_cast<Layout*>(n);
-        if (!panel) return;
-        const bool solid = panel->getBackGroundColorType() == Layout::BackGroundColorType::Solid;
-        // A picture only on a screen-sized layout: a dialog's own frame keeps its size.
-        if (!solid && (panel->getBackGroundImage().empty() || !screenSized)) return;
-        const eng::Size sz = panel->getContentSize();
-        if (origin.x <= 0 && origin.y <= 0 && origin.x + sz.width >= full.width && origin.y + sz.height >= full.height)
-            panel->setBackGroundColorCoversWindow(true);
-    };
     // A backdrop picture as large as the whole layout grows to the window's box too (its nine
     // slices or its picture stretched), so the screen beneath never shows at the sides.
     const float scale = widget->getScaleX();
@@ -208,12 +199,25 @@ void Widget::setWidgetScale(eng::Node* widget) {
         picture->setContentSize({x1 - x0, y1 - y0});
         picture->setPosition(x0 + a.x * (x1 - x0), y0 + a.y * (y1 - y0));
     };
-    stretch(widget, {0, 0});
-    for (const auto& child : widget->getChildren()) {
-        const eng::Rect box = child->getBoundingBox();
-        stretch(child.get(), box.origin);
-        widen(child.get(), box);
-    }
+    for (const auto& child : widget->getChildren()) widen(child.get(), child->getBoundingBox());
+}
+
+void Widget::coverWindowWithBackdrops(eng::Node* root) {
+    if (!root) return;
+    const eng::Size full = root->getContentSize();
+    const bool screenSized = full.width >= 640 && full.height >= 960;
+    auto stretch = [&](eng::Node* n, eng::Vec2 origin) {
+        auto* panel = dynamic_cast<Layout*>(n);
+        if (!panel) return;
+        const bool solid = panel->getBackGroundColorType() == Layout::BackGroundColorType::Solid;
+        // A picture only on a screen-sized layout: a dialog's own frame keeps its size.
+        if (!solid && (panel->getBackGroundImage().empty() || !screenSized)) return;
+        const eng::Size sz = panel->getContentSize();
+        if (origin.x <= 0 && origin.y <= 0 && origin.x + sz.width >= full.width && origin.y + sz.height >= full.height)
+            panel->setBackGroundColorCoversWindow(true);
+    };
+    stretch(root, {0, 0});
+    for (const auto& child : root->getChildren()) stretch(child.get(), child->getBoundingBox().origin);
 }
 
 Widget* seekWidget(eng::Node* root, std::string_view name) {

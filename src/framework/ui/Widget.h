@@ -64,6 +64,10 @@ public:
 
     // Anchor at the centre, position at the screen centre, uniform scale screen height / 1136.
     static void setWidgetScale(eng::Node* widget);
+    // A solid dim (or, on a screen-sized layout, a backdrop picture) of a panel as large as the
+    // whole layout at `root` fills the window wherever the layout is drawn: setWidgetScale does
+    // this for the layouts it fits, a pop-up laid into an already fitted screen calls it itself.
+    static void coverWindowWithBackdrops(eng::Node* root);
 
     // Timelines of the layout this widget is the root of (set by the loader).
     void setLayoutTimelines(std::shared_ptr<const LayoutTimelines> t) { timelines_ = std::move(t); }

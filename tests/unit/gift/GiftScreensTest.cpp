@@ -304,6 +304,37 @@ TEST_F(SignInFixture, DueSlotSignsOnceTheStateAnswerSaysSo) {
     }
 }
 
+// Seven days a row stand inside the board, and an amount as large as 400000 inside its day.
+TEST_F(SignInFixture, DaysFitTheBoardAndAmountsTheirDay) {
+    auto* layer = openCalendar();
+    ASSERT_NE(layer, nullptr);
+    loop.run(40);
+    auto* board = fw::ui::seekWidget(layer->uiWidget, "Panel_Board");
+    ASSERT_NE(board, nullptr);
+    const auto worldBox = [](eng::Node* n) {
+        const auto s = n->getContentSize();
+        const auto a = n->convertToWorldSpace({0, 0}), b = n->convertToWorldSpace({s.width, s.height});
+        return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    const eng::Rect inside = worldBox(board);
+    int amounts = 0;
+    for (int slot = 1; slot <= 31; ++slot) {
+        auto* d = day(layer, slot);
+        if (!d) continue;
+        const eng::Rect box = worldBox(d);
+        EXPECT_GE(box.minX(), inside.minX() - 0.5f) << slot;
+        EXPECT_LE(box.maxX(), inside.maxX() + 0.5f) << slot;
+        auto* num = fw::ui::seekWidget(d, "Label_ItemNum");
+        if (!num || !num->isVisible()) continue;
+        ++amounts;
+        const eng::Rect label = num->getBoundingBox();  // in the day's own space
+        EXPECT_GT(label.size.width, 0.0f) << slot;
+        EXPECT_GE(label.minX(), 0.0f) << slot;
+        EXPECT_LE(label.maxX(), d->getContentSize().width) << slot;
+    }
+    EXPECT_GT(amounts, 20);
+}
+
 TEST_F(SignInFixture, SignedAnswerMarksTheSlotAndPlaysTheStrip) {
     auto* layer = openCalendar();
     ASSERT_NE(layer, nullptr);

@@ -104,18 +104,26 @@ TEST_F(ToolbarTest, RoleSummaryBarsAndNumbers) {
     EXPECT_EQ(text("PlayerName"), "勇者");
 }
 
-TEST_F(ToolbarTest, ANewToolbarShowsTheManorTabOnlyInTheHomeStateAlreadySet) {
-    // A home entered again publishes no unchanged state; the new toolbar reads it.
+TEST_F(ToolbarTest, ANewToolbarMarksTheTabOfTheStateAlreadySet) {
+    // A home entered again publishes no unchanged state (its content layer set it before the new
+    // toolbar was made, as when the arm picker closes over the team screen); the new toolbar reads it.
     home();
     auto& lm = app().getLayerManager();
     lm.setState(layerManager::STATE::MAIN);
     auto again = MainMenuLayer::create();
     running()->addChild(again);
     EXPECT_TRUE(again->tab(7)->isVisible());
+    EXPECT_TRUE(again->tab(1)->isSelected());
     lm.setState(layerManager::STATE::MANOR);
     auto other = MainMenuLayer::create();
     running()->addChild(other);
     EXPECT_FALSE(other->tab(7)->isVisible());
+    lm.setState(layerManager::STATE::TEAM);
+    auto team = MainMenuLayer::create();
+    running()->addChild(team);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(team->tab(i)->isSelected(), i == 2) << i;
+    EXPECT_FALSE(team->tab(2)->isTouchEnabled());
+    EXPECT_TRUE(team->tab(1)->isTouchEnabled());
 }
 
 TEST_F(ToolbarTest, TheHomeTabClosesTheAttackPanelWithoutALayerChange) {

@@ -287,6 +287,38 @@ TEST(DefaultLook, AWidgetScaledScreensDimCoversTheWindow) {
     }
 }
 
+// A pop-up laid into a screen already fitted (the stunt detail over the growth hub): its dim too.
+TEST(DefaultLook, APopUpsDimInsideAFittedScreenCoversTheWindow) {
+    uitest::Stage stage;
+    const eng::Size win = eng::director().getWinSize();
+    auto screen = Layout::create();
+    screen->setContentSize({640, 960});
+    Widget::setWidgetScale(screen.get());
+    auto popup = Layout::create();
+    popup->setContentSize({640, 1136});
+    auto dim = Layout::create();
+    dim->setContentSize({640, 1136});
+    dim->setBackGroundColor({0, 0, 0});
+    dim->setBackGroundColorOpacity(140);
+    popup->addChild(dim.get());
+    auto frame = Layout::create();
+    frame->setContentSize({460, 300});
+    frame->setPosition(90, 450);
+    frame->setBackGroundColor({60, 40, 30});
+    popup->addChild(frame.get());
+    Widget::coverWindowWithBackdrops(popup.get());
+    screen->addChild(popup.get());
+    const auto recs = drawOf(stage, screen);
+    ASSERT_EQ(recs.size(), 2u);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const auto& p : recs[0].quad) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    EXPECT_LE(x0, 0.5f);
+    EXPECT_GE(x1, win.width - 0.5f);
+    EXPECT_LE(y0, 0.5f);
+    EXPECT_GE(y1, win.height - 0.5f);
+    EXPECT_FALSE(frame->backGroundColorCoversWindow());
+}
+
 // The same for a backdrop picture as large as the layout: it grows to the window, a smaller one not.
 TEST(DefaultLook, AWidgetScaledScreensBackdropPictureCoversTheWindow) {
     uitest::Stage stage;

@@ -75,6 +75,7 @@ void fillRewardSlot(fw::ui::Widget* slot, const db::RewardItem& reward, int64_t 
     if (count) {
         count->setString(std::to_string(reward.rewardNum));
         count->setVisible(reward.rewardNum != 1);
+        growthui::fitWidth(count, slot->getContentSize().width - 8);  // "10000" within its slot
     }
     slot->setVisible(true);
     slot->setTouchEnabled(true);

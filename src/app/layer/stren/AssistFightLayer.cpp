@@ -101,7 +101,8 @@ void assistFightLayer::onCardSel(int64_t pkgWid) {
             img->setVisible(true);
         }
     if (auto* shadow = find("RoleImgShadow")) shadow->setOpacity(150);
-    setText(find("RoleNameLabel"), std::string(card->getName()));
+    // The prompt gives way to the card: its name picture already names it.
+    if (auto* prompt = find("RoleNameLabel")) prompt->setVisible(false);
     if (auto* main = find("Panel_Main")) main->setVisible(true);
     const db::Row& row = card->getCardInfo();
     for (int k = 1; k <= 3; ++k)

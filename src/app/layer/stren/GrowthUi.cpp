@@ -31,6 +31,12 @@ void lockFor(fw::ui::Widget* button, double seconds) {
     button->runAction(eng::sequence(eng::delayTime(seconds), eng::callFunc([button] { button->setTouchEnabled(true); })));
 }
 
+void fitWidth(eng::Node* label, float room) {
+    if (!label) return;
+    const float w = label->getContentSize().width;
+    label->setScale(w > room && w > 0 ? room / w : 1.0f);
+}
+
 bool openPicker(eng::Node* picker, int z) {
     auto* scene = eng::director().getRunningScene();
     if (!scene || !picker) return false;

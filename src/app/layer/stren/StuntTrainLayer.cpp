@@ -346,6 +346,7 @@ fw::ui::Widget* stuntTrainLayer::openPanel() {
     auto panel = app().loadCSBFile(kDetailLayout);
     if (!panel) return nullptr;
     panel->setName("StuntDetailPanel");
+    fw::ui::Widget::coverWindowWithBackdrops(panel.get());
     detailPanel = panel.get();
     addChild(panel, kDetailZ);
     if (auto* center = child(detailPanel, "Panel_Center")) {
