@@ -23,8 +23,8 @@ public:
         if (!TTF_WasInit() && TTF_Init() != 0) PLOG_ERROR("engine") << "TTF_Init: " << TTF_GetError();
     }
     ~TtfFonts() override {
-        for (auto& [k, f] : opened_)
-            if (f) TTF_CloseFont(f);
+        for (auto& [path, face] : faces_)
+            if (face.font) TTF_CloseFont(face.font);
     }
 
     float lineWidth(std::string_view text, const std::string& font, float size) override {
@@ -68,36 +68,44 @@ public:
     }
 
 private:
+    // One open face per font file, whatever names lead to it and at whatever size: a face costs
+    // its tables and a glyph cache, and the missing fonts all fall back to the one system font.
+    // The face takes the size asked for when it is used.
+    struct Face {
+        TTF_Font* font = nullptr;
+        int pt = 0;
+    };
+
     TTF_Font* open(const std::string& font, float size) {
+        Face* face = faceFor(font);
+        if (!face || !face->font) return nullptr;
         const int pt = std::clamp(static_cast<int>(std::lround(size)), 1, 400);
-        auto key = std::make_pair(font, pt);
-        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-        TTF_Font* f = nullptr;
-        if (!font.empty()) {
-            std::string path = plat::FileUtils::instance().fullPathForFilename(font);
-            if (!path.empty()) f = openFile(path, pt);
-        }
-        if (!f) {
-            if (!font.empty() && !warned_.count(font)) {
-                warned_[font] = true;
-                PLOG_INFO("engine") << "font " << font << " not found; using the system CJK font";
-            }
-            f = openFile(kFallbackFont, pt);
-            if (!f && !warned_.count("")) {
-                warned_[""] = true;
-                PLOG_ERROR("engine") << "fallback font missing: " << kFallbackFont;
-            }
-        }
-        fonts_[key] = f;
-        return f;
+        if (face->pt != pt && TTF_SetFontSize(face->font, pt) == 0) face->pt = pt;
+        return face->pt == pt ? face->font : nullptr;
     }
 
-    // One open font per file and size, whatever names lead to it: the missing fonts all fall back
-    // to the one system font, which is large to open.
-    TTF_Font* openFile(const std::string& path, int pt) {
-        auto key = std::make_pair(path, pt);
-        if (auto it = opened_.find(key); it != opened_.end()) return it->second;
-        return opened_[key] = TTF_OpenFont(path.c_str(), pt);
+    Face* faceFor(const std::string& font) {
+        if (auto it = byName_.find(font); it != byName_.end()) return it->second;
+        Face* f = nullptr;
+        if (!font.empty()) {
+            std::string path = plat::FileUtils::instance().fullPathForFilename(font);
+            if (!path.empty()) f = openFile(path);
+        }
+        if (!f) {
+            if (!font.empty()) PLOG_INFO("engine") << "font " << font << " not found; using the system CJK font";
+            f = openFile(kFallbackFont);
+            if (!f) PLOG_ERROR("engine") << "fallback font missing: " << kFallbackFont;
+        }
+        return byName_[font] = f;
+    }
+
+    Face* openFile(const std::string& path) {
+        if (auto it = faces_.find(path); it != faces_.end()) return it->second.font ? &it->second : nullptr;
+        constexpr int kOpenSize = 24;
+        Face& face = faces_[path];
+        face.font = TTF_OpenFont(path.c_str(), kOpenSize);
+        face.pt = kOpenSize;
+        return face.font ? &face : nullptr;
     }
 
     // Draws one line in `c` over the pixels with the "over" operator (straight alpha).
@@ -131,9 +139,8 @@ private:
         SDL_FreeSurface(rgba);
     }
 
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;   // by the name asked for; not owned
-    std::map<std::pair<std::string, int>, TTF_Font*> opened_;  // by file; owned
-    std::map<std::string, bool> warned_;
+    std::map<std::string, Face*> byName_;  // the face each name asked for leads to; not owned
+    std::map<std::string, Face> faces_;    // by file; owned, each opened once (null: not readable)
 };
 
 }  // namespace
