@@ -14,6 +14,7 @@
 namespace eng {
 namespace {
 uint64_t nextRevision = 1;
+size_t liveTextureBytes = 0;
 constexpr png_uint_32 kMaxSide = 8192;
 
 // Every decoded image, whatever its format or its file name says, stays within this many pixels a
@@ -85,7 +86,10 @@ Texture::Texture(std::string name, int w, int h, std::vector<uint8_t> pixels)
     if (pixels_.size() != static_cast<size_t>(w_) * h_ * 4) pixels_.clear();
     placeholder_ = pixels_.empty();
     if (placeholder_ && (w_ <= 0 || h_ <= 0)) w_ = h_ = kPlaceholderSide;
+    liveTextureBytes += pixelBytes();
 }
+
+size_t Texture::liveBytes() { return liveTextureBytes; }
 
 const std::vector<uint8_t>& Texture::pixels() const {
     if (pixels_.empty() && readBack_) pixels_ = readBack_();
@@ -105,7 +109,7 @@ void Texture::keepPixels() {
     readBack_ = nullptr;
 }
 
-Texture::~Texture() = default;
+Texture::~Texture() { liveTextureBytes -= pixelBytes(); }
 
 Color4B Texture::pixel(int x, int y) const {
     if (placeholder_ || x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};

@@ -37,6 +37,8 @@ public:
     Color4B pixel(int x, int y) const;
     PixelFormat pixelFormat() const { return format_; }
     void setPixelFormat(PixelFormat f) { format_ = f; }
+    // Pixel bytes of every texture alive: images, text, copies made in code.
+    static size_t liveBytes();
     // Bumped when the pixels change, so renderers re-upload.
     uint64_t revision() const { return revision_; }
 

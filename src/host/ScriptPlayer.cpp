@@ -200,7 +200,8 @@ bool ScriptPlayer::run(const ScriptStep& s, double now) {
         case A::Memory: {
             const auto& cache = eng::textureCache();
             PLOG_INFO(kTag) << "memory " << s.text << ": " << memoryFigures() << "; textures " << (cache.bytes() >> 20)
-                            << " MB in " << cache.size() << " images, " << (cache.unusedBytes() >> 20) << " MB of them unused";
+                            << " MB in " << cache.size() << " images, " << (cache.unusedBytes() >> 20) << " MB of them unused; "
+                            << (eng::Texture::liveBytes() >> 20) << " MB of textures in all";
 #ifdef __SANITIZE_ADDRESS__
             // A sanitizer build prints where the heap in use was allocated (GAME_HEAP_PROFILE=1).
             if (std::getenv("GAME_HEAP_PROFILE")) __sanitizer_print_memory_profile(95, 60);
