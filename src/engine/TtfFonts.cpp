@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/Font.h"
 #include "engine/SdlRenderer.h"
@@ -23,8 +24,8 @@ public:
         if (!TTF_WasInit() && TTF_Init() != 0) PLOG_ERROR("engine") << "TTF_Init: " << TTF_GetError();
     }
     ~TtfFonts() override {
-        for (auto& [path, face] : faces_)
-            if (face.font) TTF_CloseFont(face.font);
+        for (auto& [path, file] : files_)
+            for (const Face& f : file.faces) TTF_CloseFont(f.font);
     }
 
     float lineWidth(std::string_view text, const std::string& font, float size) override {
@@ -68,44 +69,70 @@ public:
     }
 
 private:
-    // One open face per font file, whatever names lead to it and at whatever size: a face costs
-    // its tables and a glyph cache, and the missing fonts all fall back to the one system font.
-    // The face takes the size asked for when it is used.
+    // A few open faces per font file, whatever names lead to it, each taking the size asked for
+    // in turn: a face costs its tables and a glyph cache (the missing fonts all fall back to the
+    // one large system font), while changing a face's size drops its glyphs. Labels of a screen
+    // mostly come in two or three sizes in turn, each of which keeps its face.
+    static constexpr size_t kFacesPerFile = 3;
     struct Face {
-        TTF_Font* font = nullptr;
-        int pt = 0;
+        TTF_Font* font;
+        int pt;
+        uint64_t used;
+    };
+    struct File {
+        std::string path;
+        std::vector<Face> faces;
     };
 
     TTF_Font* open(const std::string& font, float size) {
-        Face* face = faceFor(font);
-        if (!face || !face->font) return nullptr;
         const int pt = std::clamp(static_cast<int>(std::lround(size)), 1, 400);
-        if (face->pt != pt && TTF_SetFontSize(face->font, pt) == 0) face->pt = pt;
-        return face->pt == pt ? face->font : nullptr;
+        File* file = fileFor(font, pt);
+        if (!file) return nullptr;
+        Face* face = faceOf(*file, pt);
+        if (!face) return nullptr;
+        face->used = ++uses_;
+        return face->font;
     }
 
-    Face* faceFor(const std::string& font) {
+    // The face at `pt`: one already there, a new one while the file has fewer than its share,
+    // else the least recently used one resized. Null when the file cannot be opened.
+    Face* faceOf(File& file, int pt) {
+        Face* oldest = nullptr;
+        for (Face& f : file.faces) {
+            if (f.pt == pt) return &f;
+            if (!oldest || f.used < oldest->used) oldest = &f;
+        }
+        if (file.faces.size() < kFacesPerFile) {
+            TTF_Font* f = TTF_OpenFont(file.path.c_str(), pt);
+            if (!f) return nullptr;
+            file.faces.push_back({f, pt, 0});
+            return &file.faces.back();
+        }
+        if (TTF_SetFontSize(oldest->font, pt) != 0) return nullptr;
+        oldest->pt = pt;
+        return oldest;
+    }
+
+    File* fileFor(const std::string& font, int pt) {
         if (auto it = byName_.find(font); it != byName_.end()) return it->second;
-        Face* f = nullptr;
+        File* f = nullptr;
         if (!font.empty()) {
             std::string path = plat::FileUtils::instance().fullPathForFilename(font);
-            if (!path.empty()) f = openFile(path);
+            if (!path.empty()) f = openFile(path, pt);
         }
         if (!f) {
             if (!font.empty()) PLOG_INFO("engine") << "font " << font << " not found; using the system CJK font";
-            f = openFile(kFallbackFont);
+            f = openFile(kFallbackFont, pt);
             if (!f) PLOG_ERROR("engine") << "fallback font missing: " << kFallbackFont;
         }
         return byName_[font] = f;
     }
 
-    Face* openFile(const std::string& path) {
-        if (auto it = faces_.find(path); it != faces_.end()) return it->second.font ? &it->second : nullptr;
-        constexpr int kOpenSize = 24;
-        Face& face = faces_[path];
-        face.font = TTF_OpenFont(path.c_str(), kOpenSize);
-        face.pt = kOpenSize;
-        return face.font ? &face : nullptr;
+    // The file once it opens as a font (tried once per path); null when it does not.
+    File* openFile(const std::string& path, int pt) {
+        auto [it, fresh] = files_.try_emplace(path, File{path, {}});
+        if (fresh) faceOf(it->second, pt);
+        return it->second.faces.empty() ? nullptr : &it->second;
     }
 
     // Draws one line in `c` over the pixels with the "over" operator (straight alpha).
@@ -139,8 +166,9 @@ private:
         SDL_FreeSurface(rgba);
     }
 
-    std::map<std::string, Face*> byName_;  // the face each name asked for leads to; not owned
-    std::map<std::string, Face> faces_;    // by file; owned, each opened once (null: not readable)
+    std::map<std::string, File*> byName_;  // the file each name asked for leads to; not owned
+    std::map<std::string, File> files_;    // by path; owns the faces
+    uint64_t uses_ = 0;
 };
 
 }  // namespace

@@ -453,16 +453,16 @@ int openCount(const std::string& path) {
 }
 }  // namespace
 
-// The text service opens a font file once for every size and draws and measures at each size
-// what a face opened at that size does, whatever size came before.
-TEST(SdlRenderer, OneFaceServesEverySizeAndDrawsAsAFaceOfThatSize) {
+// The text service opens a font file a few times for any number of sizes and draws and measures
+// at each size what a face opened at that size does, whatever sizes came before.
+TEST(SdlRenderer, FewFacesServeEverySizeAndDrawAsAFaceOfThatSize) {
     const std::string path = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no system CJK font";
     EngineFiles files;
     installTrueTypeFonts();
     const int before = openCount(path);
     const std::string text = "中文 Ab9";
-    for (int pt : {20, 33, 20, 48, 33}) {
+    for (int pt : {20, 33, 20, 48, 33, 16, 60, 24, 20, 48}) {
         SCOPED_TRACE(pt);
         TextStyle st;
         st.font = "Font/none.ttf";
@@ -489,6 +489,6 @@ TEST(SdlRenderer, OneFaceServesEverySizeAndDrawsAsAFaceOfThatSize) {
         SDL_FreeSurface(ref);
         TTF_CloseFont(own);
     }
-    EXPECT_EQ(openCount(path), before + 1);
+    EXPECT_LE(openCount(path), before + 3);  // six sizes
     setFontService(nullptr);
 }
