@@ -1,10 +1,14 @@
 // Frame cost of a busy screen: 1,000 nodes, 200 of them running actions, updated and drawn
-// through the headless renderer. The empty-scene frame is the baseline of the same run.
+// through the headless renderer. The empty-scene frame is the baseline of the same run. And the
+// cost of a label's text with the TrueType service.
 #include <benchmark/benchmark.h>
+
+#include <array>
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -54,10 +58,26 @@ void frames(benchmark::State& state, Ptr<Scene> scene) {
     director().reset();
 }
 
+// Laying out and rendering a label's text with the system CJK font, three sizes in turn as a
+// screen's labels come (the sizes share one face).
+void BM_TextThreeSizesInTurn(benchmark::State& state) {
+    installTrueTypeFonts();
+    const std::string text = "玩家等级 10 金币 2,450";
+    TextStyle st;
+    int i = 0;
+    for (auto _ : state) {
+        st.size = static_cast<float>(std::array{20, 24, 30}[i++ % 3]);
+        const auto lines = wrapText(text, st.font, st.size, 200);
+        benchmark::DoNotOptimize(fonts().render(lines, st, {200, fonts().lineHeight(st.font, st.size) * lines.size()}));
+    }
+    setFontService(nullptr);
+}
+
 void BM_EmptySceneFrame(benchmark::State& state) { frames(state, Scene::create()); }
 void BM_Frame1000Nodes200Actions(benchmark::State& state) { frames(state, busyScene()); }
 
 }  // namespace
 
 BENCHMARK(BM_EmptySceneFrame);
+BENCHMARK(BM_TextThreeSizesInTurn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame1000Nodes200Actions)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/Font.h"
@@ -161,7 +162,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    alive_.reset();  // uploaded textures go with the renderer
+    // Uploaded textures go with the renderer: the images whose only copy they are take it back.
+    for (Texture* t : std::exchange(held_, {})) t->keepPixels();
+    alive_.reset();
     for (auto* t : targetPool_) SDL_DestroyTexture(t);
     for (const Solid& s : solids_) SDL_DestroyTexture(s.texture);
     for (auto& [key, e] : scaled_)
@@ -238,20 +241,47 @@ SDL_Texture* SdlRenderer::upload(Texture& tex) {
     const uint64_t key = (serial_ << 40) ^ tex.revision();
     if (void* n = tex.native(key)) return static_cast<SDL_Texture*>(n);
     const int w = tex.width(), h = tex.height();
-    SDL_Texture* t = SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+    // A software texture is plain memory that can be read back, so it is the image's one copy.
+    SDL_Texture* t = SDL_CreateTexture(r_, kTargetFormat, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
+    const std::vector<uint8_t>& rgba = tex.pixels();
     // In the target's layout, so that software blits need no conversion.
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, tex.pixels().data(), w * 4, kTargetFormat, px.data(), w * 4);
-    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    void* into = nullptr;
+    int pitch = 0;
+    if (software_ && SDL_LockTexture(t, nullptr, &into, &pitch) == 0) {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, kTargetFormat, into, pitch);
+        SDL_UnlockTexture(t);
+    } else {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, kTargetFormat, px.data(), w * 4);
+        SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    auto ink = std::make_shared<Ink>(inkOf(tex.pixels().data(), w, h));
+    auto ink = std::make_shared<Ink>(inkOf(rgba.data(), w, h));
     SDL_SetTextureUserData(t, ink.get());
     std::weak_ptr<int> alive = alive_;
-    tex.setNative(std::shared_ptr<void>(t, [alive, ink](void* p) {
-                      if (alive.lock()) SDL_DestroyTexture(static_cast<SDL_Texture*>(p));
-                  }),
-                  key);
+    Texture* held = software_ && !tex.isPlaceholder() ? &tex : nullptr;
+    std::function<std::vector<uint8_t>()> readBack;
+    if (held) {
+        held_.insert(held);
+        readBack = [t, w, h] {
+            std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+            void* from = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(t, nullptr, &from, &pitch) == 0) {
+                SDL_ConvertPixels(w, h, kTargetFormat, from, pitch, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4);
+                SDL_UnlockTexture(t);
+            }
+            return out;
+        };
+    }
+    tex.setNative(std::shared_ptr<void>(t,
+                                        [this, alive, ink, held](void* p) {
+                                            if (!alive.lock()) return;
+                                            if (held) held_.erase(held);
+                                            SDL_DestroyTexture(static_cast<SDL_Texture*>(p));
+                                        }),
+                  key, std::move(readBack));
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Renderer.h"
@@ -105,6 +106,7 @@ private:
     float scale_ = 1;
     uint64_t serial_ = 0;
     std::shared_ptr<int> alive_;
+    std::unordered_set<Texture*> held_;  // images whose pixels only this renderer's textures hold
     std::vector<PxRect> clips_;
     struct StencilLevel {
         SDL_Texture* mask = nullptr;

@@ -14,6 +14,7 @@
 namespace eng {
 namespace {
 uint64_t nextRevision = 1;
+size_t liveTextureBytes = 0;
 constexpr png_uint_32 kMaxSide = 8192;
 
 // Every decoded image, whatever its format or its file name says, stays within this many pixels a
@@ -83,20 +84,44 @@ constexpr int kPlaceholderSide = 64;
 Texture::Texture(std::string name, int w, int h, std::vector<uint8_t> pixels)
     : name_(std::move(name)), w_(w), h_(h), pixels_(std::move(pixels)), revision_(nextRevision++) {
     if (pixels_.size() != static_cast<size_t>(w_) * h_ * 4) pixels_.clear();
-    if (pixels_.empty() && (w_ <= 0 || h_ <= 0)) w_ = h_ = kPlaceholderSide;
+    placeholder_ = pixels_.empty();
+    if (placeholder_ && (w_ <= 0 || h_ <= 0)) w_ = h_ = kPlaceholderSide;
+    liveTextureBytes += pixelBytes();
 }
 
-Texture::~Texture() = default;
+size_t Texture::liveBytes() { return liveTextureBytes; }
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (pixels_.empty() && readBack_) pixels_ = readBack_();
+    return pixels_;
+}
+
+void Texture::setNative(std::shared_ptr<void> native, uint64_t revision, std::function<std::vector<uint8_t>()> readBack) {
+    if (!readBack) pixels();  // the copy being replaced may be the only one
+    native_ = std::move(native);
+    nativeRevision_ = revision;
+    readBack_ = std::move(readBack);
+    if (readBack_ && !placeholder_) std::vector<uint8_t>().swap(pixels_);
+}
+
+void Texture::keepPixels() {
+    pixels();
+    readBack_ = nullptr;
+}
+
+Texture::~Texture() { liveTextureBytes -= pixelBytes(); }
 
 Color4B Texture::pixel(int x, int y) const {
-    if (pixels_.empty() || x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * w_ + x) * 4];
+    if (placeholder_ || x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
+    const uint8_t* p = &pixels()[(static_cast<size_t>(y) * w_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
 Texture& Texture::greyCopy() {
     if (grey_) return *grey_;
-    std::vector<uint8_t> g = pixels_;
+    const bool held = holdsPixels();
+    std::vector<uint8_t> g = pixels();
+    if (!held && readBack_) std::vector<uint8_t>().swap(pixels_);
     for (size_t i = 0; i + 3 < g.size(); i += 4) {
         const int v = std::min(255, (g[i] + g[i + 1] + g[i + 2]) * 2 / 5);
         g[i] = g[i + 1] = g[i + 2] = static_cast<uint8_t>(v);
@@ -170,7 +195,7 @@ Texture* TextureCache::getTextureForKey(const std::string& path) const {
 
 namespace {
 bool unused(const Ptr<Texture>& t) { return t->referenceCount() == 1; }
-size_t pixelBytes(const Texture& t) { return t.pixels().size(); }
+size_t pixelBytes(const Texture& t) { return t.pixelBytes(); }
 }  // namespace
 
 size_t TextureCache::unusedBytes() const {

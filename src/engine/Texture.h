@@ -27,11 +27,18 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     Size size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
-    bool isPlaceholder() const { return pixels_.empty(); }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    bool isPlaceholder() const { return placeholder_; }
+    // Read back from the renderer's copy when the texture let its own go (see setNative).
+    const std::vector<uint8_t>& pixels() const;
+    // What the pixels take wherever they are held: w*h*4, 0 for a placeholder.
+    size_t pixelBytes() const { return placeholder_ ? 0 : static_cast<size_t>(w_) * h_ * 4; }
+    // Whether the texture holds its pixels itself (false once handed to a renderer that keeps them).
+    bool holdsPixels() const { return !pixels_.empty(); }
     Color4B pixel(int x, int y) const;
     PixelFormat pixelFormat() const { return format_; }
     void setPixelFormat(PixelFormat f) { format_ = f; }
+    // Pixel bytes of every texture alive: images, text, copies made in code.
+    static size_t liveBytes();
     // Bumped when the pixels change, so renderers re-upload.
     uint64_t revision() const { return revision_; }
 
@@ -39,17 +46,20 @@ public:
     // kept. Made once and kept with the texture.
     Texture& greyCopy();
 
-    // A renderer's uploaded copy, released with the texture.
-    void setNative(std::shared_ptr<void> native, uint64_t revision) {
-        native_ = std::move(native);
-        nativeRevision_ = revision;
-    }
+    // A renderer's uploaded copy, released with the texture. With `readBack`, which gives the
+    // pixels from that copy, the texture frees its own: an image is then held once, not twice.
+    void setNative(std::shared_ptr<void> native, uint64_t revision,
+                   std::function<std::vector<uint8_t>()> readBack = nullptr);
+    // Takes the pixels back from the renderer's copy before the renderer goes.
+    void keepPixels();
     void* native(uint64_t revision) const { return nativeRevision_ == revision ? native_.get() : nullptr; }
 
 private:
     std::string name_;
     int w_, h_;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    std::function<std::vector<uint8_t>()> readBack_;
+    bool placeholder_;
     PixelFormat format_ = PixelFormat::RGBA8888;
     uint64_t revision_;
     Ptr<Texture> grey_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/Font.h"
 #include "engine/SdlRenderer.h"
@@ -23,8 +24,8 @@ public:
         if (!TTF_WasInit() && TTF_Init() != 0) PLOG_ERROR("engine") << "TTF_Init: " << TTF_GetError();
     }
     ~TtfFonts() override {
-        for (auto& [k, f] : opened_)
-            if (f) TTF_CloseFont(f);
+        for (auto& [path, file] : files_)
+            for (const Face& f : file.faces) TTF_CloseFont(f.font);
     }
 
     float lineWidth(std::string_view text, const std::string& font, float size) override {
@@ -68,36 +69,70 @@ public:
     }
 
 private:
+    // A few open faces per font file, whatever names lead to it, each taking the size asked for
+    // in turn: a face costs its tables and a glyph cache (the missing fonts all fall back to the
+    // one large system font), while changing a face's size drops its glyphs. Labels of a screen
+    // mostly come in two or three sizes in turn, each of which keeps its face.
+    static constexpr size_t kFacesPerFile = 3;
+    struct Face {
+        TTF_Font* font;
+        int pt;
+        uint64_t used;
+    };
+    struct File {
+        std::string path;
+        std::vector<Face> faces;
+    };
+
     TTF_Font* open(const std::string& font, float size) {
         const int pt = std::clamp(static_cast<int>(std::lround(size)), 1, 400);
-        auto key = std::make_pair(font, pt);
-        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-        TTF_Font* f = nullptr;
+        File* file = fileFor(font, pt);
+        if (!file) return nullptr;
+        Face* face = faceOf(*file, pt);
+        if (!face) return nullptr;
+        face->used = ++uses_;
+        return face->font;
+    }
+
+    // The face at `pt`: one already there, a new one while the file has fewer than its share,
+    // else the least recently used one resized. Null when the file cannot be opened.
+    Face* faceOf(File& file, int pt) {
+        Face* oldest = nullptr;
+        for (Face& f : file.faces) {
+            if (f.pt == pt) return &f;
+            if (!oldest || f.used < oldest->used) oldest = &f;
+        }
+        if (file.faces.size() < kFacesPerFile) {
+            TTF_Font* f = TTF_OpenFont(file.path.c_str(), pt);
+            if (!f) return nullptr;
+            file.faces.push_back({f, pt, 0});
+            return &file.faces.back();
+        }
+        if (TTF_SetFontSize(oldest->font, pt) != 0) return nullptr;
+        oldest->pt = pt;
+        return oldest;
+    }
+
+    File* fileFor(const std::string& font, int pt) {
+        if (auto it = byName_.find(font); it != byName_.end()) return it->second;
+        File* f = nullptr;
         if (!font.empty()) {
             std::string path = plat::FileUtils::instance().fullPathForFilename(font);
             if (!path.empty()) f = openFile(path, pt);
         }
         if (!f) {
-            if (!font.empty() && !warned_.count(font)) {
-                warned_[font] = true;
-                PLOG_INFO("engine") << "font " << font << " not found; using the system CJK font";
-            }
+            if (!font.empty()) PLOG_INFO("engine") << "font " << font << " not found; using the system CJK font";
             f = openFile(kFallbackFont, pt);
-            if (!f && !warned_.count("")) {
-                warned_[""] = true;
-                PLOG_ERROR("engine") << "fallback font missing: " << kFallbackFont;
-            }
+            if (!f) PLOG_ERROR("engine") << "fallback font missing: " << kFallbackFont;
         }
-        fonts_[key] = f;
-        return f;
+        return byName_[font] = f;
     }
 
-    // One open font per file and size, whatever names lead to it: the missing fonts all fall back
-    // to the one system font, which is large to open.
-    TTF_Font* openFile(const std::string& path, int pt) {
-        auto key = std::make_pair(path, pt);
-        if (auto it = opened_.find(key); it != opened_.end()) return it->second;
-        return opened_[key] = TTF_OpenFont(path.c_str(), pt);
+    // The file once it opens as a font (tried once per path); null when it does not.
+    File* openFile(const std::string& path, int pt) {
+        auto [it, fresh] = files_.try_emplace(path, File{path, {}});
+        if (fresh) faceOf(it->second, pt);
+        return it->second.faces.empty() ? nullptr : &it->second;
     }
 
     // Draws one line in `c` over the pixels with the "over" operator (straight alpha).
@@ -131,9 +166,9 @@ private:
         SDL_FreeSurface(rgba);
     }
 
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;   // by the name asked for; not owned
-    std::map<std::pair<std::string, int>, TTF_Font*> opened_;  // by file; owned
-    std::map<std::string, bool> warned_;
+    std::map<std::string, File*> byName_;  // the file each name asked for leads to; not owned
+    std::map<std::string, File> files_;    // by path; owns the faces
+    uint64_t uses_ = 0;
 };
 
 }  // namespace

@@ -4,6 +4,12 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/common_interface_defs.h>
+#endif
 #include <sstream>
 
 #include "engine/Director.h"
@@ -37,19 +43,36 @@ bool seen(const eng::Node& n) {
     return std::abs(t.a * t.d - t.b * t.c) > 1e-6f && drawnOpaque(n);
 }
 
-// "rss N MB, peak N MB" of this process, from the kernel's status lines (VmRSS, VmHWM).
+// Bytes the heap has handed out and not had back, or -1 where the allocator does not say.
+double heapInUse() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+#else
+    return -1;
+#endif
+}
+
+// "rss N MB, peak N MB" of this process, from the kernel's status lines (VmRSS, VmHWM), then
+// where the resident pages are (anonymous, mapped files) and the heap's share of them.
 std::string memoryFigures() {
     std::ifstream in("/proc/self/status");
-    long rss = -1, peak = -1;
+    long rss = -1, peak = -1, anon = -1, file = -1;
     for (std::string line; std::getline(in, line);) {
-        long* into = line.rfind("VmRSS:", 0) == 0 ? &rss : line.rfind("VmHWM:", 0) == 0 ? &peak : nullptr;
-        if (into) *into = std::strtol(line.c_str() + 6, nullptr, 10);
+        long* into = line.rfind("VmRSS:", 0) == 0     ? &rss
+                     : line.rfind("VmHWM:", 0) == 0   ? &peak
+                     : line.rfind("RssAnon:", 0) == 0 ? &anon
+                     : line.rfind("RssFile:", 0) == 0 ? &file
+                                                      : nullptr;
+        if (into) *into = std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
     }
     if (rss < 0 || peak < 0) return "unknown (no /proc/self/status)";
     std::ostringstream o;
     o.setf(std::ios::fixed);
     o.precision(1);
     o << "rss " << rss / 1024.0 << " MB, peak " << peak / 1024.0 << " MB";
+    if (anon >= 0 && file >= 0) o << " (anonymous " << anon / 1024.0 << ", files " << file / 1024.0 << ")";
+    if (const double heap = heapInUse(); heap >= 0) o << ", heap in use " << heap / (1 << 20) << " MB";
     return o.str();
 }
 
@@ -177,7 +200,12 @@ bool ScriptPlayer::run(const ScriptStep& s, double now) {
         case A::Memory: {
             const auto& cache = eng::textureCache();
             PLOG_INFO(kTag) << "memory " << s.text << ": " << memoryFigures() << "; textures " << (cache.bytes() >> 20)
-                            << " MB in " << cache.size() << " images, " << (cache.unusedBytes() >> 20) << " MB of them unused";
+                            << " MB in " << cache.size() << " images, " << (cache.unusedBytes() >> 20) << " MB of them unused; "
+                            << (eng::Texture::liveBytes() >> 20) << " MB of textures in all";
+#ifdef __SANITIZE_ADDRESS__
+            // A sanitizer build prints where the heap in use was allocated (GAME_HEAP_PROFILE=1).
+            if (std::getenv("GAME_HEAP_PROFILE")) __sanitizer_print_memory_profile(95, 60);
+#endif
             return true;
         }
     }

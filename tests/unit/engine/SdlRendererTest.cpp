@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <tuple>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -665,4 +667,97 @@ TEST(SdlRenderer, NineSliceSeamsShowNothingBeneath) {
             }
             EXPECT_EQ(holes, 0);
         }
+}
+
+// A software target's texture is the image's one copy: the image lets its own pixels go once
+// uploaded, gives them back unchanged when read (the grey look is made from them), takes them
+// back when the renderer goes, and draws the same on the next renderer.
+TEST(SdlRenderer, UploadedImagesAreHeldOnceAndDrawTheSame) {
+    Shot s(320, 480);
+    patternPng(s.files, "p.png", 32, 32);
+    int w = 0, h = 0;
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(TextureCache::decode(*plat::FileUtils::instance().getDataFromFile("p.png"), w, h, file));
+    auto scene = Scene::create();
+    auto sp = Sprite::create("p.png");
+    sp->setPosition(200, 300);
+    sp->setScale(3);
+    scene->addChild(sp);
+    const Ptr<Texture> tex = textureCache().addImage("p.png");
+    const size_t cached = textureCache().bytes();
+    s.take(scene.get(), "first.png");
+    const Ptr<Texture> first = s.image;
+    EXPECT_FALSE(tex->holdsPixels());
+    EXPECT_EQ(textureCache().bytes() - first->pixelBytes(), cached);  // the bound counts the pixels wherever they are
+    EXPECT_EQ(tex->pixels(), file);
+
+    Texture plain("plain", w, h, file);
+    auto grey = Sprite::create("p.png");
+    grey->setGrey(true);
+    grey->setPosition(400, 300);
+    scene->addChild(grey);
+    s.take(scene.get(), "grey.png");
+    EXPECT_EQ(tex->greyCopy().pixels(), plain.greyCopy().pixels());
+    grey->removeFromParent();
+
+    s.r = SdlRenderer::createOffscreen(320, 480);  // the first renderer and its textures go
+    ASSERT_TRUE(s.r);
+    director().setRenderer(s.r.get());
+    EXPECT_TRUE(tex->holdsPixels());
+    EXPECT_EQ(tex->pixels(), file);
+    s.take(scene.get(), "second.png");
+    EXPECT_FALSE(tex->holdsPixels());
+    EXPECT_EQ(offPixels(*s.image, *first), 0);
+}
+
+namespace {
+// Open descriptors of the file at `path`: SDL_ttf keeps a face's file open while the face lives.
+int openCount(const std::string& path) {
+    int n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        n += std::filesystem::read_symlink(fd.path(), ec) == path;
+    }
+    return n;
+}
+}  // namespace
+
+// The text service opens a font file a few times for any number of sizes and draws and measures
+// at each size what a face opened at that size does, whatever sizes came before.
+TEST(SdlRenderer, FewFacesServeEverySizeAndDrawAsAFaceOfThatSize) {
+    const std::string path = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no system CJK font";
+    EngineFiles files;
+    installTrueTypeFonts();
+    const int before = openCount(path);
+    const std::string text = "中文 Ab9";
+    for (int pt : {20, 33, 20, 48, 33, 16, 60, 24, 20, 48}) {
+        SCOPED_TRACE(pt);
+        TextStyle st;
+        st.font = "Font/none.ttf";
+        st.size = static_cast<float>(pt);
+        st.color = {255, 255, 255};
+        const float width = fonts().lineWidth(text, st.font, st.size);
+        const Ptr<Texture> got = fonts().render({text}, st, {width, fonts().lineHeight(st.font, st.size)});
+        TTF_Font* own = TTF_OpenFont(path.c_str(), pt);
+        ASSERT_TRUE(own && got);
+        int ow = 0, oh = 0;
+        TTF_SizeUTF8(own, text.c_str(), &ow, &oh);
+        EXPECT_EQ(width, static_cast<float>(ow));
+        EXPECT_EQ(fonts().lineHeight(st.font, st.size), static_cast<float>(TTF_FontLineSkip(own)));
+        SDL_Surface* drawn = TTF_RenderUTF8_Blended(own, text.c_str(), {255, 255, 255, 255});
+        ASSERT_TRUE(drawn);
+        SDL_Surface* ref = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(drawn);
+        ASSERT_TRUE(ref);
+        int off = 0;
+        for (int y = 0; y < std::min(ref->h, got->height()); ++y)
+            for (int x = 0; x < std::min(ref->w, got->width()); ++x)
+                off += static_cast<const uint8_t*>(ref->pixels)[y * ref->pitch + x * 4 + 3] != got->pixel(x, y).a;
+        EXPECT_EQ(off, 0);
+        SDL_FreeSurface(ref);
+        TTF_CloseFont(own);
+    }
+    EXPECT_LE(openCount(path), before + 3);  // six sizes
+    setFontService(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "TableTestSupport.h"
 #include "app/data/db/RewardItem.h"
@@ -165,4 +166,36 @@ TEST(TableEngine, BadRowsAreReportedAndSkipped) {
     EXPECT_FALSE(t.row(8)->has("name"));
     EXPECT_EQ(log.count("table badrows"), 6);  // five per-row lines, then a total
     EXPECT_EQ(log.count("7 bad rows in all"), 1);
+}
+
+// A row keeps its texts side by side: each field reads back exactly, a copy is a row of its own
+// (run-time fields included), and a walk visits every field with its value.
+TEST(TableEngine, RowsKeepEachTextApartAndCopyWhole) {
+    db::Row row(7);
+    const std::string longText = "一段比短字符串缓冲长得多的中文说明文字";
+    row.addDesignField("zName", db::Value(longText));
+    row.addDesignField("aEmpty", db::Value(std::string()));
+    row.addDesignField("mLevel", db::Value(int64_t{-3}));
+    row.addDesignField("bTag", db::Value(std::string("ab")));
+    row.seal();
+    ASSERT_TRUE(row.setRuntime("count", db::Value(std::string("x"))));
+    db::Row copy = row;
+    ASSERT_TRUE(copy.setRuntime("count", 5));
+    for (const db::Row* r : {&row, &copy}) {
+        EXPECT_EQ(r->getString("zName"), longText);
+        EXPECT_EQ(r->getString("aEmpty"), "");
+        EXPECT_EQ(r->getString("bTag"), "ab");
+        EXPECT_EQ(r->getInt("mLevel"), -3);
+        EXPECT_EQ(r->getString("mLevel"), std::nullopt);
+        EXPECT_EQ(r->getInt("zName"), std::nullopt);
+    }
+    EXPECT_EQ(row.getString("count"), "x");
+    EXPECT_EQ(copy.getInt("count"), 5);
+    std::map<std::string, db::Value> seen;
+    row.forEachField([&](db::FieldName f, const db::Value& v) { seen.emplace(std::string(f.str()), v); });
+    EXPECT_EQ(seen, (std::map<std::string, db::Value>{{"zName", longText},
+                                                     {"aEmpty", std::string()},
+                                                     {"mLevel", int64_t{-3}},
+                                                     {"bTag", std::string("ab")},
+                                                     {"count", std::string("x")}}));
 }
