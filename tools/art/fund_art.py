@@ -92,7 +92,7 @@ def main(out):
     # Growth fund.
     put(fl + "title.png", ribbon(320, 70, "开服基金"))
     put(fl + "map_nine.png", panel(120, 120, (52, 30, 24, 235)))
-    put(fl + "top_bg.png", panel(600, 200, (88, 40, 30, 240)))
+    put(fl + "top_bg.png", panel(600, 200, (88, 40, 30, 255)))
     put(fl + "digit.png", face(80, 96, 12, (40, 20, 16, 255), GOLD, 3, shine=True))
     put(fl + "slot.png", panel(620, 130, (80, 50, 34, 240), r=16))
     yet = stamp(110, 70, "已领取", (80, 210, 90, 255))

@@ -85,7 +85,7 @@ def fund_layer():
             image("topBg", [320, 105], FL + "top_bg.png"),
             text("wealTitle", [320, 176], "全服已购买人数", 26, "#ffe9a8"),
         ] + digits + [
-            button("wealBuy", [560, 78], [130, 56], "购买", normal=FL + "btn_gold.png", pressed=FL + "btn_gold_p.png"),
+            button("wealBuy", [540, 78], [130, 56], "购买", normal=FL + "btn_gold.png", pressed=FL + "btn_gold_p.png"),
         ], visible=False),
         {"type": "ListView", "name": "FundList", "position": [0, 114], "size": [640, 370], "direction": "vertical",
          "itemMargin": 6, "bounce": False},

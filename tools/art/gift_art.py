@@ -16,7 +16,7 @@ from pil_art import FONT, face, save  # noqa: E402
 
 GOLD = (232, 192, 110, 255)
 BROWN = (120, 60, 36, 255)
-DARK = (46, 26, 20, 235)
+DARK = (46, 26, 20, 255)
 
 
 def font(size):

@@ -23,10 +23,14 @@ def backdrop(w, h, top, bottom):
     d = ImageDraw.Draw(img)
     for y in range(h):
         t = y / h
-        d.line([(0, y), (w, y)], fill=tuple(int(top[k] * (1 - t) + bottom[k] * t) for k in range(3)) + (245,))
+        d.line([(0, y), (w, y)], fill=tuple(int(top[k] * (1 - t) + bottom[k] * t) for k in range(3)) + (255,))
+    # The sparkles are blended in: drawn straight they would punch see-through holes in the face.
+    dots = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    dd = ImageDraw.Draw(dots)
     for k in range(40):
         x, y = (k * 97) % w, (k * 53) % h
-        d.ellipse((x, y, x + 3, y + 3), fill=(255, 230, 160, 90))
+        dd.ellipse((x, y, x + 3, y + 3), fill=(255, 230, 160, 90))
+    img.alpha_composite(dots)
     d.rounded_rectangle((0, 0, w - 1, h - 1), 24, outline=GOLD, width=5)
     mask = Image.new("L", (w, h), 0)
     ImageDraw.Draw(mask).rounded_rectangle((0, 0, w - 1, h - 1), 24, fill=255)

@@ -74,7 +74,8 @@ def colour_button(n):
 def chatting():
     faces = ["happy", "angry", "sorrow", "glad", "logy"]
     normal = panel("NormalPanel", [0, 140], [640, 640], tag=901, children=[
-        {"type": "ListView", "name": "ChatList", "tag": 902, "position": [0, 140], "size": [640, 500],
+        # Inside the window's border: the rows are as wide as the list.
+        {"type": "ListView", "name": "ChatList", "tag": 902, "position": [16, 140], "size": [608, 500],
          "direction": "vertical", "itemMargin": 6, "bounce": False},
         image("FieldBg", [250, 92], C + "field_bg.png", size=[470, 52]),
         dict({"type": "TextField", "name": "ChatField", "tag": 1001, "position": [24, 92], "size": [440, 44],

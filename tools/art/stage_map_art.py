@@ -217,12 +217,13 @@ def node_icon(kind):
 
 
 def money_icon(kind):
-    """The crystal of the award banner."""
+    """The crystal of the award banner, also the crystal reward of task rows and growth costs."""
     s = 64
     img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    rgb = (100, 190, 240)
-    d.polygon([(32, 4), (58, 24), (32, 60), (6, 24)], fill=rgb + (255,), outline=(40, 60, 120, 255))
+    # Purple like the role summary's crystal mark: drawn blue it read as diamonds.
+    rgb = (200, 110, 240)
+    d.polygon([(32, 4), (58, 24), (32, 60), (6, 24)], fill=rgb + (255,), outline=(110, 40, 150, 255))
     d.polygon([(32, 4), (44, 24), (32, 60), (20, 24)], fill=tuple(min(255, v + 40) for v in rgb) + (255,))
     return img
 

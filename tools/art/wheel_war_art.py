@@ -61,7 +61,7 @@ def rank_bg(path, fill, border):
 
 def main(out):
     b = os.path.join(out, "Json", "BattleAmongScene")
-    save(face(610, 600, 20, (58, 36, 24, 225), GOLD, 3, shine=False), os.path.join(b, "panel_bg.png"))
+    save(face(610, 600, 20, (58, 36, 24, 255), GOLD, 3, shine=False), os.path.join(b, "panel_bg.png"))
     save(face(576, 106, 14, (92, 60, 38, 235), (170, 130, 80, 255), 2, shine=False), os.path.join(b, "item_bg.png"))
     save(face(118, 60, 14, (176, 74, 40, 255), (255, 214, 140, 255), 3), os.path.join(b, "btn.png"))
     save(face(118, 60, 14, (130, 52, 28, 255), (255, 214, 140, 255), 3, shine=False), os.path.join(b, "btn_p.png"))

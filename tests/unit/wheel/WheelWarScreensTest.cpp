@@ -313,6 +313,12 @@ TEST_F(WheelScreens, RescueGroupsShowTheirStateAndThePickerListsTheFreeCardsOfTh
     ASSERT_EQ(members->getItems().size(), 2u);
     EXPECT_FALSE(members->getItems()[0]->isTouchEnabled());  // 19 active: in colour and inert
     EXPECT_TRUE(members->getItems()[1]->isTouchEnabled());
+    // Kind 323 has no name picture: its name in text, greyed like the cell, and no picture that
+    // would draw its file name.
+    auto* name = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(members->getItems()[1], "CardNameText"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getString(), db::cardDef().row(323)->strOr("name"));
+    EXPECT_EQ(name->getTextColor(), (eng::Color3B{114, 114, 114}));
     wheel({{"succ", 0}, {"msgtype", 2}, {"self", {{"rescue_team", {19, 20}}}}});
     group5 = list->getItems()[4];
     EXPECT_EQ(dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(group5, "LabelNumber"))->getTextColor(), (eng::Color3B{23, 163, 39}));
