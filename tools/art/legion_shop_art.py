@@ -69,16 +69,6 @@ def figure(path):
     save(img, path)
 
 
-def stamina(path):
-    """A green drop with a lightning mark: stamina."""
-    s = 80
-    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    d.ellipse((6, 6, s - 7, s - 7), fill=(70, 170, 80, 255), outline=(30, 80, 36, 255), width=4)
-    d.polygon([(44, 14), (26, 44), (38, 44), (32, 66), (54, 34), (42, 34), (48, 14)], fill=(255, 240, 140, 255))
-    save(img, path)
-
-
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "build/res"
     L = os.path.join(out, "Json", "LegionScene")
@@ -102,7 +92,7 @@ def main():
     save(panel_face(560, 380), os.path.join(W, "box_bg.png"))
     save(chest(1, ""), os.path.join(W, "box_icon.png"))
     save(face(180, 64, 18, (60, 130, 210, 255), (230, 240, 255, 255), 2), os.path.join(W, "btn_ok.png"))
-    stamina(os.path.join(out, "Json", "MainFrame", "button_spirit_normal.png"))
+    # The stamina icon is the task rewards' (wheel_task_art draws it).
 
 
 if __name__ == "__main__":

@@ -106,9 +106,7 @@ def main():
                        ("tupo", "突破任务"), ("half", "半价商店")):
         save(word(130, 36, text, (220, 200, 170, 255)), os.path.join(r, "btn_%s_nor.png" % stem))
         save(word(130, 36, text, (255, 240, 200, 255)), os.path.join(r, "btn_%s_pre.png" % stem))
-    e = os.path.join(out, "Json", "DoubleElevenLayer")
-    save(word(130, 36, "充值返利", (220, 200, 170, 255)), os.path.join(e, "btn_rebate_nor.png"))
-    save(word(130, 36, "充值返利", (255, 240, 200, 255)), os.path.join(e, "btn_rebate_pre.png"))
+    # The month celebration's rebate tab is the web event's (fund_art draws it).
     save(panel(600, 468), os.path.join(r, "discount_bg.png"))
     save(panel(420, 280), os.path.join(r, "verify_bg.png"))
     save(panel(600, 130, (60, 34, 24, 235), GOLD, 18), os.path.join(r, "row_bg.png"))

@@ -57,7 +57,8 @@ def mail_goods():
     return doc(panel("MailRTemplate", [0, 0], [640, 960], [
         image("PanelBg", [320, 460], M + "panel_bg.png", size=[600, 440], touchEnabled=True),
         text("PanelTitle", [320, 648], "邮件内容", 28),
-        dict(text("text", [50, 616], "", 22, "#fff2cc", outline=False), anchor=[0, 1], autoSize=False,
+        # Dark on the light paper of the panel.
+        dict(text("text", [50, 616], "", 22, "#5a2c14", outline=False), anchor=[0, 1], autoSize=False,
              size=[540, 170]),
         left(text("ItemTitle", [50, 424], "附件", 22)),
         {"type": "ListView", "name": "Item_ListView", "position": [50, 300], "size": [540, 100],

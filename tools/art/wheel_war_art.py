@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Draws the wheel-war screens' pictures into the build's resource folder: panel and list item
 backgrounds, buttons and tabs, card slots with their add mark, the portrait frame and an empty
-head, a star, the title plate, the backgrounds of ranks 1 to 3 and the search caption.
+head, a star, the title plate and the backgrounds of ranks 1 to 3 (the search caption is the
+arena's).
 
-Usage: wheel_war_art.py OUT_DIR TABLE_DIR (Pillow; the texts use the system CJK font).
+Usage: wheel_war_art.py OUT_DIR TABLE_DIR (Pillow).
 """
 import os
 import sys
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pil_art import FONT, face, save  # noqa: E402
+from pil_art import face, save  # noqa: E402
 
 GOLD = (230, 190, 110, 255)
 BROWN = (110, 60, 30, 255)
@@ -46,14 +47,6 @@ def head(path):
     save(img, path)
 
 
-def caption(path, text):
-    font = ImageFont.truetype(FONT, 30)
-    img = Image.new("RGBA", (320, 52), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    d.text((160, 26), text, font=font, fill=(255, 236, 170, 255), anchor="mm", stroke_width=2, stroke_fill=BROWN)
-    save(img, path)
-
-
 def rank_bg(path, fill, border):
     img = face(576, 106, 14, fill, border, 4)
     save(img, path)
@@ -76,7 +69,7 @@ def main(out):
     rank_bg(os.path.join(b, "bg_Rank1.png"), (200, 150, 40, 255), (255, 236, 150, 255))
     rank_bg(os.path.join(b, "bg_Rank2.png"), (150, 156, 170, 255), (235, 240, 250, 255))
     rank_bg(os.path.join(b, "bg_Rank3.png"), (160, 96, 50, 255), (240, 190, 140, 255))
-    caption(os.path.join(out, "Json", "Pvp", "souxunduishou.png"), "正在搜寻对手…")
+    # The search overlay's caption is the arena's (arena_art draws it).
 
 
 if __name__ == "__main__":

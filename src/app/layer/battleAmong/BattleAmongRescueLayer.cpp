@@ -19,6 +19,8 @@
 namespace {
 constexpr eng::Color4B kOutline{125, 78, 63, 255};
 constexpr eng::Color3B kActive{23, 163, 39}, kInactive{114, 114, 114};
+// A greyed name in text: light enough to read over the greyed portrait.
+constexpr eng::Color3B kGreyedName{200, 200, 200};
 constexpr float kCellScale = 0.9f, kGradeScale = 0.8f;
 constexpr const char* kBorders = "Json/cardTemplate/typeBorder/";
 
@@ -86,7 +88,7 @@ eng::Ptr<fw::ui::Widget> BattleAmongRescueLayer::memberCell(const db::Row& relat
             auto name = fw::ui::Text::create(std::string(row->strOr("name")), TTF_FILE::FZDH, 24);
             name->setName("CardNameText");
             name->enableOutline(kOutline, 2);
-            if (!active) name->setTextColor(kInactive);
+            if (!active) name->setTextColor(kGreyedName);
             name->setPosition(nameAt.x, nameAt.y);
             art->addChild(name);
         }
