@@ -21,6 +21,14 @@ size_t nextLen(std::string_view s, size_t i) {
     return i + n > s.size() ? 1 : n;
 }
 
+// Punctuation that ends a phrase and so never starts a line.
+bool closesPhrase(std::string_view cp) {
+    static constexpr std::string_view kClosing[] = {"，", "。", "、", "！", "？", "；", "：", "）", "」", "』", "》", "…"};
+    for (auto c : kClosing)
+        if (cp == c) return true;
+    return cp == "," || cp == "." || cp == "!" || cp == "?" || cp == ")" || cp == ":" || cp == ";";
+}
+
 class ApproxFonts final : public FontService {
 public:
     float lineWidth(std::string_view text, const std::string&, float size) override {
@@ -61,34 +69,48 @@ std::vector<std::string> wrapText(std::string_view text, const std::string& font
         if (maxWidth <= 0) {
             lines.emplace_back(para);
         } else {
-            // Greedy fill, measuring code point by code point.
+            // Greedy fill, measuring code point by code point. A line may break at a space (which the
+            // break eats) or next to a wide character, never inside a run of ASCII such as "X100",
+            // nor before closing punctuation.
             std::string line;
             float width = 0;
-            size_t lastSpace = std::string::npos;
+            size_t breakAt = std::string::npos;
+            bool breakEatsSpace = false, prevAscii = false, prevSpace = false;
             for (size_t i = 0; i < para.size();) {
                 size_t n = nextLen(para, i);
                 std::string_view cp = para.substr(i, n);
+                const bool space = cp == " ", ascii = n == 1 && !space;
+                const bool breakBefore = !line.empty() && !space && !prevSpace && !(ascii && prevAscii) && !closesPhrase(cp);
                 float cw = f.lineWidth(cp, font, size);
                 if (width + cw > maxWidth && !line.empty()) {
-                    if (lastSpace != std::string::npos && cp != " ") {
-                        std::string rest = line.substr(lastSpace + 1);
-                        line.resize(lastSpace);
+                    if (!space && !breakBefore && breakAt != std::string::npos && breakAt > 0) {
+                        std::string rest = line.substr(breakAt + (breakEatsSpace ? 1 : 0));
+                        line.resize(breakAt);
                         lines.push_back(line);
                         line = rest;
                     } else {
                         lines.push_back(line);
                         line.clear();
                     }
-                    lastSpace = std::string::npos;
+                    breakAt = std::string::npos;
                     width = f.lineWidth(line, font, size);
-                    if (cp == " " && line.empty()) {  // a break eats the space
+                    if (space && line.empty()) {  // a break eats the space
                         i += n;
+                        prevAscii = prevSpace = false;
                         continue;
                     }
                 }
-                if (cp == " ") lastSpace = line.size();
+                if (space) {
+                    breakAt = line.size();
+                    breakEatsSpace = true;
+                } else if (breakBefore && !line.empty()) {
+                    breakAt = line.size();
+                    breakEatsSpace = false;
+                }
                 line += cp;
                 width += cw;
+                prevAscii = ascii;
+                prevSpace = space;
                 i += n;
             }
             lines.push_back(line);

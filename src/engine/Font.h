@@ -44,8 +44,9 @@ FontService& fonts();
 // Installs a service (nullptr: the approximate one). Returns the previous one.
 std::unique_ptr<FontService> setFontService(std::unique_ptr<FontService> s);
 
-// Splits UTF-8 text into lines: at '\n', and where a line would pass `maxWidth` (> 0): after the
-// last space when the line has one, else between characters.
+// Splits UTF-8 text into lines: at '\n', and where a line would pass `maxWidth` (> 0): at the
+// last space or next to the last wide character, keeping runs of ASCII ("X100") whole and
+// closing punctuation on its line; else between characters.
 std::vector<std::string> wrapText(std::string_view text, const std::string& font, float size, float maxWidth);
 
 }  // namespace eng

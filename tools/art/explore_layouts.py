@@ -228,7 +228,7 @@ def buy():
         text("BuyTitle", [250, 400], "购买探索值", 28, GOLD),
         check("tsValCheckBtn", [50, 330], 1, "探索值（5个/5钻石）"),
         check("tsMaxCheckBtn", [50, 270], 2, "上限+5（100钻石）"),
-        btn("minusOneBtn", [90, 200], [70, 50], "-1"),
+        btn("minusOneBtn", [90, 200], [70, 50], "－1"),
         image("NumBg", [220, 200], E + "num_bg.png", size=[150, 50]),
         text("buyNum", [220, 200], "5", 26, "#ffffff"),
         btn("addOneBtn", [350, 200], [70, 50], "+1"),

@@ -92,7 +92,7 @@ def main(out):
     # Growth fund.
     put(fl + "title.png", ribbon(320, 70, "开服基金"))
     put(fl + "map_nine.png", panel(120, 120, (52, 30, 24, 235)))
-    put(fl + "top_bg.png", panel(600, 200, (88, 40, 30, 240)))
+    put(fl + "top_bg.png", panel(600, 200, (88, 40, 30, 255)))
     put(fl + "digit.png", face(80, 96, 12, (40, 20, 16, 255), GOLD, 3, shine=True))
     put(fl + "slot.png", panel(620, 130, (80, 50, 34, 240), r=16))
     yet = stamp(110, 70, "已领取", (80, 210, 90, 255))
@@ -104,9 +104,12 @@ def main(out):
     put(de + "nine.png", panel(120, 120, (52, 28, 40, 235)))
     put(de + "title.png", ribbon(420, 72, "节日狂欢", (150, 30, 60, 240)))
     put(de + "title_arbor.png", ribbon(420, 72, "植树节狂欢", (40, 120, 60, 240)))
-    for name in ("daily", "rush", "point", "rebate"):
+    for name in ("daily", "rush", "point"):
         put(de + "btn_%s_nor.png" % name, button(150, 58, (92, 58, 38, 255)))
         put(de + "btn_%s_pre.png" % name, button(150, 58, (196, 70, 40, 255)))
+    # The rebate tab carries its word: the month celebration lays the same picture over a blank tab.
+    put(de + "btn_rebate_nor.png", label(button(150, 58, (92, 58, 38, 255)), "充值返利", 24, fill=(220, 200, 170, 255)))
+    put(de + "btn_rebate_pre.png", label(button(150, 58, (196, 70, 40, 255)), "充值返利", 24, fill=(255, 240, 200, 255)))
     put(de + "btn_grey.png", button(140, 56, (110, 110, 110, 255)))
     put(de + "btn_grey_p.png", button(140, 56, (110, 110, 110, 255), True))
     put(de + "row.png", panel(620, 150, (80, 44, 40, 240), r=16))

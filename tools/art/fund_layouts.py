@@ -85,7 +85,7 @@ def fund_layer():
             image("topBg", [320, 105], FL + "top_bg.png"),
             text("wealTitle", [320, 176], "全服已购买人数", 26, "#ffe9a8"),
         ] + digits + [
-            button("wealBuy", [560, 78], [130, 56], "购买", normal=FL + "btn_gold.png", pressed=FL + "btn_gold_p.png"),
+            button("wealBuy", [540, 78], [130, 56], "购买", normal=FL + "btn_gold.png", pressed=FL + "btn_gold_p.png"),
         ], visible=False),
         {"type": "ListView", "name": "FundList", "position": [0, 114], "size": [640, 370], "direction": "vertical",
          "itemMargin": 6, "bounce": False},
@@ -111,7 +111,7 @@ def double_eleven():
     tabs = [tab("CheckBox_%d" % k, [10 + 155 * (k - 1) + 75, 540], t, DE + n + "_nor.png", DE + n + "_pre.png",
                 "Image_Tips", size=(150, 58))
             for k, t, n in [(1, "每日任务", "btn_daily"), (2, "限时抢购", "btn_rush"), (3, "积分商店", "btn_point"),
-                            (4, "充值返利", "btn_rebate")]]
+                            (4, "", "btn_rebate")]]  # the rebate tab's picture carries its word
     for t in tabs:
         t["anchor"] = [0.5, 0]
     verify = panel("buyVerify", [120, 330], [400, 300], [

@@ -91,6 +91,7 @@ def main():
     save(panel_face(560, 380), os.path.join(W, "box_bg.png"))
     save(chest(1, ""), os.path.join(W, "box_icon.png"))
     save(face(180, 64, 18, (60, 130, 210, 255), (230, 240, 255, 255), 2), os.path.join(W, "btn_ok.png"))
+    # The stamina icon is the task rewards' (wheel_task_art draws it).
 
 
 if __name__ == "__main__":

@@ -25,6 +25,17 @@ def shade():
     return panel("shade", [0, 0], [640, 960], bgColor="#000000", bgOpacity=120, touchEnabled=True)
 
 
+# The legion scene rolls its war marquee in a strip 210 px below the top of the screen, above every
+# screen of the scene: these screens sit lower, so their title row stays readable under it.
+BELOW_MARQUEE = 48
+
+
+def lowered(widgets):
+    for w in widgets:
+        w["position"] = [w["position"][0], w["position"][1] - BELOW_MARQUEE]
+    return widgets
+
+
 def tab(name, pos, title, selected=False):
     return {"type": "CheckBox", "name": name, "position": pos, "size": [150, 56], "selected": selected,
             "images": {"background": TAB_N, "cross": TAB_S}, "children": [text("Title", [75, 28], title, 26)]}
@@ -52,8 +63,7 @@ def donation():
         x = BAR_X + BAR_W * need / 2300.0
         chests.append(image("box_%d" % i, [round(x), 655], D + "chesticon%02d_close.png" % i, touchEnabled=True))
         chests.append(text("need_%d" % i, [round(x), 612], str(need), 18, "#ffe27a"))
-    root = panel("Donation", [0, 0], [640, 960], [
-        shade(),
+    root = panel("Donation", [0, 0], [640, 960], [shade()] + lowered([
         image("bg", [320, 462], D + "bg.png", size=[620, 720]),
         text("title", [320, 792], "许愿池", 32),
         image("role", [105, 712], "photo/imgs/normal/408.png"),
@@ -71,7 +81,7 @@ def donation():
         *donation_column(2, "crystal", 320, "水晶捐献", 2),
         *donation_column(3, "diamond", 525, "钻石捐献", 3),
         button("closeBtn", [570, 792], [100, 52], "返回"),
-    ])
+    ]))
     return doc(root)
 
 
@@ -89,8 +99,7 @@ def army_shop():
         button("buyBtn", [230, 375], [140, 56], "购买"),
         button("cancelBtn", [410, 375], [140, 56], "取消"),
     ])
-    root = panel("ArmyShop", [0, 0], [640, 960], [
-        shade(),
+    root = panel("ArmyShop", [0, 0], [640, 960], [shade()] + lowered([
         image("minBg", [320, 445], L + "nine.png", size=[620, 690]),
         tab("shopBtn", [100, 795], "军团商店", True),
         tab("limitBtn", [260, 795], "限时商店"),
@@ -99,8 +108,7 @@ def army_shop():
         label("donationTitle", [40, 132], "我的贡献", 22, "#e8d2b0"),
         image("iconImg", [160, 132], "photo/moneyIcon2/money34.png"),
         label("labelNum", [185, 132], "0", 24, "#ffe27a"),
-        verify,
-    ])
+    ]) + [verify])
     return doc(root)
 
 

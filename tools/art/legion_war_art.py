@@ -176,7 +176,7 @@ def main():
     ImageDraw.Draw(ring).ellipse((2, 2, 107, 107), outline=GOLD, width=4)
     save(ring, p(W + "badge_ring.png"))
     # Detail and rewards.
-    save(plate(64, 64, (36, 22, 13, 240)), p(L + "nine.png"))
+    # The legion screens' nine-slice backdrop is the shop's (legion_shop_art draws it).
     save(plate(600, 104, (70, 46, 26, 235)), p(L + "warReward/rankRow.png"))
     save(plate(610, 114, (58, 36, 20, 235)), p(L + "warReward/itemScore.png"))
     save(plate(610, 114, (40, 52, 70, 235), (160, 190, 230, 255)), p(L + "warReward/itemReward.png"))

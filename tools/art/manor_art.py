@@ -202,7 +202,9 @@ def main():
     save(title("官印"), m + "guanyin.png")
     save(title("特权"), m + "tequan.png")
     icons = "photo/moneyIcon2/"
-    for mid, rgb, glyph in ((2, (110, 200, 230), "晶"), (7, (90, 200, 120), "药"), (11, (150, 100, 60), "木"),
+    # Crystal (2) and cure potions (7) have their drawers elsewhere (stage_map_art, wheel_task_art):
+    # two drawers of one file left the build order to choose the picture.
+    for mid, rgb, glyph in ((11, (150, 100, 60), "木"),
                             (12, (150, 150, 160), "铁"), (13, (200, 160, 200), "布"), (14, (130, 120, 110), "石"),
                             (15, (70, 80, 110), "玄"), (16, (230, 200, 150), "丝"), (17, (150, 110, 170), "奇"),
                             (19, (200, 120, 60), "令")):

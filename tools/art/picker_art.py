@@ -53,7 +53,7 @@ def main():
     button(G + "btn_type.png", 150, 54, (250, 210, 120, 255), (200, 130, 50, 255))
     button(G + "btn_back.png", 110, 54, (120, 170, 220, 255), (50, 90, 160, 255))
     button(G + "btn_pick.png", 170, 58, (250, 220, 150, 255), (210, 150, 70, 255))
-    box("res/Json/TaskScene/map_nine.png", 48, 48, 12, (52, 36, 30, 250), GOLD, 2)
+    box("res/Json/TaskScene/map_nine.png", 48, 48, 12, (52, 36, 30, 255), GOLD, 2)
     top = Canvas(640, 230)
     top.vgradient(0, 0, 640, 230, (110, 70, 50, 255), (60, 36, 28, 255))
     top.rounded(6, 6, 628, 218, 14, (0, 0, 0, 0), GOLD, 3)

@@ -23,10 +23,14 @@ def backdrop(w, h, top, bottom):
     d = ImageDraw.Draw(img)
     for y in range(h):
         t = y / h
-        d.line([(0, y), (w, y)], fill=tuple(int(top[k] * (1 - t) + bottom[k] * t) for k in range(3)) + (245,))
+        d.line([(0, y), (w, y)], fill=tuple(int(top[k] * (1 - t) + bottom[k] * t) for k in range(3)) + (255,))
+    # The sparkles are blended in: drawn straight they would punch see-through holes in the face.
+    dots = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    dd = ImageDraw.Draw(dots)
     for k in range(40):
         x, y = (k * 97) % w, (k * 53) % h
-        d.ellipse((x, y, x + 3, y + 3), fill=(255, 230, 160, 90))
+        dd.ellipse((x, y, x + 3, y + 3), fill=(255, 230, 160, 90))
+    img.alpha_composite(dots)
     d.rounded_rectangle((0, 0, w - 1, h - 1), 24, outline=GOLD, width=5)
     mask = Image.new("L", (w, h), 0)
     ImageDraw.Draw(mask).rounded_rectangle((0, 0, w - 1, h - 1), 24, fill=255)
@@ -102,6 +106,7 @@ def main():
                        ("tupo", "突破任务"), ("half", "半价商店")):
         save(word(130, 36, text, (220, 200, 170, 255)), os.path.join(r, "btn_%s_nor.png" % stem))
         save(word(130, 36, text, (255, 240, 200, 255)), os.path.join(r, "btn_%s_pre.png" % stem))
+    # The month celebration's rebate tab is the web event's (fund_art draws it).
     save(panel(600, 468), os.path.join(r, "discount_bg.png"))
     save(panel(420, 280), os.path.join(r, "verify_bg.png"))
     save(panel(600, 130, (60, 34, 24, 235), GOLD, 18), os.path.join(r, "row_bg.png"))

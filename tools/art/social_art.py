@@ -21,7 +21,7 @@ COLOURS = [(227, 96, 96), (217, 124, 15), (218, 175, 3), (80, 174, 16), (96, 217
 
 def parchment(w, h):
     """A light paper face with a brown border, for backdrops that scale as nine-slices."""
-    img = face(w, h, 18, (236, 214, 170, 245), BROWN, 4, shine=False)
+    img = face(w, h, 18, (236, 214, 170, 255), BROWN, 4, shine=False)
     d = ImageDraw.Draw(img)
     d.rounded_rectangle((10, 10, w - 11, h - 11), 12, outline=(190, 150, 100, 255), width=2)
     return img

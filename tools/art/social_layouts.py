@@ -57,7 +57,8 @@ def mail_goods():
     return doc(panel("MailRTemplate", [0, 0], [640, 960], [
         image("PanelBg", [320, 460], M + "panel_bg.png", size=[600, 440], touchEnabled=True),
         text("PanelTitle", [320, 648], "邮件内容", 28),
-        dict(text("text", [50, 616], "", 22, "#fff2cc", outline=False), anchor=[0, 1], autoSize=False,
+        # Dark on the light paper of the panel.
+        dict(text("text", [50, 616], "", 22, "#5a2c14", outline=False), anchor=[0, 1], autoSize=False,
              size=[540, 170]),
         left(text("ItemTitle", [50, 424], "附件", 22)),
         {"type": "ListView", "name": "Item_ListView", "position": [50, 300], "size": [540, 100],
@@ -74,7 +75,8 @@ def colour_button(n):
 def chatting():
     faces = ["happy", "angry", "sorrow", "glad", "logy"]
     normal = panel("NormalPanel", [0, 140], [640, 640], tag=901, children=[
-        {"type": "ListView", "name": "ChatList", "tag": 902, "position": [0, 140], "size": [640, 500],
+        # Inside the window's border: the rows are as wide as the list.
+        {"type": "ListView", "name": "ChatList", "tag": 902, "position": [16, 140], "size": [608, 500],
          "direction": "vertical", "itemMargin": 6, "bounce": False},
         image("FieldBg", [250, 92], C + "field_bg.png", size=[470, 52]),
         dict({"type": "TextField", "name": "ChatField", "tag": 1001, "position": [24, 92], "size": [440, 44],

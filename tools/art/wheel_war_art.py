@@ -3,7 +3,7 @@
 backgrounds, buttons and tabs, card slots with their add mark, the portrait frame and an empty
 head, a star, the title plate and the backgrounds of ranks 1 to 3 (the search caption is the arena's).
 
-Usage: wheel_war_art.py OUT_DIR TABLE_DIR (Pillow; the texts use the system CJK font).
+Usage: wheel_war_art.py OUT_DIR TABLE_DIR (Pillow).
 """
 import os
 import sys
@@ -53,7 +53,7 @@ def rank_bg(path, fill, border):
 
 def main(out):
     b = os.path.join(out, "Json", "BattleAmongScene")
-    save(face(610, 600, 20, (58, 36, 24, 225), GOLD, 3, shine=False), os.path.join(b, "panel_bg.png"))
+    save(face(610, 600, 20, (58, 36, 24, 255), GOLD, 3, shine=False), os.path.join(b, "panel_bg.png"))
     save(face(576, 106, 14, (92, 60, 38, 235), (170, 130, 80, 255), 2, shine=False), os.path.join(b, "item_bg.png"))
     save(face(118, 60, 14, (176, 74, 40, 255), (255, 214, 140, 255), 3), os.path.join(b, "btn.png"))
     save(face(118, 60, 14, (130, 52, 28, 255), (255, 214, 140, 255), 3, shine=False), os.path.join(b, "btn_p.png"))

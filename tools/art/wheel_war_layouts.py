@@ -104,18 +104,20 @@ def seek_team():
 def seek():
     def pair(title, name, pos):
         return [text(name + "Title", pos, title, 22), dict(text(name, [pos[0] + 60, pos[1]], "0", 22, "#ffffff"), anchor=[0, 0.5])]
+    # Between the role summary and the toolbar (y 100 to 833 of the screen): the two team panels,
+    # 329 apart as the screen places them, drawn at 0.8.
     root = panel("SeekRoot", [0, 0], [640, 960], [
-        panel("Panel_Team", [0, 160], [640, 660]),
-        *pair("我方排名", "LabelSelfRank", [90, 150]),
-        *pair("我方等级", "LabelSelfTotalLv", [330, 150]),
-        *pair("敌方排名", "LabelEnemyRank", [90, 826]),
-        *pair("敌方等级", "LabelEnemyTotalLv", [330, 826]),
-        dict(text("LabelEnemyInfo", [320, 794], "", 22, "#ffffff"), anchor=[0.5, 0.5]),
-        dict(text("LabelTxtTimes", [40, 110], "", 20, "#ffffff"), anchor=[0, 0.5]),
-        dict(text("LabelTxtChangeTimes", [40, 80], "", 20, "#ffffff"), anchor=[0, 0.5]),
-        button("ButtonExtraBuy", [300, 96], [110, 56], "购买", **BTN),
-        button("ButtonAttack", [430, 96], [120, 60], "攻击", **BTN),
-        button("ButtonCannel", [560, 96], [110, 56], "返回", **BTN),
+        panel("Panel_Team", [64, 205], [640, 660], scale=0.8),
+        *pair("我方排名", "LabelSelfRank", [90, 185]),
+        *pair("我方等级", "LabelSelfTotalLv", [330, 185]),
+        *pair("敌方排名", "LabelEnemyRank", [90, 778]),
+        *pair("敌方等级", "LabelEnemyTotalLv", [330, 778]),
+        dict(text("LabelEnemyInfo", [320, 745], "", 22, "#ffffff"), anchor=[0.5, 0.5]),
+        dict(text("LabelTxtTimes", [40, 150], "", 20, "#ffffff"), anchor=[0, 0.5]),
+        dict(text("LabelTxtChangeTimes", [40, 120], "", 20, "#ffffff"), anchor=[0, 0.5]),
+        button("ButtonExtraBuy", [300, 135], [110, 56], "购买", **BTN),
+        button("ButtonAttack", [430, 135], [120, 60], "攻击", **BTN),
+        button("ButtonCannel", [560, 135], [110, 56], "返回", **BTN),
     ])
     return doc(root, enter_exit(""))
 

@@ -9,13 +9,17 @@ using namespace eng;
 using Lines = std::vector<std::string>;
 
 // Headless measuring: ASCII is half the font size wide, other characters the full size.
-TEST(Label, WrapsAtSpacesOrBetweenCjkCharactersAndAtNewlines) {
+TEST(Label, WrapsAtSpacesOrNextToCjkCharactersAndAtNewlines) {
     struct Case { const char* text; float width; Lines lines; };
     const Case cases[] = {
         {"ab cd ef", 0, {"ab cd ef"}},
         {"ab cd ef", 50, {"ab cd", "ef"}},        // 10 px a letter at size 20
         {"abcdefgh", 50, {"abcde", "fgh"}},       // no space: between characters
         {"一二三四五", 60, {"一二三", "四五"}},
+        {"钻石X100", 60, {"钻石", "X100"}},      // an amount is not cut after its "X1"
+        {"钻石 X100", 70, {"钻石", "X100"}},
+        {"一二三。四", 60, {"一二", "三。四"}},  // a comma or full stop never starts a line
+        {"X1000000", 40, {"X100", "0000"}},      // a run wider than the box still breaks
         {"甲\n乙丙", 100, {"甲", "乙丙"}},
         {"", 100, {""}},
     };

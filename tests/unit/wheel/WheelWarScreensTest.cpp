@@ -171,10 +171,23 @@ TEST_F(WheelScreens, TheHomeQueriesAndSearchesOnlyWithAVanguardInsideTheWindow) 
 
 TEST_F(WheelScreens, TheOpponentScreenAttacksBuysWithinTheLimitAndOpensTheFight) {
     teams({1}, {2}, 0, 14);
-    wheel({{"succ", 0}, {"msgtype", 3}, {"enemy", {{"rank", 4}, {"name", "敌"}, {"uin", 44}, {"worlidid", 2}, {"clan_name", "北境"}}}});
+    wheel({{"succ", 0}, {"msgtype", 3}, {"enemy", {{"rank", 4}, {"name", "敌"}, {"uin", 44}, {"worlidid", 2}, {"clan_name", "北境"},
+                                                   {"team_cards_1", json::array({{{"ID", 2}, {"WID", 90}, {"Lvl", 7}}, {{"ID", 5}, {"WID", 91}, {"Lvl", 3}}})},
+                                                   {"team_cards_2", json::array({{{"ID", 1}, {"WID", 92}, {"Lvl", 4}}})}}}});
     loop.run(10);
     ASSERT_NE(layer<BattleAmongSeekLayer>(), nullptr);
     EXPECT_EQ(label("LabelEnemyInfo"), "北境  敌");
+    // The opponent's two-card vanguard, then its one-card middle team: slot 2 is empty again, and
+    // no name of the vanguard's card stays under it.
+    auto enemySlotName = [&](int n) {
+        auto* slot = fw::ui::seekWidget(w("EnemyTeam"), "ButtonTeam" + std::to_string(n));
+        auto* name = slot ? dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(slot, "LabelName")) : nullptr;
+        return name ? name->getString() : std::string("(none)");
+    };
+    EXPECT_EQ(enemySlotName(2), db::cardDef().row(5)->strOr("name"));
+    tap(fw::ui::seekWidget(w("EnemyTeam"), "CheckBoxMiddleTeam"));
+    EXPECT_EQ(enemySlotName(1), db::cardDef().row(1)->strOr("name"));
+    EXPECT_EQ(enemySlotName(2), "");
     EXPECT_EQ(label("LabelTxtChangeTimes"), msgText("BATTLEAMONG_MESSAGE", "BATTLEAMONG_SEEK_TITLE_1") + "1");
     sent.clear();
     tap(w("ButtonAttack"));
@@ -313,6 +326,12 @@ TEST_F(WheelScreens, RescueGroupsShowTheirStateAndThePickerListsTheFreeCardsOfTh
     ASSERT_EQ(members->getItems().size(), 2u);
     EXPECT_FALSE(members->getItems()[0]->isTouchEnabled());  // 19 active: in colour and inert
     EXPECT_TRUE(members->getItems()[1]->isTouchEnabled());
+    // Kind 323 has no name picture: its name in text, greyed like the cell, and no picture that
+    // would draw its file name.
+    auto* name = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(members->getItems()[1], "CardNameText"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getString(), db::cardDef().row(323)->strOr("name"));
+    EXPECT_EQ(name->getTextColor(), (eng::Color3B{200, 200, 200}));
     wheel({{"succ", 0}, {"msgtype", 2}, {"self", {{"rescue_team", {19, 20}}}}});
     group5 = list->getItems()[4];
     EXPECT_EQ(dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(group5, "LabelNumber"))->getTextColor(), (eng::Color3B{23, 163, 39}));

@@ -14,10 +14,13 @@
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 #include "message.h"
+#include "platform/FileUtils.h"
 
 namespace {
 constexpr eng::Color4B kOutline{125, 78, 63, 255};
 constexpr eng::Color3B kActive{23, 163, 39}, kInactive{114, 114, 114};
+// A greyed name in text: light enough to read over the greyed portrait.
+constexpr eng::Color3B kGreyedName{200, 200, 200};
 constexpr float kCellScale = 0.9f, kGradeScale = 0.8f;
 constexpr const char* kBorders = "Json/cardTemplate/typeBorder/";
 
@@ -77,7 +80,18 @@ eng::Ptr<fw::ui::Widget> BattleAmongRescueLayer::memberCell(const db::Row& relat
         image(std::string(kBorders) + back, !active);
         image(Common::getPkIconById(row ? row->intOr("icon") : rescueId), !active);
         image(std::string(kBorders) + frame, !active);
-        image("Json/cardTemplate/cardName/" + std::to_string(row ? row->intOr("groupid") : rescueId) + ".png", !active, {0, -size.height * 0.32f});
+        const eng::Vec2 nameAt{0, -size.height * 0.32f};
+        const std::string namePicture = Common::getCardNameIconById(row ? row->intOr("groupid") : rescueId);
+        if (plat::FileUtils::instance().isFileExist(namePicture)) {
+            image(namePicture, !active, nameAt);
+        } else if (row) {  // no name picture (it would draw its file name, a bare number): the name in text
+            auto name = fw::ui::Text::create(std::string(row->strOr("name")), TTF_FILE::FZDH, 24);
+            name->setName("CardNameText");
+            name->enableOutline(kOutline, 2);
+            if (!active) name->setTextColor(kGreyedName);
+            name->setPosition(nameAt.x, nameAt.y);
+            art->addChild(name);
+        }
         image("Json/EditCard/cardUI/grade/grade_" + std::to_string(row ? row->intOr("grade") : 1) + ".png", false,
               {-size.width * 0.32f, size.height * 0.36f}, kGradeScale);
         image("Json/cardTemplate/career/career_" + std::to_string(row ? row->intOr("career") : 1) + ".png", false,

@@ -31,8 +31,10 @@ void BattleAmongTeamSlot::initStars(fw::ui::Widget* slot) {
 
 int64_t BattleAmongTeamSlot::draw(fw::ui::Widget* slot, const playerCard* card, const std::string& portrait) {
     auto* icon = dynamic_cast<fw::ui::ImageView*>(find(slot, portrait));
-    if (!card) {
+    auto* name = dynamic_cast<fw::ui::Text*>(find(slot, "LabelName"));
+    if (!card) {  // the name lies beside the portrait: an emptied slot kept the last card's name
         if (icon) icon->setVisible(false);
+        if (name) name->setString("");
         return 0;
     }
     if (icon) {
@@ -42,7 +44,7 @@ int64_t BattleAmongTeamSlot::draw(fw::ui::Widget* slot, const playerCard* card, 
     if (auto* border = dynamic_cast<fw::ui::ImageView*>(find(slot, "ImageCardBorder")))
         border->loadTexture(Common::getSmallIconBorderByQuality(card->getQuality()));
     if (auto* lv = dynamic_cast<fw::ui::Text*>(find(slot, "BitmapLabelLv"))) lv->setString(std::to_string(card->getLv()));
-    if (auto* name = dynamic_cast<fw::ui::Text*>(find(slot, "LabelName"))) name->setString(std::string(card->getName()));
+    if (name) name->setString(std::string(card->getName()));
     for (int k = 1; k <= kStars; ++k)
         if (auto* img = find(slot, "ImageStar" + std::to_string(k))) img->setVisible(k <= card->getStar());
     return card->getLv();
