@@ -84,6 +84,7 @@ def main():
     save(face(508, 28, 14, (30, 18, 10, 255), GOLD, 2, shine=False), os.path.join(D, "bar_bg.png"))
     save(face(606, 122, 14, (82, 52, 30, 255), (150, 110, 60, 255), 2, shine=False), os.path.join(L, "shop", "row_bg.png"))
     save(face(92, 92, 12, (36, 22, 14, 255), GOLD, 2, shine=False), os.path.join(L, "shop", "icon_bg.png"))
+    save(panel_face(96, 96, (44, 28, 18, 255)), os.path.join(L, "nine.png"))
     save(coin(48, (200, 70, 50), "军"), os.path.join(out, "photo", "moneyIcon2", "money34.png"))
     figure(os.path.join(out, "photo", "imgs", "normal", "408.png"))
     # The reward box that previews a chest (the stamina mark of its cells is the task art's).

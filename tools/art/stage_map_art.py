@@ -229,6 +229,18 @@ def node_icon(kind):
     return img
 
 
+def money_icon(kind):
+    """The crystal of the award banner, also the crystal reward of task rows and growth costs."""
+    s = 64
+    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    # Purple like the role summary's crystal mark: drawn blue it read as diamonds.
+    rgb = (200, 110, 240)
+    d.polygon([(32, 4), (58, 24), (32, 60), (6, 24)], fill=rgb + (255,), outline=(110, 40, 150, 255))
+    d.polygon([(32, 4), (44, 24), (32, 60), (20, 24)], fill=tuple(min(255, v + 40) for v in rgb) + (255,))
+    return img
+
+
 def draw_pictures(out, sections):
     for n in sorted(set(BACKGROUND.values())):
         save(terrain(n), out, "Json/Velmire_Level/bg/sec%d.png" % n)
@@ -275,7 +287,9 @@ def draw_pictures(out, sections):
         text_center(ImageDraw.Draw(img), (170, 28), name.split("·")[-1] or name, 30, (255, 240, 200, 255), 3,
                     (70, 40, 10, 255))
         save(img, out, "photo/sectionDes/" + pic)
-    # The banner's money icons are the manor art's, the drop tiles' borders the fight art's.
+    # The banner's crystal is drawn here (the other money icons are the money table's), the drop
+    # tiles' borders are the fight art's.
+    save(money_icon("crystal"), out, "photo/moneyIcon2/money2.png")
     bubble = Image.new("RGBA", (72, 72), (0, 0, 0, 0))
     d = ImageDraw.Draw(bubble)
     d.ellipse([4, 6, 68, 56], fill=(250, 250, 240, 255), outline=(90, 70, 40, 255), width=4)

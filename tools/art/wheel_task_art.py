@@ -175,6 +175,7 @@ def main():
     for n, (rgb, mark) in icons.items():
         save(task_icon(96, rgb, mark), p(out, "photo", "taskIcon", "%d.png" % n))
     # Task rewards beyond the icons other screens draw: cure potions, money 24 and stamina.
+    save(coin(48, (220, 80, 110), "药"), p(out, "photo", "moneyIcon2", "money7.png"))
     save(coin(48, (90, 170, 170), "令"), p(out, "photo", "moneyIcon2", "money24.png"))
     save(coin(64, (90, 200, 90), "体"), p(out, "Json", "MainFrame", "button_spirit_normal.png"))
 
