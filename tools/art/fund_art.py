@@ -120,11 +120,10 @@ def main(out):
                                     stroke=(60, 60, 60, 255)))
     put(de + "finish.png", stamp(110, 70, "已领取", (80, 210, 90, 255)))
     put(de + "over.png", stamp(110, 70, "已售罄", (220, 80, 60, 255)))
-    for path in ("photo/moneyIcon2/", "photo/moneyIcon/"):
-        if not os.path.exists(os.path.join(out, path + "money33.png")):
-            put(path + "money33.png", coin(64, (220, 60, 120, 255), "节"))
-        if not os.path.exists(os.path.join(out, path + "money40.png")):
-            put(path + "money40.png", coin(64, (60, 140, 220, 255), "积"))
+    # The small icons' folder is the fight art's (every row of the money table); a fallback here
+    # raced it in a clean build.
+    put("photo/moneyIcon2/money33.png", coin(64, (220, 60, 120, 255), "节"))
+    put("photo/moneyIcon2/money40.png", coin(64, (60, 140, 220, 255), "积"))
     return 0
 
 

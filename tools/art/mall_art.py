@@ -108,9 +108,7 @@ def main():
     tip = m("map_gettips.png")
     if not os.path.exists(tip):
         save(face(300, 80, 20, (30, 20, 16, 220), GOLD, 3, shine=False), tip)
-    strip = os.path.join(out, "Json/TaskScene/awardbg.png")
-    if not os.path.exists(strip):
-        save(face(420, 110, 24, (30, 20, 16, 225), GOLD, 3, shine=False), strip)
+    # The reward strip (Json/TaskScene/awardbg.png) is the gift art's.
     with open(os.path.join(tables, "shopDef.json"), encoding="utf-8") as f:
         doc = json.load(f)
     col = doc["fields"].index("getnum") + 1
