@@ -105,10 +105,8 @@ def main():
     save(girl((70, 120, 220, 255), (230, 200, 90, 255)), m("RoleSex.png"))
     save(speech("欢迎光临！"), m("zimu.png"))
     save(speech("换身衣服如何？"), m("zimu2.png"))
-    tip = m("map_gettips.png")
-    if not os.path.exists(tip):
-        save(face(300, 80, 20, (30, 20, 16, 220), GOLD, 3, shine=False), tip)
-    # The reward strip (Json/TaskScene/awardbg.png) is the gift art's.
+    # The tips plate (map_gettips.png) is the social art's, the reward strip (Json/TaskScene/awardbg.png)
+    # the gift art's.
     with open(os.path.join(tables, "shopDef.json"), encoding="utf-8") as f:
         doc = json.load(f)
     col = doc["fields"].index("getnum") + 1
