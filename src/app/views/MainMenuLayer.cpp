@@ -239,11 +239,10 @@ void MainMenuLayer::onEnter() {
     const auto state = app().getLayerManager().getLayerState();
     if (auto* manor = tab(7)) manor->setVisible(state == layerManager::STATE::MAIN);
     if (!state) return;
+    // Marked, not locked: a toolbar made over a scene of its own (the wheel war's, the legion's)
+    // finds the home's state, and a locked 主城 there left no way home.
     for (int i = 1; i <= kTabCount; ++i)
-        if (auto* box = tab(i)) {
-            box->setSelected(i == *state);
-            box->setTouchEnabled(i != *state);
-        }
+        if (auto* box = tab(i)) box->setSelected(i == *state);
 }
 
 void MainMenuLayer::onExit() {

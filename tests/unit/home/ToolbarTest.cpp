@@ -114,6 +114,7 @@ TEST_F(ToolbarTest, ANewToolbarMarksTheTabOfTheStateAlreadySet) {
     running()->addChild(again);
     EXPECT_TRUE(again->tab(7)->isVisible());
     EXPECT_TRUE(again->tab(1)->isSelected());
+    EXPECT_TRUE(again->tab(1)->isTouchEnabled());  // over a scene of its own 主城 still goes home
     lm.setState(layerManager::STATE::MANOR);
     auto other = MainMenuLayer::create();
     running()->addChild(other);
@@ -122,8 +123,7 @@ TEST_F(ToolbarTest, ANewToolbarMarksTheTabOfTheStateAlreadySet) {
     auto team = MainMenuLayer::create();
     running()->addChild(team);
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(team->tab(i)->isSelected(), i == 2) << i;
-    EXPECT_FALSE(team->tab(2)->isTouchEnabled());
-    EXPECT_TRUE(team->tab(1)->isTouchEnabled());
+    for (int i = 1; i <= 7; ++i) EXPECT_TRUE(team->tab(i)->isTouchEnabled()) << i;
 }
 
 TEST_F(ToolbarTest, TheHomeTabClosesTheAttackPanelWithoutALayerChange) {
