@@ -525,17 +525,26 @@ TEST(SdlRenderer, ImagesWithoutCopiesAreRedrawnWhole) {
     EXPECT_EQ(offPixels(*changed, *s.image, 0), 0);
 }
 
+namespace {
+// A dark backdrop with a white 32 x 32 sprite at (100, 100) on it.
+Ptr<Scene> spriteOnBackdrop(Shot& s, Ptr<Sprite>& a) {
+    s.files.png("w.png", 32, 32, {255, 255, 255, 255});
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create({40, 60, 80, 255}));
+    a = Sprite::create("w.png");
+    a->setPosition(100, 100);
+    scene->addChild(a);
+    return scene;
+}
+}  // namespace
+
 // An unchanged frame redraws nothing (once the second has drawn the scaled images anew from their
 // copies); a changed image redraws its box (its old and new one when it moves) and the calls
 // under it, not the rest.
 TEST(SdlRenderer, RedrawsOnlyWhatChanged) {
     Shot s(320, 480);  // design 640 x 960, half scale
-    s.files.png("w.png", 32, 32, {255, 255, 255, 255});
-    auto scene = Scene::create();
-    scene->addChild(LayerColor::create({40, 60, 80, 255}));
-    auto a = Sprite::create("w.png");
-    a->setPosition(100, 100);
-    scene->addChild(a);
+    Ptr<Sprite> a;
+    auto scene = spriteOnBackdrop(s, a);
     auto b = Sprite::create("w.png");
     b->setPosition(500, 800);
     scene->addChild(b);
@@ -568,12 +577,8 @@ TEST(SdlRenderer, ASoftwareWindowRedrawsOnlyWhatChanged) {
     Shot s(320, 480, Target::Window);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     ASSERT_TRUE(s.r);
-    s.files.png("w.png", 32, 32, {255, 255, 255, 255});
-    auto scene = Scene::create();
-    scene->addChild(LayerColor::create({40, 60, 80, 255}));
-    auto a = Sprite::create("w.png");
-    a->setPosition(100, 100);
-    scene->addChild(a);
+    Ptr<Sprite> a;
+    auto scene = spriteOnBackdrop(s, a);
     s.take(scene.get(), "first.png", 3);
     EXPECT_EQ(s.r->redrawnPixels(), 0u);
     a->setColor({255, 0, 0});
