@@ -10,12 +10,20 @@
 // times faster than real time it runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "GameMain.h"
 #include "LoginWorld.h"
 #include "app/AppHooks.h"
 #include "app/MyApp.h"
@@ -56,6 +64,7 @@
 #include "engine/Input.h"
 #include "engine/SdlRenderer.h"
 #include "framework/ui/Widget.h"
+#include "host/ScriptPlayer.h"
 #include "platform/Audio.h"
 #include "platform/FileUtils.h"
 #include "platform/Json.h"
@@ -77,23 +86,7 @@ struct ScreenWorld {
         plat::installAudio(std::make_shared<plat::RecordingAudio>());
         screens::setDefaults(registerScreenDoubles);  // for what the bench does not install
         resetApp();
-        installLoginSubsystem();
-        installCampaignSubsystem();
-        installBattleSubsystem();
-        installMallSubsystem();
-        installSocialSubsystem();
-        installGiftSubsystem();
-        installExploreSubsystem();
-        installRegActivitySubsystem();
-        installDimensionAltarSubsystem();
-        installLegionSubsystem();
-        installWheelSurfSubsystem();
-        installTaskSubsystem();
-        installForgeSubsystem();
-        installManorSubsystem();
-        installFundSubsystem();
-        installActivitySubsystem();
-        installWheelWarSubsystem();
+        gamemain::installSubsystems();
         installAppHooks();
         world.step = [this](double dt) {
             world.loop.clock().advance(dt);
@@ -431,34 +424,207 @@ const std::vector<Screen>& screens() {
 
 enum class Target { Null, Sdl, SdlTriangles };
 
+// Frames of the screen on show, timed; the renderer (none: the null renderer) draws one frame
+// untimed first, as on a screen's first frame, where text images and textures are made.
+void timeFrames(benchmark::State& state, ScreenWorld& world, eng::SdlRenderer* r) {
+    eng::director().setRenderer(r);
+    eng::director().mainLoop(1.0 / 60);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        plat::pollHttp();
+        world.world.loop.clock().advance(1.0 / 60);
+        eng::director().mainLoop(1.0 / 60);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    state.counters["ms_per_frame"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+    state.counters["pct_of_60Hz"] = benchmark::Counter(ms / (1000.0 / 60) * 100, benchmark::Counter::kAvgIterations);
+    if (r) state.counters["copies_MB"] = static_cast<double>(r->scaledCopyBytes()) / (1 << 20);
+    eng::director().setRenderer(nullptr);
+}
+
 void frames(benchmark::State& state, Screen screen, Target target) {
     eng::installTrueTypeFonts();
-    std::unique_ptr<eng::SdlRenderer> r;
     {
         auto world = std::make_unique<ScreenWorld>();
         if (!(world.get()->*screen.reach)()) {
             state.SkipWithError("the screen was not reached");
             return;
         }
+        std::unique_ptr<eng::SdlRenderer> r;
         if (target != Target::Null) {
             r = eng::SdlRenderer::createOffscreen(640, 960);
             r->setFastPaths(target == Target::Sdl);
-            eng::director().setRenderer(r.get());
         }
-        eng::director().mainLoop(1.0 / 60);  // text images and textures made once, as on a screen's first frame
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        for (auto _ : state) {
-            world->world.loop.clock().advance(1.0 / 60);
-            eng::director().mainLoop(1.0 / 60);
-        }
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        state.counters["ms_per_frame"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
-        state.counters["pct_of_60Hz"] = benchmark::Counter(ms / (1000.0 / 60) * 100, benchmark::Counter::kAvgIterations);
-        if (r) state.counters["copies_MB"] = static_cast<double>(r->scaledCopyBytes()) / (1 << 20);
-        eng::director().setRenderer(nullptr);
+        timeFrames(state, *world, r.get());
     }
     eng::setFontService(nullptr);
+}
+
+// The screen tour (tools/tour/game/*.tour): each group's script played in order in one in-process
+// world from a cold start, as the tour plays them in one client run; every shot of it is a screen
+// here. The login groups leave the client at the home and every later group starts and ends
+// there, so a run asked for a shot behind it, or past a group that failed, starts a fresh world,
+// plays the login groups and goes on with the group it needs (as the tour's TOUR_GROUPS does).
+struct TourGroup {
+    std::string name;
+    std::vector<host::ScriptStep> steps;
+    std::vector<std::string> shots;
+};
+
+const std::vector<TourGroup>& tourGroups() {
+    static const std::vector<TourGroup> groups = [] {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(std::string(GAME_SOURCE_DIR) + "/tools/tour/game"))
+            if (e.path().extension() == ".tour") files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        std::vector<TourGroup> all;
+        for (const auto& f : files) {
+            std::string error;
+            auto steps = host::readInputScript(f, &error);
+            if (!steps) {
+                std::fprintf(stderr, "tour script not read: %s\n", error.c_str());
+                continue;
+            }
+            TourGroup g{std::filesystem::path(f).stem().string(), std::move(*steps), {}};
+            for (const auto& st : g.steps)
+                if (st.action == host::ScriptStep::Action::Shot)
+                    g.shots.push_back(std::filesystem::path(st.text).stem().string());
+            all.push_back(std::move(g));
+        }
+        return all;
+    }();
+    return groups;
+}
+
+bool isLoginGroup(const TourGroup& g) { return g.name.rfind("10-", 0) == 0 || g.name.rfind("15-", 0) == 0; }
+
+class TourRun {
+public:
+    static TourRun& instance() {
+        if (!run_) run_.reset(new TourRun);
+        return *run_;
+    }
+    // Before the program's statics go: the world's scenes use them.
+    static void end() { run_.reset(); }
+    ~TourRun() {
+        stop();
+        eng::setFontService(nullptr);
+    }
+
+    // Plays on to shot `shot` of group `group` and holds there; false (and why) when it was not
+    // reached.
+    bool reach(size_t group, size_t shot, std::string* why) {
+        if (at_ && at_->first == group && at_->second == shot) return true;
+        const auto& groups = tourGroups();
+        for (size_t g : {size_t{0}, size_t{1}, group})  // a failed group fails again: not played twice
+            if (auto f = failed_.find(g); f != failed_.end() && (g == group || isLoginGroup(groups[g]))) return fail(f->second, why);
+        if (!world_ || group < group_ || (group == group_ && at_ && at_->second > shot)) start(group);
+        for (long frame = 0; frame < kFrameBound; ++frame) {
+            if (at_) {
+                if (at_->first == group && at_->second == shot) return true;
+                releaseShot();
+            }
+            if (const auto done = player_->frame()) {
+                if (*done != 0) {
+                    const std::string error = groups[group_].name + ": " + player_->error();
+                    failed_[group_] = error;
+                    if (group_ >= group || isLoginGroup(groups[group_])) return fail(error, why);
+                    std::fprintf(stderr, "tour group failed, going on with the next: %s\n", error.c_str());
+                    start(group_ + 1);
+                    continue;
+                }
+                if (group_ == group) return fail(groups[group].name + ": shot " + std::to_string(shot) + " not reached", why);
+                nextGroup();
+                continue;
+            }
+            plat::pollHttp();
+            world_->world.step(1.0 / 60);
+        }
+        return fail(groups[group_].name + ": no shot within " + std::to_string(kFrameBound / 60) + " game seconds", why);
+    }
+    ScreenWorld& world() { return *world_; }
+    eng::SdlRenderer* renderer() { return renderer_.get(); }
+
+private:
+    static constexpr long kFrameBound = 60L * 60 * 20;
+    static inline std::unique_ptr<TourRun> run_;
+
+    TourRun() { eng::installTrueTypeFonts(); }
+    void stop() {
+        at_.reset();
+        release_ = nullptr;
+        player_.reset();
+        eng::director().setRenderer(nullptr);
+        world_.reset();
+        renderer_.reset();
+    }
+    // A fresh world at the login, the login groups first, then `group`.
+    void start(size_t group) {
+        stop();
+        world_ = std::make_unique<ScreenWorld>();
+        world_->world.serveWars();
+        renderer_ = eng::SdlRenderer::createOffscreen(640, 960);
+        app().enterLoginScene();
+        resume_ = group;
+        group_ = 0;
+        play(0);
+    }
+    void nextGroup() {
+        const auto& groups = tourGroups();
+        size_t next = group_ + 1;
+        if (next < groups.size() && isLoginGroup(groups[next])) return play(next);
+        play(std::max(next, resume_));
+    }
+    void play(size_t group) {
+        group_ = group;
+        at_.reset();
+        release_ = nullptr;
+        shotInGroup_ = 0;
+        if (group >= tourGroups().size()) {
+            player_ = std::make_unique<host::ScriptPlayer>(std::vector<host::ScriptStep>{}, "", nullptr);
+            return;
+        }
+        player_ = std::make_unique<host::ScriptPlayer>(
+            tourGroups()[group].steps, "", [this](const std::string&, std::function<void(bool)> done) {
+                at_ = {group_, shotInGroup_++};
+                release_ = std::move(done);
+            });
+    }
+    void releaseShot() {
+        at_.reset();
+        if (auto done = std::exchange(release_, nullptr)) done(true);
+    }
+    // TOUR_DEBUG=1: the running scene's tree when a group fails, to see what the script missed.
+    static void dump(eng::Node* n, int depth) {
+        if (!n || depth > 4) return;
+        std::fprintf(stderr, "%*s%s v%d o%d\n", depth * 2, "", n->getName().c_str(), n->isVisible(), int(n->getDisplayedOpacity()));
+        for (const auto& c : n->getChildren()) dump(c.get(), depth + 1);
+    }
+    bool fail(const std::string& error, std::string* why) {
+        if (std::getenv("TOUR_DEBUG")) dump(eng::director().getRunningScene(), 0);
+        *why = error;
+        stop();
+        return false;
+    }
+
+    std::unique_ptr<ScreenWorld> world_;
+    std::unique_ptr<eng::SdlRenderer> renderer_;
+    std::unique_ptr<host::ScriptPlayer> player_;
+    size_t group_ = 0, resume_ = 0, shotInGroup_ = 0;
+    std::optional<std::pair<size_t, size_t>> at_;  // the shot the script waits on: group, shot
+    std::function<void(bool)> release_;
+    std::map<size_t, std::string> failed_;  // group: why
+};
+
+void tourFrames(benchmark::State& state, size_t group, size_t shot, Target target) {
+    std::string why;
+    auto& run = TourRun::instance();
+    if (!run.reach(group, shot, &why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    timeFrames(state, run.world(), target == Target::Sdl ? run.renderer() : nullptr);
 }
 
 const bool registered = [] {
@@ -469,7 +635,25 @@ const bool registered = [] {
             benchmark::RegisterBenchmark((std::string("BM_Screen/") + s.name + "/" + name).c_str(),
                                          [s, t = t](benchmark::State& st) { frames(st, s, t); })
                 ->Unit(benchmark::kMillisecond);
+    // Two game seconds a screen and target: the tour's next step comes on its own time after a shot.
+    const auto& groups = tourGroups();
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (size_t i = 0; i < groups[g].shots.size(); ++i)
+            for (auto [t, name] : {targets[0], targets[1]})
+                benchmark::RegisterBenchmark(("BM_Tour/" + groups[g].name + "/" + groups[g].shots[i] + "/" + name).c_str(),
+                                             [g, i, t = t](benchmark::State& st) { tourFrames(st, g, i, t); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(120);
     return true;
 }();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    TourRun::end();
+    benchmark::Shutdown();
+    return 0;
+}

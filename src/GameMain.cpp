@@ -140,7 +140,7 @@ void installFramePoll(std::function<void()> pumpEvents) {
     });
 }
 
-void startGame() {
+void installSubsystems() {
     installHomeSubsystem();
     installLoginSubsystem();
     installCampaignSubsystem();
@@ -164,6 +164,10 @@ void startGame() {
     installManorSubsystem();
     installFundSubsystem();
     installActivitySubsystem();
+}
+
+void startGame() {
+    installSubsystems();
     app().run();
 }
 

@@ -34,6 +34,9 @@ std::string usageText();
 // desktop loops run through it, so every HTTP callback reaches the running client.
 void installFramePoll(std::function<void()> pumpEvents = {});
 
+// Every subsystem's screens and models in the screen registry, as the game runs them.
+void installSubsystems();
+
 // Creates the application object and runs it (the login scene).
 void startGame();
 
