@@ -25,6 +25,7 @@
 
 #include "GameMain.h"
 #include "LoginWorld.h"
+#include "../tools/testserver/LoginServer.h"
 #include "app/AppHooks.h"
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
@@ -464,8 +465,10 @@ void frames(benchmark::State& state, Screen screen, Target target) {
 // The screen tour (tools/tour/game/*.tour): each group's script played in order in one in-process
 // world from a cold start, as the tour plays them in one client run; every shot of it is a screen
 // here. The login groups leave the client at the home and every later group starts and ends
-// there, so a run asked for a shot behind it, or past a group that failed, starts a fresh world,
-// plays the login groups and goes on with the group it needs (as the tour's TOUR_GROUPS does).
+// there, so a run asked for a shot behind it starts a fresh world, plays the login groups and goes
+// on with the group it needs (as the tour's TOUR_GROUPS does); a group that fails is left for the
+// home, and the next one plays on from there. The world's servers answer as the desktop test
+// server does (DesktopServer).
 struct TourGroup {
     std::string name;
     std::vector<host::ScriptStep> steps;
@@ -497,6 +500,43 @@ const std::vector<TourGroup>& tourGroups() {
     return groups;
 }
 
+// The directory, auth and zone of a world answered from the desktop test server's own tables (its
+// configuration, fixtures and routing), on the loop's clock: the tour's scripts expect what a
+// desktop run sees. Its web services listen on ports of their own choosing, unused here.
+class DesktopServer {
+public:
+    explicit DesktopServer(e2e::LoginWorld& world) {
+        const std::string path = std::string(GAME_SOURCE_DIR) + "/tools/testserver/config.json";
+        nlohmann::json config;
+        if (auto text = plat::FileUtils::readFile(path)) config = nlohmann::json::parse(*text, nullptr, false);
+        if (!config.is_object()) {
+            std::fprintf(stderr, "%s does not read\n", path.c_str());
+            return;
+        }
+        config["auth"]["port"] = world.auth.port();
+        config["zone"]["port"] = world.zone.port();
+        config["login"]["webPort"] = 0;
+        config["comment"]["port"] = 0;
+        testserver::HandlerTable directory, auth, zone;
+        server_ = testserver::LoginServer::start(config, path, directory, auth, zone, [] { return plat::clock().unixTime(); });
+        if (!server_) return;
+        route(world.dir, std::move(directory));
+        route(world.auth, std::move(auth));
+        route(world.zone, std::move(zone));
+    }
+    bool running() const { return server_ != nullptr; }
+
+private:
+    static void route(support::FakeGameServer& to, testserver::HandlerTable table) {
+        to.clearHandlers();
+        for (auto& [id, handler] : table)
+            to.on(id, [handler = std::move(handler)](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
+                for (const auto& out : handler(r.body)) s.send(out.id, out.body, {}, r.connection);
+            });
+    }
+    std::unique_ptr<testserver::LoginServer> server_;
+};
+
 bool isLoginGroup(const TourGroup& g) { return g.name.rfind("10-", 0) == 0 || g.name.rfind("15-", 0) == 0; }
 
 class TourRun {
@@ -518,7 +558,10 @@ public:
         if (at_ && at_->first == group && at_->second == shot) return true;
         const auto& groups = tourGroups();
         for (size_t g : {size_t{0}, size_t{1}, group})  // a failed group fails again: not played twice
-            if (auto f = failed_.find(g); f != failed_.end() && (g == group || isLoginGroup(groups[g]))) return fail(f->second, why);
+            if (auto f = failed_.find(g); f != failed_.end() && (g == group || isLoginGroup(groups[g]))) {
+                *why = f->second;
+                return false;
+            }
         if (!world_ || group < group_ || (group == group_ && at_ && at_->second > shot)) start(group);
         for (long frame = 0; frame < kFrameBound; ++frame) {
             if (at_) {
@@ -529,9 +572,17 @@ public:
                 if (*done != 0) {
                     const std::string error = groups[group_].name + ": " + player_->error();
                     failed_[group_] = error;
-                    if (group_ >= group || isLoginGroup(groups[group_])) return fail(error, why);
-                    std::fprintf(stderr, "tour group failed, going on with the next: %s\n", error.c_str());
-                    start(group_ + 1);
+                    if (isLoginGroup(groups[group_])) return fail(error, why);
+                    // The next group from the home, in the same world: later groups build on the
+                    // server's state (a legion joined), as in the tour.
+                    std::fprintf(stderr, "tour group failed, going on from the home: %s\n", error.c_str());
+                    const bool wanted = group_ == group;
+                    app().enterMainLayer();
+                    nextGroup();
+                    if (wanted) {
+                        *why = error;
+                        return false;
+                    }
                     continue;
                 }
                 if (group_ == group) return fail(groups[group].name + ": shot " + std::to_string(shot) + " not reached", why);
@@ -556,14 +607,15 @@ private:
         release_ = nullptr;
         player_.reset();
         eng::director().setRenderer(nullptr);
-        world_.reset();
+        world_.reset();  // its fake servers hold the desktop server's handlers
+        server_.reset();
         renderer_.reset();
     }
     // A fresh world at the login, the login groups first, then `group`.
     void start(size_t group) {
         stop();
         world_ = std::make_unique<ScreenWorld>();
-        world_->world.serveWars();
+        server_ = std::make_unique<DesktopServer>(world_->world);
         renderer_ = eng::SdlRenderer::createOffscreen(640, 960);
         app().enterLoginScene();
         resume_ = group;
@@ -585,10 +637,17 @@ private:
             player_ = std::make_unique<host::ScriptPlayer>(std::vector<host::ScriptStep>{}, "", nullptr);
             return;
         }
+        // TOUR_SHOTS=DIR: a PNG of each shot there too, to compare with the desktop tour's.
+        const char* shots = std::getenv("TOUR_SHOTS");
         player_ = std::make_unique<host::ScriptPlayer>(
-            tourGroups()[group].steps, "", [this](const std::string&, std::function<void(bool)> done) {
+            tourGroups()[group].steps, shots ? shots : "", [this, shots](const std::string& path, std::function<void(bool)> done) {
                 at_ = {group_, shotInGroup_++};
                 release_ = std::move(done);
+                if (!shots) return;
+                eng::director().setRenderer(renderer_.get());
+                eng::director().mainLoop(0);
+                if (!renderer_->savePng(path)) std::fprintf(stderr, "tour shot not written: %s\n", path.c_str());
+                eng::director().setRenderer(nullptr);
             });
     }
     void releaseShot() {
@@ -609,6 +668,7 @@ private:
     }
 
     std::unique_ptr<ScreenWorld> world_;
+    std::unique_ptr<DesktopServer> server_;
     std::unique_ptr<eng::SdlRenderer> renderer_;
     std::unique_ptr<host::ScriptPlayer> player_;
     size_t group_ = 0, resume_ = 0, shotInGroup_ = 0;

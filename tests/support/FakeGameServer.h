@@ -45,6 +45,7 @@ public:
 
     // The handler for a request id (replacing an earlier one). Requests without one are recorded.
     void on(int requestId, Handler handler);
+    void clearHandlers() { handlers_.clear(); }
     // Shorthand: answer `requestId` with one fixed message.
     void answerWith(int requestId, int answerId, nlohmann::json body, SendOptions opt = {});
 

@@ -96,7 +96,8 @@ std::function<int64_t()> serverClock(const nlohmann::json& config, std::function
 }  // namespace
 
 std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, const std::string& configPath,
-                                                HandlerTable& directory, HandlerTable& auth, HandlerTable& zone) {
+                                                HandlerTable& directory, HandlerTable& auth, HandlerTable& zone,
+                                                std::function<int64_t()> wall) {
     if (!config.contains("login") || !config["login"].is_object()) {
         PLOG_ERROR("testserver") << "the configuration has no \"login\" record";
         return nullptr;
@@ -107,7 +108,8 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     auto impl = std::make_unique<Impl>();
     impl->service = LoginService::fromFile(fixture.string());
     if (!impl->service) return nullptr;
-    impl->service->setClock(serverClock(config, [] { return static_cast<int64_t>(std::time(nullptr)); }));
+    if (!wall) wall = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    impl->service->setClock(serverClock(config, wall));
     // TESTSERVER_CLOCK ("YYYY-MM-DD hh:mm:ss", local time) starts the server clock there instead, so the
     // dated events (the dimension altar's July windows) can be played.
     if (const char* start = std::getenv("TESTSERVER_CLOCK")) {

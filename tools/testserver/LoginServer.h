@@ -5,6 +5,8 @@
 // (stateful: a new role first, then naming, camp and the loading chain) and serves the switch and
 // notice web services on the web port, on the configuration's host; with a "cdkey" record
 // ({"fixture": "fixtures/cdkey.json"}) the gift-code service too.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +20,10 @@ class LoginServer {
 public:
     // Nothing (logged) when the configuration has no "login" record, its fixture does not read or
     // the web port cannot be bound.
+    // `wall` is the clock the server's own runs on (default: the system's).
     static std::unique_ptr<LoginServer> start(const nlohmann::json& config, const std::string& configPath,
-                                              HandlerTable& directory, HandlerTable& auth, HandlerTable& zone);
+                                              HandlerTable& directory, HandlerTable& auth, HandlerTable& zone,
+                                              std::function<int64_t()> wall = {});
     ~LoginServer();
 
     struct Impl;
