@@ -473,28 +473,45 @@ struct TourGroup {
     std::string name;
     std::vector<host::ScriptStep> steps;
     std::vector<std::string> shots;
+    // A run of its own (after the login groups, in a fresh world) against a server started with
+    // these settings; none: a group of the main run.
+    std::optional<std::vector<std::pair<const char*, const char*>>> server;
 };
+
+std::optional<TourGroup> readGroup(const std::string& file, std::string name) {
+    std::string error;
+    auto steps = host::readInputScript(file, &error);
+    if (!steps) {
+        std::fprintf(stderr, "tour script not read: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    TourGroup g{std::move(name), std::move(*steps), {}, std::nullopt};
+    for (const auto& st : g.steps)
+        if (st.action == host::ScriptStep::Action::Shot) g.shots.push_back(std::filesystem::path(st.text).stem().string());
+    return g;
+}
 
 const std::vector<TourGroup>& tourGroups() {
     static const std::vector<TourGroup> groups = [] {
+        const std::string dir = std::string(GAME_SOURCE_DIR) + "/tools/tour/";
         std::vector<std::string> files;
-        for (const auto& e : std::filesystem::directory_iterator(std::string(GAME_SOURCE_DIR) + "/tools/tour/game"))
+        for (const auto& e : std::filesystem::directory_iterator(dir + "game"))
             if (e.path().extension() == ".tour") files.push_back(e.path().string());
         std::sort(files.begin(), files.end());
         std::vector<TourGroup> all;
-        for (const auto& f : files) {
-            std::string error;
-            auto steps = host::readInputScript(f, &error);
-            if (!steps) {
-                std::fprintf(stderr, "tour script not read: %s\n", error.c_str());
-                continue;
+        for (const auto& f : files)
+            if (auto g = readGroup(f, std::filesystem::path(f).stem().string())) all.push_back(std::move(*g));
+        // The dated runs, on the server clocks scripts/tour starts them with. (The world chat and
+        // the activity page, opened by developer entries, are BM_Screen entries.)
+        const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> dated[] = {
+            {"wheelwar", {{"TESTSERVER_CLOCK", "2018-07-20 10:00:00"}}},
+            {"altar", {{"TESTSERVER_CLOCK", "2018-07-16 10:00:00"}, {"TESTSERVER_REG_DAY", "37"}}},
+        };
+        for (const auto& [name, server] : dated)
+            if (auto g = readGroup(dir + name + ".tour", name)) {
+                g->server = server;
+                all.push_back(std::move(*g));
             }
-            TourGroup g{std::filesystem::path(f).stem().string(), std::move(*steps), {}};
-            for (const auto& st : g.steps)
-                if (st.action == host::ScriptStep::Action::Shot)
-                    g.shots.push_back(std::filesystem::path(st.text).stem().string());
-            all.push_back(std::move(g));
-        }
         return all;
     }();
     return groups;
@@ -562,7 +579,8 @@ public:
                 *why = f->second;
                 return false;
             }
-        if (!world_ || group < group_ || (group == group_ && at_ && at_->second > shot)) start(group);
+        if (!world_ || runOf(group) != playing_ || group < group_ || (group == group_ && at_ && at_->second > shot))
+            start(group);
         for (long frame = 0; frame < kFrameBound; ++frame) {
             if (at_) {
                 if (at_->first == group && at_->second == shot) return true;
@@ -599,6 +617,7 @@ public:
 
 private:
     static constexpr long kFrameBound = 60L * 60 * 20;
+    static constexpr size_t kMainRun = static_cast<size_t>(-1);
     static inline std::unique_ptr<TourRun> run_;
 
     TourRun() { eng::installTrueTypeFonts(); }
@@ -611,11 +630,19 @@ private:
         server_.reset();
         renderer_.reset();
     }
+    // The run a group plays in: the main one, or its own.
+    static size_t runOf(size_t group) { return tourGroups()[group].server ? group : kMainRun; }
     // A fresh world at the login, the login groups first, then `group`.
     void start(size_t group) {
         stop();
         world_ = std::make_unique<ScreenWorld>();
+        playing_ = runOf(group);
+        const auto& settings = tourGroups()[group].server;
+        if (settings)
+            for (const auto& [key, value] : *settings) ::setenv(key, value, 1);
         server_ = std::make_unique<DesktopServer>(world_->world);
+        if (settings)
+            for (const auto& [key, value] : *settings) ::unsetenv(key);
         renderer_ = eng::SdlRenderer::createOffscreen(640, 960);
         app().enterLoginScene();
         resume_ = group;
@@ -626,7 +653,10 @@ private:
         const auto& groups = tourGroups();
         size_t next = group_ + 1;
         if (next < groups.size() && isLoginGroup(groups[next])) return play(next);
-        play(std::max(next, resume_));
+        next = std::max(next, resume_);
+        // The main run's groups, or a run's own one; past them the player has nothing to play.
+        if (next < groups.size() && runOf(next) != playing_ && next != resume_) next = groups.size();
+        play(next);
     }
     void play(size_t group) {
         group_ = group;
@@ -671,7 +701,7 @@ private:
     std::unique_ptr<DesktopServer> server_;
     std::unique_ptr<eng::SdlRenderer> renderer_;
     std::unique_ptr<host::ScriptPlayer> player_;
-    size_t group_ = 0, resume_ = 0, shotInGroup_ = 0;
+    size_t group_ = 0, resume_ = 0, shotInGroup_ = 0, playing_ = kMainRun;
     std::optional<std::pair<size_t, size_t>> at_;  // the shot the script waits on: group, shot
     std::function<void(bool)> release_;
     std::map<size_t, std::string> failed_;  // group: why
