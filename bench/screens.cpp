@@ -590,6 +590,7 @@ public:
                 if (*done != 0) {
                     const std::string error = groups[group_].name + ": " + player_->error();
                     failed_[group_] = error;
+                    if (std::getenv("TOUR_DEBUG")) dump(eng::director().getRunningScene(), 0);
                     if (isLoginGroup(groups[group_])) return fail(error, why);
                     // The next group from the home, in the same world: later groups build on the
                     // server's state (a legion joined), as in the tour.
@@ -686,12 +687,12 @@ private:
     }
     // TOUR_DEBUG=1: the running scene's tree when a group fails, to see what the script missed.
     static void dump(eng::Node* n, int depth) {
-        if (!n || depth > 4) return;
-        std::fprintf(stderr, "%*s%s v%d o%d\n", depth * 2, "", n->getName().c_str(), n->isVisible(), int(n->getDisplayedOpacity()));
+        if (!n || depth > 8) return;
+        auto* wd = dynamic_cast<fw::ui::Widget*>(n);
+        std::fprintf(stderr, "%*s%s v%d o%d e%d\n", depth * 2, "", n->getName().c_str(), n->isVisible(), int(n->getDisplayedOpacity()), wd ? int(wd->isEnabled()) : -1);
         for (const auto& c : n->getChildren()) dump(c.get(), depth + 1);
     }
     bool fail(const std::string& error, std::string* why) {
-        if (std::getenv("TOUR_DEBUG")) dump(eng::director().getRunningScene(), 0);
         *why = error;
         stop();
         return false;
