@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 namespace eng {
@@ -79,7 +80,7 @@ void drawRows(const BlitPixels& src, const BlitPixels& dst, const BlitRect& box,
               const int64_t (&stepX)[3], const int64_t (&stepY)[3], const int (&bias)[3], int64_t area,
               const int64_t (&tex)[6], const uint32_t (&mod)[4]) {
     int64_t w[3] = {row[0], row[1], row[2]};
-    uint32_t* out = dst.px + static_cast<ptrdiff_t>(box.y) * dst.pitch + box.x;
+    uint32_t* out = dst.px + static_cast<std::ptrdiff_t>(box.y) * dst.pitch + box.x;
     const int64_t texStepX = stepX[0] * tex[0] + stepX[1] * tex[1];
     const int64_t texStepY = stepX[0] * tex[2] + stepX[1] * tex[3];
     for (int y = 0; y < box.h; ++y, out += dst.pitch) {
