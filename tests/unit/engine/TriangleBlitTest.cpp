@@ -29,11 +29,12 @@ struct Turned {
     SDL_Rect clip;  // w 0: none
     SDL_FRect part = {0, 0, 1, 1};  // of the source, in 0..1
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    bool mirrored = false;  // its corners wound the other way
 };
 
 // The quad's corners (bl, br, tl, tr) as the renderer passes them, turned about (cx, cy).
 void corners(const Turned& c, int tw, int th, SDL_Vertex (&v)[4]) {
-    const float w = tw * c.part.w * c.scale, h = th * c.part.h * c.scale;
+    const float w = tw * c.part.w * c.scale * (c.mirrored ? -1 : 1), h = th * c.part.h * c.scale;
     const float rad = c.degrees * static_cast<float>(M_PI) / 180, cs = std::cos(rad), sn = std::sin(rad);
     const float off[4][2] = {{-w / 2, h / 2}, {w / 2, h / 2}, {-w / 2, -h / 2}, {w / 2, -h / 2}};
     const float u0 = c.part.x, v0 = c.part.y, u1 = c.part.x + c.part.w, v1 = c.part.y + c.part.h;
@@ -60,6 +61,7 @@ TEST(TriangleBlit, DrawsWhatSdlsTrianglePathDraws) {
         {"part of the source", 250, 2, 160, 120, tint, {0, 0, 0, 0}, {0.25f, 0.125f, 0.5f, 0.625f}},
         {"a target without alpha", 17, 1.5f, 160, 120, tint, {30, 20, 200, 150}, {0, 0, 1, 1},
          SDL_PIXELFORMAT_RGB888},
+        {"mirrored", 40, 1.2f, 150, 110, tint, {0, 0, 0, 0}, {0, 0, 1, 1}, SDL_PIXELFORMAT_ARGB8888, true},
     };
     for (float deg = 0.5f; deg < 360; deg += 11.7f)
         cases.push_back({"sweep", deg, 1.3f, 161.3f, 119.6f, {200, 255, 180, 230}, {0, 0, 0, 0}});
