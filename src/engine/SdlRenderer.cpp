@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/Font.h"
 #include "engine/Texture.h"
+#include "engine/TriangleBlit.h"
 #include "platform/Log.h"
 
 namespace eng {
@@ -417,7 +418,44 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     const float u0 = src.minX() / tw, v0 = src.minY() / th, u1 = src.maxX() / tw, v1 = src.maxY() / th;
     if (boxed) drawBoxGeometry(t, b, 0, 0, c, u0, v0, u1, v1);
-    else drawGeometry(t, q, c, u0, v0, u1, v1);
+    else if (!blitTurned(t, q, c, u0, v0, u1, v1)) drawGeometry(t, q, c, u0, v0, u1, v1);
+}
+
+// An image turned to another angle on every frame never gets a kept copy, and SDL's triangle path
+// costs ~16 ns a pixel: the same pixels are blitted here into the target's own surface, a
+// fraction of that. Quads with sides along the axes SDL draws as rectangle copies: left to it.
+bool SdlRenderer::blitTurned(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1) {
+    if (!fast_ || !software_ || SDL_GetRenderTarget(r_)) return false;
+    const float H = designSize().height;
+    const auto at = [&](Vec2 p, float u, float v) { return BlitVertex{p.x * scale_, (H - p.y) * scale_, u, v}; };
+    const BlitVertex v[4] = {at(q[0], u0, v1), at(q[1], u1, v1), at(q[2], u0, v0), at(q[3], u1, v0)};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (v[i].x == v[j].x || v[i].y == v[j].y) return false;
+    SDL_Surface* out = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+    const Uint32 outFormat = out ? out->format->format : 0;
+    if (!out || SDL_MUSTLOCK(out) || (outFormat != kTargetFormat && outFormat != SDL_PIXELFORMAT_RGB888)) return false;
+    Uint32 format = 0;
+    int tw = 0, th = 0;
+    void* px = nullptr;
+    int pitch = 0;
+    if (SDL_QueryTexture(t, &format, nullptr, &tw, &th) != 0 || format != kTargetFormat) return false;
+    SDL_RenderFlush(r_);  // what was drawn before lands first
+    if (SDL_LockTexture(t, nullptr, &px, &pitch) != 0) return false;
+    BlitRect clip{0, 0, out->w, out->h};
+    if (SDL_RenderIsClipEnabled(r_)) {
+        SDL_Rect r;
+        SDL_RenderGetClipRect(r_, &r);
+        clip = {r.x, r.y, r.w, r.h};
+    }
+    TriangleBlit blit({static_cast<uint32_t*>(px), pitch / 4, tw, th},
+                      {static_cast<uint32_t*>(out->pixels), out->pitch / 4, out->w, out->h, outFormat == kTargetFormat},
+                      clip, c.r, c.g, c.b, c.a);
+    // The quad's two triangles, as drawGeometry indexes them.
+    const bool planned = blit.add(v[0], v[1], v[2]) && blit.add(v[1], v[3], v[2]);
+    if (planned) blit.draw();
+    SDL_UnlockTexture(t);
+    return planned;
 }
 
 // The vertices the triangle path draws `q` with (white: tint and opacity apply to the copy).

@@ -96,6 +96,7 @@ private:
     void drawBoxGeometry(SDL_Texture* t, const PxBox& b, float dx, float dy, Color4B c, float u0, float v0, float u1,
                          float v1);
     bool blendSolid(const PxBox& b, Color4B c);
+    bool blitTurned(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
     struct Ink;
     static Ink inkOf(const uint8_t* rgba, int w, int h);
 

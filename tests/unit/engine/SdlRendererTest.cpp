@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <tuple>
+#include <vector>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -327,6 +328,78 @@ TEST(SdlRenderer, FastPathsDrawWhatTheTrianglePathDraws) {
         EXPECT_LE(offPixels(*s.image, *ref), c.w * c.h * c.maxOffPerMille / 1000);
     }
     setFontService(nullptr);
+}
+
+// Images turned to another angle on every frame (no copy is ever kept for them) draw what the
+// triangle path draws: at several angles, tinted, translucent, clipped, partly off the target,
+// on whole frames and on frames that redraw only what turned, at the design's size and scaled.
+TEST(SdlRenderer, TurnedImagesDrawWhatTheTrianglePathDraws) {
+    struct Turned {
+        Vec2 at;
+        float scale, degrees;
+        Color3B tint;
+        uint8_t opacity;
+    };
+    const Turned turned[] = {
+        {{120, 150}, 1.5f, 7, {255, 255, 255}, 255},   {{320, 160}, 2, 30, {255, 120, 40}, 255},
+        {{520, 170}, 1.2f, 45, {255, 255, 255}, 120},  {{150, 420}, 3.3f, 123.4f, {80, 200, 255}, 200},
+        {{460, 430}, 2.5f, 200, {255, 255, 255}, 255}, {{630, 700}, 4, 333, {200, 255, 120}, 230},
+        {{8.6f, 940.2f}, 3, 71, {255, 255, 255}, 255},
+    };
+    struct Case {
+        const char* name;
+        int w, h;
+        bool partial;
+    };
+    const Case cases[] = {{"whole frames", 640, 960, false},
+                          {"redrawing what turned", 640, 960, true},
+                          {"scaled target", 480, 720, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shot s(c.w, c.h);
+        s.r->setPartialRedraw(c.partial);
+        patternPng(s.files, "p.png", 32, 32);
+        // Opaque stripes beneath, exact on every path (a scaled translucent backdrop's copy is a
+        // value off in places).
+        auto scene = Scene::create();
+        scene->addChild(LayerColor::create({40, 60, 80, 255}));
+        for (int i = 0; i < 6; ++i)
+            addFill(*scene, {static_cast<uint8_t>(250 - i * 40), static_cast<uint8_t>(i * 45), 120, 255},
+                    {640, 72}, {0, 40.0f + i * 160});
+        std::vector<Sprite*> sprites;
+        for (const Turned& t : turned) {
+            auto sp = Sprite::create("p.png");
+            sp->setPosition(t.at);
+            sp->setScale(t.scale);
+            sp->setColor(t.tint);
+            sp->setOpacity(t.opacity);
+            scene->addChild(sp);
+            sprites.push_back(sp.get());
+        }
+        auto clipped = Sprite::create("p.png");
+        clipped->setScale(5);
+        clipped->setPosition(70, 50);
+        sprites.push_back(clipped.get());
+        addClip(*scene, {150, 90}, {380, 600}, clipped.get());
+        const auto turnBy = [&](float extra) {
+            for (size_t i = 0; i < sprites.size(); ++i)
+                sprites[i]->setRotation((i < std::size(turned) ? turned[i].degrees : 52) + extra);
+        };
+        turnBy(0);
+        s.r->setFastPaths(false);
+        s.take(scene.get(), "triangles.png");
+        Ptr<Texture> want = s.image;
+        s.r->setFastPaths(true);
+        for (float extra : {3.1f, 1.7f, 0.0f}) {
+            turnBy(extra);
+            s.take(scene.get(), "turned" + std::to_string(extra) + ".png");
+        }
+        ASSERT_TRUE(want && s.image);
+        EXPECT_EQ(offPixels(*s.image, *want, 0), 0);
+        if (c.partial) {
+            EXPECT_LT(s.r->redrawnPixels(), static_cast<size_t>(c.w) * c.h);
+        }
+    }
 }
 
 // A cached copy goes with what it was made of: once a sprite or a nine-slice box is resized,
