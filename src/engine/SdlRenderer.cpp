@@ -391,7 +391,9 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
             return;
         }
     }
-    if (fast_ && software_) {
+    // A whole-texel box is drawn on its pixel box's edges, from its scaled copy or not at all from
+    // a copy: a copy made where the quad stands would take its fractional edges.
+    if (fast_ && software_ && !(boxed && wholeTexels)) {
         PxRect at;
         const Ink* ink = nullptr;
         if (SDL_Texture* copy = shapeCopy(shown, t, src, q, at, ink)) {
