@@ -1162,9 +1162,10 @@ void SdlRenderer::replay() {
         // Parts that overlap become one where their common box costs little more than both drawn
         // (a part's calls cost something of their own); else each is drawn, what they share
         // twice: things moving across one another would redraw the empty space between them.
-        // Past a bound, the pairs that cost least extra merge. A part grows to hold each
-        // clip-dependent call it touches.
-        constexpr size_t kMaxParts = 48;
+        // Past a bound, the pairs that cost least extra merge (far past it, all: a list scrolling
+        // changes much of the screen anyway). A part grows to hold each clip-dependent call it
+        // touches.
+        constexpr size_t kMaxParts = 32;
         constexpr int64_t kPartCost = 8192;  // pixels
         const auto area = [](const PxRect& r) { return static_cast<int64_t>(r.w) * r.h; };
         const auto extra = [&](const PxRect& a, const PxRect& b) {
@@ -1183,6 +1184,10 @@ void SdlRenderer::replay() {
                     } else {
                         ++j;
                     }
+            if (parts.size() > 2 * kMaxParts) {
+                for (size_t i = 1; i < parts.size(); ++i) grow(parts[0], parts[i]);
+                parts.resize(1);
+            }
             while (parts.size() > kMaxParts) {
                 size_t bi = 0, bj = 1;
                 for (size_t i = 0; i < parts.size(); ++i)
