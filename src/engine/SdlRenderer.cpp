@@ -190,6 +190,7 @@ SdlRenderer::PxRect SdlRenderer::toPixels(const Rect& r) const {
 
 void SdlRenderer::beginFrame(Size, Color4B clear) {
     if (++frame_ % 30 == 0) purgeScaled();
+    scaledDraws_ = composedPixels_ = 0;
     clips_.clear();
     stencils_.clear();
     // An off-screen surface holds the last frame's pixels until this one; so does a software
@@ -386,11 +387,14 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
             SDL_SetTextureColorMod(t, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(t, c.a);
             SDL_SetTextureBlendMode(t, c.a == 255 && ink.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            scaledDraws_ += !oneToOne;
             SDL_RenderCopyF(r_, t, &s, &d);
             return;
         }
     }
-    if (fast_ && software_) {
+    // A whole-texel box is drawn on its pixel box's edges, from its scaled copy or not at all from
+    // a copy: a copy made where the quad stands would take its fractional edges.
+    if (fast_ && software_ && !(boxed && wholeTexels)) {
         PxRect at;
         const Ink* ink = nullptr;
         if (SDL_Texture* copy = shapeCopy(shown, t, src, q, at, ink)) {
@@ -417,6 +421,7 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     const float u0 = src.minX() / tw, v0 = src.minY() / th, u1 = src.maxX() / tw, v1 = src.maxY() / th;
+    ++scaledDraws_;
     if (boxed) drawBoxGeometry(t, b, 0, 0, c, u0, v0, u1, v1);
     else if (!blitTurned(t, q, c, u0, v0, u1, v1)) drawGeometry(t, q, c, u0, v0, u1, v1);
 }
@@ -484,7 +489,7 @@ SdlRenderer::ScaledKey SdlRenderer::shapeKey(const Texture& shown, const Rect& s
     }
     const PxRect clip = clipNow();
     part = {0, 0, 0, 0};
-    ScaledKey k{&shown, shown.revision(), clip.x, clip.y, clip.w, clip.h, 0, 0, 0, 0, 0, 0};
+    ScaledKey k{&shown, shown.revision(), clip.x, clip.y, clip.w, clip.h, 0, 0};
     if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return k;
     const float W = static_cast<float>(w_), Hp = static_cast<float>(h_);
     const int bx0 = static_cast<int>(std::clamp(std::floor(x0) - 1, 0.0f, W));
@@ -538,7 +543,6 @@ size_t SdlRenderer::ScaledHash::operator()(const ScaledKey& k) const {
     size_t h = std::hash<const void*>()(k.tex) ^ (k.revision * 0x9E3779B97F4A7C15ull);
     for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.bx, k.by, k.vx, k.vy, k.vw, k.vh})
         h = h * 1099511628211ull ^ static_cast<size_t>(v);
-    for (float v : {k.left, k.top, k.right, k.bottom}) h = h * 1099511628211ull ^ std::hash<float>()(v);
     for (float v : k.shape) h = h * 1099511628211ull ^ std::hash<float>()(v);
     return h;
 }
@@ -568,15 +572,14 @@ void SdlRenderer::purgeScaled() {
 
 // The copy is the triangle path's own drawing of the quad moved by whole pixels into a target of
 // its box's size, so it holds the pixels the triangle path draws there. Made on the second frame
-// (or the second draw) of the same quad within its pixels; the copies together stay within a few
-// screens, the least recently drawn going first, never one drawn in this frame.
+// (or the second draw) of the same source at the same pixel size; the copies together stay within
+// a few screens, the least recently drawn going first, never one drawn in this frame.
 // A box cut by the clip is copied where it stands, its visible part only: the triangle path picks
 // the texels of a cut box from its visible part.
 SdlRenderer::ScaledKey SdlRenderer::scaledKey(const Texture& shown, const SDL_Rect& s, const PxBox& b,
                                               const PxRect* visible) const {
     const int w = static_cast<int>(b.w), h = static_cast<int>(b.h);
-    const float l = b.left - b.x + 1, tp = b.top - b.y + 1, r = b.right - b.x + 1, bt = b.bottom - b.y + 1;
-    ScaledKey k{&shown, shown.revision(), s.x, s.y, s.w, s.h, w, h, l, tp, r, bt};
+    ScaledKey k{&shown, shown.revision(), s.x, s.y, s.w, s.h, w, h};
     if (visible) {
         k.bx = static_cast<int>(b.x), k.by = static_cast<int>(b.y);
         k.vx = visible->x, k.vy = visible->y, k.vw = visible->w, k.vh = visible->h;
@@ -601,7 +604,7 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
     const PxRect c = clipNow();
     const SDL_Rect clip{c.x, c.y, c.w, c.h};
     const SDL_Rect part = cut ? SDL_Rect{visible.x, visible.y, visible.w, visible.h} : SDL_Rect{1, 1, key.w, key.h};
-    SDL_Texture* copy = keptCopy(key, shown, t, v, cut ? &clip : nullptr, part, ink);
+    SDL_Texture* copy = keptCopy(key, shown, t, v, cut ? &clip : nullptr, part, ink, b.right - b.left, b.bottom - b.top);
     if (copy && cut)
         b.x = static_cast<float>(visible.x), b.y = static_cast<float>(visible.y), b.w = static_cast<float>(visible.w),
         b.h = static_cast<float>(visible.h);
@@ -614,20 +617,26 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
 // key; the copies together stay within a few screens, the least recently drawn going first, never
 // one drawn in this frame.
 SDL_Texture* SdlRenderer::keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
-                                   const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink) {
+                                   const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink, float spanW, float spanH) {
     Scaled* kept = nullptr;
+    const auto sameSpan = [&](const Scaled& e) {
+        constexpr float eps = 1e-3f;
+        return std::abs(e.spanW - spanW) < eps && std::abs(e.spanH - spanH) < eps;
+    };
     if (probing_) {
         // A look ahead of the frame's drawing, no draw itself: only what the last frame drew counts.
         auto it = scaled_.find(key);
-        if (it == scaled_.end() || (!it->second.copy && (it->second.failed || it->second.lastFrame + 1 != frame_)))
+        if (it == scaled_.end() ||
+            (!it->second.copy && (it->second.failed || it->second.lastFrame + 1 != frame_ || !sameSpan(it->second))))
             return nullptr;
         kept = &it->second;
         kept->lastFrame = frame_;
     } else {
         auto [it, fresh] = scaled_.try_emplace(key);
         kept = &it->second;
-        const bool steady = !fresh && kept->lastFrame + 1 >= frame_;
+        const bool steady = !fresh && (kept->lastFrame == frame_ || (kept->lastFrame + 1 == frame_ && sameSpan(*kept)));
         kept->lastFrame = frame_;
+        kept->spanW = spanW, kept->spanH = spanH;
         if (fresh) kept->source = &shown;
         if (!kept->copy && (!steady || kept->failed)) return nullptr;
     }
@@ -861,12 +870,17 @@ void SdlRenderer::popClipRectNow() {
     applyClip();
 }
 
-void SdlRenderer::clearTarget(SDL_Texture* t) {
+void SdlRenderer::clearTarget(SDL_Texture* t, const PxRect* part) {
     SDL_SetRenderTarget(r_, t);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_RenderSetClipRect(r_, nullptr);
-    SDL_RenderClear(r_);
+    if (!part) {
+        SDL_RenderClear(r_);
+        return;
+    }
+    const SDL_Rect d{part->x, part->y, part->w, part->h};
+    SDL_RenderFillRect(r_, &d);
 }
 
 void SdlRenderer::beginStencil(bool inverted, float threshold) {
@@ -930,7 +944,9 @@ void SdlRenderer::beginStencilNow(bool inverted, float) {
     // Blending on the GPU when the renderer has custom blend modes; else composed on the CPU.
     lvl.cpu = SDL_SetTextureBlendMode(lvl.mask, maskKeep(inverted)) != 0 ||
               SDL_SetTextureBlendMode(lvl.content, premultiplied()) != 0;
-    clearTarget(lvl.mask);
+    lvl.part = {0, 0, w_, h_};
+    if (lvl.cpu && replaying_) lvl.part = meet(replaying_->box, clips_.empty() ? lvl.part : clips_.back());
+    clearTarget(lvl.mask, lvl.cpu ? &lvl.part : nullptr);
     clips_.clear();
     stencils_.push_back(lvl);
 }
@@ -943,7 +959,7 @@ void SdlRenderer::beginStencilContentNow() {
         applyClip();
         return;
     }
-    clearTarget(lvl.content);
+    clearTarget(lvl.content, lvl.cpu ? &lvl.part : nullptr);
     clips_ = lvl.clips;
     applyClip();
 }
@@ -972,11 +988,18 @@ void SdlRenderer::endStencilNow() {
 }
 
 void SdlRenderer::composeOnCpu(const StencilLevel& lvl) {
-    const size_t n = static_cast<size_t>(w_) * h_ * 4;
+    const PxRect& p = lvl.part;
+    SDL_SetRenderTarget(r_, lvl.previous);
+    applyClip();
+    if (p.w <= 0 || p.h <= 0) return;
+    composedPixels_ += static_cast<size_t>(p.w) * p.h;
+    SDL_SetRenderTarget(r_, lvl.content);
+    const SDL_Rect at{p.x, p.y, p.w, p.h};
+    const size_t n = static_cast<size_t>(p.w) * p.h * 4;
     std::vector<uint8_t> content(n), mask(n);
-    SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, content.data(), w_ * 4);
+    SDL_RenderReadPixels(r_, &at, SDL_PIXELFORMAT_RGBA32, content.data(), p.w * 4);
     SDL_SetRenderTarget(r_, lvl.mask);
-    SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, mask.data(), w_ * 4);
+    SDL_RenderReadPixels(r_, &at, SDL_PIXELFORMAT_RGBA32, mask.data(), p.w * 4);
     // Content drawn over transparent black holds colour times alpha: back to straight alpha.
     for (size_t i = 0; i < n; i += 4) {
         const int m = lvl.inverted ? 255 - mask[i + 3] : mask[i + 3];
@@ -995,8 +1018,8 @@ void SdlRenderer::composeOnCpu(const StencilLevel& lvl) {
     SDL_SetRenderTarget(r_, lvl.previous);
     applyClip();
     if (!composed_) return;
-    SDL_UpdateTexture(composed_, nullptr, content.data(), w_ * 4);
-    SDL_RenderCopy(r_, composed_, nullptr, nullptr);
+    SDL_UpdateTexture(composed_, &at, content.data(), p.w * 4);
+    SDL_RenderCopy(r_, composed_, &at, &at);
 }
 
 // Redrawing what changed. A frame's calls are kept; the next frame's are compared with them in
@@ -1109,61 +1132,134 @@ bool SdlRenderer::classify() {
     return openStencils_.empty();
 }
 
+// A fill drawn opaque sets every pixel of its box whatever lay there: the calls before it that
+// touch nothing else (a popup's backdrop over the screen beneath it) leave no pixel of their own,
+// so they are neither compared with the last frame's nor drawn again. Inside a stencil nothing
+// covers; a stencil is hidden whole or not at all, and so is one without content, which composes
+// nothing.
+void SdlRenderer::occlude() {
+    const auto draws = [](const Call& c) { return c.kind == Call::Image || c.kind == Call::Fill || c.kind == Call::Placeholder; };
+    for (size_t i = 0; i < calls_.size(); ++i) {
+        if (calls_[i].kind != Call::StencilBegin) continue;
+        const size_t end = calls_[i].end;
+        size_t k = i + 1;
+        for (int depth = 0; k < end && !(depth == 0 && calls_[k].kind == Call::StencilContent); ++k)
+            depth += calls_[k].kind == Call::StencilBegin ? 1 : calls_[k].kind == Call::StencilEnd ? -1 : 0;
+        if (std::none_of(calls_.begin() + static_cast<ptrdiff_t>(k), calls_.begin() + static_cast<ptrdiff_t>(end), draws))
+            for (size_t j = i; j <= end; ++j) calls_[j].hidden = true;
+    }
+    const PxRect screen{0, 0, w_, h_};
+    std::vector<PxRect> cover;
+    const auto covered = [&](const PxRect& box) {
+        return std::any_of(cover.begin(), cover.end(), [&](const PxRect& o) { return holds(o, box); });
+    };
+    int depth = 0;
+    for (size_t i = calls_.size(); i-- > 0;) {
+        Call& c = calls_[i];
+        if (c.kind == Call::StencilEnd) ++depth;
+        if (c.kind == Call::StencilBegin && --depth == 0 && covered(c.box))
+            for (size_t k = i; k <= c.end; ++k) calls_[k].hidden = true;
+        if (depth > 0 || !draws(c)) continue;
+        c.hidden = c.hidden || covered(c.box);
+        PxBox b;
+        if (c.hidden || c.kind != Call::Fill || c.color.a != 255 || !pixelBox(c.quad, b)) continue;
+        PxRect r = meet({static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.w), static_cast<int>(b.h)}, screen);
+        if (c.clipped) r = meet(r, c.clip);
+        constexpr size_t kCovers = 8;
+        if (r.w > 0 && r.h > 0 && cover.size() < kCovers) cover.push_back(r);
+    }
+}
+
 void SdlRenderer::replay() {
     replayed_ = 0;
     const PxRect screen{0, 0, w_, h_};
-    bool whole = !classify() || !previousValid_;
+    const bool paired = classify();
+    if (paired) occlude();
+    bool whole = !paired || !previousValid_;
     std::vector<PxRect> parts;
     if (!whole) {
+        // Hidden calls show nothing, whatever they draw.
+        const auto alike = [](const Call& a, const Call& b) { return a.hidden ? b.hidden : !b.hidden && a.same(b); };
         const size_t n = calls_.size(), o = previous_.size();
         size_t head = 0, tail = 0;
-        while (head < n && head < o && calls_[head].same(previous_[head])) ++head;
-        while (tail < n - head && tail < o - head && calls_[n - 1 - tail].same(previous_[o - 1 - tail])) ++tail;
-        const auto changed = [&](const PxRect& box) {
-            if (box.w > 0 && box.h > 0) parts.push_back(box);
+        while (head < n && head < o && alike(calls_[head], previous_[head])) ++head;
+        while (tail < n - head && tail < o - head && alike(calls_[n - 1 - tail], previous_[o - 1 - tail])) ++tail;
+        const auto changed = [&](const Call& c) {
+            if (!c.hidden && c.box.w > 0 && c.box.h > 0) parts.push_back(c.box);
         };
         if (n == o) {
             for (size_t i = head; i < n - tail; ++i)
-                if (!calls_[i].same(previous_[i])) {
-                    changed(calls_[i].box);
-                    changed(previous_[i].box);
+                if (!alike(calls_[i], previous_[i])) {
+                    changed(calls_[i]);
+                    changed(previous_[i]);
                 }
         } else {
-            for (size_t i = head; i < n - tail; ++i) changed(calls_[i].box);
-            for (size_t i = head; i < o - tail; ++i) changed(previous_[i].box);
+            for (size_t i = head; i < n - tail; ++i) changed(calls_[i]);
+            for (size_t i = head; i < o - tail; ++i) changed(previous_[i]);
         }
-        // Parts that overlap become one; a part grows to hold each clip-dependent call it touches.
-        constexpr size_t kMaxParts = 16;
+        // Parts that overlap become one where their common box costs little more than both drawn
+        // (a part's calls cost something of their own); else each is drawn, what they share
+        // twice: things moving across one another would redraw the empty space between them.
+        // Past a bound, the pairs that cost least extra merge (far past it, all: a list scrolling
+        // changes much of the screen anyway). A part grows to hold each clip-dependent call it
+        // touches.
+        constexpr size_t kMaxParts = 32;
+        constexpr int64_t kPartCost = 8192;  // pixels
+        const auto area = [](const PxRect& r) { return static_cast<int64_t>(r.w) * r.h; };
+        const auto extra = [&](const PxRect& a, const PxRect& b) {
+            PxRect u = a;
+            grow(u, b);
+            return area(u) - area(a) - area(b);
+        };
         for (bool again = true; again;) {
             again = false;
             for (size_t i = 0; i < parts.size(); ++i)
                 for (size_t j = i + 1; j < parts.size();)
-                    if (touches(parts[i], parts[j])) {
+                    if (holds(parts[i], parts[j]) || (touches(parts[i], parts[j]) && extra(parts[i], parts[j]) <= kPartCost)) {
                         grow(parts[i], parts[j]);
                         parts.erase(parts.begin() + static_cast<ptrdiff_t>(j));
                         again = true;
                     } else {
                         ++j;
                     }
-            if (parts.size() > kMaxParts) {
+            if (parts.size() > 2 * kMaxParts) {
                 for (size_t i = 1; i < parts.size(); ++i) grow(parts[0], parts[i]);
                 parts.resize(1);
             }
-            for (const Call& c : calls_)
-                if (c.fragile)
-                    for (PxRect& part : parts)
-                        if (touches(c.box, part) && !holds(part, c.box)) {
-                            grow(part, c.box);
-                            again = true;
-                        }
+            while (parts.size() > kMaxParts) {
+                size_t bi = 0, bj = 1;
+                for (size_t i = 0; i < parts.size(); ++i)
+                    for (size_t j = i + 1; j < parts.size(); ++j)
+                        if (extra(parts[i], parts[j]) < extra(parts[bi], parts[bj])) bi = i, bj = j;
+                grow(parts[bi], parts[bj]);
+                parts.erase(parts.begin() + static_cast<ptrdiff_t>(bj));
+                again = true;
+            }
+            // The parts it touches become one: drawn once (the triangle path is the dearest).
+            for (const Call& c : calls_) {
+                if (!c.fragile || c.hidden) continue;
+                PxRect* into = nullptr;
+                for (size_t k = 0; k < parts.size();) {
+                    if (!touches(c.box, parts[k])) {
+                        ++k;
+                    } else if (!into) {
+                        into = &parts[k++];
+                        if (!holds(*into, c.box)) grow(*into, c.box), again = true;
+                    } else {
+                        grow(*into, parts[k]);
+                        parts.erase(parts.begin() + static_cast<ptrdiff_t>(k));
+                        again = true;
+                    }
+                }
+            }
         }
-        size_t area = 0;
+        size_t drawn = 0;
         for (PxRect& part : parts) {
             part = meet(part, screen);
-            area += static_cast<size_t>(part.w) * part.h;
+            drawn += static_cast<size_t>(part.w) * part.h;
         }
         // Most of the target: drawn whole, the same work without the bookkeeping.
-        whole = area * 10 > static_cast<size_t>(w_) * h_ * 6;
+        whole = drawn * 10 > static_cast<size_t>(w_) * h_ * 6;
     }
     if (whole) parts.assign(1, screen);
     SDL_SetRenderTarget(r_, nullptr);
@@ -1182,11 +1278,11 @@ void SdlRenderer::replay() {
         for (size_t i = 0; i < calls_.size(); ++i) {
             const Call& c = calls_[i];
             const bool draws = c.kind == Call::Image || c.kind == Call::Fill || c.kind == Call::Placeholder;
-            if (c.kind == Call::StencilBegin && !touches(c.box, part)) {
+            if (c.kind == Call::StencilBegin && (c.hidden || !touches(c.box, part))) {
                 i = c.end;
                 continue;
             }
-            if (draws && !touches(c.box, part)) continue;
+            if (draws && (c.hidden || !touches(c.box, part))) continue;
             replayed_ += draws;
             replayCall(c);
         }

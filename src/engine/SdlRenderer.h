@@ -54,6 +54,10 @@ public:
     size_t redrawnPixels() const { return redrawn_; }
     // The draws the last frame replayed (those that touch the redrawn part).
     size_t redrawnDraws() const { return replayed_; }
+    // Images the last frame drew scaled or through the triangle path rather than copied 1:1, and
+    // pixels its stencils composed on the CPU (software targets).
+    size_t scaledDraws() const { return scaledDraws_; }
+    size_t composedPixels() const { return composedPixels_; }
     struct PxRect { int x, y, w, h; };
     // Feeds the window's events to the director: mouse as touch 0, Escape / AC Back as the back
     // key, text input to the focused receiver, closing ends the director.
@@ -83,7 +87,8 @@ private:
     void endStencilNow();
     SDL_Texture* upload(Texture& tex);
     void applyClip();
-    void clearTarget(SDL_Texture* t);
+    // Clears `t` to transparent black; within `part` only when given.
+    void clearTarget(SDL_Texture* t, const PxRect* part = nullptr);
     PxRect toPixels(const Rect& r) const;
     // An unrotated, unskewed quad as the pixels the triangle path would cover.
     struct PxBox {
@@ -115,6 +120,9 @@ private:
         SDL_Texture* previous = nullptr;
         bool inverted = false, cpu = false;
         std::vector<PxRect> clips;
+        // The pixels the stencil can change: the box of what it holds within the clip when
+        // replayed (the composition's cost follows it, not the target's size), else the target.
+        PxRect part{0, 0, 0, 0};
     };
     void composeOnCpu(const StencilLevel& lvl);
     SDL_Texture* composed_ = nullptr;
@@ -135,8 +143,9 @@ private:
     struct ScaledKey {
         const Texture* tex;
         uint64_t revision;
+        // Its source and its size in pixels: a box not cut by the clip is drawn on its whole-pixel
+        // edges, so the copy serves it wherever it stands (an image sliding across the screen).
         int sx, sy, sw, sh, w, h;
-        float left, top, right, bottom;  // the quad's edges within the box
         // A box cut by the clip: where it stands and its visible part (else all 0).
         int bx = 0, by = 0, vx = 0, vy = 0, vw = 0, vh = 0;
         // An image only the triangle path draws: its corners in pixels and its source (the clip in
@@ -153,6 +162,9 @@ private:
         SDL_Texture* copy = nullptr;
         std::shared_ptr<Ink> ink;
         uint64_t lastFrame = 0;
+        // The quad's own width and height when last drawn: a copy is made for one drawn at the
+        // same size two frames running, moved or not, not for one zooming through a pixel size.
+        float spanW = 0, spanH = 0;
         bool failed = false;
     };
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
@@ -169,7 +181,7 @@ private:
     ScaledKey shapeKey(const Texture& shown, const Rect& src, const Quad& q, PxRect& part) const;
     SDL_Texture* shapeCopy(Texture& shown, SDL_Texture* t, const Rect& src, const Quad& q, PxRect& at, const Ink*& ink);
     SDL_Texture* keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
-                          const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink);
+                          const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink, float spanW = 0, float spanH = 0);
 
     // A frame's calls, kept so that the next frame can tell what changed. `box`: the pixels a
     // call may change (within its clip); `clip`: its clip as drawn in a whole frame.
@@ -185,6 +197,9 @@ private:
         // Drawn from a kept copy: a call that gets (or loses) one is drawn anew, as a whole frame
         // would draw it.
         bool copied = false;
+        // Wholly under an opaque fill drawn later, or in a stencil with nothing inside: none of
+        // its pixels shows.
+        bool hidden = false;
         Ptr<Texture> tex;
         uint64_t revision = 0;
         Rect rect;  // an image's source; a clip's rectangle
@@ -198,6 +213,7 @@ private:
     void record(Call c);
     void recordDraw(Call c);
     bool classify();
+    void occlude();
     void replay();
     void replayCall(const Call& c);
     bool partial_ = true, recording_ = false;
@@ -213,7 +229,7 @@ private:
     const Call* replaying_ = nullptr;
     bool probing_ = false;  // looking for copies ahead of a replay
     size_t clipBase_ = 0;
-    size_t redrawn_ = 0, replayed_ = 0;
+    size_t redrawn_ = 0, replayed_ = 0, scaledDraws_ = 0, composedPixels_ = 0;
     void dropScaled(std::unordered_map<ScaledKey, Scaled, ScaledHash>::iterator it);
     void purgeScaled();
     // A missing image's initials, rendered once per text and size.

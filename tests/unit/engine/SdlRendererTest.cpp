@@ -670,6 +670,114 @@ TEST(SdlRenderer, ASoftwareWindowRedrawsOnlyWhatChanged) {
     EXPECT_EQ(s.image->pixel(50, 430), Color4B(255, 0, 0, 255));
 }
 
+// What an opaque fill covers whole leaves no pixel of its own: changes under it redraw nothing,
+// and a redraw over it skips it; once the cover goes, the frame is what a whole frame draws.
+TEST(SdlRenderer, WhatAnOpaqueFillCoversIsNotDrawnAgain) {
+    Shot s(320, 480);  // design 640 x 960, half scale
+    Ptr<Sprite> under;
+    auto scene = spriteOnBackdrop(s, under);
+    auto cover = LayerColor::create({200, 180, 20, 255}, 200, 200);
+    cover->setPosition(40, 40);
+    scene->addChild(cover);
+    const auto sprite = [&](Vec2 at) {
+        auto sp = Sprite::create("w.png");
+        sp->setPosition(at);
+        scene->addChild(sp);
+        return sp;
+    };
+    const auto edge = sprite({240, 150});   // half on the cover
+    const auto above = sprite({180, 180});  // on it
+    s.take(scene.get(), "steady.png", 3);
+    under->setColor({255, 0, 0});
+    s.take(scene.get(), "recoloured.png");
+    EXPECT_EQ(s.r->redrawnPixels(), 0u);
+    under->setPosition(110.5f, 90);
+    s.take(scene.get(), "moved.png");
+    EXPECT_EQ(s.r->redrawnPixels(), 0u);
+    above->setColor({0, 255, 0});
+    s.take(scene.get(), "above.png");
+    EXPECT_EQ(s.r->redrawnDraws(), 3u);  // the backdrop, the cover and the sprite on it
+    edge->setColor({0, 0, 255});
+    s.take(scene.get(), "edge.png");
+    EXPECT_GT(s.r->redrawnPixels(), 0u);
+    cover->setVisible(false);
+    s.take(scene.get(), "uncovered.png");
+    Ptr<Texture> uncovered = s.image;
+    EXPECT_EQ(uncovered->pixel(55, 435), Color4B(255, 0, 0, 255));
+    s.r->setPartialRedraw(false);
+    s.take(scene.get(), "whole.png");
+    ASSERT_TRUE(uncovered && s.image);
+    EXPECT_EQ(offPixels(*uncovered, *s.image, 0), 0);
+}
+
+// A stencil composes the pixels of its own box, not the target's; one with nothing inside
+// composes nothing.
+TEST(SdlRenderer, AStencilComposesOnlyItsBox) {
+    Shot s(320, 480);  // design 640 x 960, half scale
+    patternPng(s.files, "p.png", 32, 32);
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create({40, 60, 80, 255}));
+    addStencil(*scene, 3, {450, 600}, Node::create().get());
+    s.take(scene.get(), "empty.png");
+    EXPECT_EQ(s.r->composedPixels(), 0u);
+    auto inside = LayerColor::create({40, 200, 220, 200}, 80, 80);
+    inside->setPosition(-40, -40);
+    addStencil(*scene, 3, {200, 300}, inside.get());  // 96 design units, 48 pixels
+    const size_t box = 52 * 52;                       // with a pixel of margin
+    s.take(scene.get(), "first.png");
+    EXPECT_GT(s.r->composedPixels(), 0u);
+    EXPECT_LE(s.r->composedPixels(), box);
+    s.take(scene.get(), "steady.png", 3);
+    EXPECT_EQ(s.r->composedPixels(), 0u);
+    inside->setColor({250, 250, 0});
+    s.take(scene.get(), "changed.png");
+    EXPECT_GT(s.r->composedPixels(), 0u);
+    EXPECT_LE(s.r->composedPixels(), box);
+    Ptr<Texture> changed = s.image;
+    s.r->setPartialRedraw(false);
+    s.take(scene.get(), "whole.png");
+    ASSERT_TRUE(changed && s.image);
+    EXPECT_EQ(offPixels(*changed, *s.image, 0), 0);
+}
+
+// A scaled image that slides by fractions of a pixel keeps drawing from its copy, whose pixels
+// the triangle path draws wherever it stands; one zooming through a pixel size gets no copy
+// (made for one frame, it would cost more than it saves).
+TEST(SdlRenderer, ASlidingScaledImageDrawsFromItsCopy) {
+    Shot s(320, 480);
+    patternPng(s.files, "p.png", 32, 32);
+    const auto scene = [](float x) {
+        auto sc = Scene::create();
+        sc->addChild(LayerColor::create({40, 60, 80, 255}));
+        auto sp = Sprite::create("p.png");
+        sp->setScale(3.25f);  // 52 pixels wherever it stands
+        sp->setPosition(x, 400);
+        sc->addChild(sp);
+        return std::make_pair(sc, sp);
+    };
+    auto [shown, sprite] = scene(200);
+    s.take(shown.get(), "steady.png", 3);
+    for (float x : {201.37f, 203.1f, 204.9f, 180.25f}) {
+        SCOPED_TRACE(x);
+        sprite->setPositionX(x);
+        s.take(shown.get(), "slid.png");
+        EXPECT_EQ(s.r->scaledDraws(), 0u);
+        Ptr<Texture> slid = s.image;
+        s.r->setFastPaths(false);
+        auto ref = scene(x).first;
+        s.take(ref.get(), "triangles.png");
+        s.r->setFastPaths(true);
+        ASSERT_TRUE(slid && s.image);
+        EXPECT_EQ(offPixels(*slid, *s.image), 0);
+    }
+    const size_t copies = s.r->scaledCopies();
+    for (int i = 1; i <= 4; ++i) {
+        sprite->setScale(3.9f + 0.002f * i);
+        s.take(shown.get(), "zoomed.png");
+    }
+    EXPECT_EQ(s.r->scaledCopies(), copies);
+}
+
 namespace {
 // Counts what it renders; renders a small opaque box for any text.
 struct CountingFonts : FontService {
