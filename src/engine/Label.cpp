@@ -28,11 +28,12 @@ void Label::setString(const std::string& text) {
     relayout();
 }
 void Label::setFontName(const std::string& font) {
+    if (font == style_.font) return;
     style_.font = font;
     relayout();
 }
 void Label::setFontSize(float size) {
-    if (size <= 0) return;
+    if (size <= 0 || size == style_.size) return;
     style_.size = size;
     relayout();
 }
@@ -57,7 +58,9 @@ void Label::disableEffects() {
     relayout();
 }
 void Label::setDimensions(float w, float h) {
-    box_ = {std::max(w, 0.0f), std::max(h, 0.0f)};
+    const Size box{std::max(w, 0.0f), std::max(h, 0.0f)};
+    if (box == box_) return;
+    box_ = box;
     relayout();
 }
 void Label::setHorizontalAlignment(HAlign a) {

@@ -12,9 +12,31 @@
 namespace eng {
 namespace {
 uint64_t nextArrival = 1;
+// Kept bounds hold while their epoch is the current one; a change outside the running trees
+// (a widget's parts hang under no parent) starts a new one.
+uint64_t boundsEpoch = 1;
 bool drawsBefore(const Ptr<Node>& a, const Ptr<Node>& b) {
     if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
     return a->arrival() < b->arrival();
+}
+// The box holding `r` mapped by `t`, by its edges.
+struct Edges {
+    float x0, y0, x1, y1;
+};
+Edges mappedBox(const Affine& t, const Rect& r) {
+    const Vec2 p[4] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}), t.apply({r.minX(), r.maxY()}),
+                       t.apply({r.maxX(), r.maxY()})};
+    Edges e{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const Vec2& q : p) {
+        e.x0 = std::min(e.x0, q.x), e.x1 = std::max(e.x1, q.x);
+        e.y0 = std::min(e.y0, q.y), e.y1 = std::max(e.y1, q.y);
+    }
+    return e;
+}
+// Whether `r` mapped by `t` meets `clip` grown by `slack` on every side.
+bool meets(const Affine& t, const Rect& r, const Rect& clip, float slack) {
+    const Edges b = mappedBox(t, r);
+    return b.x1 > clip.minX() - slack && b.x0 < clip.maxX() + slack && b.y1 > clip.minY() - slack && b.y0 < clip.maxY() + slack;
 }
 // Enter/exit walks take a copy: a hook may add or remove siblings.
 template <class Fn>
@@ -67,6 +89,16 @@ void Node::insertChild(Node* child, int z) {
     Ptr<Node> p(child);
     auto at = std::upper_bound(children_.begin(), children_.end(), p, drawsBefore);
     children_.insert(at, std::move(p));
+    boundsChanged();
+}
+
+void Node::boundsChanged() {
+    Node* n = this;
+    for (;; n = n->parent_) {
+        n->boundsEpoch_ = 0;
+        if (!n->parent_) break;
+    }
+    if (!n->running_) ++boundsEpoch;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -95,6 +127,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (it != children_.end()) {
         child->parent_ = nullptr;
         children_.erase(it);
+        boundsChanged();
     }
 }
 
@@ -135,7 +168,7 @@ bool Node::isAncestorOf(const Node* n) const {
     return false;
 }
 
-void Node::setContentSize(Size s) { size_ = s; }
+void Node::setContentSize(Size s) { set(size_, s); }
 
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -157,8 +190,10 @@ Color3B Node::getDisplayedColor() const {
 
 Affine Node::nodeToParentTransform() const {
     // translate(position) * rotate * scale * translate(-anchor in points)
+    // Most nodes are not turned: sin(±0) is ±0 and cos(±0) is 1, without the library calls.
     const float rad = -rotation_ * std::numbers::pi_v<float> / 180.0f;
-    const float cs = std::cos(rad), sn = std::sin(rad);
+    const bool turned = rotation_ != 0;
+    const float cs = turned ? std::cos(rad) : 1.0f, sn = turned ? std::sin(rad) : rad;
     const float sx = scaleX_ * turn_, sy = scaleY_;
     Affine t{cs * sx, sn * sx, -sn * sy, cs * sy, position_.x, position_.y};
     const Vec2 ap{anchor_.x * size_.width, anchor_.y * size_.height};
@@ -174,15 +209,8 @@ Affine Node::nodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    Affine t = nodeToParentTransform();
-    Vec2 p[4] = {t.apply({0, 0}), t.apply({size_.width, 0}), t.apply({0, size_.height}),
-                 t.apply({size_.width, size_.height})};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) {
-        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    const Edges e = mappedBox(nodeToParentTransform(), Rect(0, 0, size_.width, size_.height));
+    return {e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0};
 }
 
 bool Node::hitTest(Vec2 world) const {
@@ -346,22 +374,37 @@ DrawState clippedTo(const DrawState& s, const Rect& box) {
 
 bool Node::mayDrawIn(const Rect& clip, const Affine& parent) const {
     if (!visible_) return false;
-    if (!drawsInsideBox()) return true;
     const Affine t = parent * nodeToParentTransform();
-    if (size_.width > 0 && size_.height > 0) {
-        const Vec2 p[4] = {t.apply({0, 0}), t.apply({size_.width, 0}), t.apply({0, size_.height}),
-                           t.apply({size_.width, size_.height})};
-        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-        for (const Vec2& q : p) {
-            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-        }
-        // A design unit of slack: the clip's pixels are rounded outwards.
-        if (x1 > clip.minX() - 1 && x0 < clip.maxX() + 1 && y1 > clip.minY() - 1 && y0 < clip.maxY() + 1) return true;
-    }
+    // Kept bounds outside the clip answer for the whole subtree (their own rounding has a unit more
+    // of slack); inside it, the subtree is asked node by node.
+    if (boundsEpoch_ == boundsEpoch && (bounds_.size.width < 0 || !meets(t, bounds_, clip, 2))) return false;
+    // A design unit of slack: the clip's pixels are rounded outwards.
+    if (size_.width > 0 && size_.height > 0 && meets(t, Rect(0, 0, size_.width, size_.height), clip, 1)) return true;
+    // Asked only of boxes outside the clip: the answer may cost a walk of the node's own parts.
+    if (!drawsInsideBox()) return true;
     for (const auto& c : children_)
         if (c->mayDrawIn(clip, t)) return true;
+    keepBounds();
     return false;
+}
+
+// What a subtree found wholly outside a clip covers, from its children's kept bounds: kept only
+// when every visible child's are current (a draw may change a node during the walk).
+void Node::keepBounds() const {
+    bool any = size_.width > 0 && size_.height > 0;
+    float x0 = 0, y0 = 0, x1 = any ? size_.width : 0, y1 = any ? size_.height : 0;
+    for (const auto& c : children_) {
+        if (!c->visible_) continue;
+        if (c->boundsEpoch_ != boundsEpoch) return;
+        if (c->bounds_.size.width < 0) continue;  // covers nothing
+        const Edges b = mappedBox(c->nodeToParentTransform(), c->bounds_);
+        if (!any) x0 = b.x0, y0 = b.y0, x1 = b.x1, y1 = b.y1, any = true;
+        x0 = std::min(x0, b.x0), x1 = std::max(x1, b.x1);
+        y0 = std::min(y0, b.y0), y1 = std::max(y1, b.y1);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return;
+    bounds_ = any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect(0, 0, -1, -1);
+    boundsEpoch_ = boundsEpoch;
 }
 
 DrawState Node::childState(const DrawState& parent) const {

@@ -72,31 +72,34 @@ public:
     int getLocalZOrder() const { return z_; }
 
     // Geometry.
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPosition(Vec2 p) { set(position_, p); }
+    void setPosition(float x, float y) { set(position_, Vec2{x, y}); }
+    void setPositionX(float x) { set(position_.x, x); }
+    void setPositionY(float y) { set(position_.y, y); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setAnchorPoint(Vec2 a) { set(anchor_, a); }
     Vec2 getAnchorPoint() const { return anchor_; }
     virtual void setContentSize(Size s);
     Size getContentSize() const { return size_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy) {
+        set(scaleX_, sx);
+        set(scaleY_, sy);
+    }
+    void setScaleX(float s) { set(scaleX_, s); }
+    void setScaleY(float s) { set(scaleY_, s); }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     float getScale() const { return scaleX_; }
-    void setRotation(float degrees) { rotation_ = degrees; }  // clockwise
+    void setRotation(float degrees) { set(rotation_, degrees); }  // clockwise
     float getRotation() const { return rotation_; }
     // Extra horizontal factor for a card's 3D turn (cosine of the turn angle); 1 normally.
-    void setTurnFactor(float f) { turn_ = f; }
+    void setTurnFactor(float f) { set(turn_, f); }
     float getTurnFactor() const { return turn_; }
 
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v) { set(visible_, v); }
     bool isVisible() const { return visible_; }
     // Visible itself and every ancestor visible.
     bool isVisibleInTree() const;
@@ -194,7 +197,8 @@ public:
     virtual void visit(Renderer& r, const DrawState& parent);
     virtual void draw(Renderer& r, const DrawState& self) {}
     // Whether draw() keeps inside the content box, so that a subtree whose boxes all lie outside
-    // a clip draws nothing there. Nodes that draw beyond their box (particles) say no.
+    // a clip draws nothing there. Nodes that draw beyond their box (particles) say no; one whose
+    // answer changes calls boundsChanged().
     virtual bool drawsInsideBox() const { return true; }
     // Whether this node or a descendant may draw inside `clip` (design space); `parent` maps the
     // parent's space to design space.
@@ -205,9 +209,19 @@ public:
 protected:
     ~Node() override;
     DrawState childState(const DrawState& parent) const;
+    // What this node or a descendant covers changed: the kept bounds of it and its ancestors go
+    // (nodes outside any parent, as widgets' parts, let every kept bound go).
+    void boundsChanged();
 
 private:
     friend class ActionManager;
+    template <class T>
+    void set(T& field, const T& v) {
+        if (field == v) return;
+        field = v;
+        boundsChanged();
+    }
+    void keepBounds() const;
     void insertChild(Node* child, int z);
     void stepActions(double dt);
     void updatePauseState();
@@ -228,6 +242,11 @@ private:
     Color3B color_;
     bool cascadeOpacity_ = true, cascadeColor_ = false;
     bool grey_ = false;
+
+    // What the subtree covers in this node's space (width < 0: nothing), kept from a walk that
+    // found it wholly outside a clip, so that later frames skip it without walking it again.
+    mutable Rect bounds_;
+    mutable uint64_t boundsEpoch_ = 0;  // 0: not kept
 
     bool running_ = false, paused_ = false;
     std::function<void()> onEnterCb_, onExitCb_, onEnterDoneCb_;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "engine/BlockFile.h"
 #include "engine/Font.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Texture.h"
@@ -82,6 +84,7 @@ private:
     struct File {
         std::string path;
         std::vector<Face> faces;
+        std::shared_ptr<BlockFile> data;  // what the faces read
     };
 
     TTF_Font* open(const std::string& font, float size) {
@@ -103,7 +106,9 @@ private:
             if (!oldest || f.used < oldest->used) oldest = &f;
         }
         if (file.faces.size() < kFacesPerFile) {
-            TTF_Font* f = TTF_OpenFont(file.path.c_str(), pt);
+            if (!file.data) file.data = BlockFile::open(file.path);
+            SDL_RWops* rw = BlockFile::stream(file.data);
+            TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pt) : nullptr;
             if (!f) return nullptr;
             file.faces.push_back({f, pt, 0});
             return &file.faces.back();
@@ -130,7 +135,7 @@ private:
 
     // The file once it opens as a font (tried once per path); null when it does not.
     File* openFile(const std::string& path, int pt) {
-        auto [it, fresh] = files_.try_emplace(path, File{path, {}});
+        auto [it, fresh] = files_.try_emplace(path, File{path, {}, nullptr});
         if (fresh) faceOf(it->second, pt);
         return it->second.faces.empty() ? nullptr : &it->second;
     }

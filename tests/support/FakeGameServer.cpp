@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -126,6 +127,9 @@ FakeGameServer::Conn* FakeGameServer::conn(int index) {
 
 void FakeGameServer::pump() {
     while (listener_ >= 0) {
+        // An accept with nothing waiting still makes and drops a socket: ask first (every frame).
+        pollfd waiting{listener_, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) break;
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
         auto c = std::make_unique<Conn>();

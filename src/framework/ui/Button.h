@@ -33,7 +33,10 @@ public:
     eng::Label* getTitleRenderer() const { return title_.get(); }
 
     // Zoom by 1 + zoom scale while pressed (0.1 unless set).
-    void setPressedActionEnabled(bool on) { zoomOnPress_ = on; }
+    void setPressedActionEnabled(bool on) {
+        zoomOnPress_ = on;
+        boundsChanged();
+    }
     bool isPressedActionEnabled() const { return zoomOnPress_; }
     void setZoomScale(float s) { zoomScale_ = s; }
 

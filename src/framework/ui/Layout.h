@@ -22,7 +22,10 @@ public:
     void setBackGroundColorOpacity(uint8_t o) { bgOpacity_ = o; }
     // A screen-sized root drawn at another scale still fills the whole window with its colour
     // or background picture (a dim or backdrop), not only its own scaled box.
-    void setBackGroundColorCoversWindow(bool on) { bgCoversWindow_ = on; }
+    void setBackGroundColorCoversWindow(bool on) {
+        bgCoversWindow_ = on;
+        boundsChanged();
+    }
     bool backGroundColorCoversWindow() const { return bgCoversWindow_; }
     uint8_t getBackGroundColorOpacity() const { return bgOpacity_; }
     void setBackGroundImage(const std::string& path) { bgImage_.load(path); }

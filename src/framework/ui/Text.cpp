@@ -18,6 +18,7 @@ eng::Ptr<Text> Text::create(const std::string& text, const std::string& font, fl
 }
 
 void Text::setString(const std::string& text) {
+    if (text == label_->getString()) return;  // screens set their counters every frame
     label_->setString(text);
     relayout();
 }

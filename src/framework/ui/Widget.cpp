@@ -33,7 +33,10 @@ Widget::~Widget() {
 void Widget::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!on) highlighted_ = false;
+    if (!on && highlighted_) {
+        highlighted_ = false;
+        boundsChanged();  // a zooming button grows out of its box while pressed
+    }
     onPressStateChanged();
 }
 
@@ -46,6 +49,7 @@ void Widget::setBright(bool on) {
 void Widget::setHighlighted(bool on) {
     if (highlighted_ == on) return;
     highlighted_ = on;
+    boundsChanged();
     onPressStateChanged();
 }
 

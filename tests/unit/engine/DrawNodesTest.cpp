@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "EngineFiles.h"
@@ -214,4 +215,83 @@ TEST(ClippingNode, SkipsSubtreesWhollyOutsideTheClip) {
     drawn.clear();
     for (const auto& r : s.rec.records()) drawn.insert(r.name);
     EXPECT_TRUE(drawn.count("above.png"));
+}
+
+namespace {
+// A node whose box holds a part hanging under no parent (as a widget's image), and that asks
+// for it, counting how often it is asked.
+class Holder : public Node {
+public:
+    Ptr<Node> part = Node::create();
+    mutable int asked = 0;
+    bool overhangs = false;
+    bool drawsInsideBox() const override {
+        ++asked;
+        const Rect b = part->getBoundingBox(), box(0, 0, getContentSize().width, getContentSize().height);
+        return !overhangs && b.minX() >= box.minX() && b.minY() >= box.minY() && b.maxX() <= box.maxX() &&
+               b.maxY() <= box.maxY();
+    }
+    void setOverhangs(bool on) {
+        overhangs = on;
+        boundsChanged();
+    }
+};
+constexpr Rect kView(200, 200, 100, 100);
+}  // namespace
+
+// A subtree found wholly outside a clip is not walked again on the next frames, and any change
+// that could bring it in (of it, in it, or of a part it holds) has it asked anew.
+TEST(ClippingNode, KeepsWhatAnOutsideSubtreeCoversUntilItChanges) {
+    struct List {
+        Ptr<Node> list = Node::create();  // no box of its own, as a scrolled container
+        Ptr<Holder> row = make<Holder>();
+        Ptr<Sprite> leaf = Sprite::create("leaf.png"), hidden = Sprite::create("hidden.png");
+        List() {
+            list->setPosition(200, 200);
+            row->setContentSize({40, 40});
+            row->setPosition(50, -100);  // below the view
+            row->part->setContentSize({40, 40});
+            for (Sprite* s : {leaf.get(), hidden.get()}) {
+                s->setContentSize({40, 40});
+                s->setPosition(20, 20);
+                row->addChild(s);
+            }
+            hidden->setPosition(20, 170);
+            hidden->setVisible(false);
+            list->addChild(row);
+        }
+        bool mayDraw(Vec2 shift = {}) const { return list->mayDrawIn(kView, Affine{1, 0, 0, 1, shift.x, shift.y}); }
+    };
+    EngineFiles files;
+    {
+        List l;
+        EXPECT_FALSE(l.mayDraw());
+        EXPECT_FALSE(l.mayDraw());
+        EXPECT_FALSE(l.mayDraw({-500, 0}));  // elsewhere: still answered by what it covers
+        EXPECT_EQ(l.row->asked, 1);
+        EXPECT_TRUE(l.mayDraw({0, 120}));  // scrolled into view
+    }
+    struct Change { const char* what; std::function<void(List&)> apply; };
+    const Change changes[] = {
+        {"leaf moved in", [](List& l) { l.leaf->setPosition(20, 170); }},
+        {"leaf grown", [](List& l) { l.leaf->setContentSize({40, 400}); }},
+        {"leaf scaled", [](List& l) { l.leaf->setScale(10); }},
+        {"row moved in", [](List& l) { l.row->setPositionY(20); }},
+        {"row turned about a far anchor", [](List& l) { l.row->setAnchorPoint({0, 3}), l.row->setRotation(180); }},
+        {"child added in", [](List& l) {
+             auto s = Sprite::create("new.png");
+             s->setContentSize({40, 40});
+             s->setPosition(20, 170);
+             l.row->addChild(s);
+         }},
+        {"hidden child shown", [](List& l) { l.hidden->setVisible(true); }},
+        {"held part overhangs", [](List& l) { l.row->part->setContentSize({40, 400}); }},
+        {"the node says it overhangs", [](List& l) { l.row->setOverhangs(true); }},
+    };
+    for (const auto& c : changes) {
+        List l;
+        ASSERT_FALSE(l.mayDraw()) << c.what;
+        c.apply(l);
+        EXPECT_TRUE(l.mayDraw()) << c.what;
+    }
 }

@@ -87,6 +87,40 @@ TEST(TableView, RowsInSpanCoversPartlyVisibleRows) {
         EXPECT_EQ(TableView::rowsInSpan(offsets, c.start, c.length), c.expect) << c.start << "+" << c.length;
 }
 
+// Screens set their counters and names every frame: the same text, font, size or box again
+// measures nothing and keeps the rendered text; another text is laid out anew.
+TEST(Text, SetToWhatItAlreadyShowsIsNotLaidOutAgain) {
+    struct CountingFonts : eng::FontService {
+        int measured = 0;
+        float lineWidth(std::string_view text, const std::string&, float size) override {
+            ++measured;
+            return size * static_cast<float>(text.size()) / 2;
+        }
+        float lineHeight(const std::string&, float size) override { return size; }
+        eng::Ptr<eng::Texture> render(const std::vector<std::string>&, const eng::TextStyle&, eng::Size) override {
+            return nullptr;
+        }
+    };
+    auto owned = std::make_unique<CountingFonts>();
+    CountingFonts* fonts = owned.get();
+    auto previous = eng::setFontService(std::move(owned));
+    for (const bool boxed : {false, true}) {
+        auto text = Text::create("伤害 120", "Font/a.ttf", 20);
+        if (boxed) text->setTextAreaSize({200, 60});
+        const int before = fonts->measured;
+        text->setString("伤害 120");
+        text->setFontName("Font/a.ttf");
+        text->setFontSize(20);
+        if (boxed) text->setTextAreaSize({200, 60});
+        EXPECT_EQ(fonts->measured, before) << boxed;
+        text->setString("伤害 1200");
+        EXPECT_GT(fonts->measured, before) << boxed;
+        EXPECT_EQ(text->getVirtualRenderer()->getLines(), (std::vector<std::string>{"伤害 1200"}));
+        EXPECT_FLOAT_EQ(text->getContentSize().width, boxed ? 200.0f : 20.0f * 11 / 2);
+    }
+    eng::setFontService(std::move(previous));
+}
+
 TEST(TextField, KeepsToItsLimitAndRefusesBadText) {
     uitest::Stage stage;
     auto field = TextField::create("名字");
