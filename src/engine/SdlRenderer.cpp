@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "engine/Director.h"
@@ -301,7 +302,7 @@ bool SdlRenderer::pixelBox(const Quad& q, PxBox& out) const {
     // nine-slice box neither overlap nor part.
     const auto edge = [](float v) { return std::ceil(v - 0.5f - 1.0f / 256); };
     const float x0 = edge(left), y0 = edge(top);
-    out = {x0, y0, edge(right) - x0, edge(bottom) - y0, left, top, right, bottom};
+    out = {x0, y0, edge(right) - x0, edge(bottom) - y0};
     return true;
 }
 
@@ -446,7 +447,7 @@ SdlRenderer::ScaledKey SdlRenderer::shapeKey(const Texture& shown, const Rect& s
     }
     const PxRect clip = clipNow();
     part = {0, 0, 0, 0};
-    ScaledKey k{&shown, shown.revision(), clip.x, clip.y, clip.w, clip.h, 0, 0, 0, 0, 0, 0};
+    ScaledKey k{&shown, shown.revision(), clip.x, clip.y, clip.w, clip.h, 0, 0};
     if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return k;
     const float W = static_cast<float>(w_), Hp = static_cast<float>(h_);
     const int bx0 = static_cast<int>(std::clamp(std::floor(x0) - 1, 0.0f, W));
@@ -500,7 +501,6 @@ size_t SdlRenderer::ScaledHash::operator()(const ScaledKey& k) const {
     size_t h = std::hash<const void*>()(k.tex) ^ (k.revision * 0x9E3779B97F4A7C15ull);
     for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.bx, k.by, k.vx, k.vy, k.vw, k.vh})
         h = h * 1099511628211ull ^ static_cast<size_t>(v);
-    for (float v : {k.left, k.top, k.right, k.bottom}) h = h * 1099511628211ull ^ std::hash<float>()(v);
     for (float v : k.shape) h = h * 1099511628211ull ^ std::hash<float>()(v);
     return h;
 }
@@ -529,16 +529,13 @@ void SdlRenderer::purgeScaled() {
 }
 
 // The copy is the triangle path's own drawing of the quad moved by whole pixels into a target of
-// its box's size, so it holds the pixels the triangle path draws there. Made on the second frame
-// (or the second draw) of the same quad within its pixels; the copies together stay within a few
-// screens, the least recently drawn going first, never one drawn in this frame.
+// its box's size, so it holds the pixels the triangle path draws there: one copy serves every box
+// of that size and source, wherever it stands (see keptCopy for when it is made and dropped).
 // A box cut by the clip is copied where it stands, its visible part only: the triangle path picks
 // the texels of a cut box from its visible part.
 SdlRenderer::ScaledKey SdlRenderer::scaledKey(const Texture& shown, const SDL_Rect& s, const PxBox& b,
                                               const PxRect* visible) const {
-    const int w = static_cast<int>(b.w), h = static_cast<int>(b.h);
-    const float l = b.left - b.x + 1, tp = b.top - b.y + 1, r = b.right - b.x + 1, bt = b.bottom - b.y + 1;
-    ScaledKey k{&shown, shown.revision(), s.x, s.y, s.w, s.h, w, h, l, tp, r, bt};
+    ScaledKey k{&shown, shown.revision(), s.x, s.y, s.w, s.h, static_cast<int>(b.w), static_cast<int>(b.h)};
     if (visible) {
         k.bx = static_cast<int>(b.x), k.by = static_cast<int>(b.y);
         k.vx = visible->x, k.vy = visible->y, k.vw = visible->w, k.vh = visible->h;
@@ -574,7 +571,8 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
 // moved by whole pixels (`clip` null), or the target's size with the quad where it stands under
 // `clip`; `part` of the canvas is kept. Made on the second frame (or the second draw) of the same
 // key; the copies together stay within a few screens, the least recently drawn going first, never
-// one drawn in this frame.
+// one drawn in this frame or the last: a screen whose copies cannot all fit keeps those it has
+// instead of trading them for the others every frame (and redrawing what traded).
 SDL_Texture* SdlRenderer::keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
                                    const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink) {
     Scaled* kept = nullptr;
@@ -607,10 +605,10 @@ SDL_Texture* SdlRenderer::keptCopy(const ScaledKey& key, Texture& shown, SDL_Tex
     while (scaledArea_ + area > budget) {
         auto oldest = scaled_.end();
         for (auto o = scaled_.begin(); o != scaled_.end(); ++o)
-            if (o->second.copy && o->second.lastFrame < frame_ &&
+            if (o->second.copy && o->second.lastFrame + 1 < frame_ &&
                 (oldest == scaled_.end() || o->second.lastFrame < oldest->second.lastFrame))
                 oldest = o;
-        if (oldest == scaled_.end()) return nullptr;  // all drawn in this frame: try again later
+        if (oldest == scaled_.end()) return nullptr;  // all drawn in this frame or the last: try again later
         dropScaled(oldest);
     }
     // Drawn blended over transparent black, as the triangle path blends (its texel picks differ
@@ -1024,51 +1022,151 @@ void SdlRenderer::recordDraw(Call c) {
     r.box = r.clipped ? meet(box, r.clip) : box;
 }
 
-// Which calls depend on the clip they are drawn under; false when the stencils do not pair up.
+// Which calls depend on the clip they are drawn under, and which draw nothing a later opaque call
+// does not cover (those are dropped: a layer opened over the whole window leaves the screen
+// beneath undrawn, its kept copies unmade and its changes unseen); false when the stencils do not
+// pair up.
 bool SdlRenderer::classify() {
-    for (Call& c : calls_) {
-        PxBox b;
-        if (c.kind == Call::Fill) c.fragile = !pixelBox(c.quad, b);
-        if (c.kind == Call::Placeholder) c.fragile = true;
-        if (c.kind != Call::Image) continue;
-        Texture& shown = c.grey ? c.tex->greyCopy() : *c.tex;
-        SDL_Texture* t = upload(shown);
-        if ((!c.grey && c.color.a == 0) || !t) continue;  // draws nothing
-        const SDL_Rect s{static_cast<int>(c.rect.minX()), static_cast<int>(c.rect.minY()),
-                         static_cast<int>(c.rect.size.width), static_cast<int>(c.rect.size.height)};
-        const bool wholeTexels =
-            s.x == c.rect.minX() && s.y == c.rect.minY() && s.w == c.rect.size.width && s.h == c.rect.size.height;
-        // A copy is made here for what was drawn alike on the last frame, whether this frame
-        // redraws it or not, so that a steady screen has its copies before anything on it changes.
-        replaying_ = &c;
-        probing_ = true;
-        const Ink* ink = nullptr;
-        if (!wholeTexels || !pixelBox(c.quad, b)) {
-            PxRect at;
-            c.copied = shapeCopy(shown, t, c.rect, c.quad, at, ink) != nullptr;
-            c.fragile = !c.copied && at.w > 0 && at.h > 0;
-        } else if (b.w > 0 && b.h > 0 && (s.w != static_cast<int>(b.w) || s.h != static_cast<int>(b.h))) {
-            PxRect visible{0, 0, 0, 0};
-            const bool hidden = cutByClip(b, visible) && (visible.w <= 0 || visible.h <= 0);
-            c.copied = !hidden && scaledCopy(shown, t, s, b, ink) != nullptr;
-            c.fragile = !hidden && !c.copied;
+    const size_t n = calls_.size();
+    // Stencil depth of each call (the stencil's own calls included) and each group's first call.
+    std::vector<uint32_t> depth(n, 0);
+    std::vector<size_t> beginOf(n, n);
+    bool paired = openStencils_.empty();
+    for (size_t i = 0, d = 0; i < n; ++i) {
+        if (calls_[i].kind == Call::StencilBegin) {
+            ++d;
+            const size_t e = calls_[i].end;
+            if (e <= i || e >= n) paired = false;
+            else beginOf[e] = i;
         }
-        probing_ = false;
-        replaying_ = nullptr;
+        depth[i] = static_cast<uint32_t>(d);
+        if (calls_[i].kind == Call::StencilEnd && d > 0) --d;
     }
     // A stencil is drawn whole or not at all, over the box of everything inside it.
-    for (size_t i = calls_.size(); i-- > 0;) {
-        if (calls_[i].kind != Call::StencilBegin) continue;
-        const size_t end = calls_[i].end;
-        if (end <= i || end >= calls_.size()) return false;
-        PxRect u{0, 0, 0, 0};
-        for (size_t k = i + 1; k < end; ++k) grow(u, calls_[k].box);
-        for (size_t k = i; k <= end; ++k) {
-            calls_[k].box = u;
-            calls_[k].fragile = true;
+    if (paired)
+        for (size_t i = n; i-- > 0;) {
+            if (calls_[i].kind != Call::StencilBegin) continue;
+            const size_t e = calls_[i].end;
+            PxRect u{0, 0, 0, 0};
+            for (size_t k = i + 1; k < e; ++k) grow(u, calls_[k].box);
+            for (size_t k = i; k <= e; ++k) calls_[k].box = u;
+        }
+    std::vector<PxRect> covers;  // what later calls paint opaquely, outside stencils
+    std::vector<bool> hidden(n, false);
+    const auto covered = [&](const PxRect& box) {
+        return std::any_of(covers.begin(), covers.end(), [&](const PxRect& c) { return holds(c, box); });
+    };
+    // Later calls first, so that what is seen has the first claim on the copies' budget.
+    for (size_t i = n; i-- > 0;) {
+        Call& c = calls_[i];
+        const bool draws = c.kind == Call::Image || c.kind == Call::Fill || c.kind == Call::Placeholder;
+        if (paired && depth[i] == 0 && draws && covered(c.box)) {
+            hidden[i] = true;
+            continue;
+        }
+        if (paired && depth[i] == 1 && c.kind == Call::StencilEnd && beginOf[i] < i && covered(c.box)) {
+            for (size_t k = beginOf[i]; k <= i; ++k) hidden[k] = true;
+            i = beginOf[i];
+            continue;
+        }
+        PxBox b;
+        std::optional<PxRect> cover;
+        if (c.kind == Call::Fill) {
+            const bool boxed = pixelBox(c.quad, b);
+            c.fragile = !boxed;
+            if (boxed && c.color.a == 255) cover = b.rect();
+        }
+        if (c.kind == Call::Placeholder) c.fragile = true;
+        if (c.kind == Call::Image) classifyImage(c, cover);
+        if (depth[i] > 0) c.fragile = true;
+        if (cover && depth[i] == 0 && paired) {
+            replaying_ = &c;
+            addCover(covers, meet(*cover, clipNow()));
+            replaying_ = nullptr;
         }
     }
-    return openStencils_.empty();
+    if (!paired) return false;
+    // The calls left, each stencil's closing call where it now stands.
+    std::vector<size_t> at(n, 0);
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        at[i] = kept;
+        if (hidden[i]) continue;
+        if (kept != i) calls_[kept] = std::move(calls_[i]);
+        ++kept;
+    }
+    calls_.erase(calls_.begin() + static_cast<ptrdiff_t>(kept), calls_.end());
+    for (Call& c : calls_)
+        if (c.kind == Call::StencilBegin) c.end = at[c.end];
+    return true;
+}
+
+// Whether an image draws from a kept copy (made here for what was drawn alike on the last frame,
+// whether this frame redraws it or not, so that a steady screen has its copies before anything on
+// it changes), whether its pixels depend on its clip, and the box it paints opaquely, if any.
+void SdlRenderer::classifyImage(Call& c, std::optional<PxRect>& cover) {
+    Texture& shown = c.grey ? c.tex->greyCopy() : *c.tex;
+    SDL_Texture* t = upload(shown);
+    if ((!c.grey && c.color.a == 0) || !t) return;  // draws nothing
+    const SDL_Rect s{static_cast<int>(c.rect.minX()), static_cast<int>(c.rect.minY()),
+                     static_cast<int>(c.rect.size.width), static_cast<int>(c.rect.size.height)};
+    const bool wholeTexels =
+        s.x == c.rect.minX() && s.y == c.rect.minY() && s.w == c.rect.size.width && s.h == c.rect.size.height;
+    replaying_ = &c;
+    probing_ = true;
+    const Ink* ink = nullptr;
+    PxBox b;
+    if (!wholeTexels || !pixelBox(c.quad, b)) {
+        PxRect at;
+        c.copied = shapeCopy(shown, t, c.rect, c.quad, at, ink) != nullptr;
+        c.fragile = !c.copied && at.w > 0 && at.h > 0;
+    } else if (b.w > 0 && b.h > 0) {
+        ink = static_cast<const Ink*>(SDL_GetTextureUserData(t));
+        if (s.w != static_cast<int>(b.w) || s.h != static_cast<int>(b.h)) {
+            PxRect visible{0, 0, 0, 0};
+            const bool hidden = cutByClip(b, visible) && (visible.w <= 0 || visible.h <= 0);
+            PxBox drawn = b;
+            const Ink* copyInk = nullptr;
+            c.copied = !hidden && scaledCopy(shown, t, s, drawn, copyInk) != nullptr;
+            c.fragile = !hidden && !c.copied;
+            if (c.copied) ink = copyInk;
+        }
+        // 1:1, from its copy or by the triangle path on the box's whole-pixel edges, an opaque
+        // image at full opacity paints every pixel of its box.
+        if (!c.grey && c.color.a == 255 && ink && ink->opaque)
+            cover = b.rect();
+    }
+    probing_ = false;
+    replaying_ = nullptr;
+}
+
+// Covers that line up (the slices of a nine-slice box, rows of tiles) become one, so that what
+// lies under all of them is seen as covered.
+void SdlRenderer::addCover(std::vector<PxRect>& covers, PxRect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t k = 0; k < covers.size(); ++k) {
+            const PxRect& o = covers[k];
+            const bool rows = o.y == r.y && o.h == r.h && o.x <= r.x + r.w && r.x <= o.x + o.w;
+            const bool columns = o.x == r.x && o.w == r.w && o.y <= r.y + r.h && r.y <= o.y + o.h;
+            if (holds(r, o) || holds(o, r) || rows || columns) {
+                grow(r, o);
+                covers.erase(covers.begin() + static_cast<ptrdiff_t>(k));
+                again = true;
+                break;
+            }
+        }
+    }
+    constexpr size_t kMaxCovers = 32;
+    if (covers.size() >= kMaxCovers) {
+        const auto area = [](const PxRect& p) { return static_cast<size_t>(p.w) * p.h; };
+        auto smallest = std::min_element(covers.begin(), covers.end(),
+                                         [&](const PxRect& a, const PxRect& z) { return area(a) < area(z); });
+        if (area(*smallest) >= area(r)) return;
+        covers.erase(smallest);
+    }
+    covers.push_back(r);
 }
 
 void SdlRenderer::replay() {

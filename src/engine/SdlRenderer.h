@@ -3,6 +3,7 @@
 // is 640 wide and scaled to the target's pixel width; its height follows the target's aspect.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,8 +88,10 @@ private:
     PxRect toPixels(const Rect& r) const;
     // An unrotated, unskewed quad as the pixels the triangle path would cover.
     struct PxBox {
-        float x, y, w, h;
-        float left, top, right, bottom;  // the quad's own edges, in pixels
+        float x, y, w, h;  // whole pixels
+        PxRect rect() const {
+            return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+        }
     };
     bool pixelBox(const Quad& q, PxBox& out) const;
     void drawGeometry(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
@@ -134,8 +137,8 @@ private:
     struct ScaledKey {
         const Texture* tex;
         uint64_t revision;
+        // Drawn on whole-pixel edges, a box's pixels depend on its size only, not where it stands.
         int sx, sy, sw, sh, w, h;
-        float left, top, right, bottom;  // the quad's edges within the box
         // A box cut by the clip: where it stands and its visible part (else all 0).
         int bx = 0, by = 0, vx = 0, vy = 0, vw = 0, vh = 0;
         // An image only the triangle path draws: its corners in pixels and its source (the clip in
@@ -197,6 +200,8 @@ private:
     void record(Call c);
     void recordDraw(Call c);
     bool classify();
+    void classifyImage(Call& c, std::optional<PxRect>& cover);
+    static void addCover(std::vector<PxRect>& covers, PxRect r);
     void replay();
     void replayCall(const Call& c);
     bool partial_ = true, recording_ = false;
