@@ -932,11 +932,24 @@ void SdlRenderer::endStencilNow() {
 }
 
 void SdlRenderer::composeOnCpu(const StencilLevel& lvl) {
-    const size_t n = static_cast<size_t>(w_) * h_ * 4;
+    // Only what the clip around the stencil lets through is laid over: a frame redrawn in part
+    // composes its part, not the target.
+    const PxRect area = lvl.clips.empty() ? PxRect{0, 0, w_, h_} : meet(lvl.clips.back(), {0, 0, w_, h_});
+    if (!composed_) {
+        composed_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w_, h_);
+        if (composed_) SDL_SetTextureBlendMode(composed_, SDL_BLENDMODE_BLEND);
+    }
+    if (!composed_ || area.w <= 0 || area.h <= 0) {
+        SDL_SetRenderTarget(r_, lvl.previous);
+        applyClip();
+        return;
+    }
+    const SDL_Rect rect{area.x, area.y, area.w, area.h};
+    const size_t n = static_cast<size_t>(area.w) * area.h * 4;
     std::vector<uint8_t> content(n), mask(n);
-    SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, content.data(), w_ * 4);
+    SDL_RenderReadPixels(r_, &rect, SDL_PIXELFORMAT_RGBA32, content.data(), area.w * 4);
     SDL_SetRenderTarget(r_, lvl.mask);
-    SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, mask.data(), w_ * 4);
+    SDL_RenderReadPixels(r_, &rect, SDL_PIXELFORMAT_RGBA32, mask.data(), area.w * 4);
     // Content drawn over transparent black holds colour times alpha: back to straight alpha.
     for (size_t i = 0; i < n; i += 4) {
         const int m = lvl.inverted ? 255 - mask[i + 3] : mask[i + 3];
@@ -948,15 +961,10 @@ void SdlRenderer::composeOnCpu(const StencilLevel& lvl) {
         for (int k = 0; k < 3; ++k) content[i + k] = static_cast<uint8_t>(std::min(255, content[i + k] * 255 / a));
         content[i + 3] = static_cast<uint8_t>(a * m / 255);
     }
-    if (!composed_) {
-        composed_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w_, h_);
-        if (composed_) SDL_SetTextureBlendMode(composed_, SDL_BLENDMODE_BLEND);
-    }
     SDL_SetRenderTarget(r_, lvl.previous);
     applyClip();
-    if (!composed_) return;
-    SDL_UpdateTexture(composed_, nullptr, content.data(), w_ * 4);
-    SDL_RenderCopy(r_, composed_, nullptr, nullptr);
+    SDL_UpdateTexture(composed_, &rect, content.data(), area.w * 4);
+    SDL_RenderCopy(r_, composed_, &rect, &rect);
 }
 
 // Redrawing what changed. A frame's calls are kept; the next frame's are compared with them in

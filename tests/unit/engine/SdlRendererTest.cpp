@@ -177,7 +177,22 @@ TEST(SdlRenderer, StencilsShowContentInsideOrOutsideTheStencil) {
     auto shown = ClippingNode::create(window);
     shown->addChild(LayerColor::create({255, 0, 0, 255}));
     scene->addChild(shown);
+    // A stencil inside a rectangle clip shows its content where both let it through only.
+    auto band = LayerColor::create({255, 255, 255, 255}, 640, 60);
+    band->setPosition(-300, 50);  // within the clip, placed at (300, 280)
+    auto inBand = ClippingNode::create(band);
+    auto blue = LayerColor::create({0, 0, 255, 255});
+    blue->setPosition(-300, -280);
+    inBand->addChild(blue);
+    auto clip = ClippingNode::create();
+    clip->setContentSize({200, 200});
+    clip->setPosition(300, 280);
+    clip->addChild(inBand);
+    scene->addChild(clip);
     s.take(scene);
+    EXPECT_EQ(s.image->pixel(200, 60), Color4B(0, 0, 255, 255));  // in the band and the clip
+    EXPECT_EQ(s.image->pixel(100, 60), Color4B(0, 0, 0, 255));     // in the band, left of the clip
+    EXPECT_EQ(s.image->pixel(200, 90), Color4B(0, 0, 0, 255));     // in the clip, under the band
     EXPECT_EQ(s.image->pixel(75, 165), Color4B(255, 255, 255, 255));  // in the hole
     EXPECT_EQ(s.image->pixel(20, 20), Color4B(0, 0, 0, 255));         // under the cover
     EXPECT_EQ(s.image->pixel(225, 165), Color4B(255, 0, 0, 255));     // inside the window
