@@ -363,7 +363,7 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
         const bool wholeImage = s.x == 0 && s.y == 0 && s.w == shown.width() && s.h == shown.height();
         const Ink* inked = static_cast<const Ink*>(SDL_GetTextureUserData(t));
         if (!oneToOne && software_) {
-            if (SDL_Texture* copy = scaledCopy(shown, t, s, b, inked)) {
+            if (SDL_Texture* copy = scaledCopy(shown, t, s, b, quadMark(q), inked)) {
                 t = copy;
                 s = {0, 0, static_cast<int>(b.w), static_cast<int>(b.h)};
                 oneToOne = true;
@@ -468,7 +468,7 @@ SDL_Texture* SdlRenderer::shapeCopy(Texture& shown, SDL_Texture* t, const Rect& 
     SDL_Vertex v[4];
     shapeVertices(shown, src, q, v);
     const SDL_Rect clip{key.sx, key.sy, key.sw, key.sh}, part{at.x, at.y, at.w, at.h};
-    return keptCopy(key, shown, t, v, &clip, part, ink);
+    return keptCopy(key, shown, t, v, &clip, part, 0, ink);
 }
 
 SdlRenderer::PxRect SdlRenderer::clipNow() const {
@@ -528,6 +528,34 @@ void SdlRenderer::purgeScaled() {
     }
 }
 
+// A box of a size is copied once it is steady: drawn on the last frame with the same quad, or a
+// second box of the key drawn on this one (a list's tiles). An image scaling or moving through
+// the pixel size of its box for a frame or two gets no copy it would not draw again.
+bool SdlRenderer::Scaled::drawnAgain(uint64_t quad, uint64_t frame) {
+    if (quadsFrame != frame) {
+        quadsBefore = quadsFrame + 1 == frame ? std::move(quadsNow) : std::vector<uint64_t>{};
+        quadsNow.clear();
+        quadsFrame = frame;
+    }
+    const bool again = std::find(quadsBefore.begin(), quadsBefore.end(), quad) != quadsBefore.end() ||
+                       std::any_of(quadsNow.begin(), quadsNow.end(), [&](uint64_t q) { return q != quad; });
+    constexpr size_t kQuads = 8;
+    if (quadsNow.size() < kQuads && std::find(quadsNow.begin(), quadsNow.end(), quad) == quadsNow.end())
+        quadsNow.push_back(quad);
+    return again;
+}
+
+uint64_t SdlRenderer::quadMark(const Quad& q) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Vec2& p : q)
+        for (float f : {p.x, p.y}) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    return h | 1;  // never 0, which stands for a key that holds where its box stands
+}
+
 // The copy is the triangle path's own drawing of the quad moved by whole pixels into a target of
 // its box's size, so it holds the pixels the triangle path draws there: one copy serves every box
 // of that size and source, wherever it stands (see keptCopy for when it is made and dropped).
@@ -543,7 +571,8 @@ SdlRenderer::ScaledKey SdlRenderer::scaledKey(const Texture& shown, const SDL_Re
     return k;
 }
 
-SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, const Ink*& ink) {
+SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, uint64_t quad,
+                                     const Ink*& ink) {
     PxRect visible{0, 0, 0, 0};
     const bool cut = cutByClip(b, visible);
     if (cut && (visible.w <= 0 || visible.h <= 0)) return nullptr;
@@ -560,7 +589,7 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
     const PxRect c = clipNow();
     const SDL_Rect clip{c.x, c.y, c.w, c.h};
     const SDL_Rect part = cut ? SDL_Rect{visible.x, visible.y, visible.w, visible.h} : SDL_Rect{1, 1, key.w, key.h};
-    SDL_Texture* copy = keptCopy(key, shown, t, v, cut ? &clip : nullptr, part, ink);
+    SDL_Texture* copy = keptCopy(key, shown, t, v, cut ? &clip : nullptr, part, quad, ink);
     if (copy && cut)
         b.x = static_cast<float>(visible.x), b.y = static_cast<float>(visible.y), b.w = static_cast<float>(visible.w),
         b.h = static_cast<float>(visible.h);
@@ -574,23 +603,24 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
 // one drawn in this frame or the last: a screen whose copies cannot all fit keeps those it has
 // instead of trading them for the others every frame (and redrawing what traded).
 SDL_Texture* SdlRenderer::keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
-                                   const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink) {
+                                   const SDL_Rect* clip, const SDL_Rect& part, uint64_t quad, const Ink*& ink) {
     Scaled* kept = nullptr;
+    bool steady = false;
     if (probing_) {
         // A look ahead of the frame's drawing, no draw itself: only what the last frame drew counts.
         auto it = scaled_.find(key);
-        if (it == scaled_.end() || (!it->second.copy && (it->second.failed || it->second.lastFrame + 1 != frame_)))
-            return nullptr;
+        if (it == scaled_.end()) return nullptr;
         kept = &it->second;
-        kept->lastFrame = frame_;
+        steady = kept->lastFrame + 1 == frame_;
     } else {
         auto [it, fresh] = scaled_.try_emplace(key);
         kept = &it->second;
-        const bool steady = !fresh && kept->lastFrame + 1 >= frame_;
-        kept->lastFrame = frame_;
         if (fresh) kept->source = &shown;
-        if (!kept->copy && (!steady || kept->failed)) return nullptr;
+        steady = !fresh && kept->lastFrame + 1 >= frame_;
     }
+    if (quad) steady = kept->drawnAgain(quad, frame_) && steady;
+    if (!probing_ || kept->copy || steady) kept->lastFrame = frame_;
+    if (!kept->copy && (!steady || kept->failed)) return nullptr;
     Scaled& e = *kept;
     if (e.copy) {
         ink = e.ink.get();
@@ -1135,7 +1165,7 @@ void SdlRenderer::classifyImage(Call& c, std::optional<PxRect>& cover) {
             const bool hidden = cutByClip(b, visible) && (visible.w <= 0 || visible.h <= 0);
             PxBox drawn = b;
             const Ink* copyInk = nullptr;
-            c.copied = !hidden && scaledCopy(shown, t, s, drawn, copyInk) != nullptr;
+            c.copied = !hidden && scaledCopy(shown, t, s, drawn, quadMark(c.quad), copyInk) != nullptr;
             c.fragile = !hidden && !c.copied;
             if (c.copied) ink = copyInk;
         }

@@ -156,12 +156,17 @@ private:
         std::shared_ptr<Ink> ink;
         uint64_t lastFrame = 0;
         bool failed = false;
+        // Marks of the quads its boxes were drawn with on the last frame and on this one.
+        std::vector<uint64_t> quadsBefore, quadsNow;
+        uint64_t quadsFrame = 0;
+        bool drawnAgain(uint64_t quad, uint64_t frame);
     };
+    static uint64_t quadMark(const Quad& q);
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
     size_t scaledArea_ = 0;
     uint64_t frame_ = 0;
     // Narrows `b` to where the copy is drawn.
-    SDL_Texture* scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, const Ink*& ink);
+    SDL_Texture* scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, uint64_t quad, const Ink*& ink);
     // The clip in effect (the target's box without one); whether it cuts `b`, and what it leaves.
     PxRect clipNow() const;
     bool cutByClip(const PxBox& b, PxRect& visible) const;
@@ -170,8 +175,9 @@ private:
     void shapeVertices(const Texture& shown, const Rect& src, const Quad& q, SDL_Vertex* v) const;
     ScaledKey shapeKey(const Texture& shown, const Rect& src, const Quad& q, PxRect& part) const;
     SDL_Texture* shapeCopy(Texture& shown, SDL_Texture* t, const Rect& src, const Quad& q, PxRect& at, const Ink*& ink);
+    // `quad`: the mark of the quad drawn (0: the key holds where its box stands).
     SDL_Texture* keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
-                          const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink);
+                          const SDL_Rect* clip, const SDL_Rect& part, uint64_t quad, const Ink*& ink);
 
     // A frame's calls, kept so that the next frame can tell what changed. `box`: the pixels a
     // call may change (within its clip); `clip`: its clip as drawn in a whole frame.

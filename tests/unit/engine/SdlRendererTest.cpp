@@ -397,7 +397,9 @@ TEST(SdlRenderer, CachedCopiesFollowChanges) {
 }
 
 // Drawn on whole-pixel edges, a scaled image's pixels depend on its box's size, not on where it
-// stands: tiles of a list at other fractional places share one copy.
+// stands: tiles of a list at other fractional places share one copy. An image gliding by
+// fractions of a pixel, its box's size the same frame after frame, gets none (each frame would
+// draw it elsewhere, and a copy only pays when drawn again).
 TEST(SdlRenderer, OneCopyServesABoxOfOneSizeWhereverItStands) {
     Shot s(320, 480);
     patternPng(s.files, "p.png", 32, 32);
@@ -416,6 +418,14 @@ TEST(SdlRenderer, OneCopyServesABoxOfOneSizeWhereverItStands) {
     EXPECT_EQ(s.r->scaledCopies(), 1u);
     ASSERT_TRUE(want && s.image);
     EXPECT_EQ(offPixels(*s.image, *want), 0);
+    auto glider = Sprite::create("p.png");
+    glider->setScale(2.5f);
+    scene->addChild(glider);
+    for (int frame = 1; frame <= 6; ++frame) {
+        glider->setPosition(200 + 0.3f * frame, 700);
+        s.take(scene.get(), "glide.png");
+    }
+    EXPECT_EQ(s.r->scaledCopies(), 1u);
 }
 
 namespace {
