@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "engine/Director.h"
@@ -303,7 +304,7 @@ bool SdlRenderer::pixelBox(const Quad& q, PxBox& out) const {
     // nine-slice box neither overlap nor part.
     const auto edge = [](float v) { return std::ceil(v - 0.5f - 1.0f / 256); };
     const float x0 = edge(left), y0 = edge(top);
-    out = {x0, y0, edge(right) - x0, edge(bottom) - y0, left, top, right, bottom};
+    out = {x0, y0, edge(right) - x0, edge(bottom) - y0};
     return true;
 }
 
@@ -364,7 +365,7 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
         const bool wholeImage = s.x == 0 && s.y == 0 && s.w == shown.width() && s.h == shown.height();
         const Ink* inked = static_cast<const Ink*>(SDL_GetTextureUserData(t));
         if (!oneToOne && software_) {
-            if (SDL_Texture* copy = scaledCopy(shown, t, s, b, inked)) {
+            if (SDL_Texture* copy = scaledCopy(shown, t, s, b, quadMark(q), inked)) {
                 t = copy;
                 s = {0, 0, static_cast<int>(b.w), static_cast<int>(b.h)};
                 oneToOne = true;
@@ -510,7 +511,7 @@ SDL_Texture* SdlRenderer::shapeCopy(Texture& shown, SDL_Texture* t, const Rect& 
     SDL_Vertex v[4];
     shapeVertices(shown, src, q, v);
     const SDL_Rect clip{key.sx, key.sy, key.sw, key.sh}, part{at.x, at.y, at.w, at.h};
-    return keptCopy(key, shown, t, v, &clip, part, ink);
+    return keptCopy(key, shown, t, v, &clip, part, 0, ink);
 }
 
 SdlRenderer::PxRect SdlRenderer::clipNow() const {
@@ -570,16 +571,42 @@ void SdlRenderer::purgeScaled() {
     }
 }
 
+// A box of a size is copied once it is steady: drawn on the last frame with the same quad, or a
+// second box of the key drawn on this one (a list's tiles). An image scaling or moving through
+// the pixel size of its box for a frame or two gets no copy it would not draw again.
+bool SdlRenderer::Scaled::drawnAgain(uint64_t quad, uint64_t frame) {
+    if (quadsFrame != frame) {
+        quadsBefore = quadsFrame + 1 == frame ? std::move(quadsNow) : std::vector<uint64_t>{};
+        quadsNow.clear();
+        quadsFrame = frame;
+    }
+    const bool again = std::find(quadsBefore.begin(), quadsBefore.end(), quad) != quadsBefore.end() ||
+                       std::any_of(quadsNow.begin(), quadsNow.end(), [&](uint64_t q) { return q != quad; });
+    constexpr size_t kQuads = 8;
+    if (quadsNow.size() < kQuads && std::find(quadsNow.begin(), quadsNow.end(), quad) == quadsNow.end())
+        quadsNow.push_back(quad);
+    return again;
+}
+
+uint64_t SdlRenderer::quadMark(const Quad& q) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Vec2& p : q)
+        for (float f : {p.x, p.y}) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    return h | 1;  // never 0, which stands for a key that holds where its box stands
+}
+
 // The copy is the triangle path's own drawing of the quad moved by whole pixels into a target of
-// its box's size, so it holds the pixels the triangle path draws there. Made on the second frame
-// (or the second draw) of the same source at the same pixel size; the copies together stay within
-// a few screens, the least recently drawn going first, never one drawn in this frame.
+// its box's size, so it holds the pixels the triangle path draws there: one copy serves every box
+// of that size and source, wherever it stands (see keptCopy for when it is made and dropped).
 // A box cut by the clip is copied where it stands, its visible part only: the triangle path picks
 // the texels of a cut box from its visible part.
 SdlRenderer::ScaledKey SdlRenderer::scaledKey(const Texture& shown, const SDL_Rect& s, const PxBox& b,
                                               const PxRect* visible) const {
-    const int w = static_cast<int>(b.w), h = static_cast<int>(b.h);
-    ScaledKey k{&shown, shown.revision(), s.x, s.y, s.w, s.h, w, h};
+    ScaledKey k{&shown, shown.revision(), s.x, s.y, s.w, s.h, static_cast<int>(b.w), static_cast<int>(b.h)};
     if (visible) {
         k.bx = static_cast<int>(b.x), k.by = static_cast<int>(b.y);
         k.vx = visible->x, k.vy = visible->y, k.vw = visible->w, k.vh = visible->h;
@@ -587,7 +614,8 @@ SdlRenderer::ScaledKey SdlRenderer::scaledKey(const Texture& shown, const SDL_Re
     return k;
 }
 
-SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, const Ink*& ink) {
+SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, uint64_t quad,
+                                     const Ink*& ink) {
     PxRect visible{0, 0, 0, 0};
     const bool cut = cutByClip(b, visible);
     if (cut && (visible.w <= 0 || visible.h <= 0)) return nullptr;
@@ -604,7 +632,7 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
     const PxRect c = clipNow();
     const SDL_Rect clip{c.x, c.y, c.w, c.h};
     const SDL_Rect part = cut ? SDL_Rect{visible.x, visible.y, visible.w, visible.h} : SDL_Rect{1, 1, key.w, key.h};
-    SDL_Texture* copy = keptCopy(key, shown, t, v, cut ? &clip : nullptr, part, ink, b.right - b.left, b.bottom - b.top);
+    SDL_Texture* copy = keptCopy(key, shown, t, v, cut ? &clip : nullptr, part, quad, ink);
     if (copy && cut)
         b.x = static_cast<float>(visible.x), b.y = static_cast<float>(visible.y), b.w = static_cast<float>(visible.w),
         b.h = static_cast<float>(visible.h);
@@ -615,31 +643,27 @@ SDL_Texture* SdlRenderer::scaledCopy(Texture& shown, SDL_Texture* t, const SDL_R
 // moved by whole pixels (`clip` null), or the target's size with the quad where it stands under
 // `clip`; `part` of the canvas is kept. Made on the second frame (or the second draw) of the same
 // key; the copies together stay within a few screens, the least recently drawn going first, never
-// one drawn in this frame.
+// one drawn in this frame or the last: a screen whose copies cannot all fit keeps those it has
+// instead of trading them for the others every frame (and redrawing what traded).
 SDL_Texture* SdlRenderer::keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
-                                   const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink, float spanW, float spanH) {
+                                   const SDL_Rect* clip, const SDL_Rect& part, uint64_t quad, const Ink*& ink) {
     Scaled* kept = nullptr;
-    const auto sameSpan = [&](const Scaled& e) {
-        constexpr float eps = 1e-3f;
-        return std::abs(e.spanW - spanW) < eps && std::abs(e.spanH - spanH) < eps;
-    };
+    bool steady = false;
     if (probing_) {
         // A look ahead of the frame's drawing, no draw itself: only what the last frame drew counts.
         auto it = scaled_.find(key);
-        if (it == scaled_.end() ||
-            (!it->second.copy && (it->second.failed || it->second.lastFrame + 1 != frame_ || !sameSpan(it->second))))
-            return nullptr;
+        if (it == scaled_.end()) return nullptr;
         kept = &it->second;
-        kept->lastFrame = frame_;
+        steady = kept->lastFrame + 1 == frame_;
     } else {
         auto [it, fresh] = scaled_.try_emplace(key);
         kept = &it->second;
-        const bool steady = !fresh && (kept->lastFrame == frame_ || (kept->lastFrame + 1 == frame_ && sameSpan(*kept)));
-        kept->lastFrame = frame_;
-        kept->spanW = spanW, kept->spanH = spanH;
         if (fresh) kept->source = &shown;
-        if (!kept->copy && (!steady || kept->failed)) return nullptr;
+        steady = !fresh && kept->lastFrame + 1 >= frame_;
     }
+    if (quad) steady = kept->drawnAgain(quad, frame_) && steady;
+    if (!probing_ || kept->copy || steady) kept->lastFrame = frame_;
+    if (!kept->copy && (!steady || kept->failed)) return nullptr;
     Scaled& e = *kept;
     if (e.copy) {
         ink = e.ink.get();
@@ -654,10 +678,10 @@ SDL_Texture* SdlRenderer::keptCopy(const ScaledKey& key, Texture& shown, SDL_Tex
     while (scaledArea_ + area > budget) {
         auto oldest = scaled_.end();
         for (auto o = scaled_.begin(); o != scaled_.end(); ++o)
-            if (o->second.copy && o->second.lastFrame < frame_ &&
+            if (o->second.copy && o->second.lastFrame + 1 < frame_ &&
                 (oldest == scaled_.end() || o->second.lastFrame < oldest->second.lastFrame))
                 oldest = o;
-        if (oldest == scaled_.end()) return nullptr;  // all drawn in this frame: try again later
+        if (oldest == scaled_.end()) return nullptr;  // all drawn in this frame or the last: try again later
         dropScaled(oldest);
     }
     // Drawn blended over transparent black, as the triangle path blends (its texel picks differ
@@ -1085,58 +1109,155 @@ void SdlRenderer::recordDraw(Call c) {
     r.box = r.clipped ? meet(box, r.clip) : box;
 }
 
-// Which calls depend on the clip they are drawn under; false when the stencils do not pair up.
+// Which calls depend on the clip they are drawn under, and which draw nothing a later opaque call
+// does not cover (those are dropped: a layer opened over the whole window leaves the screen
+// beneath undrawn, its kept copies unmade and its changes unseen); false when the stencils do not
+// pair up.
 bool SdlRenderer::classify() {
-    for (Call& c : calls_) {
-        PxBox b;
-        if (c.kind == Call::Fill) c.fragile = !pixelBox(c.quad, b);
-        if (c.kind == Call::Placeholder) c.fragile = true;
-        if (c.kind != Call::Image) continue;
-        Texture& shown = c.grey ? c.tex->greyCopy() : *c.tex;
-        SDL_Texture* t = upload(shown);
-        if ((!c.grey && c.color.a == 0) || !t) continue;  // draws nothing
-        const SDL_Rect s{static_cast<int>(c.rect.minX()), static_cast<int>(c.rect.minY()),
-                         static_cast<int>(c.rect.size.width), static_cast<int>(c.rect.size.height)};
-        const bool wholeTexels =
-            s.x == c.rect.minX() && s.y == c.rect.minY() && s.w == c.rect.size.width && s.h == c.rect.size.height;
-        // A copy is made here for what was drawn alike on the last frame, whether this frame
-        // redraws it or not, so that a steady screen has its copies before anything on it changes.
-        replaying_ = &c;
-        probing_ = true;
-        const Ink* ink = nullptr;
-        if (!wholeTexels || !pixelBox(c.quad, b)) {
-            PxRect at;
-            c.copied = shapeCopy(shown, t, c.rect, c.quad, at, ink) != nullptr;
-            c.fragile = !c.copied && at.w > 0 && at.h > 0;
-        } else if (b.w > 0 && b.h > 0 && (s.w != static_cast<int>(b.w) || s.h != static_cast<int>(b.h))) {
-            PxRect visible{0, 0, 0, 0};
-            const bool hidden = cutByClip(b, visible) && (visible.w <= 0 || visible.h <= 0);
-            c.copied = !hidden && scaledCopy(shown, t, s, b, ink) != nullptr;
-            c.fragile = !hidden && !c.copied;
+    const size_t n = calls_.size();
+    // Stencil depth of each call (the stencil's own calls included) and each group's first call.
+    std::vector<uint32_t> depth(n, 0);
+    std::vector<size_t> beginOf(n, n);
+    bool paired = openStencils_.empty();
+    for (size_t i = 0, d = 0; i < n; ++i) {
+        if (calls_[i].kind == Call::StencilBegin) {
+            ++d;
+            const size_t e = calls_[i].end;
+            if (e <= i || e >= n) paired = false;
+            else beginOf[e] = i;
         }
-        probing_ = false;
-        replaying_ = nullptr;
+        depth[i] = static_cast<uint32_t>(d);
+        if (calls_[i].kind == Call::StencilEnd && d > 0) --d;
     }
     // A stencil is drawn whole or not at all, over the box of everything inside it.
-    for (size_t i = calls_.size(); i-- > 0;) {
-        if (calls_[i].kind != Call::StencilBegin) continue;
-        const size_t end = calls_[i].end;
-        if (end <= i || end >= calls_.size()) return false;
-        PxRect u{0, 0, 0, 0};
-        for (size_t k = i + 1; k < end; ++k) grow(u, calls_[k].box);
-        for (size_t k = i; k <= end; ++k) {
-            calls_[k].box = u;
-            calls_[k].fragile = true;
+    if (paired)
+        for (size_t i = n; i-- > 0;) {
+            if (calls_[i].kind != Call::StencilBegin) continue;
+            const size_t e = calls_[i].end;
+            PxRect u{0, 0, 0, 0};
+            for (size_t k = i + 1; k < e; ++k) grow(u, calls_[k].box);
+            for (size_t k = i; k <= e; ++k) calls_[k].box = u;
+        }
+    std::vector<PxRect> covers;  // what later calls paint opaquely, outside stencils
+    std::vector<bool> hidden(n, false);
+    const auto covered = [&](const PxRect& box) {
+        return std::any_of(covers.begin(), covers.end(), [&](const PxRect& c) { return holds(c, box); });
+    };
+    // Later calls first, so that what is seen has the first claim on the copies' budget.
+    for (size_t i = n; i-- > 0;) {
+        Call& c = calls_[i];
+        const bool draws = c.kind == Call::Image || c.kind == Call::Fill || c.kind == Call::Placeholder;
+        if (paired && depth[i] == 0 && draws && covered(c.box)) {
+            hidden[i] = true;
+            continue;
+        }
+        if (paired && depth[i] == 1 && c.kind == Call::StencilEnd && beginOf[i] < i && covered(c.box)) {
+            for (size_t k = beginOf[i]; k <= i; ++k) hidden[k] = true;
+            i = beginOf[i];
+            continue;
+        }
+        PxBox b;
+        std::optional<PxRect> cover;
+        if (c.kind == Call::Fill) {
+            const bool boxed = pixelBox(c.quad, b);
+            c.fragile = !boxed;
+            if (boxed && c.color.a == 255) cover = b.rect();
+        }
+        if (c.kind == Call::Placeholder) c.fragile = true;
+        if (c.kind == Call::Image) classifyImage(c, cover);
+        if (depth[i] > 0) c.fragile = true;
+        if (cover && depth[i] == 0 && paired) {
+            replaying_ = &c;
+            addCover(covers, meet(*cover, clipNow()));
+            replaying_ = nullptr;
         }
     }
-    return openStencils_.empty();
+    if (!paired) return false;
+    // The calls left, each stencil's closing call where it now stands.
+    std::vector<size_t> at(n, 0);
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        at[i] = kept;
+        if (hidden[i]) continue;
+        if (kept != i) calls_[kept] = std::move(calls_[i]);
+        ++kept;
+    }
+    calls_.erase(calls_.begin() + static_cast<ptrdiff_t>(kept), calls_.end());
+    for (Call& c : calls_)
+        if (c.kind == Call::StencilBegin) c.end = at[c.end];
+    return true;
 }
 
-// A fill drawn opaque sets every pixel of its box whatever lay there: the calls before it that
-// touch nothing else (a popup's backdrop over the screen beneath it) leave no pixel of their own,
-// so they are neither compared with the last frame's nor drawn again. Inside a stencil nothing
-// covers; a stencil is hidden whole or not at all, and so is one without content, which composes
-// nothing.
+// Whether an image draws from a kept copy (made here for what was drawn alike on the last frame,
+// whether this frame redraws it or not, so that a steady screen has its copies before anything on
+// it changes), whether its pixels depend on its clip, and the box it paints opaquely, if any.
+void SdlRenderer::classifyImage(Call& c, std::optional<PxRect>& cover) {
+    Texture& shown = c.grey ? c.tex->greyCopy() : *c.tex;
+    SDL_Texture* t = upload(shown);
+    if ((!c.grey && c.color.a == 0) || !t) return;  // draws nothing
+    const SDL_Rect s{static_cast<int>(c.rect.minX()), static_cast<int>(c.rect.minY()),
+                     static_cast<int>(c.rect.size.width), static_cast<int>(c.rect.size.height)};
+    const bool wholeTexels =
+        s.x == c.rect.minX() && s.y == c.rect.minY() && s.w == c.rect.size.width && s.h == c.rect.size.height;
+    replaying_ = &c;
+    probing_ = true;
+    const Ink* ink = nullptr;
+    PxBox b;
+    if (!wholeTexels || !pixelBox(c.quad, b)) {
+        PxRect at;
+        c.copied = shapeCopy(shown, t, c.rect, c.quad, at, ink) != nullptr;
+        c.fragile = !c.copied && at.w > 0 && at.h > 0;
+    } else if (b.w > 0 && b.h > 0) {
+        ink = static_cast<const Ink*>(SDL_GetTextureUserData(t));
+        if (s.w != static_cast<int>(b.w) || s.h != static_cast<int>(b.h)) {
+            PxRect visible{0, 0, 0, 0};
+            const bool hidden = cutByClip(b, visible) && (visible.w <= 0 || visible.h <= 0);
+            PxBox drawn = b;
+            const Ink* copyInk = nullptr;
+            c.copied = !hidden && scaledCopy(shown, t, s, drawn, quadMark(c.quad), copyInk) != nullptr;
+            c.fragile = !hidden && !c.copied;
+            if (c.copied) ink = copyInk;
+        }
+        // 1:1, from its copy or by the triangle path on the box's whole-pixel edges, an opaque
+        // image at full opacity paints every pixel of its box.
+        if (!c.grey && c.color.a == 255 && ink && ink->opaque)
+            cover = b.rect();
+    }
+    probing_ = false;
+    replaying_ = nullptr;
+}
+
+// Covers that line up (the slices of a nine-slice box, rows of tiles) become one, so that what
+// lies under all of them is seen as covered.
+void SdlRenderer::addCover(std::vector<PxRect>& covers, PxRect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t k = 0; k < covers.size(); ++k) {
+            const PxRect& o = covers[k];
+            const bool rows = o.y == r.y && o.h == r.h && o.x <= r.x + r.w && r.x <= o.x + o.w;
+            const bool columns = o.x == r.x && o.w == r.w && o.y <= r.y + r.h && r.y <= o.y + o.h;
+            if (holds(r, o) || holds(o, r) || rows || columns) {
+                grow(r, o);
+                covers.erase(covers.begin() + static_cast<ptrdiff_t>(k));
+                again = true;
+                break;
+            }
+        }
+    }
+    constexpr size_t kMaxCovers = 32;
+    if (covers.size() >= kMaxCovers) {
+        const auto area = [](const PxRect& p) { return static_cast<size_t>(p.w) * p.h; };
+        auto smallest = std::min_element(covers.begin(), covers.end(),
+                                         [&](const PxRect& a, const PxRect& z) { return area(a) < area(z); });
+        if (area(*smallest) >= area(r)) return;
+        covers.erase(smallest);
+    }
+    covers.push_back(r);
+}
+
+// A stencil without content composes nothing: it is neither compared with the last frame's nor
+// drawn (what later opaque calls cover went in classify()).
 void SdlRenderer::occlude() {
     const auto draws = [](const Call& c) { return c.kind == Call::Image || c.kind == Call::Fill || c.kind == Call::Placeholder; };
     for (size_t i = 0; i < calls_.size(); ++i) {
@@ -1147,26 +1268,6 @@ void SdlRenderer::occlude() {
             depth += calls_[k].kind == Call::StencilBegin ? 1 : calls_[k].kind == Call::StencilEnd ? -1 : 0;
         if (std::none_of(calls_.begin() + static_cast<ptrdiff_t>(k), calls_.begin() + static_cast<ptrdiff_t>(end), draws))
             for (size_t j = i; j <= end; ++j) calls_[j].hidden = true;
-    }
-    const PxRect screen{0, 0, w_, h_};
-    std::vector<PxRect> cover;
-    const auto covered = [&](const PxRect& box) {
-        return std::any_of(cover.begin(), cover.end(), [&](const PxRect& o) { return holds(o, box); });
-    };
-    int depth = 0;
-    for (size_t i = calls_.size(); i-- > 0;) {
-        Call& c = calls_[i];
-        if (c.kind == Call::StencilEnd) ++depth;
-        if (c.kind == Call::StencilBegin && --depth == 0 && covered(c.box))
-            for (size_t k = i; k <= c.end; ++k) calls_[k].hidden = true;
-        if (depth > 0 || !draws(c)) continue;
-        c.hidden = c.hidden || covered(c.box);
-        PxBox b;
-        if (c.hidden || c.kind != Call::Fill || c.color.a != 255 || !pixelBox(c.quad, b)) continue;
-        PxRect r = meet({static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.w), static_cast<int>(b.h)}, screen);
-        if (c.clipped) r = meet(r, c.clip);
-        constexpr size_t kCovers = 8;
-        if (r.w > 0 && r.h > 0 && cover.size() < kCovers) cover.push_back(r);
     }
 }
 

@@ -3,6 +3,7 @@
 // is 640 wide and scaled to the target's pixel width; its height follows the target's aspect.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -92,8 +93,10 @@ private:
     PxRect toPixels(const Rect& r) const;
     // An unrotated, unskewed quad as the pixels the triangle path would cover.
     struct PxBox {
-        float x, y, w, h;
-        float left, top, right, bottom;  // the quad's own edges, in pixels
+        float x, y, w, h;  // whole pixels
+        PxRect rect() const {
+            return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+        }
     };
     bool pixelBox(const Quad& q, PxBox& out) const;
     void drawGeometry(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
@@ -143,8 +146,7 @@ private:
     struct ScaledKey {
         const Texture* tex;
         uint64_t revision;
-        // Its source and its size in pixels: a box not cut by the clip is drawn on its whole-pixel
-        // edges, so the copy serves it wherever it stands (an image sliding across the screen).
+        // Drawn on whole-pixel edges, a box's pixels depend on its size only, not where it stands.
         int sx, sy, sw, sh, w, h;
         // A box cut by the clip: where it stands and its visible part (else all 0).
         int bx = 0, by = 0, vx = 0, vy = 0, vw = 0, vh = 0;
@@ -162,16 +164,18 @@ private:
         SDL_Texture* copy = nullptr;
         std::shared_ptr<Ink> ink;
         uint64_t lastFrame = 0;
-        // The quad's own width and height when last drawn: a copy is made for one drawn at the
-        // same size two frames running, moved or not, not for one zooming through a pixel size.
-        float spanW = 0, spanH = 0;
         bool failed = false;
+        // Marks of the quads its boxes were drawn with on the last frame and on this one.
+        std::vector<uint64_t> quadsBefore, quadsNow;
+        uint64_t quadsFrame = 0;
+        bool drawnAgain(uint64_t quad, uint64_t frame);
     };
+    static uint64_t quadMark(const Quad& q);
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
     size_t scaledArea_ = 0;
     uint64_t frame_ = 0;
     // Narrows `b` to where the copy is drawn.
-    SDL_Texture* scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, const Ink*& ink);
+    SDL_Texture* scaledCopy(Texture& shown, SDL_Texture* t, const SDL_Rect& s, PxBox& b, uint64_t quad, const Ink*& ink);
     // The clip in effect (the target's box without one); whether it cuts `b`, and what it leaves.
     PxRect clipNow() const;
     bool cutByClip(const PxBox& b, PxRect& visible) const;
@@ -180,8 +184,9 @@ private:
     void shapeVertices(const Texture& shown, const Rect& src, const Quad& q, SDL_Vertex* v) const;
     ScaledKey shapeKey(const Texture& shown, const Rect& src, const Quad& q, PxRect& part) const;
     SDL_Texture* shapeCopy(Texture& shown, SDL_Texture* t, const Rect& src, const Quad& q, PxRect& at, const Ink*& ink);
+    // `quad`: the mark of the quad drawn (0: the key holds where its box stands).
     SDL_Texture* keptCopy(const ScaledKey& key, Texture& shown, SDL_Texture* t, const SDL_Vertex* v,
-                          const SDL_Rect* clip, const SDL_Rect& part, const Ink*& ink, float spanW = 0, float spanH = 0);
+                          const SDL_Rect* clip, const SDL_Rect& part, uint64_t quad, const Ink*& ink);
 
     // A frame's calls, kept so that the next frame can tell what changed. `box`: the pixels a
     // call may change (within its clip); `clip`: its clip as drawn in a whole frame.
@@ -214,6 +219,8 @@ private:
     void recordDraw(Call c);
     bool classify();
     void occlude();
+    void classifyImage(Call& c, std::optional<PxRect>& cover);
+    static void addCover(std::vector<PxRect>& covers, PxRect r);
     void replay();
     void replayCall(const Call& c);
     bool partial_ = true, recording_ = false;

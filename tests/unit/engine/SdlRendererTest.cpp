@@ -178,7 +178,22 @@ TEST(SdlRenderer, StencilsShowContentInsideOrOutsideTheStencil) {
     auto shown = ClippingNode::create(window);
     shown->addChild(LayerColor::create({255, 0, 0, 255}));
     scene->addChild(shown);
+    // A stencil inside a rectangle clip shows its content where both let it through only.
+    auto band = LayerColor::create({255, 255, 255, 255}, 640, 60);
+    band->setPosition(-300, 50);  // within the clip, placed at (300, 280)
+    auto inBand = ClippingNode::create(band);
+    auto blue = LayerColor::create({0, 0, 255, 255});
+    blue->setPosition(-300, -280);
+    inBand->addChild(blue);
+    auto clip = ClippingNode::create();
+    clip->setContentSize({200, 200});
+    clip->setPosition(300, 280);
+    clip->addChild(inBand);
+    scene->addChild(clip);
     s.take(scene);
+    EXPECT_EQ(s.image->pixel(200, 60), Color4B(0, 0, 255, 255));  // in the band and the clip
+    EXPECT_EQ(s.image->pixel(100, 60), Color4B(0, 0, 0, 255));     // in the band, left of the clip
+    EXPECT_EQ(s.image->pixel(200, 90), Color4B(0, 0, 0, 255));     // in the clip, under the band
     EXPECT_EQ(s.image->pixel(75, 165), Color4B(255, 255, 255, 255));  // in the hole
     EXPECT_EQ(s.image->pixel(20, 20), Color4B(0, 0, 0, 255));         // under the cover
     EXPECT_EQ(s.image->pixel(225, 165), Color4B(255, 0, 0, 255));     // inside the window
@@ -186,14 +201,15 @@ TEST(SdlRenderer, StencilsShowContentInsideOrOutsideTheStencil) {
 }
 
 namespace {
-// Every texel differs from its neighbours, so a shifted, flipped or mis-scaled source shows.
-void patternPng(const EngineFiles& files, const std::string& name, int w, int h) {
+// Every texel differs from its neighbours, so a shifted, flipped or mis-scaled source shows; a
+// quarter is translucent unless `opaque`.
+void patternPng(const EngineFiles& files, const std::string& name, int w, int h, bool opaque = false) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(
                 s->format, static_cast<Uint8>(x * 255 / w), static_cast<Uint8>(y * 255 / h),
-                static_cast<Uint8>((x + y) % 2 ? 40 : 220), static_cast<Uint8>(x < w / 4 ? 160 : 255));
+                static_cast<Uint8>((x + y) % 2 ? 40 : 220), static_cast<Uint8>(x < w / 4 && !opaque ? 160 : 255));
     IMG_SavePNG(s, files.dir.file("res/" + name).c_str());
     SDL_FreeSurface(s);
 }
@@ -453,6 +469,38 @@ TEST(SdlRenderer, CachedCopiesFollowChanges) {
     }
 }
 
+// Drawn on whole-pixel edges, a scaled image's pixels depend on its box's size, not on where it
+// stands: tiles of a list at other fractional places share one copy. An image gliding by
+// fractions of a pixel, its box's size the same frame after frame, gets none (each frame would
+// draw it elsewhere, and a copy only pays when drawn again).
+TEST(SdlRenderer, OneCopyServesABoxOfOneSizeWhereverItStands) {
+    Shot s(320, 480);
+    patternPng(s.files, "p.png", 32, 32);
+    auto scene = Scene::create();
+    for (float x : {100.25f, 300.75f, 420.5f}) {
+        auto tile = Sprite::create("p.png");
+        tile->setPosition(x, 400.4f + x / 10);
+        tile->setScale(1.5f);
+        scene->addChild(tile);
+    }
+    s.r->setFastPaths(false);
+    s.take(scene.get(), "triangles.png");
+    Ptr<Texture> want = s.image;
+    s.r->setFastPaths(true);
+    s.take(scene.get(), "tiles.png", 3);
+    EXPECT_EQ(s.r->scaledCopies(), 1u);
+    ASSERT_TRUE(want && s.image);
+    EXPECT_EQ(offPixels(*s.image, *want), 0);
+    auto glider = Sprite::create("p.png");
+    glider->setScale(2.5f);
+    scene->addChild(glider);
+    for (int frame = 1; frame <= 6; ++frame) {
+        glider->setPosition(200 + 0.3f * frame, 700);
+        s.take(scene.get(), "glide.png");
+    }
+    EXPECT_EQ(s.r->scaledCopies(), 1u);
+}
+
 namespace {
 // Scaled, rotated and translucent images, a nine-slice box, text, fills, a scrolled clip and a
 // stencil, overlapping one another.
@@ -518,6 +566,30 @@ struct Busy {
 };
 }  // namespace
 
+namespace {
+// Three steady frames, then `change`: the frame of the change and the next, redrawn in part, are
+// compared with a frame drawn whole. Returns the pixels the frame of the change redrew.
+template <class Change>
+size_t redrawnAgainstWhole(Shot& s, Scene* scene, Change&& change) {
+    s.take(scene, "before.png", 3);
+    change();
+    s.take(scene, "changed.png");
+    const size_t redrawn = s.r->redrawnPixels();
+    Ptr<Texture> changed = s.image;
+    s.take(scene, "next.png");
+    Ptr<Texture> next = s.image;
+    s.r->setPartialRedraw(false);
+    s.take(scene, "whole.png");
+    s.r->setPartialRedraw(true);
+    EXPECT_TRUE(changed && next && s.image);
+    if (changed && next && s.image) {
+        EXPECT_EQ(offPixels(*changed, *s.image), 0);
+        EXPECT_EQ(offPixels(*next, *s.image, 0), 0);
+    }
+    return redrawn;
+}
+}  // namespace
+
 // A frame that redraws only what changed holds the pixels of a frame drawn whole: on the frame
 // of the change, where what moved is drawn by the triangle path before it has a copy, a value or
 // two apart at most; from the next on, when it is drawn from its copy, exactly.
@@ -552,21 +624,10 @@ TEST(SdlRenderer, RedrawingWhatChangedDrawsWhatAWholeFrameDraws) {
         patternPng(s.files, "p.png", 32, 32);
         patternPng(s.files, "q.png", 20, 28);
         Busy busy;
-        s.take(busy.scene.get(), "before.png", 3);
-        c.change(busy);
-        s.take(busy.scene.get(), "changed.png");
-        const size_t redrawn = s.r->redrawnPixels();
-        Ptr<Texture> changed = s.image;
-        s.take(busy.scene.get(), "next.png");
-        Ptr<Texture> next = s.image;
-        s.r->setPartialRedraw(false);
-        s.take(busy.scene.get(), "whole.png");
-        ASSERT_TRUE(changed && next && s.image);
+        const size_t redrawn = redrawnAgainstWhole(s, busy.scene.get(), [&] { c.change(busy); });
         EXPECT_LT(redrawn, 640u * 960 / 2);
         if (std::string(c.name) == "nothing") EXPECT_EQ(redrawn, 0u);
         else EXPECT_GT(redrawn, 0u);
-        EXPECT_EQ(offPixels(*changed, *s.image), 0);
-        EXPECT_EQ(offPixels(*next, *s.image, 0), 0);
     }
     setFontService(nullptr);
 }
@@ -596,6 +657,33 @@ TEST(SdlRenderer, ImagesWithoutCopiesAreRedrawnWhole) {
     s.take(scene.get(), "whole.png");
     ASSERT_TRUE(changed && s.image);
     EXPECT_EQ(offPixels(*changed, *s.image, 0), 0);
+}
+
+// Where the copies' budget cannot hold every scaled image of a screen, those that have a copy keep
+// it: an image changed among them does not make them trade copies frame after frame, each trade
+// a change to redraw.
+TEST(SdlRenderer, AScreenOverTheCopiesBudgetKeepsTheCopiesItHas) {
+    Shot s(320, 480);
+    patternPng(s.files, "p.png", 32, 32);
+    auto scene = Scene::create();
+    for (int i = 0; i < 60; ++i) {  // about one and a half budgets, each a size of its own
+        auto tile = Sprite::create("p.png");
+        tile->setPosition(60.0f + (i % 6) * 100, 60.0f + (i / 6) * 90);
+        tile->setScale(4 + 0.1f * i);
+        scene->addChild(tile);
+    }
+    auto changed = Sprite::create("p.png");
+    changed->setPosition(320, 480);
+    scene->addChild(changed);
+    s.take(scene.get(), "before.png", 4);
+    changed->setScale(2.5f);
+    s.take(scene.get(), "changed.png", 2);  // drawn anew, then from its copy
+    const size_t copies = s.r->scaledCopies();
+    for (int frame = 0; frame < 3; ++frame) {
+        s.take(scene.get(), "steady.png");
+        EXPECT_EQ(s.r->redrawnPixels(), 0u) << "steady frame " << frame;
+    }
+    EXPECT_EQ(s.r->scaledCopies(), copies);
 }
 
 namespace {
@@ -641,6 +729,79 @@ TEST(SdlRenderer, RedrawsOnlyWhatChanged) {
     EXPECT_EQ(s.image->pixel(50, 430), Color4B(40, 60, 80, 255));  // where it was
     EXPECT_EQ(s.image->pixel(70, 430), Color4B(255, 0, 0, 255));
     EXPECT_EQ(s.image->pixel(250, 80), Color4B(255, 255, 255, 255));  // the other one, kept
+}
+
+// A panel of opaque nine-slice pieces over the window hides the screen beneath it: what moves
+// there redraws nothing, and a frame drawn in part holds the pixels of a whole one, whether the
+// panel covers all, lets the screen through, falls short of an edge or goes.
+TEST(SdlRenderer, WhatAnOpaquePanelCoversIsNotDrawn) {
+    struct Beneath {
+        Ptr<Scene> scene = Scene::create();
+        Ptr<Sprite> turned, scaled, top;
+        Ptr<LayerColor> inStencil;
+        Ptr<Scale9Sprite> panel;
+    };
+    struct Case {
+        const char* name;
+        uint8_t opacity;
+        Size panel;
+        void (*change)(Beneath& b);
+        bool redrawsNothing;
+    };
+    const auto moveBeneath = [](Beneath& b) {
+        b.turned->setRotation(47);
+        b.scaled->setColor({255, 60, 60});
+        b.inStencil->setColor({250, 250, 0});
+    };
+    const Case cases[] = {
+        {"covered", 255, {640, 960}, moveBeneath, true},
+        {"seen through", 200, {640, 960}, moveBeneath, false},
+        {"out at an edge", 255, {600, 960}, moveBeneath, false},
+        {"panel gone", 255, {640, 960}, [](Beneath& b) { b.panel->setVisible(false); }, false},
+        {"on the panel", 255, {640, 960}, [](Beneath& b) { b.top->setColor({0, 255, 0}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shot s(320, 480);
+        patternPng(s.files, "p.png", 32, 32);
+        patternPng(s.files, "o.png", 40, 40, true);
+        Beneath b;
+        b.scene->addChild(LayerColor::create({40, 60, 80, 255}));
+        b.turned = Sprite::create("p.png");
+        b.turned->setPosition(620, 500);  // over the edge a narrower panel leaves open
+        b.turned->setScale(1.5f);
+        b.turned->setRotation(30);
+        b.scene->addChild(b.turned);
+        b.scaled = Sprite::create("p.png");
+        b.scaled->setPosition(300, 300);
+        b.scaled->setScale(3.3f);
+        b.scene->addChild(b.scaled);
+        b.inStencil = LayerColor::create({40, 200, 220, 200}, 160, 160);
+        b.inStencil->setPosition(-80, -80);
+        addStencil(*b.scene, 3, {300, 700}, b.inStencil.get());
+        // Off whole pixels, as a layout fitted to the window's height places it.
+        b.panel = Scale9Sprite::create("o.png", Rect(12, 12, 16, 16));
+        b.panel->setPreferredSize({c.panel.width + 0.7f, c.panel.height + 0.9f});
+        b.panel->setAnchorPoint({0, 0});
+        b.panel->setPosition(-0.35f, -0.4f);
+        b.panel->setOpacity(c.opacity);
+        b.scene->addChild(b.panel);
+        b.top = Sprite::create("p.png");
+        b.top->setPosition(200.3f, 600.6f);
+        b.top->setScale(2);
+        b.scene->addChild(b.top);
+        // The first frame, before any copy: the panel's slices drawn by the triangle path cover too.
+        s.take(b.scene.get(), "first.png");
+        Ptr<Texture> first = s.image;
+        s.r->setPartialRedraw(false);
+        s.take(b.scene.get(), "first-whole.png");
+        ASSERT_TRUE(first && s.image);
+        EXPECT_EQ(offPixels(*first, *s.image), 0);
+        s.r->setPartialRedraw(true);
+        const size_t redrawn = redrawnAgainstWhole(s, b.scene.get(), [&] { c.change(b); });
+        if (c.redrawsNothing) EXPECT_EQ(redrawn, 0u);
+        else EXPECT_GT(redrawn, 0u);
+    }
 }
 
 // A software window keeps its last frame in its own surface, so it redraws only what changed
