@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -69,6 +70,21 @@ bool decodePng(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<ui
     return true;
 }
 
+bool isPng(const std::vector<uint8_t>& bytes) { return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0; }
+
+// The size a PNG's header gives, when it reads as one and is not too large.
+bool pngSize(const std::vector<uint8_t>& bytes, int& w, int& h) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
+    const bool fits = !tooLarge(img.width, img.height) && img.width > 0 && img.height > 0;
+    w = static_cast<int>(img.width);
+    h = static_cast<int>(img.height);
+    png_image_free(&img);
+    return fits;
+}
+
 // Formats other than PNG go through SDL_image, which is loaded, with its codec libraries, the
 // first time one is met rather than with the program.
 decltype(&IMG_Load_RW) imageLoader() {
@@ -89,11 +105,34 @@ Texture::Texture(std::string name, int w, int h, std::vector<uint8_t> pixels)
     liveTextureBytes += pixelBytes();
 }
 
+Texture::Texture(std::string name, int w, int h, std::function<std::vector<uint8_t>()> source)
+    : name_(std::move(name)), w_(w), h_(h), source_(std::move(source)), placeholder_(w <= 0 || h <= 0 || !source_),
+      revision_(nextRevision++) {
+    if (placeholder_) w_ = h_ = kPlaceholderSide, source_ = nullptr;
+    liveTextureBytes += pixelBytes();
+}
+
 size_t Texture::liveBytes() { return liveTextureBytes; }
 
 const std::vector<uint8_t>& Texture::pixels() const {
-    if (pixels_.empty() && readBack_) pixels_ = readBack_();
+    if (!pixels_.empty()) return pixels_;
+    if (readBack_) {
+        pixels_ = readBack_();
+    } else if (source_) {
+        pixels_ = source_();
+        pixels_.resize(pixelBytes());  // a source that failed leaves the picture clear
+    }
     return pixels_;
+}
+
+bool Texture::releasePixels() {
+    if (!source_) return false;
+    std::vector<uint8_t>().swap(pixels_);
+    readBack_ = nullptr;
+    native_.reset();
+    nativeRevision_ = 0;
+    revision_ = nextRevision++;
+    return true;
 }
 
 void Texture::setNative(std::shared_ptr<void> native, uint64_t revision, std::function<std::vector<uint8_t>()> readBack) {
@@ -137,7 +176,7 @@ TextureCache& textureCache() {
 
 bool TextureCache::decode(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
     if (bytes.empty()) return false;
-    if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return decodePng(bytes, w, h, rgba);
+    if (isPng(bytes)) return decodePng(bytes, w, h, rgba);
     const auto load = imageLoader();
     if (!load) {
         PLOG_WARN("engine") << "SDL_image cannot be loaded: " << SDL_GetError();
@@ -175,13 +214,37 @@ Ptr<Texture> TextureCache::addImage(const std::string& path) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     auto bytes = path.empty() ? std::nullopt : plat::FileUtils::instance().getDataFromFile(path);
+    Ptr<Texture> tex;
     if (!bytes) {
         PLOG_WARN("engine") << "image missing: " << path;
+    } else if (isPng(*bytes)) {
+        // Decoded when first drawn or read: a screen builds panels it shows only on demand, and
+        // their pictures would otherwise take their whole size from the start.
+        // The file's bytes serve the first decode; a decode after releasePixels reads it again.
+        if (pngSize(*bytes, w, h))
+            tex = make<Texture>(path, w, h, [path, w, h, png = std::make_shared<std::vector<uint8_t>>(std::move(*bytes))]() mutable {
+                std::vector<uint8_t> file;
+                if (png) {
+                    file = std::move(*png);
+                    png.reset();
+                } else if (auto again = plat::FileUtils::instance().getDataFromFile(path)) {
+                    file = std::move(*again);
+                }
+                int pw = 0, ph = 0;
+                std::vector<uint8_t> px;
+                if (!decodePng(file, pw, ph, px) || pw != w || ph != h) {
+                    PLOG_WARN("engine") << "image unreadable: " << path;
+                    px.clear();
+                }
+                return px;
+            });
+        else
+            PLOG_WARN("engine") << "image unreadable: " << path;
     } else if (!decode(*bytes, w, h, rgba)) {
         PLOG_WARN("engine") << "image unreadable: " << path;
         w = h = 0;
     }
-    auto tex = make<Texture>(path, w, h, std::move(rgba));
+    if (!tex) tex = make<Texture>(path, w, h, std::move(rgba));
     tex->setPixelFormat(pixelFormatFor(path));
     textures_[path] = {tex, ++clock_};
     trimUnused(*tex);

@@ -21,6 +21,9 @@ class Texture : public Ref {
 public:
     // A texture of the given pixels (w*h*4 bytes), or a placeholder when `pixels` is empty.
     Texture(std::string name, int w, int h, std::vector<uint8_t> pixels);
+    // A w x h texture whose pixels `source` gives (w*h*4 bytes) when they are asked for, the first
+    // time and again after releasePixels.
+    Texture(std::string name, int w, int h, std::function<std::vector<uint8_t>()> source);
     ~Texture() override;
 
     const std::string& name() const { return name_; }
@@ -28,7 +31,8 @@ public:
     int height() const { return h_; }
     Size size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
     bool isPlaceholder() const { return placeholder_; }
-    // Read back from the renderer's copy when the texture let its own go (see setNative).
+    // Read back from the renderer's copy when the texture let its own go (see setNative); made by
+    // the source the first time for a texture made from one.
     const std::vector<uint8_t>& pixels() const;
     // What the pixels take wherever they are held: w*h*4, 0 for a placeholder.
     size_t pixelBytes() const { return placeholder_ ? 0 : static_cast<size_t>(w_) * h_ * 4; }
@@ -52,12 +56,20 @@ public:
                    std::function<std::vector<uint8_t>()> readBack = nullptr);
     // Takes the pixels back from the renderer's copy before the renderer goes.
     void keepPixels();
+    // A texture with a source lets its pixels go, wherever they are held, until they are next
+    // asked for (a new revision then); false for one without.
+    bool releasePixels();
+    bool hasSource() const { return static_cast<bool>(source_); }
+    // The last frame a renderer was asked to draw it in (that renderer's count).
+    uint64_t drawnFrame() const { return drawnFrame_; }
+    void setDrawnFrame(uint64_t frame) { drawnFrame_ = frame; }
     void* native(uint64_t revision) const { return nativeRevision_ == revision ? native_.get() : nullptr; }
 
 private:
     std::string name_;
     int w_, h_;
     mutable std::vector<uint8_t> pixels_;
+    std::function<std::vector<uint8_t>()> source_;
     std::function<std::vector<uint8_t>()> readBack_;
     bool placeholder_;
     PixelFormat format_ = PixelFormat::RGBA8888;
@@ -65,6 +77,7 @@ private:
     Ptr<Texture> grey_;
     std::shared_ptr<void> native_;
     uint64_t nativeRevision_ = 0;
+    uint64_t drawnFrame_ = 0;
 };
 
 class TextureCache {
