@@ -70,21 +70,6 @@ bool decodePng(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<ui
     return true;
 }
 
-bool isPng(const std::vector<uint8_t>& bytes) { return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0; }
-
-// The size a PNG's header gives, when it reads as one and is not too large.
-bool pngSize(const std::vector<uint8_t>& bytes, int& w, int& h) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
-    const bool fits = !tooLarge(img.width, img.height) && img.width > 0 && img.height > 0;
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
-    png_image_free(&img);
-    return fits;
-}
-
 // Formats other than PNG go through SDL_image, which is loaded, with its codec libraries, the
 // first time one is met rather than with the program.
 decltype(&IMG_Load_RW) imageLoader() {
@@ -102,13 +87,6 @@ Texture::Texture(std::string name, int w, int h, std::vector<uint8_t> pixels)
     if (pixels_.size() != static_cast<size_t>(w_) * h_ * 4) pixels_.clear();
     placeholder_ = pixels_.empty();
     if (placeholder_ && (w_ <= 0 || h_ <= 0)) w_ = h_ = kPlaceholderSide;
-    liveTextureBytes += pixelBytes();
-}
-
-Texture::Texture(std::string name, int w, int h, std::function<std::vector<uint8_t>()> source)
-    : name_(std::move(name)), w_(w), h_(h), source_(std::move(source)), placeholder_(w <= 0 || h <= 0 || !source_),
-      revision_(nextRevision++) {
-    if (placeholder_) w_ = h_ = kPlaceholderSide, source_ = nullptr;
     liveTextureBytes += pixelBytes();
 }
 
@@ -176,7 +154,7 @@ TextureCache& textureCache() {
 
 bool TextureCache::decode(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
     if (bytes.empty()) return false;
-    if (isPng(bytes)) return decodePng(bytes, w, h, rgba);
+    if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return decodePng(bytes, w, h, rgba);
     const auto load = imageLoader();
     if (!load) {
         PLOG_WARN("engine") << "SDL_image cannot be loaded: " << SDL_GetError();
@@ -217,32 +195,22 @@ Ptr<Texture> TextureCache::addImage(const std::string& path) {
     Ptr<Texture> tex;
     if (!bytes) {
         PLOG_WARN("engine") << "image missing: " << path;
-    } else if (isPng(*bytes)) {
-        // Decoded when first drawn or read: a screen builds panels it shows only on demand, and
-        // their pictures would otherwise take their whole size from the start.
-        // The file's bytes serve the first decode; a decode after releasePixels reads it again.
-        if (pngSize(*bytes, w, h))
-            tex = make<Texture>(path, w, h, [path, w, h, png = std::make_shared<std::vector<uint8_t>>(std::move(*bytes))]() mutable {
-                std::vector<uint8_t> file;
-                if (png) {
-                    file = std::move(*png);
-                    png.reset();
-                } else if (auto again = plat::FileUtils::instance().getDataFromFile(path)) {
-                    file = std::move(*again);
-                }
-                int pw = 0, ph = 0;
-                std::vector<uint8_t> px;
-                if (!decodePng(file, pw, ph, px) || pw != w || ph != h) {
-                    PLOG_WARN("engine") << "image unreadable: " << path;
-                    px.clear();
-                }
-                return px;
-            });
-        else
-            PLOG_WARN("engine") << "image unreadable: " << path;
     } else if (!decode(*bytes, w, h, rgba)) {
         PLOG_WARN("engine") << "image unreadable: " << path;
         w = h = 0;
+    } else {
+        // Read again should the pixels go (releasePixels): an image is a file's until redrawn.
+        tex = make<Texture>(path, w, h, std::move(rgba));
+        tex->setSource([path, w, h] {
+            std::vector<uint8_t> px;
+            int fw = 0, fh = 0;
+            const auto file = plat::FileUtils::instance().getDataFromFile(path);
+            if (!file || !decode(*file, fw, fh, px) || fw != w || fh != h) {
+                PLOG_WARN("engine") << "image unreadable: " << path;
+                px.clear();
+            }
+            return px;
+        });
     }
     if (!tex) tex = make<Texture>(path, w, h, std::move(rgba));
     tex->setPixelFormat(pixelFormatFor(path));
@@ -319,6 +287,11 @@ Ptr<Texture> makeRoundedBoxTexture(const std::string& name, int w, int h, int ra
         }
     }
     return make<Texture>(name, w, h, std::move(px));
+}
+
+void TextureCache::releaseUndrawnPixels() {
+    for (auto& [key, e] : textures_)
+        if (e.tex->holdsPixels() && e.tex->drawnFrame() == 0) e.tex->releasePixels();
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -21,9 +21,6 @@ class Texture : public Ref {
 public:
     // A texture of the given pixels (w*h*4 bytes), or a placeholder when `pixels` is empty.
     Texture(std::string name, int w, int h, std::vector<uint8_t> pixels);
-    // A w x h texture whose pixels `source` gives (w*h*4 bytes) when they are asked for, the first
-    // time and again after releasePixels.
-    Texture(std::string name, int w, int h, std::function<std::vector<uint8_t>()> source);
     ~Texture() override;
 
     const std::string& name() const { return name_; }
@@ -31,8 +28,8 @@ public:
     int height() const { return h_; }
     Size size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
     bool isPlaceholder() const { return placeholder_; }
-    // Read back from the renderer's copy when the texture let its own go (see setNative); made by
-    // the source the first time for a texture made from one.
+    // Read back from the renderer's copy when the texture let its own go (see setNative), or
+    // made again by the source after releasePixels.
     const std::vector<uint8_t>& pixels() const;
     // What the pixels take wherever they are held: w*h*4, 0 for a placeholder.
     size_t pixelBytes() const { return placeholder_ ? 0 : static_cast<size_t>(w_) * h_ * 4; }
@@ -59,6 +56,8 @@ public:
     // A texture with a source lets its pixels go, wherever they are held, until they are next
     // asked for (a new revision then); false for one without.
     bool releasePixels();
+    // What gives the pixels again (w*h*4 bytes) once released: an image file read anew.
+    void setSource(std::function<std::vector<uint8_t>()> source) { source_ = std::move(source); }
     bool hasSource() const { return static_cast<bool>(source_); }
     // The last frame a renderer was asked to draw it in (that renderer's count).
     uint64_t drawnFrame() const { return drawnFrame_; }
@@ -96,6 +95,9 @@ public:
     void removeTexture(const std::string& path) { textures_.erase(path); }
     // Drops every texture that nothing but the cache holds.
     void removeUnusedTextures();
+    // Images that hold their pixels and that no renderer was ever asked to draw (a hidden panel's)
+    // let them go until drawn.
+    void releaseUndrawnPixels();
     void removeAllTextures() { textures_.clear(); }
     size_t size() const { return textures_.size(); }
     void setUnusedLimit(size_t bytes) { unusedLimit_ = bytes; }

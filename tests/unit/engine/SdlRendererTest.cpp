@@ -437,7 +437,7 @@ TEST(SdlRenderer, KeptPixelsGoSomeFramesAfterTheirLastDraw) {
 
 // An image from a file that nothing asks to draw for some seconds lets its pixels go (a hidden
 // panel's background) and reads its file again when drawn again, the same; one made in code
-// has no file to go back to and stays.
+// has no file to go back to and stays. The cache lets go of those never drawn.
 TEST(SdlRenderer, ImagesUndrawnForAWhileGoBackToTheirFiles) {
     PatternShot s;
     ASSERT_FALSE(s.file.empty());
@@ -452,7 +452,6 @@ TEST(SdlRenderer, ImagesUndrawnForAWhileGoBackToTheirFiles) {
     }
     scene->addChild(panel);
     const Ptr<Texture> tex = textureCache().addImage("p.png");
-    EXPECT_FALSE(tex->holdsPixels()) << "decoded when first drawn";
     s.take(scene.get(), "first.png", 3);
     const Ptr<Texture> first = s.image;
     const size_t both = s.r->imageBytes();
@@ -466,6 +465,15 @@ TEST(SdlRenderer, ImagesUndrawnForAWhileGoBackToTheirFiles) {
     s.take(scene.get(), "again.png", 3);
     EXPECT_EQ(s.r->imageBytes(), both);
     EXPECT_EQ(offPixels(*s.image, *first), 0);
+
+    // Never drawn: the cache lets its pixels go, and they read the same afterwards.
+    patternPng(s.files, "q.png", 20, 28);
+    const Ptr<Texture> hidden = textureCache().addImage("q.png");
+    const std::vector<uint8_t> q = hidden->pixels();
+    textureCache().releaseUndrawnPixels();
+    EXPECT_FALSE(hidden->holdsPixels());
+    EXPECT_EQ(hidden->pixels(), q);
+    EXPECT_EQ(s.r->imageBytes(), both) << "drawn images stay";
 }
 
 namespace {
