@@ -76,7 +76,8 @@ std::string memoryFigures() {
     return o.str();
 }
 
-// What a software renderer keeps for later frames beside the images (empty for other renderers).
+// The images a software renderer holds and what it keeps beside them for later frames (empty for
+// other renderers).
 std::string rendererKeeps() {
     const auto* r = dynamic_cast<const eng::SdlRenderer*>(&eng::director().renderer());
     if (!r) return {};
