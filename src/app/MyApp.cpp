@@ -70,6 +70,7 @@ void MyApp::releaseCache() {
     ++releaseCacheRuns_;
     eng::spriteFrameCache().removeUnusedSpriteFrames();
     eng::textureCache().removeUnusedTextures();
+    eng::textureCache().releaseUndrawnPixels();
     plat::releaseFreeMemory();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/Texture.h"
 #include "engine/TriangleBlit.h"
 #include "platform/Log.h"
+#include "platform/Memory.h"
 
 namespace eng {
 namespace {
@@ -190,7 +191,7 @@ SdlRenderer::PxRect SdlRenderer::toPixels(const Rect& r) const {
 }
 
 void SdlRenderer::beginFrame(Size, Color4B clear) {
-    if (++frame_ % 30 == 0) purgeScaled();
+    if (++frame_ % 30 == 0) purgeIdle();
     scaledDraws_ = composedPixels_ = 0;
     clips_.clear();
     stencils_.clear();
@@ -335,6 +336,7 @@ void SdlRenderer::drawBoxGeometry(SDL_Texture* t, const PxBox& b, float dx, floa
 }
 
 void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Quad& q, Color4B tint, bool grey) {
+    tex.setDrawnFrame(frame_);
     if (!recording_) return drawTextureNow(tex, src, q, tint, grey);
     Call c{Call::Image};
     c.tex = &tex;
@@ -552,6 +554,21 @@ size_t SdlRenderer::scaledCopies() const {
     return static_cast<size_t>(std::count_if(scaled_.begin(), scaled_.end(), [](const auto& e) { return e.second.copy; }));
 }
 
+size_t SdlRenderer::imageBytes() const {
+    size_t n = 0;
+    for (const Texture* t : held_) n += t->pixelBytes();
+    return n;
+}
+
+SdlRenderer::KeptBytes SdlRenderer::keptBytes() const {
+    KeptBytes k;
+    k.copies = scaledCopyBytes();
+    for (const Solid& s : solids_) k.solids += static_cast<size_t>(s.w) * s.h * 4;
+    const size_t screen = static_cast<size_t>(w_) * h_ * 4;
+    k.targets = (targetPool_.size() + (composed_ ? 1 : 0)) * screen;
+    return k;
+}
+
 void SdlRenderer::dropScaled(std::unordered_map<ScaledKey, Scaled, ScaledHash>::iterator it) {
     if (it->second.copy) {
         SDL_DestroyTexture(it->second.copy);
@@ -561,14 +578,39 @@ void SdlRenderer::dropScaled(std::unordered_map<ScaledKey, Scaled, ScaledHash>::
 }
 
 // Copies not drawn for a few seconds go (their images with them); so do sizes seen only once, as
-// those of an animated scale.
-void SdlRenderer::purgeScaled() {
+// those of an animated scale. So do solid fills and the stencils' canvases nothing drew with for
+// as long: a screen keeps what it draws, the next one does not inherit the last one's.
+void SdlRenderer::purgeIdle() {
     constexpr uint64_t kIdleFrames = 120;
+    const size_t before = keptBytes().total();
+    size_t released = 0;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         auto next = std::next(it);
         if (it->second.lastFrame + kIdleFrames < frame_) dropScaled(it);
         it = next;
     }
+    std::erase_if(solids_, [&](const Solid& s) {
+        if (s.lastFrame + kIdleFrames >= frame_) return false;
+        SDL_DestroyTexture(s.texture);
+        return true;
+    });
+    if (targetsUsed_ + kIdleFrames < frame_) {
+        for (SDL_Texture* t : std::exchange(targetPool_, {})) SDL_DestroyTexture(t);
+        if (composed_) SDL_DestroyTexture(std::exchange(composed_, nullptr));
+    }
+    // Images whose pixels only this renderer holds and that nothing asked to draw for longer (a
+    // hidden panel's, the last screen's that its layer still holds) go back to their files.
+    constexpr uint64_t kUnusedImageFrames = 300;
+    std::vector<Texture*> idle;
+    for (Texture* t : held_)
+        if (t->hasSource() && t->drawnFrame() + kUnusedImageFrames < frame_) idle.push_back(t);
+    for (Texture* t : idle) {
+        released += t->pixelBytes();
+        t->releasePixels();
+    }
+    // The allocator keeps freed pixels for the next allocation of their size: a screen's worth
+    // goes back to the system, as at a scene change.
+    if (before - keptBytes().total() + released >= static_cast<size_t>(w_) * h_ * 4) plat::releaseFreeMemory();
 }
 
 // A box of a size is copied once it is steady: drawn on the last frame with the same quad, or a
@@ -791,10 +833,11 @@ bool SdlRenderer::blendSolid(const PxBox& b, Color4B c) {
         const std::vector<uint32_t> px(static_cast<size_t>(w) * h, rgb);
         SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        solids_.push_back({rgb, w, h, t, 0});
+        solids_.push_back({rgb, w, h, t, 0, frame_});
         it = solids_.end() - 1;
     }
     it->used = ++solidUses_;
+    it->lastFrame = frame_;
     SDL_SetTextureAlphaMod(it->texture, c.a);
     const SDL_Rect src{0, 0, w, h};
     const SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), w, h};
@@ -938,6 +981,7 @@ void SdlRenderer::endStencil() {
 }
 
 SDL_Texture* SdlRenderer::takeTarget() {
+    targetsUsed_ = frame_;
     if (!targetPool_.empty()) {
         SDL_Texture* t = targetPool_.back();
         targetPool_.pop_back();

@@ -48,6 +48,14 @@ public:
     size_t scaledCopies() const;
     // Bytes of pixels those copies hold (at most three targets' worth).
     size_t scaledCopyBytes() const { return scaledArea_ * 4; }
+    // Bytes of pixels the renderer keeps for later frames besides the images' own textures.
+    struct KeptBytes {
+        size_t copies = 0, solids = 0, targets = 0;  // scaled copies, solid fills, stencil canvases
+        size_t total() const { return copies + solids + targets; }
+    };
+    KeptBytes keptBytes() const;
+    // Bytes of the images whose pixels only this renderer's textures hold (software targets).
+    size_t imageBytes() const;
     // Off-screen software targets keep the last frame's pixels and redraw only the part that a
     // changed draw touches (on by default with the fast paths). Off: every frame drawn whole.
     void setPartialRedraw(bool on) { partial_ = on; }
@@ -131,6 +139,7 @@ private:
     SDL_Texture* composed_ = nullptr;
     std::vector<StencilLevel> stencils_;
     std::vector<SDL_Texture*> targetPool_;
+    uint64_t targetsUsed_ = 0;  // the frame that last took one
     bool fast_ = true;
     bool software_ = false;
     struct Solid {
@@ -138,6 +147,7 @@ private:
         int w, h;
         SDL_Texture* texture;
         uint64_t used;
+        uint64_t lastFrame;
     };
     std::vector<Solid> solids_;
     uint64_t solidUses_ = 0;
@@ -238,7 +248,7 @@ private:
     size_t clipBase_ = 0;
     size_t redrawn_ = 0, replayed_ = 0, scaledDraws_ = 0, composedPixels_ = 0;
     void dropScaled(std::unordered_map<ScaledKey, Scaled, ScaledHash>::iterator it);
-    void purgeScaled();
+    void purgeIdle();
     // A missing image's initials, rendered once per text and size.
     struct Initials {
         std::string text;

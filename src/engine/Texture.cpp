@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -92,8 +93,24 @@ Texture::Texture(std::string name, int w, int h, std::vector<uint8_t> pixels)
 size_t Texture::liveBytes() { return liveTextureBytes; }
 
 const std::vector<uint8_t>& Texture::pixels() const {
-    if (pixels_.empty() && readBack_) pixels_ = readBack_();
+    if (!pixels_.empty()) return pixels_;
+    if (readBack_) {
+        pixels_ = readBack_();
+    } else if (source_) {
+        pixels_ = source_();
+        pixels_.resize(pixelBytes());  // a source that failed leaves the picture clear
+    }
     return pixels_;
+}
+
+bool Texture::releasePixels() {
+    if (!source_) return false;
+    std::vector<uint8_t>().swap(pixels_);
+    readBack_ = nullptr;
+    native_.reset();
+    nativeRevision_ = 0;
+    revision_ = nextRevision++;
+    return true;
 }
 
 void Texture::setNative(std::shared_ptr<void> native, uint64_t revision, std::function<std::vector<uint8_t>()> readBack) {
@@ -175,13 +192,27 @@ Ptr<Texture> TextureCache::addImage(const std::string& path) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     auto bytes = path.empty() ? std::nullopt : plat::FileUtils::instance().getDataFromFile(path);
+    Ptr<Texture> tex;
     if (!bytes) {
         PLOG_WARN("engine") << "image missing: " << path;
     } else if (!decode(*bytes, w, h, rgba)) {
         PLOG_WARN("engine") << "image unreadable: " << path;
         w = h = 0;
+    } else {
+        // Read again should the pixels go (releasePixels): an image is a file's until redrawn.
+        tex = make<Texture>(path, w, h, std::move(rgba));
+        tex->setSource([path, w, h] {
+            std::vector<uint8_t> px;
+            int fw = 0, fh = 0;
+            const auto file = plat::FileUtils::instance().getDataFromFile(path);
+            if (!file || !decode(*file, fw, fh, px) || fw != w || fh != h) {
+                PLOG_WARN("engine") << "image unreadable: " << path;
+                px.clear();
+            }
+            return px;
+        });
     }
-    auto tex = make<Texture>(path, w, h, std::move(rgba));
+    if (!tex) tex = make<Texture>(path, w, h, std::move(rgba));
     tex->setPixelFormat(pixelFormatFor(path));
     textures_[path] = {tex, ++clock_};
     trimUnused(*tex);
@@ -256,6 +287,11 @@ Ptr<Texture> makeRoundedBoxTexture(const std::string& name, int w, int h, int ra
         }
     }
     return make<Texture>(name, w, h, std::move(px));
+}
+
+void TextureCache::releaseUndrawnPixels() {
+    for (auto& [key, e] : textures_)
+        if (e.tex->holdsPixels() && e.tex->drawnFrame() == 0) e.tex->releasePixels();
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -28,7 +28,8 @@ public:
     int height() const { return h_; }
     Size size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
     bool isPlaceholder() const { return placeholder_; }
-    // Read back from the renderer's copy when the texture let its own go (see setNative).
+    // Read back from the renderer's copy when the texture let its own go (see setNative), or
+    // made again by the source after releasePixels.
     const std::vector<uint8_t>& pixels() const;
     // What the pixels take wherever they are held: w*h*4, 0 for a placeholder.
     size_t pixelBytes() const { return placeholder_ ? 0 : static_cast<size_t>(w_) * h_ * 4; }
@@ -52,12 +53,22 @@ public:
                    std::function<std::vector<uint8_t>()> readBack = nullptr);
     // Takes the pixels back from the renderer's copy before the renderer goes.
     void keepPixels();
+    // A texture with a source lets its pixels go, wherever they are held, until they are next
+    // asked for (a new revision then); false for one without.
+    bool releasePixels();
+    // What gives the pixels again (w*h*4 bytes) once released: an image file read anew.
+    void setSource(std::function<std::vector<uint8_t>()> source) { source_ = std::move(source); }
+    bool hasSource() const { return static_cast<bool>(source_); }
+    // The last frame a renderer was asked to draw it in (that renderer's count).
+    uint64_t drawnFrame() const { return drawnFrame_; }
+    void setDrawnFrame(uint64_t frame) { drawnFrame_ = frame; }
     void* native(uint64_t revision) const { return nativeRevision_ == revision ? native_.get() : nullptr; }
 
 private:
     std::string name_;
     int w_, h_;
     mutable std::vector<uint8_t> pixels_;
+    std::function<std::vector<uint8_t>()> source_;
     std::function<std::vector<uint8_t>()> readBack_;
     bool placeholder_;
     PixelFormat format_ = PixelFormat::RGBA8888;
@@ -65,6 +76,7 @@ private:
     Ptr<Texture> grey_;
     std::shared_ptr<void> native_;
     uint64_t nativeRevision_ = 0;
+    uint64_t drawnFrame_ = 0;
 };
 
 class TextureCache {
@@ -83,6 +95,9 @@ public:
     void removeTexture(const std::string& path) { textures_.erase(path); }
     // Drops every texture that nothing but the cache holds.
     void removeUnusedTextures();
+    // Images that hold their pixels and that no renderer was ever asked to draw (a hidden panel's)
+    // let them go until drawn.
+    void releaseUndrawnPixels();
     void removeAllTextures() { textures_.clear(); }
     size_t size() const { return textures_.size(); }
     void setUnusedLimit(size_t bytes) { unusedLimit_ = bytes; }

@@ -76,6 +76,22 @@ std::string memoryFigures() {
     return o.str();
 }
 
+// The images a software renderer holds and what it keeps beside them for later frames (empty for
+// other renderers).
+std::string rendererKeeps() {
+    const auto* r = dynamic_cast<const eng::SdlRenderer*>(&eng::director().renderer());
+    if (!r) return {};
+    const eng::SdlRenderer::KeptBytes k = r->keptBytes();
+    const auto mb = [](size_t b) { return b / double(1 << 20); };
+    std::ostringstream o;
+    o.setf(std::ios::fixed);
+    o.precision(1);
+    o << "; the renderer holds " << mb(r->imageBytes()) << " MB of images and keeps " << mb(k.total())
+      << " MB (scaled copies " << mb(k.copies) << ", solid fills " << mb(k.solids) << ", canvases " << mb(k.targets)
+      << ")";
+    return o.str();
+}
+
 std::string seconds(double s) {
     std::ostringstream o;
     o << s;
@@ -201,7 +217,7 @@ bool ScriptPlayer::run(const ScriptStep& s, double now) {
             const auto& cache = eng::textureCache();
             PLOG_INFO(kTag) << "memory " << s.text << ": " << memoryFigures() << "; textures " << (cache.bytes() >> 20)
                             << " MB in " << cache.size() << " images, " << (cache.unusedBytes() >> 20) << " MB of them unused; "
-                            << (eng::Texture::liveBytes() >> 20) << " MB of textures in all";
+                            << (eng::Texture::liveBytes() >> 20) << " MB of textures in all" << rendererKeeps();
 #ifdef __SANITIZE_ADDRESS__
             // A sanitizer build prints where the heap in use was allocated (GAME_HEAP_PROFILE=1).
             if (std::getenv("GAME_HEAP_PROFILE")) __sanitizer_print_memory_profile(95, 60);

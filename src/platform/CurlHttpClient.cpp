@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -56,6 +57,10 @@ struct Curl {
 
 const Curl* loadCurl() {
     static const Curl* loaded = []() -> const Curl* {
+        // Among those libraries is GnuTLS (through the directory and streaming protocols, which
+        // this client never asks for and which set it up themselves when used): loaded, it sets
+        // itself up at once, reading its settings and the system's token modules, unless told not to.
+        ::setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
         void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
             const char* why = ::dlerror();

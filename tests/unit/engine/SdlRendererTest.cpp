@@ -20,6 +20,7 @@
 #include "engine/Scale9Sprite.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "support/ManualLoop.h"
 
 using namespace eng;
@@ -499,6 +500,101 @@ TEST(SdlRenderer, OneCopyServesABoxOfOneSizeWhereverItStands) {
         s.take(scene.get(), "glide.png");
     }
     EXPECT_EQ(s.r->scaledCopies(), 1u);
+}
+
+namespace {
+// The pixels of an image file as decoded straight from it (none when it does not decode).
+std::vector<uint8_t> decodedFile(const std::string& name, int& w, int& h) {
+    std::vector<uint8_t> px;
+    const auto bytes = plat::FileUtils::instance().getDataFromFile(name);
+    if (!bytes || !TextureCache::decode(*bytes, w, h, px)) px.clear();
+    return px;
+}
+
+// A 320 x 480 target with the pattern image p.png, and its pixels as decoded from the file.
+struct PatternShot : Shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> file;
+    PatternShot() : Shot(320, 480) {
+        patternPng(files, "p.png", 32, 32);
+        file = decodedFile("p.png", w, h);
+    }
+};
+}  // namespace
+
+// What the renderer keeps for later frames (scaled copies, translucent fills, a stencil's
+// canvases) stays while a screen draws with it and goes a few seconds after the last draw: the
+// next screen does not carry the last one's.
+TEST(SdlRenderer, KeptPixelsGoSomeFramesAfterTheirLastDraw) {
+    Shot s(320, 480);
+    s.r->setPartialRedraw(false);  // every frame draws every call
+    patternPng(s.files, "p.png", 32, 32);
+    auto scene = Scene::create();
+    auto shown = Node::create();
+    auto big = Sprite::create("p.png");
+    big->setPosition(200, 300);
+    big->setScale(3);
+    shown->addChild(big);
+    addFill(*shown, {0, 0, 0, 100}, {300, 200}, {100, 500});
+    addStencil(*shown, 4, {400, 600}, LayerColor::create({200, 40, 200, 180}, 200, 160).get());
+    scene->addChild(shown);
+    director().runWithScene(scene);
+    // Copies, fills and canvases all kept, or none.
+    const auto each = [&](bool kept, const char* when) {
+        const SdlRenderer::KeptBytes k = s.r->keptBytes();
+        for (size_t bytes : {k.copies, k.solids, k.targets}) EXPECT_EQ(bytes > 0, kept) << when;
+    };
+    s.loop.run(200);
+    each(true, "drawn on every frame");
+    shown->setVisible(false);
+    s.loop.run(60);
+    EXPECT_GT(s.r->keptBytes().total(), 0u) << "a second without them is not yet long enough";
+    s.loop.run(120);
+    each(false, "three seconds later");
+    shown->setVisible(true);
+    s.loop.run(3);
+    EXPECT_GT(s.r->keptBytes().total(), 0u) << "drawn again, they come back";
+}
+
+// An image from a file that nothing asks to draw for some seconds lets its pixels go (a hidden
+// panel's background) and reads its file again when drawn again, the same; one made in code
+// has no file to go back to and stays. The cache lets go of those never drawn.
+TEST(SdlRenderer, ImagesUndrawnForAWhileGoBackToTheirFiles) {
+    PatternShot s;
+    ASSERT_FALSE(s.file.empty());
+    const Ptr<Texture> made = make<Texture>("made", s.w, s.h, s.file);
+    auto scene = Scene::create();
+    auto panel = Node::create();
+    for (float x : {150.0f, 450.0f}) {
+        auto sp = x < 300 ? Sprite::create("p.png") : Sprite::createWithSpriteFrame(SpriteFrame::ofTexture(made).get());
+        sp->setPosition(x, 500);
+        sp->setScale(2.5f);
+        panel->addChild(sp);
+    }
+    scene->addChild(panel);
+    const Ptr<Texture> tex = textureCache().addImage("p.png");
+    s.take(scene.get(), "first.png", 3);
+    const Ptr<Texture> first = s.image;
+    const size_t both = s.r->imageBytes();
+    EXPECT_EQ(both, tex->pixelBytes() + made->pixelBytes());
+    panel->setVisible(false);
+    s.loop.run(400);
+    EXPECT_EQ(s.r->imageBytes(), made->pixelBytes());
+    EXPECT_FALSE(tex->holdsPixels());
+    EXPECT_EQ(tex->pixels(), s.file);
+    panel->setVisible(true);
+    s.take(scene.get(), "again.png", 3);
+    EXPECT_EQ(s.r->imageBytes(), both);
+    EXPECT_EQ(offPixels(*s.image, *first), 0);
+
+    // Never drawn: the cache lets its pixels go, and they read the same afterwards.
+    patternPng(s.files, "q.png", 20, 28);
+    const Ptr<Texture> hidden = textureCache().addImage("q.png");
+    const std::vector<uint8_t> q = hidden->pixels();
+    textureCache().releaseUndrawnPixels();
+    EXPECT_FALSE(hidden->holdsPixels());
+    EXPECT_EQ(hidden->pixels(), q);
+    EXPECT_EQ(s.r->imageBytes(), both) << "drawn images stay";
 }
 
 namespace {
@@ -1020,11 +1116,8 @@ TEST(SdlRenderer, NineSliceSeamsShowNothingBeneath) {
 // uploaded, gives them back unchanged when read (the grey look is made from them), takes them
 // back when the renderer goes, and draws the same on the next renderer.
 TEST(SdlRenderer, UploadedImagesAreHeldOnceAndDrawTheSame) {
-    Shot s(320, 480);
-    patternPng(s.files, "p.png", 32, 32);
-    int w = 0, h = 0;
-    std::vector<uint8_t> file;
-    ASSERT_TRUE(TextureCache::decode(*plat::FileUtils::instance().getDataFromFile("p.png"), w, h, file));
+    PatternShot s;
+    ASSERT_FALSE(s.file.empty());
     auto scene = Scene::create();
     auto sp = Sprite::create("p.png");
     sp->setPosition(200, 300);
@@ -1036,9 +1129,9 @@ TEST(SdlRenderer, UploadedImagesAreHeldOnceAndDrawTheSame) {
     const Ptr<Texture> first = s.image;
     EXPECT_FALSE(tex->holdsPixels());
     EXPECT_EQ(textureCache().bytes() - first->pixelBytes(), cached);  // the bound counts the pixels wherever they are
-    EXPECT_EQ(tex->pixels(), file);
+    EXPECT_EQ(tex->pixels(), s.file);
 
-    Texture plain("plain", w, h, file);
+    Texture plain("plain", s.w, s.h, s.file);
     auto grey = Sprite::create("p.png");
     grey->setGrey(true);
     grey->setPosition(400, 300);
@@ -1051,7 +1144,7 @@ TEST(SdlRenderer, UploadedImagesAreHeldOnceAndDrawTheSame) {
     ASSERT_TRUE(s.r);
     director().setRenderer(s.r.get());
     EXPECT_TRUE(tex->holdsPixels());
-    EXPECT_EQ(tex->pixels(), file);
+    EXPECT_EQ(tex->pixels(), s.file);
     s.take(scene.get(), "second.png");
     EXPECT_FALSE(tex->holdsPixels());
     EXPECT_EQ(offPixels(*s.image, *first), 0);
