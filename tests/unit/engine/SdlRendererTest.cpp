@@ -307,6 +307,17 @@ int offPixels(const Texture& a, const Texture& b, int by = 2) {
     return off;
 }
 
+// Pixels of the frame just taken more than `by` away from the same scene drawn whole into `shot`
+// (-1 when a frame is missing); later frames redraw in part again. A shot's name is read back
+// once: each whole frame of a test needs its own.
+int offFromWhole(Shot& s, Scene* scene, const char* shot = "whole.png", int by = 0) {
+    Ptr<Texture> partial = s.image;
+    s.r->setPartialRedraw(false);
+    s.take(scene, shot);
+    s.r->setPartialRedraw(true);
+    return partial && s.image ? offPixels(*partial, *s.image, by) : -1;
+}
+
 // The fast paths for unrotated quads leave the pixels the triangle path draws: the same on whole
 // pixels at 1:1 and whole scales; where the triangle path rounds edges and texel picks to half
 // pixels (fractions, scaled targets), a few per cent of pixels, at edges, a pixel apart. Steady
@@ -748,11 +759,7 @@ TEST(SdlRenderer, ImagesWithoutCopiesAreRedrawnWhole) {
     small->setColor({255, 60, 60});
     s.take(scene.get(), "changed.png");
     EXPECT_EQ(s.r->redrawnPixels(), 320u * 480);  // the layer without a copy, whole
-    Ptr<Texture> changed = s.image;
-    s.r->setPartialRedraw(false);
-    s.take(scene.get(), "whole.png");
-    ASSERT_TRUE(changed && s.image);
-    EXPECT_EQ(offPixels(*changed, *s.image, 0), 0);
+    EXPECT_EQ(offFromWhole(s, scene.get()), 0);
 }
 
 // Where the copies' budget cannot hold every scaled image of a screen, those that have a copy keep
@@ -888,12 +895,7 @@ TEST(SdlRenderer, WhatAnOpaquePanelCoversIsNotDrawn) {
         b.scene->addChild(b.top);
         // The first frame, before any copy: the panel's slices drawn by the triangle path cover too.
         s.take(b.scene.get(), "first.png");
-        Ptr<Texture> first = s.image;
-        s.r->setPartialRedraw(false);
-        s.take(b.scene.get(), "first-whole.png");
-        ASSERT_TRUE(first && s.image);
-        EXPECT_EQ(offPixels(*first, *s.image), 0);
-        s.r->setPartialRedraw(true);
+        EXPECT_EQ(offFromWhole(s, b.scene.get(), "first-whole.png", 2), 0);
         const size_t redrawn = redrawnAgainstWhole(s, b.scene.get(), [&] { c.change(b); });
         if (c.redrawsNothing) EXPECT_EQ(redrawn, 0u);
         else EXPECT_GT(redrawn, 0u);
@@ -961,10 +963,7 @@ TEST(SdlRenderer, WhatAnOpaqueFillCoversIsNotDrawnAgain) {
     s.take(scene.get(), "uncovered.png");
     Ptr<Texture> uncovered = s.image;
     EXPECT_EQ(uncovered->pixel(55, 435), Color4B(255, 0, 0, 255));
-    s.r->setPartialRedraw(false);
-    s.take(scene.get(), "whole.png");
-    ASSERT_TRUE(uncovered && s.image);
-    EXPECT_EQ(offPixels(*uncovered, *s.image, 0), 0);
+    EXPECT_EQ(offFromWhole(s, scene.get()), 0);
 }
 
 // A stencil composes the pixels of its own box, not the target's; one with nothing inside
@@ -990,11 +989,7 @@ TEST(SdlRenderer, AStencilComposesOnlyItsBox) {
     s.take(scene.get(), "changed.png");
     EXPECT_GT(s.r->composedPixels(), 0u);
     EXPECT_LE(s.r->composedPixels(), box);
-    Ptr<Texture> changed = s.image;
-    s.r->setPartialRedraw(false);
-    s.take(scene.get(), "whole.png");
-    ASSERT_TRUE(changed && s.image);
-    EXPECT_EQ(offPixels(*changed, *s.image, 0), 0);
+    EXPECT_EQ(offFromWhole(s, scene.get()), 0);
 }
 
 // A scaled image that slides by fractions of a pixel keeps drawing from its copy, whose pixels
