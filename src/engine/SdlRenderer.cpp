@@ -1184,14 +1184,25 @@ bool SdlRenderer::classify() {
         }
     std::vector<PxRect> covers;  // what later calls paint opaquely, outside stencils
     std::vector<bool> hidden(n, false);
+    // A stencil without content composes nothing.
+    if (paired)
+        for (size_t i = 0; i < n; ++i) {
+            if (calls_[i].kind != Call::StencilBegin) continue;
+            const size_t e = calls_[i].end;
+            size_t k = i + 1;
+            while (k < e && !(depth[k] == depth[i] && calls_[k].kind == Call::StencilContent)) ++k;
+            if (std::none_of(calls_.begin() + static_cast<ptrdiff_t>(k), calls_.begin() + static_cast<ptrdiff_t>(e),
+                             [](const Call& c) { return c.draws(); }))
+                for (size_t j = i; j <= e; ++j) hidden[j] = true;
+        }
     const auto covered = [&](const PxRect& box) {
         return std::any_of(covers.begin(), covers.end(), [&](const PxRect& c) { return holds(c, box); });
     };
     // Later calls first, so that what is seen has the first claim on the copies' budget.
     for (size_t i = n; i-- > 0;) {
         Call& c = calls_[i];
-        const bool draws = c.kind == Call::Image || c.kind == Call::Fill || c.kind == Call::Placeholder;
-        if (paired && depth[i] == 0 && draws && covered(c.box)) {
+        if (hidden[i]) continue;
+        if (paired && depth[i] == 0 && c.draws() && covered(c.box)) {
             hidden[i] = true;
             continue;
         }
@@ -1300,37 +1311,20 @@ void SdlRenderer::addCover(std::vector<PxRect>& covers, PxRect r) {
     covers.push_back(r);
 }
 
-// A stencil without content composes nothing: it is neither compared with the last frame's nor
-// drawn (what later opaque calls cover went in classify()).
-void SdlRenderer::occlude() {
-    const auto draws = [](const Call& c) { return c.kind == Call::Image || c.kind == Call::Fill || c.kind == Call::Placeholder; };
-    for (size_t i = 0; i < calls_.size(); ++i) {
-        if (calls_[i].kind != Call::StencilBegin) continue;
-        const size_t end = calls_[i].end;
-        size_t k = i + 1;
-        for (int depth = 0; k < end && !(depth == 0 && calls_[k].kind == Call::StencilContent); ++k)
-            depth += calls_[k].kind == Call::StencilBegin ? 1 : calls_[k].kind == Call::StencilEnd ? -1 : 0;
-        if (std::none_of(calls_.begin() + static_cast<ptrdiff_t>(k), calls_.begin() + static_cast<ptrdiff_t>(end), draws))
-            for (size_t j = i; j <= end; ++j) calls_[j].hidden = true;
-    }
-}
-
 void SdlRenderer::replay() {
     replayed_ = 0;
     const PxRect screen{0, 0, w_, h_};
     const bool paired = classify();
-    if (paired) occlude();
     bool whole = !paired || !previousValid_;
     std::vector<PxRect> parts;
     if (!whole) {
-        // Hidden calls show nothing, whatever they draw.
-        const auto alike = [](const Call& a, const Call& b) { return a.hidden ? b.hidden : !b.hidden && a.same(b); };
+        const auto alike = [](const Call& a, const Call& b) { return a.same(b); };
         const size_t n = calls_.size(), o = previous_.size();
         size_t head = 0, tail = 0;
         while (head < n && head < o && alike(calls_[head], previous_[head])) ++head;
         while (tail < n - head && tail < o - head && alike(calls_[n - 1 - tail], previous_[o - 1 - tail])) ++tail;
         const auto changed = [&](const Call& c) {
-            if (!c.hidden && c.box.w > 0 && c.box.h > 0) parts.push_back(c.box);
+            if (c.box.w > 0 && c.box.h > 0) parts.push_back(c.box);
         };
         if (n == o) {
             for (size_t i = head; i < n - tail; ++i)
@@ -1382,7 +1376,7 @@ void SdlRenderer::replay() {
             }
             // The parts it touches become one: drawn once (the triangle path is the dearest).
             for (const Call& c : calls_) {
-                if (!c.fragile || c.hidden) continue;
+                if (!c.fragile) continue;
                 PxRect* into = nullptr;
                 for (size_t k = 0; k < parts.size();) {
                     if (!touches(c.box, parts[k])) {
@@ -1422,13 +1416,12 @@ void SdlRenderer::replay() {
         SDL_RenderFillRect(r_, &d);
         for (size_t i = 0; i < calls_.size(); ++i) {
             const Call& c = calls_[i];
-            const bool draws = c.kind == Call::Image || c.kind == Call::Fill || c.kind == Call::Placeholder;
-            if (c.kind == Call::StencilBegin && (c.hidden || !touches(c.box, part))) {
+            if (c.kind == Call::StencilBegin && !touches(c.box, part)) {
                 i = c.end;
                 continue;
             }
-            if (draws && (c.hidden || !touches(c.box, part))) continue;
-            replayed_ += draws;
+            if (c.draws() && !touches(c.box, part)) continue;
+            replayed_ += c.draws();
             replayCall(c);
         }
     }

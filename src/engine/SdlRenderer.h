@@ -212,9 +212,6 @@ private:
         // Drawn from a kept copy: a call that gets (or loses) one is drawn anew, as a whole frame
         // would draw it.
         bool copied = false;
-        // Wholly under an opaque fill drawn later, or in a stencil with nothing inside: none of
-        // its pixels shows.
-        bool hidden = false;
         Ptr<Texture> tex;
         uint64_t revision = 0;
         Rect rect;  // an image's source; a clip's rectangle
@@ -224,11 +221,11 @@ private:
         PxRect clip{0, 0, 0, 0}, box{0, 0, 0, 0};
         size_t end = 0;  // a stencil's closing call
         bool same(const Call& o) const;
+        bool draws() const { return kind == Image || kind == Fill || kind == Placeholder; }
     };
     void record(Call c);
     void recordDraw(Call c);
     bool classify();
-    void occlude();
     void classifyImage(Call& c, std::optional<PxRect>& cover);
     static void addCover(std::vector<PxRect>& covers, PxRect r);
     void replay();
