@@ -434,8 +434,7 @@ void timeFrames(benchmark::State& state, ScreenWorld& world, eng::SdlRenderer* r
     const auto start = Clock::now();
     for (auto _ : state) {
         plat::pollHttp();
-        world.world.loop.clock().advance(1.0 / 60);
-        eng::director().mainLoop(1.0 / 60);
+        world.world.step(1.0 / 60);
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     state.counters["ms_per_frame"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
