@@ -12,6 +12,7 @@
 
 #include "engine/Director.h"
 #include "engine/Font.h"
+#include "engine/RectBlit.h"
 #include "engine/Texture.h"
 #include "engine/TriangleBlit.h"
 #include "platform/Log.h"
@@ -389,8 +390,10 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
             }
             SDL_SetTextureColorMod(t, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(t, c.a);
-            SDL_SetTextureBlendMode(t, c.a == 255 && ink.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const bool blended = c.a != 255 || !ink.opaque;
+            SDL_SetTextureBlendMode(t, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             scaledDraws_ += !oneToOne;
+            if (blended && blitRect(t, s, d, c)) return;
             SDL_RenderCopyF(r_, t, &s, &d);
             return;
         }
@@ -414,7 +417,9 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
                   static_cast<float>(y1 - y0)};
             SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(copy, c.a);
-            SDL_SetTextureBlendMode(copy, c.a == 255 && ink->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const bool blended = c.a != 255 || !ink->opaque;
+            SDL_SetTextureBlendMode(copy, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            if (blended && blitRect(copy, part, to, c)) return;
             SDL_RenderCopyF(r_, copy, &part, &to);
             return;
         }
@@ -433,13 +438,35 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
 // costs ~16 ns a pixel: the same pixels are blitted here into the target's own surface, a
 // fraction of that. Quads with sides along the axes SDL draws as rectangle copies: left to it.
 bool SdlRenderer::blitTurned(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1) {
-    if (!fast_ || !software_ || SDL_GetRenderTarget(r_)) return false;
     const float H = designSize().height;
     const auto at = [&](Vec2 p, float u, float v) { return BlitVertex{p.x * scale_, (H - p.y) * scale_, u, v}; };
     const BlitVertex v[4] = {at(q[0], u0, v1), at(q[1], u1, v1), at(q[2], u0, v0), at(q[3], u1, v0)};
     for (int i = 0; i < 4; ++i)
         for (int j = i + 1; j < 4; ++j)
             if (v[i].x == v[j].x || v[i].y == v[j].y) return false;
+    return blitOwn(t, [&](const BlitPixels& source, const BlitPixels& target, const BlitRect& clip) {
+        TriangleBlit blit(source, target, clip, c.r, c.g, c.b, c.a);
+        // The quad's two triangles, as drawGeometry indexes them.
+        const bool planned = blit.add(v[0], v[1], v[2]) && blit.add(v[1], v[3], v[2]);
+        if (planned) blit.draw();
+        return planned;
+    });
+}
+
+// A faded, tinted or scaled image costs SDL's generic per-texel loop (~7-12 ns a pixel, more
+// where it scales into a scratch image first); the same pixels are blitted here, transparent
+// texels skipped. `d` is on whole pixels.
+bool SdlRenderer::blitRect(SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& d, Color4B c) {
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
+    const BlitRect to{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+    return blitOwn(t, [&](const BlitPixels& source, const BlitPixels& target, const BlitRect& clip) {
+        return eng::blitRect(source, {s.x, s.y, s.w, s.h}, target, to, clip, c.r, c.g, c.b, c.a);
+    });
+}
+
+bool SdlRenderer::blitOwn(SDL_Texture* t, const OwnBlit& draw) {
+    if (!fast_ || !software_ || SDL_GetRenderTarget(r_)) return false;
     SDL_Surface* out = surface_ ? surface_ : SDL_GetWindowSurface(window_);
     const Uint32 outFormat = out ? out->format->format : 0;
     if (!out || SDL_MUSTLOCK(out) || (outFormat != kTargetFormat && outFormat != SDL_PIXELFORMAT_RGB888)) return false;
@@ -456,14 +483,11 @@ bool SdlRenderer::blitTurned(SDL_Texture* t, const Quad& q, Color4B c, float u0,
         SDL_RenderGetClipRect(r_, &r);
         clip = {r.x, r.y, r.w, r.h};
     }
-    TriangleBlit blit({static_cast<uint32_t*>(px), pitch / 4, tw, th},
-                      {static_cast<uint32_t*>(out->pixels), out->pitch / 4, out->w, out->h, outFormat == kTargetFormat},
-                      clip, c.r, c.g, c.b, c.a);
-    // The quad's two triangles, as drawGeometry indexes them.
-    const bool planned = blit.add(v[0], v[1], v[2]) && blit.add(v[1], v[3], v[2]);
-    if (planned) blit.draw();
+    const BlitPixels target{static_cast<uint32_t*>(out->pixels), out->pitch / 4, out->w, out->h,
+                            outFormat == kTargetFormat};
+    const bool drawn = draw({static_cast<uint32_t*>(px), pitch / 4, tw, th}, target, clip);
     SDL_UnlockTexture(t);
-    return planned;
+    return drawn;
 }
 
 // The vertices the triangle path draws `q` with (white: tint and opacity apply to the copy).
@@ -736,7 +760,8 @@ SDL_Texture* SdlRenderer::keptCopy(const ScaledKey& key, Texture& shown, SDL_Tex
         if (clip) targetPool_.push_back(canvas);
         else SDL_DestroyTexture(canvas);
     };
-    SDL_Texture* copy = canvas ? SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+    // Streaming: its pixels can be read by the renderer's own blits.
+    SDL_Texture* copy = canvas ? SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_STREAMING, w, h) : nullptr;
     if (!copy) {
         release();
         e.failed = true;

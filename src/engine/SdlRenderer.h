@@ -18,11 +18,14 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Vertex;
+struct SDL_FRect;
 
 namespace eng {
 
 class Director;
 class FontService;
+struct BlitPixels;
+struct BlitRect;
 
 class SdlRenderer final : public Renderer {
 public:
@@ -113,6 +116,11 @@ private:
                          float v1);
     bool blendSolid(const PxBox& b, Color4B c);
     bool blitTurned(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
+    bool blitRect(SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& d, Color4B c);
+    // Runs `draw` on the texture's pixels and the target's own surface within the clip: false
+    // (nothing drawn) where the target or texture cannot be written so, or `draw` refuses.
+    using OwnBlit = std::function<bool(const BlitPixels& source, const BlitPixels& target, const BlitRect& clip)>;
+    bool blitOwn(SDL_Texture* t, const OwnBlit& draw);
     struct Ink;
     static Ink inkOf(const uint8_t* rgba, int w, int h);
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "engine/BlitBlend.h"
+
 namespace eng {
 namespace {
 // Corners are kept in half pixels, so that pixel centres lie on the grid.
@@ -36,32 +38,6 @@ BlitRect meet(const BlitRect& a, const BlitRect& b) {
     if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return {0, 0, 0, 0};
     const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     return {x0, y0, std::min(a.x + a.w, b.x + b.w) - x0, std::min(a.y + a.h, b.y + b.h) - y0};
-}
-
-// Straight alpha over the target, in SDL's order of integer steps: modulate, multiply the colour
-// by its alpha, then add the target's share. A texel that ends transparent changes nothing
-// (but the unused byte of a target without alpha, which SDL writes as 0).
-template <bool Modulate, bool TargetAlpha>
-inline void blend(uint32_t& d, uint32_t s, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
-    uint32_t sa = s >> 24;
-    if (Modulate) sa = sa * ma / 255;
-    if (sa == 0) {
-        if (!TargetAlpha) d &= 0xffffffu;
-        return;
-    }
-    uint32_t sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
-    if (Modulate) sr = sr * mr / 255, sg = sg * mg / 255, sb = sb * mb / 255;
-    const uint32_t top = TargetAlpha ? 0xff000000u : 0;
-    if (sa == 255) {
-        d = top | sr << 16 | sg << 8 | sb;
-        return;
-    }
-    sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
-    const uint32_t keep = 255 - sa;
-    const uint32_t dr = sr + keep * ((d >> 16) & 255) / 255, dg = sg + keep * ((d >> 8) & 255) / 255,
-                   db = sb + keep * (d & 255) / 255;
-    const uint32_t da = TargetAlpha ? sa + keep * (d >> 24) / 255 : 0;
-    d = da << 24 | dr << 16 | dg << 8 | db;
 }
 
 // n / d and n % d kept as a quotient and a remainder in [0, d) while n grows by a constant.
@@ -100,7 +76,7 @@ void drawRows(const BlitPixels& src, const BlitPixels& dst, const BlitRect& box,
             Stepper sy(w0 * tex[2] + w1 * tex[3] + tex[5], texStepY, area);
             for (int64_t x = lo; x <= hi; ++x) {
                 const uint32_t s = src.px[sy.q * src.pitch + sx.q];
-                blend<Modulate, TargetAlpha>(out[x], s, mod[0], mod[1], mod[2], mod[3]);
+                blit::blend<Modulate, TargetAlpha>(out[x], s, mod[0], mod[1], mod[2], mod[3]);
                 sx.next();
                 sy.next();
             }
