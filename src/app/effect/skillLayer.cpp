@@ -36,6 +36,8 @@ skillLayer::skillLayer(eng::Node* parent) : parent_(parent) {
         heroImg_ = fw::ui::seekWidget(hugeIconLayout_.get(), "Icon_Hero");
         enemyImg_ = fw::ui::seekWidget(hugeIconLayout_.get(), "EnemyIcon");
     }
+    for (const char* path : {kPerfectLayout, kPoyiLayout})
+        if (auto layout = fw::ui::loadLayout(path)) warm_.push_back(std::move(layout));
 }
 
 skillLayer::~skillLayer() = default;
@@ -47,6 +49,7 @@ void skillLayer::markAutoCleanupImage(const std::string& path) { autoCleanupImag
 void skillLayer::releaseCache() {
     for (const auto& p : autoCleanupImages_) eng::spriteFrameCache().removeSpriteFramesFromFile(p);
     autoCleanupImages_.clear();
+    warm_.clear();
 }
 
 void skillLayer::playBanner(bool own, int64_t iconId, const std::string& state) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/views/baseAtkView.h"
 #include "engine/Ref.h"
@@ -44,4 +45,8 @@ private:
     fw::ui::Widget* heroImg_ = nullptr;
     fw::ui::Widget* enemyImg_ = nullptr;
     std::set<std::string> autoCleanupImages_;
+    // One unshown copy of each cut-in layout, kept until releaseCache: its pictures (a full-screen
+    // one among them) stay decoded, so that a cut-in's first frame does not stall on reading
+    // them. Each cut-in still shows a fresh copy.
+    std::vector<eng::Ptr<fw::ui::Widget>> warm_;
 };

@@ -294,3 +294,14 @@ TEST(BattleBoard, ItsPositionsHoldTheCardsSideBySideOnTheScreen) {
         for (size_t k = 1; k < xs.size(); ++k) EXPECT_GE(xs[k] - xs[k - 1], w) << "row from " << first << ", card " << k;
     }
 }
+
+// The cut-ins' pictures are read when the cut-in player is made, not on a cut-in's first frame,
+// and stay through the cache's purges until the player releases its images.
+TEST_F(CardViews, CutInPicturesAreReadWithThePlayerAndGoWithItsRelease) {
+    const char* pictures[] = {"Json/Velmire_PerfectAtk/perfect_bg.png", "Json/PoYiAni/crack.png"};
+    eng::textureCache().removeUnusedTextures();
+    for (const char* p : pictures) EXPECT_NE(eng::textureCache().getTextureForKey(p), nullptr) << p;
+    cutIns->releaseCache();
+    eng::textureCache().removeUnusedTextures();
+    for (const char* p : pictures) EXPECT_EQ(eng::textureCache().getTextureForKey(p), nullptr) << p;
+}
