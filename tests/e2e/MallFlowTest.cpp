@@ -78,6 +78,8 @@ TEST_F(MallFlow, MonthCardThenSuperCard) {
     ASSERT_TRUE(confirm());
     ASSERT_TRUE(world.runUntil([&] { return card->widget("RewardBtn")->isVisible(); }));
     EXPECT_EQ(player().getMonthCardData()->getValidDay(), 30);
+    // Claimed in the second of the buy, thirty whole days would still be left after the claim.
+    world.run(1);
     const int64_t crystal = player().getShuijingNum();
     world.tap(card->widget("RewardBtn"));
     ASSERT_TRUE(world.runUntil([&] { return !card->widget("RewardBtn")->isTouchEnabled(); }));

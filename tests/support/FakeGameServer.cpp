@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -132,6 +133,11 @@ void FakeGameServer::pump() {
         if (::poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) break;
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
+        // Every write goes out at once: under Nagle's rule a write after an unacknowledged one
+        // (a push, then the answer) waits for the client's delayed ack, which a loop stepping
+        // faster than real time gets only with its next request.
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         auto c = std::make_unique<Conn>();
         c->fd = fd;
         conns_.push_back(std::move(c));

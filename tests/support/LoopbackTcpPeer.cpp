@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +55,9 @@ bool LoopbackTcpPeer::accept(int timeoutMs) {
     if (listener_ < 0 || !waitFor(listener_, POLLIN, timeoutMs)) return false;
     int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return false;
+    // Split writes reach the client as written, not held back for its delayed ack.
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     closeClient();
     client_ = fd;
     return true;

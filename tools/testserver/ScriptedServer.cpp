@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,6 +55,10 @@ void ScriptedServer::service() {
     for (;;) {
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
+        // A push and its answer go out together instead of the answer waiting for the
+        // client's delayed ack (about 40 ms under Nagle's rule).
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         conns_.push_back(std::make_unique<Conn>(Conn{fd, {}}));
     }
     for (size_t i = 0; i < conns_.size();) {

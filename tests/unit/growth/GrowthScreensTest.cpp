@@ -31,6 +31,7 @@
 #include "framework/ui/PageView.h"
 #include "framework/ui/TableView.h"
 #include "framework/ui/Text.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 
@@ -355,7 +356,8 @@ TEST_F(Growth, TrainingChecksInOrderAndSends) {
         }
     }
     EXPECT_EQ(text(t, "goldNum"), "1500");
-    answer(MSG_TYPE::CARD_XL_RES, {{"Succ", 0}, {"Exp", 300}});
+    // Through the codec: the gain must be a field a server can send.
+    answer(MSG_TYPE::CARD_XL_RES, support::asServerSends(MSG_TYPE::CARD_XL_RES, {{"Succ", 0}, {"Exp", 300}}));
     EXPECT_EQ(text(t, "expAdd"), "EXP +300");
     // Leaving for another tab and back keeps the card and mode.
     h->editTypeCheckBoxSelected(h->strenCheckBtn, 1);

@@ -242,6 +242,25 @@ TEST_F(NetManagerTest, ABodyOfFortyThousandBytesRoundTrips) {
     EXPECT_EQ(session->bufferedBytes(), 0u);
 }
 
+// A server that writes twice for one request (a push, then the answer) must not have its second
+// write held back until the client acknowledges the first: on the manual clock that ack comes only
+// with the client's next request, and every later answer would land one request late.
+TEST_F(NetManagerTest, APushAndTheAnswerToEachRequestArriveOnTheStepOfTheRequest) {
+    server->on(MSG_TYPE::HEART_REQ, [](FakeGameServer& s, const FakeGameServer::Request& r) {
+        s.send(MSG_TYPE::SYS_TIP, {{"Tip", "hi"}}, {}, r.connection);
+        s.send(MSG_TYPE::HEART_RES, kHeart, {}, r.connection);
+    });
+    connect();
+    std::vector<std::string> expected;
+    for (int round = 1; round <= 40; ++round) {
+        session->send(MSG_TYPE::HEART_REQ, kHeart);
+        step();
+        expected.push_back("@" + std::to_string(round) + " " + kTipData);
+        expected.push_back("@" + std::to_string(round) + " " + kHeartData);
+    }
+    EXPECT_EQ(events, expected);
+}
+
 TEST_F(NetManagerTest, ConnectGivesUpAtTheThirtiethPollAndEachConnectCountsAfresh) {
     const uint16_t dead = support::LoopbackTcpPeer::unusedPort();
     session->connect("127.0.0.1", dead);
