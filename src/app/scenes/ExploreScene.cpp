@@ -213,7 +213,7 @@ void exploreScene::onEnter() {
         if (pvpManager* pvp = player->getPvpManager())
             subs_.add(pvp->addEventListener(pvpManager::PVP_EVENT::ENTER_PVP, [this](const nlohmann::json& e) { onEnterPvp(e); }));
     }
-    schedule([this](double) { onTick(); }, 1.0);
+    tick_ = schedule([this](double) { onTick(); }, 1.0);
     if (exploreManager* m = model()) m->allInfoReq();
     app().playMusic(SOUNDS_FX::EXPLOREBGM, true);
     app().getLayerManager().setState(layerManager::STATE::CLEAR);
@@ -225,7 +225,10 @@ void exploreScene::onEnterTransitionDidFinish() {
 }
 
 void exploreScene::onExit() {
-    unscheduleAllCallbacks();
+    // Only the tick: the press locks and the action buttons' return pause under a pushed fight
+    // view and run out after it, or they would stay locked and hidden.
+    unschedule(tick_);
+    tick_ = 0;
     subs_.clear();
     eng::Scene::onExit();
 }

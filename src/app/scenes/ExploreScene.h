@@ -128,6 +128,7 @@ private:
     ventureLayer* venture_ = nullptr;
     inforBuyLayer* inforBuy_ = nullptr;
     fw::SubscriptionBag subs_;
+    eng::TimerId tick_ = 0;  // the 1 s tick, only while the screen is the running scene
 
     int curLibState_ = 1, maxState_ = 0;
     bool showEventLib_ = true, haveEventRunning_ = false, canResetExplore_ = true, setBgAlready_ = false;

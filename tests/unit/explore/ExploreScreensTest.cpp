@@ -224,6 +224,33 @@ TEST_F(ExploreScreens, ActionChecksLibraryAndPointsThenSendsAndTheNewEventFliesI
     for (int i = 1; i <= 3; ++i) EXPECT_GE(w("action_" + std::to_string(i))->getTag(), 1);
 }
 
+TEST_F(ExploreScreens, PressLocksRunOutAfterAFightViewPushedOverTheScreen) {
+    ASSERT_TRUE(enter());
+    const json events = {ev(30, 0, {{"LdIdx", 1}}), ev(20)};
+    all(events);
+    sent.clear();
+    tap("action_2");
+    tap(slotIcon(1));
+    EXPECT_EQ(scene->dialogStep(), 10);
+    ASSERT_EQ(sentSeek().size(), 1u);
+    EXPECT_FALSE(w("action_1")->isVisible());
+    // A fight view covers the screen within both locks, and closes again.
+    app().pushLevelSelScene(601, 6011, 1, 0);
+    ASSERT_EQ(levelViews.size(), 1u);
+    wait(0.2);
+    app().popView();
+    wait(1.1);
+    EXPECT_EQ(sentSeek().back()["MsgType"], EM::EXPLORE_MSG::GET_ALL_INFO);  // asked again on return
+    all(events);
+    EXPECT_TRUE(w("action_1")->isVisible());
+    tap("cancelBtn");
+    sent.clear();
+    tap("action_2");
+    EXPECT_EQ(sentSeek().size(), 1u);
+    tap(slotIcon(1));
+    EXPECT_EQ(scene->dialogStep(), 10);
+}
+
 TEST_F(ExploreScreens, RunningEventLocksActionsUntilItsCountdownEnds) {
     ASSERT_TRUE(enter());
     all({ev(20), ev(10, EM::EVENT_STAT::START, {{"EndTime", now + 3}})}, {{"PreResetTime", now - 129598}});
