@@ -1,6 +1,5 @@
 #include "engine/RectBlit.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <vector>
@@ -10,12 +9,6 @@
 namespace eng {
 namespace {
 constexpr int kFar = 1 << 14;  // SDL's steps are source sizes shifted by 16 bits in 32
-
-BlitRect meet(const BlitRect& a, const BlitRect& b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
 
 // The source index of the `i`th of `n` target pixels showing `m` texels.
 struct Nearest {
@@ -61,10 +54,10 @@ bool blitRect(const BlitPixels& src, const BlitRect& from, const BlitPixels& dst
         return false;
     const bool modulate = (r & g & b & a) != 255;
     const bool scaled = from.w != to.w || from.h != to.h;
-    const BlitRect target{0, 0, dst.w, dst.h};
-    const bool within = meet(to, target).w == to.w && meet(to, target).h == to.h;
+    const BlitRect onTarget = to.meet({0, 0, dst.w, dst.h});
+    const bool within = onTarget.w == to.w && onTarget.h == to.h;
     if (!modulate && !(scaled && within)) return false;
-    const BlitRect shown = meet(meet(to, target), clip);
+    const BlitRect shown = onTarget.meet(clip);
     if (scaled && within && (shown.w != to.w || shown.h != to.h)) return false;
     if (shown.w <= 0 || shown.h <= 0) return true;
     const uint32_t mod[4] = {r, g, b, a};

@@ -380,21 +380,9 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
         if (oneToOne || wholeImage || !software_) {
             const Ink& ink = *inked;
             SDL_FRect d{b.x, b.y, b.w, b.h};
-            if (oneToOne) {
-                const int x0 = std::max(s.x, ink.x0), y0 = std::max(s.y, ink.y0);
-                const int x1 = std::min(s.x + s.w, ink.x1), y1 = std::min(s.y + s.h, ink.y1);
-                if (x1 <= x0 || y1 <= y0) return;
-                d = {d.x + static_cast<float>(x0 - s.x), d.y + static_cast<float>(y0 - s.y),
-                     static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
-                s = {x0, y0, x1 - x0, y1 - y0};
-            }
-            SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(t, c.a);
-            const bool blended = c.a != 255 || !ink.opaque;
-            SDL_SetTextureBlendMode(t, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            if (oneToOne && !trimToInk(s, d, ink)) return;
             scaledDraws_ += !oneToOne;
-            if (blended && blitRect(t, s, d, c)) return;
-            SDL_RenderCopyF(r_, t, &s, &d);
+            copyRect(t, s, d, c, ink.opaque);
             return;
         }
     }
@@ -404,23 +392,11 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
         PxRect at;
         const Ink* ink = nullptr;
         if (SDL_Texture* copy = shapeCopy(shown, t, src, q, at, ink)) {
-            const SDL_Rect whole{0, 0, at.w, at.h};
-            const SDL_FRect d{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
-                              static_cast<float>(at.h)};
-            SDL_Rect part = whole;
-            SDL_FRect to = d;
-            const int x0 = std::max(0, ink->x0), y0 = std::max(0, ink->y0);
-            const int x1 = std::min(at.w, ink->x1), y1 = std::min(at.h, ink->y1);
-            if (x1 <= x0 || y1 <= y0) return;
-            part = {x0, y0, x1 - x0, y1 - y0};
-            to = {d.x + static_cast<float>(x0), d.y + static_cast<float>(y0), static_cast<float>(x1 - x0),
-                  static_cast<float>(y1 - y0)};
-            SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(copy, c.a);
-            const bool blended = c.a != 255 || !ink->opaque;
-            SDL_SetTextureBlendMode(copy, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            if (blended && blitRect(copy, part, to, c)) return;
-            SDL_RenderCopyF(r_, copy, &part, &to);
+            SDL_Rect part{0, 0, at.w, at.h};
+            SDL_FRect to{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+                         static_cast<float>(at.h)};
+            if (!trimToInk(part, to, *ink)) return;
+            copyRect(copy, part, to, c, ink->opaque);
             return;
         }
     }
@@ -451,6 +427,28 @@ bool SdlRenderer::blitTurned(SDL_Texture* t, const Quad& q, Color4B c, float u0,
         if (planned) blit.draw();
         return planned;
     });
+}
+
+// A 1:1 copy's source and target cut to the texels the image inks (false: it inks none there).
+bool SdlRenderer::trimToInk(SDL_Rect& s, SDL_FRect& d, const Ink& ink) {
+    const int x0 = std::max(s.x, ink.x0), y0 = std::max(s.y, ink.y0);
+    const int x1 = std::min(s.x + s.w, ink.x1), y1 = std::min(s.y + s.h, ink.y1);
+    if (x1 <= x0 || y1 <= y0) return false;
+    d = {d.x + static_cast<float>(x0 - s.x), d.y + static_cast<float>(y0 - s.y), static_cast<float>(x1 - x0),
+         static_cast<float>(y1 - y0)};
+    s = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// A rectangle copy with the draw's tint and opacity; blended unless opaque, by our own blit where
+// it matches SDL's pixels.
+void SdlRenderer::copyRect(SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& d, Color4B c, bool opaque) {
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    const bool blended = c.a != 255 || !opaque;
+    SDL_SetTextureBlendMode(t, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (blended && blitRect(t, s, d, c)) return;
+    SDL_RenderCopyF(r_, t, &s, &d);
 }
 
 // A faded, tinted or scaled image costs SDL's generic per-texel loop (~7-12 ns a pixel, more

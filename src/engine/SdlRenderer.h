@@ -117,12 +117,14 @@ private:
     bool blendSolid(const PxBox& b, Color4B c);
     bool blitTurned(SDL_Texture* t, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
     bool blitRect(SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& d, Color4B c);
+    void copyRect(SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& d, Color4B c, bool opaque);
     // Runs `draw` on the texture's pixels and the target's own surface within the clip: false
     // (nothing drawn) where the target or texture cannot be written so, or `draw` refuses.
     using OwnBlit = std::function<bool(const BlitPixels& source, const BlitPixels& target, const BlitRect& clip)>;
     bool blitOwn(SDL_Texture* t, const OwnBlit& draw);
     struct Ink;
     static Ink inkOf(const uint8_t* rgba, int w, int h);
+    static bool trimToInk(SDL_Rect& s, SDL_FRect& d, const Ink& ink);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;

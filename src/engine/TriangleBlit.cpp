@@ -34,12 +34,6 @@ int64_t floorDiv(int64_t n, int64_t d) {  // d > 0
     return q - (n % d != 0 && n < 0);
 }
 
-BlitRect meet(const BlitRect& a, const BlitRect& b) {
-    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return {0, 0, 0, 0};
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    return {x0, y0, std::min(a.x + a.w, b.x + b.w) - x0, std::min(a.y + a.h, b.y + b.h) - y0};
-}
-
 // n / d and n % d kept as a quotient and a remainder in [0, d) while n grows by a constant.
 struct Stepper {
     int64_t q, r, dq, dr, d;
@@ -126,7 +120,7 @@ bool TriangleBlit::add(const BlitVertex& v0, const BlitVertex& v1, const BlitVer
     const int64_t y0 = std::min({d[0].y, d[1].y, d[2].y}), y1 = std::max({d[0].y, d[1].y, d[2].y});
     const BlitRect bounds{static_cast<int>(x0 / 2), static_cast<int>(y0 / 2), static_cast<int>((x1 - x0) / 2),
                           static_cast<int>((y1 - y0) / 2)};
-    pl.box = meet(meet(bounds, {0, 0, dst_.w, dst_.h}), clip_);
+    pl.box = bounds.meet({0, 0, dst_.w, dst_.h}).meet(clip_);
     if (pl.box.w <= 0 || pl.box.h <= 0) return true;
     const int64_t sign = signedArea > 0 ? 1 : -1;
     pl.area = area;

@@ -25,6 +25,13 @@ struct BlitPixels {
 
 struct BlitRect {
     int x, y, w, h;
+    // The part both share (empty: no width or no height).
+    BlitRect meet(const BlitRect& o) const {
+        if (w <= 0 || h <= 0 || o.w <= 0 || o.h <= 0) return {0, 0, 0, 0};
+        const int x0 = x > o.x ? x : o.x, y0 = y > o.y ? y : o.y;
+        const int x1 = x + w < o.x + o.w ? x + w : o.x + o.w, y1 = y + h < o.y + o.h ? y + h : o.y + o.h;
+        return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+    }
 };
 
 // The triangles of one draw, planned before anything is drawn: a draw this blit cannot match (a
