@@ -82,6 +82,10 @@ bool readNumber(const std::string& text, double& out) {
     return true;
 }
 
+constexpr const char* kWindowHelp =
+    "window size in pixels at start, 64 to 4096 each way (default 480x720; 640x960 shows the design 1:1); "
+    "resizing the window later scales the game to fit";
+
 // Every flag of the client, settings flags first. A new flag is one more entry here (and its
 // field in Options).
 std::vector<plat::Flag> clientFlags(Options& o) {
@@ -92,11 +96,8 @@ std::vector<plat::Flag> clientFlags(Options& o) {
         {"--frames-seconds", "N", "with --screenshot: seconds of frames before the shot, 0 to 600 (default 0.5)",
          [&o](const std::string& v) { return readNumber(v, o.seconds) && o.seconds >= 0 && o.seconds <= 600; }},
         {"--size", "WxH", "with --screenshot: pixel size, 64 to 4096 each way (default 640x960)",
-         [&o](const std::string& v) {
-             char tail = 0;
-             return std::sscanf(v.c_str(), "%dx%d%c", &o.width, &o.height, &tail) == 2 && o.width >= 64 &&
-                    o.height >= 64 && o.width <= 4096 && o.height <= 4096;
-         }},
+         plat::storeSize(o.width, o.height, 64, 4096)},
+        {"--window", "WxH", kWindowHelp, plat::storeSize(o.windowWidth, o.windowHeight, 64, 4096)},
         {"--frames", "N", "in the window: close it after N frames (start-up timing)",
          [&o](const std::string& v) {
              double n = 0;
@@ -255,7 +256,7 @@ int runMain(int argc, char** argv, const WindowDriverMaker& makeDriver) {
         director.reset();
         director.setRenderer(nullptr);
     } else {
-        auto r = eng::SdlRenderer::hasDisplay() ? eng::SdlRenderer::createWindow(480, 720, "gameclient") : nullptr;
+        auto r = eng::SdlRenderer::hasDisplay() ? eng::SdlRenderer::createWindow(opt.windowWidth, opt.windowHeight, "gameclient") : nullptr;
         if (!r) {
             PLOG_ERROR("main") << kNoWindowHint;
             SDL_Quit();

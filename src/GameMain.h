@@ -17,6 +17,7 @@ struct Options {
     std::string screenshot;  // --screenshot FILE: render off-screen and save the last frame
     double seconds = 0.5;    // --frames-seconds N
     int width = 640, height = 960;  // --size WxH
+    int windowWidth = 480, windowHeight = 720;  // --window WxH
     bool demo = false;       // --demo: the engine's demo scene instead of the game
     std::string demoLayout;  // --demo-layout PATH: one layout file instead of the game
     std::string inputScript, shotsDir;  // --input-script FILE, --shots-dir DIR (window runs)

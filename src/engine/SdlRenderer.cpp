@@ -122,7 +122,8 @@ bool SdlRenderer::hasDisplay() {
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(int w, int h, const std::string& title) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE);
     if (!r->window_) {
         PLOG_ERROR("engine") << "SDL_CreateWindow: " << SDL_GetError();
         return nullptr;
@@ -199,7 +200,7 @@ void SdlRenderer::beginFrame(Size, Color4B clear) {
     // An off-screen surface holds the last frame's pixels until this one; so does a software
     // window's own surface until the window system replaces it (a resize, a new mode: then, or
     // after any window event, the frame is drawn whole).
-    recording_ = partial_ && fast_ && software_ && (surface_ || window_);
+    recording_ = partial_ && fast() && software_ && (surface_ || window_);
     if (recording_ && window_) {
         SDL_Surface* shown = SDL_GetWindowSurface(window_);
         if (!shown || shown != windowSurface_ || shown->w != w_ || shown->h != h_) previousValid_ = false;
@@ -363,7 +364,7 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
     // An unrotated quad is drawn on its pixel box's edges by every path, the reference included.
     const bool boxed = pixelBox(q, b);
     if (boxed && (b.w <= 0 || b.h <= 0)) return;  // no pixel's centre inside
-    if (boxed && fast_ && wholeTexels) {
+    if (boxed && fast() && wholeTexels) {
         bool oneToOne = s.w == static_cast<int>(b.w) && s.h == static_cast<int>(b.h);
         const bool wholeImage = s.x == 0 && s.y == 0 && s.w == shown.width() && s.h == shown.height();
         const Ink* inked = static_cast<const Ink*>(SDL_GetTextureUserData(t));
@@ -388,7 +389,7 @@ void SdlRenderer::drawTextureNow(Texture& tex, const Rect& src, const Quad& q, C
     }
     // A whole-texel box is drawn on its pixel box's edges, from its scaled copy or not at all from
     // a copy: a copy made where the quad stands would take its fractional edges.
-    if (fast_ && software_ && !(boxed && wholeTexels)) {
+    if (fast() && software_ && !(boxed && wholeTexels)) {
         PxRect at;
         const Ink* ink = nullptr;
         if (SDL_Texture* copy = shapeCopy(shown, t, src, q, at, ink)) {
@@ -464,7 +465,7 @@ bool SdlRenderer::blitRect(SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& d
 }
 
 bool SdlRenderer::blitOwn(SDL_Texture* t, const OwnBlit& draw) {
-    if (!fast_ || !software_ || SDL_GetRenderTarget(r_)) return false;
+    if (!fast() || !software_ || SDL_GetRenderTarget(r_)) return false;
     SDL_Surface* out = surface_ ? surface_ : SDL_GetWindowSurface(window_);
     const Uint32 outFormat = out ? out->format->format : 0;
     if (!out || SDL_MUSTLOCK(out) || (outFormat != kTargetFormat && outFormat != SDL_PIXELFORMAT_RGB888)) return false;
@@ -809,7 +810,7 @@ void SdlRenderer::fillQuad(const Quad& q, Color4B color) {
 void SdlRenderer::fillQuadNow(const Quad& q, Color4B color) {
     if (color.a == 0) return;
     PxBox b;
-    if (fast_ && pixelBox(q, b)) {
+    if (fast() && pixelBox(q, b)) {
         if (b.w <= 0 || b.h <= 0) return;
         if (color.a < 255 && software_ && !SDL_GetRenderTarget(r_) && blendSolid(b, color)) return;
         SDL_SetRenderDrawBlendMode(r_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -1474,11 +1475,34 @@ void SdlRenderer::replayCall(const Call& c) {
 }
 
 bool SdlRenderer::savePng(const std::string& path) {
+    if (letterboxed_) {
+        // The whole window as shown, its bars included: read without the design's mapping.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r_, &w, &h);
+        SDL_RenderSetLogicalSize(r_, 0, 0);
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        const int ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+        SDL_RenderSetLogicalSize(r_, w_, h_);
+        return ok == 0 && writeRgbaPng(path, px.data(), w, h, w * 4);
+    }
     std::vector<uint8_t> px(static_cast<size_t>(w_) * h_ * 4);
     const int ok = surface_ ? SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
                                                 SDL_PIXELFORMAT_RGBA32, px.data(), w_ * 4)
                             : SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w_ * 4);
     return ok == 0 && writeRgbaPng(path, px.data(), w_, h_, w_ * 4);
+}
+
+// The frame stays at the size the window opened with: a window the player resized shows it
+// whole, scaled to fit and centred between bars, and SDL maps the mouse back through the same
+// scaling. The fast paths write the window's pixels directly, so they wait for the first size.
+void SdlRenderer::fitWindow() {
+    int w = 0, h = 0;
+    if (!window_ || SDL_GetRendererOutputSize(r_, &w, &h) != 0) return;
+    const bool boxed = w != w_ || h != h_;
+    if (boxed == letterboxed_) return;
+    letterboxed_ = boxed;
+    SDL_RenderSetLogicalSize(r_, boxed ? w_ : 0, boxed ? h_ : 0);
+    previousValid_ = false;
 }
 
 void SdlRenderer::pumpEvents(Director& d) {
@@ -1492,7 +1516,10 @@ void SdlRenderer::pumpEvents(Director& d) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: d.end(); break;
-            case SDL_WINDOWEVENT: previousValid_ = false; break;
+            case SDL_WINDOWEVENT:
+                previousValid_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitWindow();
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;

@@ -39,7 +39,7 @@ public:
 
     Size designSize() const;
     Vec2 toDesign(float px, float py) const;
-    // Writes what the last frame drew. Off-screen targets only.
+    // Writes what the last frame drew (a resized window: the whole window, bars included).
     bool savePng(const std::string& path);
     // Writes the next frame as drawn, before it is shown (a window's shown pixels cannot be read
     // back), then tells `done` whether it could.
@@ -74,6 +74,7 @@ public:
     // Feeds the window's events to the director: mouse as touch 0, Escape / AC Back as the back
     // key, text input to the focused receiver, closing ends the director.
     void pumpEvents(Director& d);
+    SDL_Window* window() const { return window_; }  // nullptr off-screen
 
     void beginFrame(Size design, Color4B clear) override;
     void endFrame() override;
@@ -151,6 +152,9 @@ private:
     std::vector<SDL_Texture*> targetPool_;
     uint64_t targetsUsed_ = 0;  // the frame that last took one
     bool fast_ = true;
+    bool letterboxed_ = false;  // the window no longer has the frame's size
+    bool fast() const { return fast_ && !letterboxed_; }
+    void fitWindow();
     bool software_ = false;
     struct Solid {
         uint32_t rgb;

@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
     double maxSeconds = 0;
     bool headless = false;
     std::string inputScript, shotsDir;
+    int windowWidth = 480, windowHeight = 720;
     using plat::setTrue, plat::storeText;
     const std::vector<plat::Flag> flags{
         {"--root", "DIR", "install root with lib/ and the shipped file list (default: pkg/ beside this program)",
@@ -192,6 +193,8 @@ int main(int argc, char** argv) {
              return !v.empty();
          }},
         {"--headless", "", "run without a window", setTrue(headless)},
+        {"--window", "WxH", "window size in pixels at start, 64 to 4096 each way (default 480x720); resizable",
+         plat::storeSize(windowWidth, windowHeight, 64, 4096)},
         {"--exit-at-scene", "NAME", "end with exit code 0 once the game shows the scene NAME", storeText(h.exitAtScene_)},
         {"--max-seconds", "N", "give up with exit code 2 after N seconds",
          [&](const std::string& v) {
@@ -232,7 +235,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         eng::installTrueTypeFonts();
-        if (eng::SdlRenderer::hasDisplay()) window = eng::SdlRenderer::createWindow(480, 720, "gameclient");
+        if (eng::SdlRenderer::hasDisplay()) window = eng::SdlRenderer::createWindow(windowWidth, windowHeight, "gameclient");
         if (!window) {
             PLOG_ERROR(kTag) << "no window can be opened: run on a display, under a virtual display (xvfb-run), "
                                 "or without a window (--headless)";

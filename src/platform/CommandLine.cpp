@@ -1,5 +1,7 @@
 #include "platform/CommandLine.h"
 
+#include <cstdio>
+
 #include <algorithm>
 
 namespace plat {
@@ -14,6 +16,17 @@ std::function<bool(const std::string&)> storeText(std::string& into) {
 std::function<bool(const std::string&)> setTrue(bool& into) {
     return [&into](const std::string&) {
         into = true;
+        return true;
+    };
+}
+
+std::function<bool(const std::string&)> storeSize(int& w, int& h, int lo, int hi) {
+    return [&w, &h, lo, hi](const std::string& v) {
+        int x = 0, y = 0;
+        char tail = 0;
+        if (std::sscanf(v.c_str(), "%dx%d%c", &x, &y, &tail) != 2 || x < lo || y < lo || x > hi || y > hi) return false;
+        w = x;
+        h = y;
         return true;
     };
 }

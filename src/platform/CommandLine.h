@@ -18,6 +18,8 @@ struct Flag {
 // The two common kinds of `apply`: keep a value that must not be empty, or turn a switch on.
 std::function<bool(const std::string&)> storeText(std::string& into);
 std::function<bool(const std::string&)> setTrue(bool& into);
+// "WxH", each side from lo to hi pixels; a bad value changes neither.
+std::function<bool(const std::string&)> storeSize(int& w, int& h, int lo, int hi);
 
 struct ParsedArgs {
     bool help = false;   // --help or -h was given: print usage() and exit 0

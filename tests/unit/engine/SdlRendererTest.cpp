@@ -929,6 +929,53 @@ TEST(SdlRenderer, ASoftwareWindowRedrawsOnlyWhatChanged) {
     EXPECT_EQ(s.image->pixel(50, 430), Color4B(255, 0, 0, 255));
 }
 
+// A resized window shows the whole frame, scaled to fit between bars, and a click lands where
+// the player sees it; back at its first size it draws by the fast paths again.
+TEST(SdlRenderer, AResizedWindowLetterboxesTheFrameAndMapsTheMouseThroughTheSameScaling) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    Shot s(320, 480, Target::Window);  // design 640 x 960
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    ASSERT_TRUE(s.r);
+    Ptr<Sprite> a;
+    auto scene = spriteOnBackdrop(s, a);
+    std::vector<Vec2> touches;
+    scene->setTouchEnabled(true);
+    scene->setTouchCallbacks({.began = [&](Touch& t) {
+        touches.push_back(t.location);
+        return true;
+    }});
+    s.take(scene.get(), "first.png", 2);
+
+    SDL_SetWindowSize(s.r->window(), 640, 720);  // wider than the frame's shape: its height rules
+    s.r->pumpEvents(director());
+    s.take(scene.get(), "wide.png");
+    ASSERT_EQ(s.image->width(), 640);
+    ASSERT_EQ(s.image->height(), 720);
+    // 480 x 720 of frame, centred: bars of 80 pixels left and right.
+    EXPECT_EQ(s.image->pixel(40, 360), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(s.image->pixel(600, 360), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(s.image->pixel(320, 100), Color4B(40, 60, 80, 255));
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(s.r->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 80 + 240;  // the frame's centre
+    e.button.y = 360;
+    SDL_PushEvent(&e);
+    s.r->pumpEvents(director());
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_NEAR(touches[0].x, 320, 2);
+    EXPECT_NEAR(touches[0].y, 480, 2);
+
+    SDL_SetWindowSize(s.r->window(), 320, 480);
+    s.r->pumpEvents(director());
+    s.take(scene.get(), "back.png", 2);
+    EXPECT_EQ(s.image->width(), 320);
+    EXPECT_EQ(s.image->pixel(200, 200), Color4B(40, 60, 80, 255));
+    EXPECT_EQ(s.r->redrawnPixels(), 0u);  // the partial redraw is back
+}
+
 // What an opaque fill covers whole leaves no pixel of its own: changes under it redraw nothing,
 // and a redraw over it skips it; once the cover goes, the frame is what a whole frame draws.
 TEST(SdlRenderer, WhatAnOpaqueFillCoversIsNotDrawnAgain) {
