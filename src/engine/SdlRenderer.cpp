@@ -175,6 +175,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, e] : scaled_)
         if (e.copy) SDL_DestroyTexture(e.copy);
     if (composed_) SDL_DestroyTexture(composed_);
+    if (frameTex_) SDL_DestroyTexture(frameTex_);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -182,7 +183,13 @@ SdlRenderer::~SdlRenderer() {
 
 Size SdlRenderer::designSize() const { return Director::designSizeForScreen(w_, h_); }
 
-Vec2 SdlRenderer::toDesign(float px, float py) const { return {px / scale_, designSize().height - py / scale_}; }
+Vec2 SdlRenderer::toDesign(float px, float py) const {
+    if (letterboxed_) {
+        px = (px - static_cast<float>(box_.x)) * static_cast<float>(w_) / static_cast<float>(box_.w);
+        py = (py - static_cast<float>(box_.y)) * static_cast<float>(h_) / static_cast<float>(box_.h);
+    }
+    return {px / scale_, designSize().height - py / scale_};
+}
 
 SdlRenderer::PxRect SdlRenderer::toPixels(const Rect& r) const {
     const float H = designSize().height;
@@ -218,7 +225,7 @@ void SdlRenderer::beginFrame(Size, Color4B clear) {
     previousValid_ = false;
     redrawn_ = static_cast<size_t>(w_) * h_;
     replayed_ = 0;
-    SDL_SetRenderTarget(r_, nullptr);
+    SDL_SetRenderTarget(r_, letterboxed_ ? frameTex_ : nullptr);
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, clear.a);
@@ -229,6 +236,14 @@ void SdlRenderer::endFrame() {
     if (recording_) {
         recording_ = false;
         replay();
+    }
+    if (letterboxed_) {
+        SDL_SetRenderTarget(r_, nullptr);
+        SDL_RenderSetClipRect(r_, nullptr);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+        const SDL_Rect to{box_.x, box_.y, box_.w, box_.h};
+        SDL_RenderCopy(r_, frameTex_, nullptr, &to);
     }
     if (shotDone_) {
         auto done = std::move(shotDone_);
@@ -1475,34 +1490,43 @@ void SdlRenderer::replayCall(const Call& c) {
 }
 
 bool SdlRenderer::savePng(const std::string& path) {
-    if (letterboxed_) {
-        // The whole window as shown, its bars included: read without the design's mapping.
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r_, &w, &h);
-        SDL_RenderSetLogicalSize(r_, 0, 0);
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        const int ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
-        SDL_RenderSetLogicalSize(r_, w_, h_);
-        return ok == 0 && writeRgbaPng(path, px.data(), w, h, w * 4);
-    }
-    std::vector<uint8_t> px(static_cast<size_t>(w_) * h_ * 4);
-    const int ok = surface_ ? SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
-                                                SDL_PIXELFORMAT_RGBA32, px.data(), w_ * 4)
-                            : SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w_ * 4);
-    return ok == 0 && writeRgbaPng(path, px.data(), w_, h_, w_ * 4);
+    int w = w_, h = h_;
+    if (letterboxed_) SDL_GetRendererOutputSize(r_, &w, &h);  // the window as shown, bars included
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    const int ok = surface_ ? SDL_ConvertPixels(w, h, surface_->format->format, surface_->pixels, surface_->pitch,
+                                                SDL_PIXELFORMAT_RGBA32, px.data(), w * 4)
+                            : SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+    return ok == 0 && writeRgbaPng(path, px.data(), w, h, w * 4);
 }
 
-// The frame stays at the size the window opened with: a window the player resized shows it
-// whole, scaled to fit and centred between bars, and SDL maps the mouse back through the same
-// scaling. The fast paths write the window's pixels directly, so they wait for the first size.
+void SdlRenderer::resizeWindow(int w, int h) {
+    if (window_) SDL_SetWindowSize(window_, w, h);
+}
+
+// The frame keeps the size the window opened with. A window the player resized shows it whole,
+// scaled to fit and centred between bars: it is drawn into a texture of its own size by the
+// reference paths (the fast ones write the window's pixels directly) and scaled once, so no
+// seam opens between the pieces of a scaled image; the mouse maps back through the same box.
 void SdlRenderer::fitWindow() {
     int w = 0, h = 0;
-    if (!window_ || SDL_GetRendererOutputSize(r_, &w, &h) != 0) return;
-    const bool boxed = w != w_ || h != h_;
-    if (boxed == letterboxed_) return;
-    letterboxed_ = boxed;
-    SDL_RenderSetLogicalSize(r_, boxed ? w_ : 0, boxed ? h_ : 0);
+    if (!window_ || SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    letterboxed_ = w != w_ || h != h_;
     previousValid_ = false;
+    if (!letterboxed_) return;
+    if (!frameTex_) {
+        frameTex_ = SDL_CreateTexture(r_, kTargetFormat, SDL_TEXTUREACCESS_TARGET, w_, h_);
+        if (!frameTex_) {
+            PLOG_ERROR("engine") << "no texture to scale the frame into the resized window: " << SDL_GetError();
+            letterboxed_ = false;
+            return;
+        }
+        SDL_SetTextureScaleMode(frameTex_, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);
+    }
+    const double scale = std::min(static_cast<double>(w) / w_, static_cast<double>(h) / h_);
+    const int bw = std::max(1, static_cast<int>(std::lround(w_ * scale)));
+    const int bh = std::max(1, static_cast<int>(std::lround(h_ * scale)));
+    box_ = {(w - bw) / 2, (h - bh) / 2, bw, bh};
 }
 
 void SdlRenderer::pumpEvents(Director& d) {

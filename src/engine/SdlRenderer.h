@@ -75,6 +75,8 @@ public:
     // key, text input to the focused receiver, closing ends the director.
     void pumpEvents(Director& d);
     SDL_Window* window() const { return window_; }  // nullptr off-screen
+    // As the player's drag of its border would (the frame follows at the next events).
+    void resizeWindow(int w, int h);
 
     void beginFrame(Size design, Color4B clear) override;
     void endFrame() override;
@@ -153,6 +155,8 @@ private:
     uint64_t targetsUsed_ = 0;  // the frame that last took one
     bool fast_ = true;
     bool letterboxed_ = false;  // the window no longer has the frame's size
+    SDL_Texture* frameTex_ = nullptr;  // what a letterboxed frame is drawn into
+    PxRect box_{0, 0, 0, 0};        // where the window shows it
     bool fast() const { return fast_ && !letterboxed_; }
     void fitWindow();
     bool software_ = false;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +179,15 @@ private:
             if (!isShotName(w[1])) throw BadLine{"a shot is a plain file name ending in .png, not '" + w[1] + "'"};
             s.action = ScriptStep::Action::Shot;
             s.text = w[1];
+        } else if (action == "window") {
+            argCount(w, 1, 1, "window WxH");
+            int pw = 0, ph = 0;
+            char tail = 0;
+            if (std::sscanf(w[1].c_str(), "%dx%d%c", &pw, &ph, &tail) != 2 || pw < 64 || ph < 64 || pw > 4096 || ph > 4096)
+                throw BadLine{"bad window size '" + w[1] + "'"};
+            s.action = ScriptStep::Action::Window;
+            s.x = static_cast<float>(pw);
+            s.y = static_cast<float>(ph);
         } else if (action == "memory") {
             argCount(w, 1, 1, "memory LABEL");
             s.action = ScriptStep::Action::Memory;

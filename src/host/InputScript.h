@@ -12,6 +12,7 @@
 //   text TEXT             the rest of the line, typed into the focused text field
 //   wait NAME[/NAME…] [SECONDS]   until the widget is on screen and no scene change runs (10 s)
 //   shot FILE.png         a PNG of the window into the shots folder
+//   window WxH            resizes the window to W x H pixels (64 to 4096 each way)
 //   memory LABEL          logs the process's resident and peak memory under that label
 //   include FILE          the steps of another script (relative to this one)
 //
@@ -30,7 +31,7 @@ struct WidgetPathPart {
 };
 
 struct ScriptStep {
-    enum class Action { TapWidget, TapPoint, Key, Text, Wait, Shot, Memory };
+    enum class Action { TapWidget, TapPoint, Key, Text, Wait, Shot, Memory, Window };
     enum class Key { Back, Menu, Backspace };
 
     Action action = Action::Wait;
@@ -38,7 +39,7 @@ struct ScriptStep {
     bool absolute = false;  // delay counts from the script's start, not from the step before
     std::vector<WidgetPathPart> path;  // TapWidget, Wait
     std::string target;                // the path as written, for messages
-    float x = 0, y = 0;                // TapPoint
+    float x = 0, y = 0;                // TapPoint; Window: the pixel size
     Key key = Key::Back;
     int count = 1;                     // Key
     std::string text;                  // Text: what is typed; Shot: the file name; Memory: the label

@@ -99,8 +99,8 @@ std::string seconds(double s) {
 }
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptStep> steps, std::string shotsDir, Capture capture)
-    : steps_(std::move(steps)), shotsDir_(std::move(shotsDir)), capture_(std::move(capture)) {}
+ScriptPlayer::ScriptPlayer(std::vector<ScriptStep> steps, std::string shotsDir, Capture capture, Resize resize)
+    : steps_(std::move(steps)), shotsDir_(std::move(shotsDir)), capture_(std::move(capture)), resize_(std::move(resize)) {}
 
 eng::Node* ScriptPlayer::find(eng::Node* root, const std::vector<WidgetPathPart>& path) {
     eng::Node* at = root;
@@ -213,6 +213,10 @@ bool ScriptPlayer::run(const ScriptStep& s, double now) {
             PLOG_INFO(kTag) << s.where << ": wrote " << s.text;
             return true;
         }
+        case A::Window:
+            if (!resize_) return fail(s, "no window to resize");
+            resize_(static_cast<int>(s.x), static_cast<int>(s.y));
+            return true;
         case A::Memory: {
             const auto& cache = eng::textureCache();
             PLOG_INFO(kTag) << "memory " << s.text << ": " << memoryFigures() << "; textures " << (cache.bytes() >> 20)
@@ -241,7 +245,8 @@ std::function<std::optional<int>()> windowScriptDriver(const std::string& script
     std::filesystem::create_directories(dir, ec);  // a failure shows at the first shot
     auto player = std::make_shared<ScriptPlayer>(
         std::move(*steps), dir,
-        [&window](const std::string& path, std::function<void(bool)> done) { window.saveNextFramePng(path, std::move(done)); });
+        [&window](const std::string& path, std::function<void(bool)> done) { window.saveNextFramePng(path, std::move(done)); },
+        [&window](int w, int h) { window.resizeWindow(w, h); });
     return [player] { return player->frame(); };
 }
 

@@ -27,7 +27,10 @@ public:
     // director drops input meanwhile); a shot waits this long for its frame.
     static constexpr double kSettleSeconds = 10;
 
-    ScriptPlayer(std::vector<ScriptStep> steps, std::string shotsDir, Capture capture);
+    // Resizes the window, for the script's window steps.
+    using Resize = std::function<void(int w, int h)>;
+
+    ScriptPlayer(std::vector<ScriptStep> steps, std::string shotsDir, Capture capture, Resize resize = {});
 
     // Once a frame. A value once the script is over: 0 when every step ran, 1 after a failed
     // step (logged, and kept in error()).
@@ -46,6 +49,7 @@ private:
     std::vector<ScriptStep> steps_;
     std::string shotsDir_;
     Capture capture_;
+    Resize resize_;
     size_t next_ = 0;
     std::optional<double> start_, previousEnd_, stepSince_;
     std::shared_ptr<std::optional<bool>> shot_;  // the capture's answer; shared, it may come late

@@ -946,7 +946,7 @@ TEST(SdlRenderer, AResizedWindowLetterboxesTheFrameAndMapsTheMouseThroughTheSame
     }});
     s.take(scene.get(), "first.png", 2);
 
-    SDL_SetWindowSize(s.r->window(), 640, 720);  // wider than the frame's shape: its height rules
+    s.r->resizeWindow(640, 720);  // wider than the frame's shape: its height rules
     s.r->pumpEvents(director());
     s.take(scene.get(), "wide.png");
     ASSERT_EQ(s.image->width(), 640);
@@ -968,7 +968,7 @@ TEST(SdlRenderer, AResizedWindowLetterboxesTheFrameAndMapsTheMouseThroughTheSame
     EXPECT_NEAR(touches[0].x, 320, 2);
     EXPECT_NEAR(touches[0].y, 480, 2);
 
-    SDL_SetWindowSize(s.r->window(), 320, 480);
+    s.r->resizeWindow(320, 480);
     s.r->pumpEvents(director());
     s.take(scene.get(), "back.png", 2);
     EXPECT_EQ(s.image->width(), 320);

@@ -32,8 +32,9 @@ TEST(InputScript, ReadsEveryKindOfStep) {
         "key back\n"
         "text 李 四\n"
         "shot new-role.png\n"
-        "+3 memory home\n");
-    ASSERT_EQ(s.size(), 8u);
+        "+3 memory home\n"
+        "window 640x960\n");
+    ASSERT_EQ(s.size(), 9u);
     EXPECT_EQ(s[0].action, A::Wait);
     EXPECT_EQ(s[0].path, (std::vector<host::WidgetPathPart>{{"LoginScene", {}}, {"CurrentSvr", {}}}));
     EXPECT_EQ(s[0].timeout, 20);
@@ -57,6 +58,9 @@ TEST(InputScript, ReadsEveryKindOfStep) {
     EXPECT_EQ(s[6].text, "new-role.png");
     EXPECT_EQ(s[7].action, A::Memory);
     EXPECT_EQ(s[7].text, "home");
+    EXPECT_EQ(s[8].action, A::Window);
+    EXPECT_EQ(s[8].x, 640);
+    EXPECT_EQ(s[8].y, 960);
 }
 
 TEST(InputScript, BadLinesAreRefusedWithTheirPlace) {
@@ -92,6 +96,10 @@ TEST(InputScript, BadLinesAreRefusedWithTheirPlace) {
         {"+1 include other.tour", "an include takes no time"},
         {"memory", "usage: memory LABEL"},
         {"memory at home", "usage: memory LABEL"},
+        {"window", "usage: window WxH"},
+        {"window 640x", "bad window size '640x'"},
+        {"window 63x960", "bad window size"},
+        {"window 640x960x", "bad window size"},
     };
     for (const auto& c : cases) {
         std::string err;
