@@ -149,9 +149,9 @@ TEST_F(ForgeFlow, MakeRecastFormulaAndFuse) {
 TEST_F(ForgeFlow, AMakeLostInAnOutageLeavesTheNextMakeRevealed) {
     ASSERT_TRUE(world.loginToHome());
     ASSERT_TRUE(enterForge());
-    // The first make never reaches the server: the zone goes silent and the client reconnects.
-    world.stallZoneAt(FORGE_REQ);
+    // The first make is never answered: the zone goes silent and the client reconnects.
     place(kIron, 1);
+    world.startZoneOutage();
     world.tap(w("forgeBtn"));
     ASSERT_TRUE(world.endZoneOutage());
     ASSERT_TRUE(world.runUntil([&] { return !scene->processing; }));
