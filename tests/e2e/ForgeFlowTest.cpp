@@ -145,3 +145,28 @@ TEST_F(ForgeFlow, MakeRecastFormulaAndFuse) {
     world.loop.pressBack();
     EXPECT_TRUE(world.runUntil([] { return dynamic_cast<MainScene*>(app().rootScene()) != nullptr; }));
 }
+
+TEST_F(ForgeFlow, AMakeLostInAnOutageLeavesTheNextMakeRevealed) {
+    ASSERT_TRUE(world.loginToHome());
+    ASSERT_TRUE(enterForge());
+    // The first make is never answered: the zone goes silent and the client reconnects.
+    place(kIron, 1);
+    world.startZoneOutage();
+    world.tap(w("forgeBtn"));
+    ASSERT_TRUE(world.endZoneOutage());
+    ASSERT_TRUE(world.runUntil([&] { return !scene->processing; }));
+    EXPECT_EQ(scene->resultItem(), nullptr);
+    // The server names no run in its answers; the next make is still revealed, and so is the one
+    // after it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const size_t arms = bag().getArmList().size();
+        place(kIron, 1);
+        world.tap(w("forgeBtn"));
+        ASSERT_TRUE(revealed());
+        EXPECT_EQ(bag().getArmList().size(), arms + 1);
+        world.tap(w("getBtn"));
+        world.run(1);
+        EXPECT_FALSE(scene->processing);
+    }
+}

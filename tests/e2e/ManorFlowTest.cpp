@@ -11,6 +11,7 @@
 #include "app/layer/ConfirmBoxLayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/net/msgManager.h"
+#include "app/net/netManager.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/ManorScene.h"
 #include "app/views/MainMenuLayer.h"
@@ -28,7 +29,14 @@ namespace {
 
 struct ManorFlow : ::testing::Test {
     e2e::LoginWorld world;
+    size_t manorAnswers = 0;
+    fw::Subscription answerCount;
     void SetUp() override { world.startScenes([] { installManorSubsystem(); }); }
+    // The zone's session, made by the login: count the manor answers it brings.
+    void countAnswers() {
+        answerCount = net().addEventListener(netManager::dataEventName(MSG_TYPE::MANOR_RSP),
+                                             [this](const fw::EventRecord&) { ++manorAnswers; });
+    }
 
     ManorScene* manor() const { return dynamic_cast<ManorScene*>(app().rootScene()); }
     std::string text(fw::ui::Widget* w) const {
@@ -38,7 +46,7 @@ struct ManorFlow : ::testing::Test {
     size_t manorRequests() const { return world.zone.requestsOf(MSG_TYPE::MANOR_REQ).size(); }
     // Until the manor's requests have their answers.
     bool answered() {
-        return world.runUntil([&] { return manor() && manor()->manor() && manor()->manor()->pendingRequests() == 0; });
+        return world.runUntil([&] { return manor() && manor()->manor() && manorAnswers == manorRequests(); });
     }
     // Taps, and waits for the request it sends and its answer.
     bool tapAndAnswer(fw::ui::Widget* w) {
@@ -57,6 +65,7 @@ struct ManorFlow : ::testing::Test {
 
 TEST_F(ManorFlow, PanelsLeviesLevelUpStudioRankAndRanking) {
     ASSERT_TRUE(world.loginToHome());
+    countAnswers();
     auto* home = dynamic_cast<MainScene*>(app().rootScene());
     ASSERT_TRUE(home && home->uiToolBar);
     world.run(1.5);

@@ -86,13 +86,12 @@ std::vector<ForgeService::Answer> ForgeService::answer(int id, const json& body)
         return {{MSG_TYPE::ARM_SEARCH_RES, {{"MsgType", type}, {"Record", {{"Record", list}}}}}};
     }
     if (id != MSG_TYPE::FORGE_REQ) return {};
-    const int64_t seq = plat::jsonInt(body, "Seq");
     switch (plat::jsonInt(body, "MsgType")) {
-        case kMake: return make(body, seq);
-        case kFuse: return fuse(body, seq);
-        case kRecast: return recast(body, seq);
+        case kMake: return make(body);
+        case kFuse: return fuse(body);
+        case kRecast: return recast(body);
         default:
-            return {{MSG_TYPE::FORGE_RES, {{"Succ", kBadRequest}, {"MsgType", plat::jsonInt(body, "MsgType")}, {"Seq", seq}}}};
+            return {{MSG_TYPE::FORGE_RES, {{"Succ", kBadRequest}, {"MsgType", plat::jsonInt(body, "MsgType")}}}};
     }
 }
 
@@ -106,9 +105,9 @@ int64_t ForgeService::pickArm(int64_t type, int64_t star, int64_t except) {
     return kinds.empty() ? 0 : kinds[picks_++ % kinds.size()];
 }
 
-std::vector<ForgeService::Answer> ForgeService::make(const json& body, int64_t seq) {
-    auto refuse = [seq](int code) -> std::vector<Answer> {
-        return {{MSG_TYPE::FORGE_RES, {{"Succ", code}, {"MsgType", kMake}, {"Seq", seq}}}};
+std::vector<ForgeService::Answer> ForgeService::make(const json& body) {
+    auto refuse = [](int code) -> std::vector<Answer> {
+        return {{MSG_TYPE::FORGE_RES, {{"Succ", code}, {"MsgType", kMake}}}};
     };
     json& role = cards_.roleValues();
     if (role.empty()) return refuse(kBadRequest);
@@ -152,13 +151,13 @@ std::vector<ForgeService::Answer> ForgeService::make(const json& body, int64_t s
     for (int64_t type : order) moneys.push_back({{"Type", type}, {"Num", need[type]}});
     records_.push_back({{"Name", cards_.roleName()}, {"ArmID", kind}, {"Time", now()}, {"Star", star}, {"Moneys", moneys}});
     out.push_back({MSG_TYPE::FORGE_RES,
-                   {{"Succ", 0}, {"MsgType", kMake}, {"ArmID", kind}, {"ArmWID", plat::jsonInt(arm, "WID")}, {"Seq", seq}}});
+                   {{"Succ", 0}, {"MsgType", kMake}, {"ArmID", kind}, {"ArmWID", plat::jsonInt(arm, "WID")}}});
     return out;
 }
 
-std::vector<ForgeService::Answer> ForgeService::fuse(const json& body, int64_t seq) {
-    auto refuse = [seq](int code) -> std::vector<Answer> {
-        return {{MSG_TYPE::FORGE_RES, {{"Succ", code}, {"MsgType", kFuse}, {"Seq", seq}}}};
+std::vector<ForgeService::Answer> ForgeService::fuse(const json& body) {
+    auto refuse = [](int code) -> std::vector<Answer> {
+        return {{MSG_TYPE::FORGE_RES, {{"Succ", code}, {"MsgType", kFuse}}}};
     };
     json& role = cards_.roleValues();
     const auto& list = plat::jsonArray(plat::jsonObject(body, "Fuse"), "Arms");
@@ -185,13 +184,13 @@ std::vector<ForgeService::Answer> ForgeService::fuse(const json& body, int64_t s
     std::vector<Answer> pushes;
     cards_.pushRoleValues(pushes);
     out.insert(out.begin(), pushes.begin(), pushes.end());
-    out.push_back({MSG_TYPE::FORGE_RES, {{"Succ", 0}, {"MsgType", kFuse}, {"Seq", seq}}});
+    out.push_back({MSG_TYPE::FORGE_RES, {{"Succ", 0}, {"MsgType", kFuse}}});
     return out;
 }
 
-std::vector<ForgeService::Answer> ForgeService::recast(const json& body, int64_t seq) {
-    auto refuse = [seq](int code) -> std::vector<Answer> {
-        return {{MSG_TYPE::FORGE_RES, {{"Succ", code}, {"MsgType", kRecast}, {"Seq", seq}}}};
+std::vector<ForgeService::Answer> ForgeService::recast(const json& body) {
+    auto refuse = [](int code) -> std::vector<Answer> {
+        return {{MSG_TYPE::FORGE_RES, {{"Succ", code}, {"MsgType", kRecast}}}};
     };
     json& role = cards_.roleValues();
     const auto& want = plat::jsonObject(plat::jsonObject(body, "Recast"), "Arm");
@@ -214,7 +213,7 @@ std::vector<ForgeService::Answer> ForgeService::recast(const json& body, int64_t
     out.push_back({MSG_TYPE::ARM_INFO_CHG, {{"Op", 1}, {"Arm", *cards_.takeArm(wid)}}});
     out.push_back({MSG_TYPE::ARM_INFO_CHG, {{"Op", 2}, {"Arm", arm}}});
     out.push_back({MSG_TYPE::FORGE_RES,
-                   {{"Succ", 0}, {"MsgType", kRecast}, {"ArmID", next}, {"ArmWID", plat::jsonInt(arm, "WID")}, {"Seq", seq}}});
+                   {{"Succ", 0}, {"MsgType", kRecast}, {"ArmID", next}, {"ArmWID", plat::jsonInt(arm, "WID")}}});
     return out;
 }
 

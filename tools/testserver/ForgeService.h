@@ -4,7 +4,7 @@
 // number of units), a fuse breaks arms down into the materials of their armDef fuse columns, a
 // recast takes the arm's diamond price and forges another arm of its kind and star, and every
 // make joins the formula records (earlier records from the fixture). Role and arm pushes come
-// before the answer, which echoes the request's Seq. Pure request-to-answer logic.
+// before the answer, which names no run (the client's Seq is not echoed). Pure request-to-answer logic.
 #include <nlohmann/json.hpp>
 
 #include <ctime>
@@ -37,9 +37,9 @@ public:
     static const char* materialField(int64_t moneyId);
 
 private:
-    std::vector<Answer> make(const nlohmann::json& body, int64_t seq);
-    std::vector<Answer> fuse(const nlohmann::json& body, int64_t seq);
-    std::vector<Answer> recast(const nlohmann::json& body, int64_t seq);
+    std::vector<Answer> make(const nlohmann::json& body);
+    std::vector<Answer> fuse(const nlohmann::json& body);
+    std::vector<Answer> recast(const nlohmann::json& body);
     // An arm kind of that type and star, turning through the candidates; 0 for none.
     int64_t pickArm(int64_t type, int64_t star, int64_t except = 0);
 

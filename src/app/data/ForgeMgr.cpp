@@ -6,6 +6,7 @@
 #include "app/data/db/Tables.h"
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
+#include "app/net/ConnectionCount.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -13,6 +14,7 @@
 namespace {
 // Answers are kept only for the runs the screen can still ask about.
 constexpr size_t kKeptAnswers = 16;
+constexpr size_t kKeptRuns = 16;
 
 int64_t stuffMoneyId(int idx) {
     const db::Row* row = db::stuffDef().row(idx);
@@ -90,7 +92,9 @@ int64_t forgeMgr::sendRun(int type, nlohmann::json req) {
     const int64_t seq = nextSeq_++;
     req["MsgType"] = type;
     req["Seq"] = seq;
-    waiting_.push_back(seq);
+    waiting_.push_back({seq, type, netconn::current(), false});
+    // Given-up runs whose answers never came stay only for a while.
+    while (waiting_.size() > kKeptRuns) waiting_.pop_front();
     playerdeps::send(MSG_TYPE::FORGE_REQ, req);
     return seq;
 }
@@ -132,24 +136,30 @@ void forgeMgr::onFormulaReq() {
 }
 
 void forgeMgr::abandon(int64_t seq) {
-    if (std::find(waiting_.begin(), waiting_.end(), seq) != waiting_.end()) abandoned_.insert(seq);
+    for (auto& r : waiting_)
+        if (r.seq == seq) r.givenUp = true;
 }
 
 void forgeMgr::onForgeRes(const nlohmann::json& res) {
+    std::erase_if(waiting_, [](const Run& r) { return r.connection != netconn::current(); });
     const int64_t tagged = plat::jsonInt(res, "Seq");
-    auto it = tagged != 0 ? std::find(waiting_.begin(), waiting_.end(), tagged) : waiting_.begin();
+    const int64_t kind = plat::jsonInt(res, "MsgType");
+    auto it = tagged != 0
+                  ? std::find_if(waiting_.begin(), waiting_.end(), [tagged](const Run& r) { return r.seq == tagged; })
+                  : std::find_if(waiting_.begin(), waiting_.end(),
+                                 [kind](const Run& r) { return !r.givenUp && r.kind == kind; });
     if (it == waiting_.end()) {
         PLOG_WARN("forge") << "forge answer matches no waiting run; ignored";
         return;
     }
-    const int64_t seq = *it;
-    // Runs sent before the one answered were skipped by the server: they get no answer now.
-    for (auto skipped = waiting_.begin(); skipped != it; ++skipped) abandoned_.erase(*skipped);
-    waiting_.erase(waiting_.begin(), it + 1);
-    if (abandoned_.erase(seq)) {
+    const Run run = *it;
+    // A Seq names its run exactly: runs sent before it were skipped by the server.
+    waiting_.erase(tagged != 0 ? waiting_.begin() : it, it + 1);
+    if (run.givenUp) {
         PLOG_INFO("forge") << "answer of a run given up on arrived late; ignored";
         return;
     }
+    const int64_t seq = run.seq;
     answered_.insert(seq);
     while (answered_.size() > kKeptAnswers) answered_.erase(answered_.begin());
 
@@ -158,7 +168,7 @@ void forgeMgr::onForgeRes(const nlohmann::json& res) {
         playerdeps::showErrorTips(succ);
         return;
     }
-    switch (plat::jsonInt(res, "MsgType")) {
+    switch (kind) {
         case FORGE:
         case RECAST: forgeResult = {true, plat::jsonInt(res, "ArmID"), plat::jsonInt(res, "ArmWID")}; break;
         case FUSE: fuseResult = true; break;

@@ -4,8 +4,10 @@
 // star of the arm made. The server decides what a make produces; the model only records answers.
 //
 // Every make, fuse and recast is a run with its own number (sent as Seq). An answer is matched to
-// the run it answers (by its Seq, or the oldest waiting run when it carries none); the answer of a
-// run the screen has given up on is ignored, so a late answer never counts for a later run.
+// the run it answers: by its Seq when it echoes one; else (the usual server, which echoes none)
+// the oldest run of its kind the screen still waits for, never one it has given up on. A run sent
+// on an earlier connection is answered on none: it is dropped once a new connection is made, so
+// a lost answer leaves no run in the way of later ones.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -119,9 +121,14 @@ private:
     std::vector<Entry> fuseArms_;
     std::vector<Formula> info_;
     std::vector<std::vector<Formula>> allFormula_;  // by star 1 to 4; empty before the first answer
+    struct Run {
+        int64_t seq = 0;
+        int64_t kind = 0;  // its MsgType
+        uint64_t connection = 0;
+        bool givenUp = false;
+    };
     int64_t nextSeq_ = 1;
-    std::deque<int64_t> waiting_;  // runs sent and not answered, in send order
-    std::set<int64_t> abandoned_;
+    std::deque<Run> waiting_;  // runs sent and not answered, in send order
     std::set<int64_t> answered_;
     fw::SubscriptionBag handlers_;
 };

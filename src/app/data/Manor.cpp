@@ -72,7 +72,6 @@ void Manor::send(int msgType, int announceAs, int64_t buildingId, int64_t forgeI
     req["Buildingid"] = buildingId;
     req["ForgeId"] = forgeId;
     req["LineupId"] = lineUp;
-    pending_.sent(announceAs);
     playerdeps::send(MSG_TYPE::MANOR_REQ, req);
 }
 
@@ -102,8 +101,9 @@ void Manor::salaryTime() {
 // --- answer -----------------------------------------------------------------------------------
 
 void Manor::onManorRes(const nlohmann::json& res) {
-    // The answer names no sub-code: it answers the oldest request still waiting.
-    const int type = pending_.answered().value_or(curMsgType_);
+    // The answer names no sub-code: it is announced with the last request's, which stays right
+    // whatever answer was lost before it.
+    const int type = curMsgType_;
     const int64_t succ = plat::jsonInt(res, "Succ");
     if (succ != 0) {
         playerdeps::showErrorTips(succ);

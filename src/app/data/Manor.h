@@ -3,7 +3,7 @@
 // level-up timers, the line-up levels, the studio's production, the levy counts and the salary
 // time, as the last successful answer holds them. One request message with a sub-code; every
 // successful answer carries the whole state and is announced as MANOR_UPDATE with the sub-code of
-// the request it answers. The display records are computed afresh from the state, the tables, the
+// the last request sent (the answer names none). The display records are computed afresh from the state, the tables, the
 // server clock and the role's amounts each time they are asked for.
 //
 // Not owned by the role object: the manor screen makes one per visit and drops it (and its answer
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/net/RequestFifo.h"
 #include "framework/EventComponent.h"
 
 namespace db {
@@ -128,8 +127,6 @@ public:
     int64_t levelOf(int type) const;
     bool has(int type) const { return state_.buildings.count(type) != 0; }
     const State& state() const { return state_; }
-    // Sub-codes of the requests still waiting for their answers, oldest first.
-    size_t pendingRequests() const { return pending_.pending(); }
     int curMsgType() const { return curMsgType_; }
 
     // Yields in exact integers: floor((100 + n)(L² + 50) · 120 / 100) gold and
@@ -147,7 +144,6 @@ private:
 
     State state_;
     int curMsgType_ = 0;
-    RequestQueue<int> pending_;
     std::map<int64_t, std::vector<int64_t>> forgeLists_;  // studio building id -> production rows
     CastleInfo castle_;
     StopInfo stope_;

@@ -8,10 +8,12 @@
 #include "app/data/mainPlayer.h"
 #include "app/data/mainPlayerDeps.h"
 #include "app/data/playerCard.h"
+#include "app/net/ConnectionCount.h"
 #include "app/net/msgManager.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Saturate.h"
 
 namespace {
 constexpr const char* kTag = "explore";
@@ -155,8 +157,10 @@ void exploreManager::sendVenture(int type, nlohmann::json award, nlohmann::json 
 void exploreManager::teamInfoReq() { sendVenture(VENTURE_MSG::ALL_INFO); }
 
 bool exploreManager::teamAwardReq(int64_t idx) {
-    if (ventureAwardIdx_ != 0) return false;
+    if (ventureClaimPending()) return false;
     ventureAwardIdx_ = idx + 1;
+    claimSentAt_ = playerdeps::svrNow();
+    claimConnection_ = netconn::current();
     sendVenture(VENTURE_MSG::GET_AWARD, {{"Idx", idx}});
     return true;
 }
@@ -166,6 +170,13 @@ void exploreManager::createTeamReq(int64_t scheme, int64_t duration, int64_t idx
 }
 
 void exploreManager::addTeamReq() { sendVenture(VENTURE_MSG::ADD_TEAM); }
+
+bool exploreManager::ventureClaimPending() const {
+    // A lost answer must not hold the lock: it ends with the connection or after the wait.
+    if (ventureAwardIdx_ == 0 || claimConnection_ != netconn::current()) return false;
+    const int64_t waited = plat::satSub(playerdeps::svrNow(), claimSentAt_);
+    return waited >= 0 && waited < kClaimWait;
+}
 
 // ---- answers ----
 
@@ -235,8 +246,10 @@ void exploreManager::storeTeam(const nlohmann::json& one) {
 
 void exploreManager::onVentureRes(const nlohmann::json& res) {
     const int type = static_cast<int>(plat::jsonInt(res, "MsgType"));
-    // Each claim answer ends the claim in flight, refused or not.
-    const int64_t claimed = type == VENTURE_MSG::GET_AWARD ? std::exchange(ventureAwardIdx_, 0) : 0;
+    // Each claim answer ends the claim in flight, refused or not; a claim sent on an earlier
+    // connection is answered on none.
+    const bool ours = claimConnection_ == netconn::current();
+    const int64_t claimed = type == VENTURE_MSG::GET_AWARD && ours ? std::exchange(ventureAwardIdx_, 0) : 0;
     if (const int64_t succ = plat::jsonInt(res, "Succ"); succ != 0) {
         playerdeps::showErrorTips(succ);
         return;

@@ -85,7 +85,7 @@ public:
     void addTsValReq(int64_t packs);
     void teamInfoReq();
     // Refused (false) while an earlier claim waits for its answer, so the answered slot is the one
-    // cleared.
+    // cleared; the wait ends after kClaimWait seconds or with the connection.
     bool teamAwardReq(int64_t idx);
     void createTeamReq(int64_t scheme, int64_t duration, int64_t idx);
     void addTeamReq();
@@ -129,7 +129,8 @@ public:
 
     int64_t getVentureTeamNum() const { return teamNum_; }
     const std::array<VentureTeam, kTeamSlots>& getVentureTeam() const { return teamInfo_; }
-    bool ventureClaimPending() const { return ventureAwardIdx_ != 0; }
+    bool ventureClaimPending() const;
+    static constexpr int64_t kClaimWait = 5;  // seconds a claim waits for its answer
 
 private:
     void onExploreRes(const nlohmann::json& res);
@@ -148,4 +149,6 @@ private:
     int64_t teamNum_ = 1;
     std::array<VentureTeam, kTeamSlots> teamInfo_{};
     int64_t ventureAwardIdx_ = 0;  // 1-based slot of the claim in flight; 0 none
+    int64_t claimSentAt_ = 0;      // server time it was sent
+    uint64_t claimConnection_ = 0;  // the connection it was sent on
 };

@@ -127,7 +127,9 @@ void mainPlayer::initPlayerData(const nlohmann::json& pd) {
 }
 
 void mainPlayer::updatePlayerBaseData(const nlohmann::json& record) {
-    if (!roleValues().applyBaseInfo(sub(record, "BaseInfo"))) return;
+    const auto& base = sub(record, "BaseInfo");
+    if (base.contains("RMB")) ++serverDiamondCounts_;
+    if (!roleValues().applyBaseInfo(base)) return;
     submitUserData(4);
     if (auto& up = sdk::sdkManager().onRoleLevelUpgrade) up(rv().lv);
 }

@@ -135,6 +135,9 @@ public:
     int64_t getLegionLv() const;
     // Diamonds spent or gained ahead of the server's next role change; no event.
     void addTempDiamond(std::optional<int64_t> n);
+    // How many diamond counts the server has sent so far: unchanged since a local change means
+    // the stored count is still the local one.
+    uint64_t serverDiamondCounts() const { return serverDiamondCounts_; }
 
     void updateMenu();
     void setMenuUpdateVariable(bool pause);
@@ -235,6 +238,7 @@ private:
     std::optional<PendingOrder> pendingOrder_;
     int64_t nextOrderSeq_ = 1;
     bool pauseMenuUpdate_ = false;
+    uint64_t serverDiamondCounts_ = 0;
     std::unique_ptr<mainPlayerManagers> managers_;
     std::unique_ptr<loadingChain> chain_;
     fw::SubscriptionBag handlers_;

@@ -255,8 +255,10 @@ void WheelSurfLayer::lock() {
         if (auto* scene = eng::director().getRunningScene()) scene->addChild(layer, kBlockerZ);
         blocker_ = layer;
     }
+    // An answer that has not come by now may never come: the press ends as a refused one does
+    // (a late success still runs its spin).
     unlockTimer_ = eng::ScopedTimer(eng::scheduler().scheduleOnce([this](double) {
-        if (sendNet_) unlock();
+        if (sendNet_) releasePress();
     }, kUnlockSeconds, this));
 }
 
@@ -282,6 +284,7 @@ void WheelSurfLayer::wheelSurfButtonCallback(int kind) {
         else m->turnTableOneReq();
         p->addTempDiamond(-price);
         takenDiamonds_ = price;
+        countsAtPress_ = p->serverDiamondCounts();
     } else {
         sendNet_ = false;
         unlockTimer_.reset();
@@ -296,7 +299,7 @@ void WheelSurfLayer::onTurnTable(const nlohmann::json& res) {
     const int64_t type = plat::jsonInt(res, "Type");
     const bool spin = type == WheelSurfData::FREE || type == WheelSurfData::ONE || type == WheelSurfData::FIVE;
     if (plat::jsonInt(res, "Succ") != 0) {
-        if (spin && sendNet_) onRefused();
+        if (spin && sendNet_) releasePress();
         return;
     }
     auto* m = model();
@@ -326,13 +329,15 @@ void WheelSurfLayer::onTurnTable(const nlohmann::json& res) {
     refresh();
 }
 
-void WheelSurfLayer::onRefused() {
+void WheelSurfLayer::releasePress() {
     sendNet_ = false;
     unlockTimer_.reset();
     unlock();
     const auto& p = currentMainPlayer();
     if (!p) return;
-    if (takenDiamonds_) p->addTempDiamond(takenDiamonds_);
+    // The diamonds come back unless the server has sent its count since the press: then the
+    // stored count is the server's already.
+    if (takenDiamonds_ && p->serverDiamondCounts() == countsAtPress_) p->addTempDiamond(takenDiamonds_);
     takenDiamonds_ = 0;
     p->setMenuUpdateVariable(false);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The lucky wheel, a content layer of the home: twelve prize cells round the spin buttons, the
 // free-spin countdown, the spin count with its progress bar and five cumulative boxes. A spin
-// press locks the buttons (and the whole scene) until the answer's highlight run ends or 3 s pass
-// without an answer, takes the price off the shown diamonds and holds the toolbar until a result
-// popup releases it. A refused spin unlocks, releases the hold and gives the diamonds back.
+// press locks the buttons (and the whole scene) until the answer's highlight run ends, takes the
+// price off the shown diamonds and holds the toolbar until a result popup releases it. A refused
+// spin, or one without an answer 3 s after the press, unlocks, releases the hold and shows the
+// server's diamonds again.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -68,7 +69,9 @@ private:
     void lock();
     void unlock();
     void onTurnTable(const nlohmann::json& res);
-    void onRefused();
+    // The press ends without a spin (refused, or no answer in time): buttons unlocked, the
+    // server's diamonds shown, the toolbar released.
+    void releasePress();
     // An answer that brings no prize to land on: nothing will end a run, so end the press now.
     void endWithoutPrize();
     void spinTo(int64_t id, bool last, int kind);
@@ -79,6 +82,7 @@ private:
     std::vector<eng::Node*> sps_;
     bool sendNet_ = false;
     int64_t takenDiamonds_ = 0;  // taken off locally for the spin now waiting for its answer
+    uint64_t countsAtPress_ = 0;  // the server's diamond counts received before it
     eng::Ptr<eng::Node> blocker_;
     ConfirmBoxLayer* confirmBox_ = nullptr;
     fw::ui::Widget* wheelPanel_ = nullptr;

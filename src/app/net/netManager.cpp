@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/net/ConnectionCount.h"
 #include "app/net/msgManager.h"
 #include "platform/Log.h"
 #include "platform/ProtoCodec.h"
@@ -64,6 +65,7 @@ void netManager::connectPoll() {
 void netManager::completeConnect() {
     auto self = weak_from_this().lock();
     isConnected_ = true;
+    netconn::connected();
     // A partial frame left from an earlier connection would put the new stream out of step.
     reader_.clear();
     waitTenths_ = 0;

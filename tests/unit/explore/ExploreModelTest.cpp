@@ -6,7 +6,9 @@
 
 #include "../home/HomeTestSupport.h"
 #include "app/data/exploreManager.h"
+#include "app/net/ConnectionCount.h"
 #include "platform/Json.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 using EM = exploreManager;
@@ -186,7 +188,7 @@ TEST_F(ExploreModel, RequestsCarryTheirSubCodesAndFields) {
     EXPECT_EQ(sent[4].second["Award"]["Idx"], 1);
 }
 
-TEST_F(ExploreModel, VentureSlotsFollowTheAnswersAndOneClaimIsInFlight) {
+TEST_F(ExploreModel, VentureSlotsFollowTheAnswersAndOneClaimIsInFlightUntilItsWaitOrAReconnect) {
     using V = EM::VENTURE_MSG;
     EXPECT_EQ(m->getVentureTeamNum(), 1);
     answer(MSG_TYPE::RISK_RES, {{"MsgType", V::ALL_INFO},
@@ -202,6 +204,11 @@ TEST_F(ExploreModel, VentureSlotsFollowTheAnswersAndOneClaimIsInFlight) {
     EXPECT_EQ(EM::teamState({1, 60, now + 5, now + 65}, now), EM::TeamState::Wait);
     EXPECT_EQ(EM::teamState({1, 60, 0, now + 65}, now), EM::TeamState::Free);  // begin 0 whatever the end
 
+    auto t2Finish = [&] {
+        answer(MSG_TYPE::RISK_RES, {{"MsgType", V::ALL_INFO},
+                                    {"Info", {{"MaxNum", 3}, {"Ones", {{{"Idx", 2}, {"Type", 2}, {"SubType", 120}, {"StartTime", now - 200}, {"EndTime", now - 1}}}}}}});
+        ASSERT_EQ(EM::teamState(t[2], now), EM::TeamState::Finish);
+    };
     // A second claim waits for the first one's answer; the answered slot is the one cleared.
     EXPECT_TRUE(m->teamAwardReq(2));
     EXPECT_FALSE(m->teamAwardReq(0));
@@ -215,6 +222,27 @@ TEST_F(ExploreModel, VentureSlotsFollowTheAnswersAndOneClaimIsInFlight) {
     answer(MSG_TYPE::RISK_RES, {{"Succ", 5}, {"MsgType", V::GET_AWARD}});
     EXPECT_EQ(EM::teamState(t[0], now), EM::TeamState::Going);
     EXPECT_FALSE(m->ventureClaimPending());
+
+    // A claim whose answer is lost holds later presses only for the stated wait, and not across
+    // a reconnect.
+    const json claimAnswer = support::asServerSends(MSG_TYPE::RISK_RES, {{"MsgType", V::GET_AWARD}, {"Award", {{"Type", 1}, {"Num", 9}}}});
+    for (bool reconnect : {false, true}) {
+        SCOPED_TRACE(reconnect);
+        sent.clear();
+        EXPECT_TRUE(m->teamAwardReq(0));  // never answered
+        now += EM::kClaimWait - 1;
+        EXPECT_FALSE(m->teamAwardReq(0));
+        if (reconnect) netconn::connected();
+        else now += 1;
+        EXPECT_TRUE(m->teamAwardReq(2));
+        EXPECT_EQ(sent.size(), 2u);
+        t2Finish();
+        answer(MSG_TYPE::RISK_RES, claimAnswer);
+        EXPECT_EQ(EM::teamState(t[2], now), EM::TeamState::Free);
+        EXPECT_EQ(EM::teamState(t[0], now), EM::TeamState::Going);
+        EXPECT_EQ(events.back()["awardNum"], 9);
+        EXPECT_FALSE(m->ventureClaimPending());
+    }
 
     answer(MSG_TYPE::RISK_RES, {{"MsgType", V::BEGIN_VEN},
                                 {"One", {{"Idx", 1}, {"Type", 4}, {"SubType", 240}, {"StartTime", now}, {"EndTime", now + 240}}}});

@@ -6,7 +6,9 @@
 #include "app/data/ForgeMgr.h"
 #include "app/data/armManager.h"
 #include "app/data/db/Tables.h"
+#include "app/net/ConnectionCount.h"
 #include "engine/Node.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 using namespace MSG_TYPE;
@@ -119,13 +121,7 @@ TEST_F(ForgeModel, AnswersRecordOnlyTheirOwnKindOfResult) {
 }
 
 TEST_F(ForgeModel, AnswersAreMatchedToTheirRunsAndAGivenUpRunsAnswerIsIgnored) {
-    // An answer without Seq answers the oldest waiting run.
-    const int64_t first = mgr().onForgeReq();
-    answer(FORGE_RES, {{"Succ", 0}, {"MsgType", 1}, {"ArmID", 100101}, {"ArmWID", 5}});
-    EXPECT_TRUE(mgr().isAnswered(first));
-    mgr().resetForgeResult();
-
-    // The screen gives up on a run; its late success reaches nobody, and the next run waits on.
+    // An answer naming its run: the late one of a run given up on reaches nobody.
     const int64_t late = mgr().onForgeReq();
     mgr().abandon(late);
     const int64_t next = mgr().onForgeReq();
@@ -142,8 +138,45 @@ TEST_F(ForgeModel, AnswersAreMatchedToTheirRunsAndAGivenUpRunsAnswerIsIgnored) {
     answer(FORGE_RES, {{"Succ", 0}, {"MsgType", 1}, {"ArmID", 100401}, {"ArmWID", 8}, {"Seq", next}});
     EXPECT_TRUE(mgr().isAnswered(next));
     EXPECT_EQ(mgr().forgeResult.wid, 8);
-    answer(FORGE_RES, {{"Succ", 0}, {"MsgType", 1}, {"ArmID", 100501}, {"ArmWID", 9}});  // nothing waits
-    EXPECT_EQ(mgr().forgeResult.wid, 8);
+}
+
+TEST_F(ForgeModel, AnAnswerWithoutSeqGoesToTheRunStillAwaitedAfterALostOneOrAReconnect) {
+    // The answers as a server sends them: no Seq.
+    auto made = [](int64_t wid) {
+        return support::asServerSends(FORGE_RES, {{"Succ", 0}, {"MsgType", 1}, {"ArmID", 100301}, {"ArmWID", wid}});
+    };
+    const json fused = support::asServerSends(FORGE_RES, {{"Succ", 0}, {"MsgType", 2}});
+
+    // One make's answer is lost and the screen gives up on it; every later run is answered.
+    const int64_t lost = mgr().onForgeReq();
+    mgr().abandon(lost);
+    for (int64_t wid : {21, 22}) {
+        mgr().resetForgeResult();
+        const int64_t run = mgr().onForgeReq();
+        answer(FORGE_RES, made(wid));
+        EXPECT_TRUE(mgr().isAnswered(run)) << wid;
+        EXPECT_EQ(mgr().forgeResult.wid, wid);
+    }
+    EXPECT_FALSE(mgr().isAnswered(lost));
+
+    // An answer of another kind is not this run's: a fuse waits on past a make's answer.
+    const int64_t fuse = mgr().onFuseReq();
+    answer(FORGE_RES, made(23));
+    EXPECT_FALSE(mgr().isAnswered(fuse));
+    answer(FORGE_RES, fused);
+    EXPECT_TRUE(mgr().isAnswered(fuse));
+    EXPECT_TRUE(mgr().fuseResult);
+
+    // A run still awaited when the connection went is answered on none after the reconnect.
+    const int64_t cut = mgr().onForgeReq();
+    netconn::connected();
+    const int64_t after = mgr().onForgeReq();
+    answer(FORGE_RES, made(24));
+    EXPECT_FALSE(mgr().isAnswered(cut));
+    EXPECT_TRUE(mgr().isAnswered(after));
+    EXPECT_EQ(mgr().forgeResult.wid, 24);
+    answer(FORGE_RES, made(25));  // nothing waits
+    EXPECT_EQ(mgr().forgeResult.wid, 24);
 }
 
 TEST_F(ForgeModel, RecordsAreGroupedByStarNewestFirst) {

@@ -16,6 +16,7 @@
 #include "framework/ui/ImageView.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 using namespace MSG_TYPE;
@@ -293,6 +294,30 @@ TEST_F(ForgeScreen, LateAnswerOfAGivenUpRunNeverCountsForTheNext) {
     loop.run(2);
     ASSERT_NE(scene->resultItem(), nullptr);
     EXPECT_EQ(mgr().forgeResult.wid, 701);
+}
+
+TEST_F(ForgeScreen, AfterALostAnswerTheNextRunsRevealWhatTheServerAnswers) {
+    // The server echoes no Seq. The first make's answer is lost: the run gives up.
+    placeIron(1);
+    tap("forgeBtn");
+    loop.run(115);
+    ASSERT_EQ(toast(), MESSAGE_TIPS("FORGE_NO_ANSWER"));
+    ASSERT_FALSE(scene->processing);
+    // The next make is answered and revealed, and so is the one after it.
+    for (int64_t wid : {710, 711}) {
+        SCOPED_TRACE(wid);
+        placeIron(1);
+        tap("forgeBtn");
+        loop.run(10);
+        answer(ARM_INFO_CHG, {{"Op", 2}, {"Arm", {{"ArmID", 100301}, {"WID", wid}, {"Star", 1}}}});
+        answer(FORGE_RES, support::asServerSends(FORGE_RES, {{"Succ", 0}, {"MsgType", 1}, {"ArmID", 100301}, {"ArmWID", wid}}));
+        loop.run(40);
+        ASSERT_NE(scene->resultItem(), nullptr);
+        EXPECT_EQ(mgr().forgeResult.wid, wid);
+        tap("getBtn");
+        loop.run(10);
+        EXPECT_FALSE(scene->processing);
+    }
 }
 
 TEST_F(ForgeScreen, AnArmNotYetInTheBagGetsItsAttributesWhenItArrives) {

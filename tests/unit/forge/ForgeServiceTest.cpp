@@ -66,7 +66,7 @@ TEST_F(ForgeServer, MakeChecksTheMaterialsAndPushesTheArmFirst) {
     const size_t bagBefore = cards->armBag().size();
     const json res = ask(1, make(json::array({{{"Type", 12}, {"Num", 3}}, {{"Type", 64}, {"Num", 1}}})), 42);
     ASSERT_EQ(res["Succ"], 0);
-    EXPECT_EQ(res["Seq"], 42);
+    EXPECT_FALSE(res.contains("Seq"));  // as the usual server: the run is not named
     EXPECT_EQ(ids(), (std::vector<int>{ROLE_INFO_CHG, ARM_INFO_CHG, FORGE_RES}));
     EXPECT_EQ(role("Iron"), 2);
     EXPECT_EQ(role("ArmMaterial3"), 1);

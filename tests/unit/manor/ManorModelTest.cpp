@@ -12,6 +12,7 @@
 #include "app/data/roleValues.h"
 #include "platform/Json.h"
 #include "framework/ui/LoadingBar.h"
+#include "support/Schema.h"
 #include "support/TempDir.h"
 
 using nlohmann::json;
@@ -154,7 +155,7 @@ TEST_F(ManorModel, OfficialRecord) {
     EXPECT_EQ(ranks.back()->key(), 68);
 }
 
-TEST_F(ManorModel, RequestsCarryTheirFieldsAndAnswersTheSubCodeOfTheirOwnRequest) {
+TEST_F(ManorModel, RequestsCarryTheirFieldsAndEveryAnswerIsAnnouncedWithTheLastRequestsSubCode) {
     state({{"buildings", {building(3), building(12), building(22), building(33), building(44)}},
            {"LineupLevels", {0, 1, 2, 0, 0}}});
     struct Case {
@@ -184,23 +185,25 @@ TEST_F(ManorModel, RequestsCarryTheirFieldsAndAnswersTheSubCodeOfTheirOwnRequest
         EXPECT_EQ(plat::jsonInt(r, "ForgeId"), c.forgeId);
         EXPECT_EQ(plat::jsonInt(r, "LineupId"), c.lineUp);
     }
-    // Ten requests in flight: each answer, refused or not, belongs to the oldest one waiting.
+    // The answer names no sub-code: each is announced with the last request's, so a levy whose
+    // answer is lost does not make the production pick-up's answer play the levy's yield.
+    const json whole = support::asServerSends(MSG_TYPE::MANOR_RSP, {{"Succ", 0}, {"info", {{"buildings", {building(3)}}}}});
     types.clear();
-    state({}, 5);  // the query's, refused
-    for (int i = 0; i < 9; ++i) state({{"buildings", {building(3)}}});
-    EXPECT_EQ(types, (std::vector<int64_t>{2, 10, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(manor->pendingRequests(), 0u);
-
-    // Two in flight: a levy then a production; the levy's answer is not announced as a production.
+    manor->collectGold();  // its answer never comes
+    manor->forgeFinish();
+    answer(MSG_TYPE::MANOR_RSP, whole);
+    EXPECT_EQ(types, (std::vector<int64_t>{8}));
+    manor->buyChopReq(45);
+    answer(MSG_TYPE::MANOR_RSP, whole);
+    EXPECT_EQ(types.back(), 10);
+    // Two in flight: both are announced with the second's; a refusal announces nothing.
     types.clear();
-    manor->collectGold();
-    manor->forgeReq(11);
-    state({{"buildings", {building(3)}}});
-    state({{"buildings", {building(3)}}});
-    EXPECT_EQ(types, (std::vector<int64_t>{3, 4}));
-    // An answer nobody waits for (a push): the last request's sub-code.
-    state({{"buildings", {building(3)}}});
-    EXPECT_EQ(types.back(), 4);
+    manor->collectPebble();
+    manor->promoteLineUpReq(2);
+    answer(MSG_TYPE::MANOR_RSP, whole);
+    answer(MSG_TYPE::MANOR_RSP, support::asServerSends(MSG_TYPE::MANOR_RSP, {{"Succ", 5}}));
+    answer(MSG_TYPE::MANOR_RSP, whole);
+    EXPECT_EQ(types, (std::vector<int64_t>{5, 5}));
 
     // Without a rank the salary request sends nothing.
     sent.clear();

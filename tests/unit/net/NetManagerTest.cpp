@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/net/ConnectionCount.h"
+#include "app/net/RequestFifo.h"
 #include "app/net/msgManager.h"
 #include "app/net/netManager.h"
 #include "platform/Log.h"
@@ -294,10 +296,12 @@ TEST_F(NetManagerTest, DisconnectEndsTheSessionAtTheNextReadAsAPeerClose) {
     EXPECT_EQ(events, (std::vector<std::string>{"@0 SOCKET_TCP_CLOSED", "@1 SOCKET_TCP_CLOSE",
                                                 "@1 SOCKET_TCP_CONNECT_FAILURE"}));
     EXPECT_EQ(session->getNetOutTenths(), netManager::kPeerClosedTenths);
-    // Reconnecting the same object: the silence stays until bytes arrive.
+    // Reconnecting the same object: the silence stays until bytes arrive; it is a new connection.
+    const uint64_t before = netconn::current();
     session->connect();
     step(2);
     EXPECT_TRUE(session->getIsConnected());
+    EXPECT_EQ(netconn::current(), before + 1);
     EXPECT_EQ(session->getNetOutTenths(), netManager::kPeerClosedTenths + 1);
     server->send(10, kHeart);
     step();
@@ -316,6 +320,23 @@ TEST_F(NetManagerTest, AResetConnectionCountsAsNotConnected) {
     EXPECT_EQ(session->getNetOutTenths(), netManager::kNotConnectedTenths);
     EXPECT_FALSE(session->getIsConnected());
     EXPECT_EQ(events.back(), "@" + std::to_string(steps) + " SOCKET_TCP_CLOSED");
+}
+
+TEST(RequestQueueTest, AnswersGoToTheOldestRequestOfTheirConnection) {
+    RequestFifo q;
+    q.sent(1);
+    q.sent(2);
+    EXPECT_EQ(q.answered(), 1);
+    // The answer to 2 is lost with the connection; 3 and 4 are sent on the next one.
+    netconn::connected();
+    EXPECT_EQ(q.pending(), 0u);
+    q.sent(3);
+    q.sent(4);
+    EXPECT_FALSE(q.anyWaiting([](int r) { return r == 2; }));
+    EXPECT_EQ(q.pending(), 2u);
+    EXPECT_EQ(q.answered(), 3);
+    EXPECT_EQ(q.answered(), 4);
+    EXPECT_EQ(q.answered(), std::nullopt);
 }
 
 TEST(NetGlobal, TheGlobalSessionCanBeReplacedAndReset) {

@@ -19,6 +19,7 @@
 #include "app/ScreenRegistry.h"
 #include "app/scenes/PvpScene.h"
 #include "support/ScreenDoubles.h"
+#include "support/Schema.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
@@ -267,6 +268,37 @@ TEST_F(WheelTaskFixture, RefusedAndPrizeLessAnswersUnlockAndReleaseTheToolbar) {
     ASSERT_TRUE(stepUntil([&] { return popup<WheelRewardLayer>(w) != nullptr; }));
     EXPECT_FALSE(w->locked());
     EXPECT_EQ(items(popup<WheelRewardLayer>(w)->uiWidget), 2u);
+}
+
+TEST_F(WheelTaskFixture, ALostSpinAnswerReleasesTheToolbarWithTheServersDiamonds) {
+    auto* w = openWheel();
+    ASSERT_NE(w, nullptr);
+    wheelAnswer({{"Type", 1}});
+    auto diamondsShown = [&] { return text(running(), "PlayerDiamondFont"); };
+    // The answer never comes; the server's count arrives meanwhile or not at all.
+    for (bool pushed : {false, true}) {
+        SCOPED_TRACE(pushed);
+        roleValues().rmb = 3000;
+        w->wheelSurfButtonCallback(WheelSurfLayer::FIVE);
+        EXPECT_EQ(diamondsShown(), "500");
+        if (pushed)
+            answer(MSG_TYPE::ROLE_INFO_CHG,
+                   support::asServerSends(MSG_TYPE::ROLE_INFO_CHG, {{"BaseInfo", {{"Lvl", 17}, {"RMB", 480}}}}));
+        loop.run(29);
+        EXPECT_TRUE(player->isMenuUpdatePaused());
+        loop.run(2);
+        EXPECT_FALSE(w->locked());
+        EXPECT_FALSE(player->isMenuUpdatePaused());
+        EXPECT_EQ(diamondsShown(), pushed ? "480" : "3000");
+    }
+    // The next spin runs as ever.
+    roleValues().rmb = 3000;
+    w->wheelSurfButtonCallback(WheelSurfLayer::ONE);
+    EXPECT_TRUE(player->isMenuUpdatePaused());
+    answer(MSG_TYPE::TURNTABLE_RSP, support::asServerSends(MSG_TYPE::TURNTABLE_RSP, {{"Type", 3}, {"NextFreeTime", now + 3600}, {"Ids", {4}}}));
+    EXPECT_EQ(w->highlights().size(), 1u);
+    ASSERT_TRUE(stepUntil([&] { return popup<WheelRewardLayer>(w) != nullptr; }));
+    EXPECT_TRUE(player->isMenuUpdatePaused());  // until the result popup releases it
 }
 
 TEST_F(WheelTaskFixture, FiveSpinRunsFiveHighlightsAndTheResultSpinsAgainWithoutAsking) {
