@@ -264,6 +264,7 @@ constexpr const char* kTables = R"json(
   "NO_NOTICE": "暂无公告",
   "OBTAINING": "领取中...",
   "OPEN_CURE_SLOT": "是否花费%d钻石开启一个治疗位？",
+  "ORDER_PENDING": "上一笔订单还在处理中，请稍后再试",
   "OUTTER_COST": "是否花费%d钻石发送世界消息？",
   "PEBBLE_NOT_ENOUGH_DIAMOND_INSTEAD": "水晶不足，是否花费%d钻石代替？",
   "PROMOTION_JOBS": "确定要任命%s为副团长吗？",

@@ -36,10 +36,10 @@ void WebEventData::timeShopBuyReq(int64_t packId, int tag) {
     shopBuyReq(packId);
 }
 
-void WebEventData::holidayShopReq(int64_t packId, int64_t count, int64_t price) {
+bool WebEventData::holidayShopReq(int64_t packId, int64_t count, int64_t price) {
     using namespace GAME_CHARGE_INFO::CHARGE_TYPE;
-    owner_.onPayReq(playerdeps::iosPrices() ? TIME_SHOP_IOS : HOLIDAY, packId, count * price,
-                    msgText("GAME_CHARGE_ITEMNAME", "HOLIDAY"));
+    return owner_.onPayReq(playerdeps::iosPrices() ? TIME_SHOP_IOS : HOLIDAY, packId, count * price,
+                           msgText("GAME_CHARGE_ITEMNAME", "HOLIDAY"));
 }
 
 WebEventData::Route WebEventData::routeOf(const nlohmann::json& answer) {

@@ -31,7 +31,8 @@ public:
     void shopBuyReq(int64_t packId);
     void timeShopBuyReq(int64_t packId, int tag);
     // A phone's pack charge; its outcome comes later as a WEB_EVENT_RSP of sub-code 5 or 8.
-    void holidayShopReq(int64_t packId, int64_t count, int64_t price);
+    // False when the charge order is refused (another one waits).
+    bool holidayShopReq(int64_t packId, int64_t count, int64_t price);
     const nlohmann::json& getWebmsg() const { return curmsg; }
     int giftType() const { return giftType_.value_or(0); }
 

@@ -175,7 +175,8 @@ public:
     void setRoleInfo();
 
     // ---- Charge order ----
-    // Places an order unless one is still waiting for its answer; false when refused.
+    // Places an order unless one is still waiting for its answer; a refused one says so in a toast
+    // and answers false, so that the caller arms nothing for it.
     bool onPayReq(int64_t type, int64_t value, int64_t rmb, const std::string& itemName = "",
                   std::optional<int64_t> productId = std::nullopt);
     void sdkPay(const std::string& transaction, const nlohmann::json& param);

@@ -9,6 +9,7 @@
 #include "app/data/mainPlayerDeps.h"
 #include "app/net/msgManager.h"
 #include "config.h"
+#include "message.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -30,6 +31,7 @@ bool mainPlayer::onPayReq(int64_t type, int64_t value, int64_t rmb, const std::s
     dropStaleOrder();
     if (pendingOrder_) {
         PLOG_WARN("player") << "a charge order is still waiting for its answer; the new one is refused";
+        playerdeps::showMsgTips(MESSAGE_TIPS("ORDER_PENDING"));
         return false;
     }
     const int64_t seq = nextOrderSeq_++;

@@ -77,13 +77,10 @@ void regTaskMgr::regChargeReq(int64_t shopId) { send(CHARGE, 0, shopId); }
 
 void regTaskMgr::onResponse(const nlohmann::json& res) {
     // The sub-code belongs to the answer it names: an unasked answer (the server's push after a
-    // channel payment, or a repeat) must not replay the last request's toast.
-    int opera = opera_;
+    // channel payment, or a repeat) must not replay the last request's toast or rewards. So a pack
+    // paid through the channel floats nothing: only the answer to a charge request confirms one.
+    const int opera = opera_;
     opera_ = 0;
-    if (opera == 0 && chargePending_) {
-        opera = CHARGE;
-        chargePending_ = false;
-    }
     const int64_t succ = plat::jsonInt(res, "Succ");
     if (succ != 0) {
         playerdeps::showErrorTips(succ);

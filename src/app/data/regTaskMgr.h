@@ -33,9 +33,6 @@ public:
     void giftsShopReq(int64_t shopId);
     void halfPriceShopReq(int64_t shopId);
     void regChargeReq(int64_t shopId);
-    // A rebate pack paid through the channel: the server's next unasked answer settles it, so that
-    // answer is published as a charge answer.
-    void markChargePending() { chargePending_ = true; }
 
     // Home layer.
     bool showSevenDay() const;
@@ -90,7 +87,6 @@ private:
 
     int64_t regTime_ = 0;
     int opera_ = 0;
-    bool chargePending_ = false;
     int kind_ = SEVEN;
     std::map<int, std::map<int64_t, List>> giftsInfo_;
     std::map<int64_t, List> halfPriceList_, regChargeList_;

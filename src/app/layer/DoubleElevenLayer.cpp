@@ -450,7 +450,7 @@ void DoubleElevenLayer::confirmBuyPanel() {
         curbuyItem_ = Pending{id, rewardsOf(*pack, 3)};
         web_->shopBuyReq(id);
     } else if (selType_ == REBATE) {
-        curbuyItem_ = Pending{id, rewardsOf(*pack, 3)};
-        web_->holidayShopReq(id, buyNum_, pack->intOr("price"));
+        // A refused order arms nothing: the item pending may be the waiting order's.
+        if (web_->holidayShopReq(id, buyNum_, pack->intOr("price"))) curbuyItem_ = Pending{id, rewardsOf(*pack, 3)};
     }
 }

@@ -492,9 +492,8 @@ void RegActivityLayer::buyPack() {
         m->regChargeReq(curGoodsId);
         return;
     }
-    if (p->onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::REGCHARGE, curGoodsId, buyNum * pack->intOr("price"),
-                    msgText("GAME_CHARGE_ITEMNAME", "REGCHARGE")))
-        m->markChargePending();
+    p->onPayReq(GAME_CHARGE_INFO::CHARGE_TYPE::REGCHARGE, curGoodsId, buyNum * pack->intOr("price"),
+                msgText("GAME_CHARGE_ITEMNAME", "REGCHARGE"));
 }
 
 void RegActivityLayer::refresh(int opera) {

@@ -7,8 +7,11 @@
 #include "app/data/NewMonthCardData.h"
 #include "app/data/db/Dictionaries.h"
 #include "app/data/mainPlayer.h"
+#include "app/data/mainPlayerDeps.h"
+#include "app/data/monthCardData.h"
 #include "app/layer/mall/MallUi.h"
 #include "app/layerManager.h"
+#include "app/net/msgManager.h"
 #include "config.h"
 #include "engine/Director.h"
 #include "framework/ui/Button.h"
@@ -16,6 +19,7 @@
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 #include "message.h"
+#include "platform/Json.h"
 
 namespace {
 NewMonthCardData* manager() {
@@ -91,11 +95,17 @@ fw::ui::Widget* SuperMonthCardLayer::row(int k) const {
 void SuperMonthCardLayer::onEnter() {
     ContentLayer::onEnter();
     if (auto* m = manager())
-        update_ = m->addEventListener(EVENT_CODE::UPDATA_NEW_MONTH_CARD, [this](const nlohmann::json&) { redraw(); });
+        update_ = m->addEventListener(EVENT_CODE::UPDATA_NEW_MONTH_CARD,
+                                      [this](const nlohmann::json& e) { redraw(plat::jsonObject(e, "data")); });
+    // A refusal reaches no redraw: the claim it refused must not float at the next answer.
+    refusal_ = playerdeps::onAnswer(MSG_TYPE::MONTH_CARD_RES, [this](const nlohmann::json& r) {
+        if (plat::jsonInt(r, "Succ") != 0) remember(Claim::None);
+    });
 }
 
 void SuperMonthCardLayer::onExit() {
     update_ = {};
+    refusal_ = {};
     ContentLayer::onExit();
 }
 
@@ -120,7 +130,7 @@ void SuperMonthCardLayer::drawGifts() {
     tapsAdded_ = true;
 }
 
-void SuperMonthCardLayer::redraw() {
+void SuperMonthCardLayer::redraw(const nlohmann::json& answer) {
     drawGifts();
     auto* m = manager();
     const bool valid = m && m->getValidDay() > 0;
@@ -130,7 +140,7 @@ void SuperMonthCardLayer::redraw() {
     buildRows();
     const auto digits = m->getVDay();
     for (int k = 1; k <= 3; ++k) mallui::setText(rewardWidget(("day_" + std::to_string(k)).c_str()), digits[static_cast<size_t>(k - 1)]);
-    floatClaim();
+    if (grants(answer)) floatClaim();
     remember(Claim::None);
 }
 
@@ -185,8 +195,7 @@ void SuperMonthCardLayer::buildRows() {
             onRelease(button, SOUNDS_FX::NORMALBTN, [this] {
                 const int64_t price = dict(105);
                 mallui::confirm(formatText(MESSAGE_TIPS("BUY_NEW_MONTH_CARD_LIMIT"), {price}), [this, price] {
-                    if (auto* mm = manager()) mm->onLimitChargeReq(price);
-                    remember(Claim::Limit);
+                    if (auto* mm = manager(); mm && mm->onLimitChargeReq(price)) remember(Claim::Limit, mm->getNewChargeCnt());
                 });
             });
         } else {
@@ -201,6 +210,22 @@ void SuperMonthCardLayer::buildRows() {
         mallui::show(button, !done);
         mallui::show(already, done);
     }
+}
+
+// A claim is granted by the answer to its own request; a package paid through the channel, by the
+// first answer that counts more packages bought than before it.
+bool SuperMonthCardLayer::grants(const nlohmann::json& answer) const {
+    const int64_t type = plat::jsonInt(answer, "MsgType");
+    switch (claim_) {
+        case Claim::None: return false;
+        case Claim::Daily: return type == monthCardData::DAILYREWARD;
+        case Claim::Diamonds: return type == monthCardData::NEWREWARD;
+        case Claim::Limit: {
+            const auto* m = manager();
+            return type == monthCardData::DAILYLIMITCHARGE || (m && m->getNewChargeCnt() > claimAmount_);
+        }
+    }
+    return false;
 }
 
 void SuperMonthCardLayer::floatClaim() {

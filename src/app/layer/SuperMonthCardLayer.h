@@ -2,7 +2,7 @@
 // The super value card screen: a buy page while the card is not valid, a reward page with three
 // rows (daily gifts, the daily limited package, the accumulated diamonds) while it is. Nothing is
 // drawn before the first card answer; each answer redraws all, and a claim made here floats its
-// rewards at the redraw that follows it.
+// rewards at the redraw of the answer that grants it. A refused answer forgets the claim.
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -34,7 +34,8 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    void redraw();
+    // Redraws from the manager after the successful answer `answer`.
+    void redraw(const nlohmann::json& answer);
     Claim rememberedClaim() const { return claim_; }
     fw::ui::Widget* buyWidget(const char* name) const;
     fw::ui::Widget* rewardWidget(const char* name) const;
@@ -47,7 +48,9 @@ public:
 private:
     void drawGifts();
     void buildRows();
+    bool grants(const nlohmann::json& answer) const;
     void floatClaim();
+    // `amount`: the diamonds claimed, or for a package the packages bought before it.
     void remember(Claim c, int64_t amount = 0) {
         claim_ = c;
         claimAmount_ = amount;
@@ -58,5 +61,5 @@ private:
     int64_t claimAmount_ = 0;
     bool tapsAdded_ = false;
     eng::Ptr<fw::ui::Widget> rowModel_;
-    fw::Subscription update_;
+    fw::Subscription update_, refusal_;
 };

@@ -14,6 +14,8 @@
 #include "engine/Sprite.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
+#include "support/FakeHost.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 using namespace MSG_TYPE;
@@ -201,8 +203,10 @@ TEST_F(FundScreens, GrowthFundConfirmedPurchase) {
 namespace {
 struct WebEventScreen : FundScreens {
     int64_t svr = db::timeCycle("2018-08-01 12:00:00").value();
+    std::vector<std::string> msgTips;
     void SetUp() override {
         FundScreens::SetUp();
+        playerdeps::backend().showMsgTips = [this](const std::string& t) { msgTips.push_back(t); };
         player->getDoubleElevenMgr()->now = [this] { return svr; };
     }
     DoubleElevenLayer* openEvent() { return open<DoubleElevenLayer>(&MyApp::enterDoubleElevenLayer); }
@@ -274,6 +278,21 @@ TEST_F(WebEventScreen, RebateTasksBeforePacksAndTheSoldOutPack) {
     tap(fw::ui::seekWidget(l->widget("buyVerify"), "buyBtn"));
     ASSERT_EQ(sentOf(WEB_EVENT_REQ).size(), 1u);  // the desktop build buys directly
     EXPECT_EQ(sentOf(WEB_EVENT_REQ)[0], (json{{"MsgType", 5}, {"ID", 2}}));
+    answer(WEB_EVENT_RSP, support::asServerSends(WEB_EVENT_RSP, {{"Succ", 0}, {"MsgType", 5}, {"ID", 2}}));
+    EXPECT_EQ(tips(), 3);
+    loop.run(20);  // the tips have risen and gone
+
+    // A phone with another charge order waiting: the pack's order is refused at once with a
+    // toast and arms nothing, so the pack's outcome that follows floats nothing here.
+    support::FakeHost::Installed phone(plat::HostPlatform::Android);
+    ASSERT_TRUE(player->onPayReq(1, 3, 50, "钻石"));
+    sent.clear();
+    tap(fw::ui::seekWidget(l->giftList()->getItem(1), "rechargeBtn"));
+    tap(fw::ui::seekWidget(l->widget("buyVerify"), "buyBtn"));
+    EXPECT_TRUE(sentOf(CHARGE_ORDER_REQ).empty());
+    EXPECT_EQ(msgTips, std::vector<std::string>{MESSAGE_TIPS("ORDER_PENDING")});
+    answer(WEB_EVENT_RSP, support::asServerSends(WEB_EVENT_RSP, {{"Succ", 0}, {"MsgType", 5}, {"ID", 2}}));
+    EXPECT_EQ(tips(), 0);
 }
 
 TEST_F(WebEventScreen, DailyRowsAndTipsOnlyForTheirAnswer) {

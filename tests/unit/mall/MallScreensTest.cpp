@@ -2,6 +2,7 @@
 // lists, the buy panel's paths per platform, the VIP block, the card screens' states and claims.
 #include "../home/HomeTestSupport.h"
 #include "app/data/NewMonthCardData.h"
+#include "app/data/db/TimeWindow.h"
 #include "app/data/monthCardData.h"
 #include "app/data/shopData.h"
 #include "app/layer/ConfirmBoxLayer.h"
@@ -15,6 +16,7 @@
 #include "framework/ui/PageView.h"
 #include "framework/ui/Text.h"
 #include "support/FakeHost.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 using namespace MSG_TYPE;
@@ -22,8 +24,10 @@ using namespace MSG_TYPE;
 namespace {
 
 struct MallScreens : hometest::HomeFixture {
+    std::vector<std::string> tips;
     void SetUp() override {
         HomeFixture::SetUp();
+        playerdeps::backend().showMsgTips = [this](const std::string& t) { tips.push_back(t); };
         installMallSubsystem();
         home();
     }
@@ -35,6 +39,12 @@ struct MallScreens : hometest::HomeFixture {
     }
     void role(json base) { answer(ROLE_INFO_CHG, {{"BaseInfo", std::move(base)}}); }
     void card(int type, json info) { answer(MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", type}, {"info", std::move(info)}}); }
+    void serve(int id, const json& body) { answer(id, support::asServerSends(id, body)); }
+    int rewardTips() {
+        int n = 0;
+        for (const auto& c : running()->getChildren()) n += c->getName() == "rewardTip";
+        return n;
+    }
     void confirmBox() {
         ASSERT_TRUE(home()->confirmBox->isShown());
         tap(home()->confirmBox->confirmButton());
@@ -219,28 +229,123 @@ TEST_F(MallScreens, SuperCardPagesRowsAndClaims) {
     EXPECT_TRUE(fw::ui::seekWidget(screen->row(1), "Button")->isVisible());
     EXPECT_EQ(text(screen->row(1), "header_label"), "购买后立即获得大量钻石");
 
-    // A claim of two diamonds floats one tip with that amount at the next redraw.
-    card(1, {{"NewExpireTime", now + 86400 * 12}, {"NewRmbVaild", 2}, {"NewChargeCnt", 1}});
+    // A claim of two diamonds floats one tip with that amount, at its own answer only: a refused
+    // claim is forgotten, and another answer is not the claim's.
+    const json info{{"NewExpireTime", now + 86400 * 12}, {"NewRmbVaild", 2}, {"NewChargeCnt", 1}};
+    card(1, info);
     EXPECT_EQ(text(screen->rewardPage, "day_2"), "1");
-    sent.clear();
-    tap(fw::ui::seekWidget(screen->row(3), "Button"));
-    EXPECT_EQ(screen->rememberedClaim(), SuperMonthCardLayer::Claim::Diamonds);
-    ASSERT_EQ(sentOf(MONTH_CARD_REQ).size(), 1u);
-    EXPECT_EQ(sentOf(MONTH_CARD_REQ)[0]["MsgType"], 5);
-    auto* scene = eng::director().getRunningScene();
-    const auto before = scene->getChildren().size();
-    answer(MONTH_CARD_RES, {{"Succ", 9}, {"MsgType", 5}});  // a failure: the claim waits
-    EXPECT_EQ(screen->rememberedClaim(), SuperMonthCardLayer::Claim::Diamonds);
-    card(5, {{"NewExpireTime", now + 86400 * 12}, {"NewChargeCnt", 1}});
-    EXPECT_EQ(scene->getChildren().size(), before + 1);
+    auto claimDiamonds = [&] {
+        sent.clear();
+        tap(fw::ui::seekWidget(screen->row(3), "Button"));
+        EXPECT_EQ(screen->rememberedClaim(), SuperMonthCardLayer::Claim::Diamonds);
+        ASSERT_EQ(sentOf(MONTH_CARD_REQ).size(), 1u);
+        EXPECT_EQ(sentOf(MONTH_CARD_REQ)[0]["MsgType"], 5);
+    };
+    claimDiamonds();
+    serve(MONTH_CARD_RES, {{"Succ", 9}, {"MsgType", 5}});
     EXPECT_EQ(screen->rememberedClaim(), SuperMonthCardLayer::Claim::None);
+    serve(MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", 5}, {"info", info}});
+    EXPECT_EQ(rewardTips(), 0);
+    claimDiamonds();
+    serve(MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", 1}, {"info", info}});
+    EXPECT_EQ(rewardTips(), 0);
+    EXPECT_EQ(screen->rememberedClaim(), SuperMonthCardLayer::Claim::None);
+    claimDiamonds();
+    serve(MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", 5}, {"info", info}});
+    EXPECT_EQ(rewardTips(), 1);
+    EXPECT_EQ(screen->rememberedClaim(), SuperMonthCardLayer::Claim::None);
+    loop.run(20);  // the tips have risen and gone
 
     // The limited package asks first; on the desktop build it is the card's own request.
-    sent.clear();
-    tap(fw::ui::seekWidget(screen->row(2), "Button"));
-    EXPECT_TRUE(sent.empty());
-    confirmBox();
+    auto buyLimit = [&] {
+        sent.clear();
+        tap(fw::ui::seekWidget(screen->row(2), "Button"));
+        EXPECT_TRUE(sent.empty());
+        confirmBox();
+    };
+    buyLimit();
     ASSERT_EQ(sentOf(MONTH_CARD_REQ).size(), 1u);
     EXPECT_EQ(sentOf(MONTH_CARD_REQ)[0]["MsgType"], 7);
     EXPECT_EQ(screen->rememberedClaim(), SuperMonthCardLayer::Claim::Limit);
+    json bought = info;
+    bought["NewChargeCnt"] = 2;
+    serve(MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", 7}, {"info", bought}});
+    EXPECT_EQ(rewardTips(), 3);
+    loop.run(20);  // the tips have risen and gone
+
+    // A phone pays through a charge order. With another order waiting it is refused at once:
+    // a toast, no order, nothing remembered, nothing floated.
+    support::FakeHost::Installed phone(plat::HostPlatform::Android);
+    ASSERT_TRUE(player->onPayReq(1, 3, 50, "钻石"));
+    buyLimit();
+    EXPECT_TRUE(sentOf(CHARGE_ORDER_REQ).empty());
+    EXPECT_EQ(tips, std::vector<std::string>{MESSAGE_TIPS("ORDER_PENDING")});
+    EXPECT_EQ(screen->rememberedClaim(), SuperMonthCardLayer::Claim::None);
+    serve(MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", 1}, {"info", bought}});
+    EXPECT_EQ(rewardTips(), 0);
+    // The order goes once the slot is free. A payment abandoned on the phone floats nothing at
+    // the next answer; the one the server counts floats the package.
+    serve(CHARGE_ORDER_RSP, {{"Succ", 12}});
+    json counted = bought;
+    counted["NewChargeCnt"] = 3;
+    const std::pair<json, int> payments[] = {{bought, 0}, {counted, 3}};
+    for (const auto& [settled, floated] : payments) {
+        buyLimit();
+        ASSERT_EQ(sentOf(CHARGE_ORDER_REQ).size(), 1u);
+        EXPECT_EQ(sentOf(CHARGE_ORDER_REQ)[0]["Type"], GAME_CHARGE_INFO::CHARGE_TYPE::NMC_DAILY_SHOP);
+        EXPECT_TRUE(sentOf(MONTH_CARD_REQ).empty());
+        EXPECT_EQ(screen->rememberedClaim(), SuperMonthCardLayer::Claim::Limit);
+        serve(CHARGE_ORDER_RSP, {{"Succ", 0}, {"Transaction", "T1"}});
+        serve(MONTH_CARD_RES, {{"Succ", 0}, {"MsgType", 1}, {"info", settled}});
+        EXPECT_EQ(rewardTips(), floated);
+        loop.run(20);  // the tips have risen and gone
+    }
+}
+
+// A phone's buy buttons while another charge order waits: each says so at once and sends no
+// order; a pack's rewards float only at the charge outcome of the pack whose order went out.
+TEST_F(MallScreens, ARefusedOrderSaysSoAndAPackFloatsAtItsOwnOutcome) {
+    support::FakeHost::Installed phone(plat::HostPlatform::Android);
+    now = db::timeCycle("2019-01-01 12:00:00").value();  // the mall's packs 156 and 157 on sale
+    auto* mall = open<mallLayer>(&MyApp::enterMallLayer);
+    ASSERT_NE(mall, nullptr);
+    mall->pressTab(mallLayer::VALUABLE);
+    ASSERT_EQ(mall->goodsList()->getItems().size(), 2u);
+    auto buy = [&](size_t item) {
+        sent.clear();
+        tap(fw::ui::seekWidget(mall->goodsList()->getItem(item), "buyBtn"));
+        tap(mall->panelWidget("buyBtn"));
+    };
+    buy(0);
+    ASSERT_EQ(sentOf(CHARGE_ORDER_REQ).size(), 1u);
+    EXPECT_EQ(sentOf(CHARGE_ORDER_REQ)[0]["Value"], 156);
+    EXPECT_TRUE(tips.empty());
+    buy(1);
+    EXPECT_TRUE(sentOf(CHARGE_ORDER_REQ).empty());
+    EXPECT_EQ(tips, std::vector<std::string>{MESSAGE_TIPS("ORDER_PENDING")});
+
+    // 157 was refused: its outcome is not this screen's purchase; nor is the query's answer.
+    for (const json& other : {json{{"Succ", 0}, {"MsgType", 5}, {"ID", 157}}, json{{"Succ", 0}, {"MsgType", 1}}}) {
+        serve(WEB_EVENT_RSP, other);
+        EXPECT_EQ(rewardTips(), 0) << other.dump();
+    }
+    serve(WEB_EVENT_RSP, {{"Succ", 0}, {"MsgType", 5}, {"ID", 156}, {"Infos", {{{"ID", 156}, {"Type", 5}, {"self_bought", 1}}}}});
+    EXPECT_EQ(rewardTips(), 2);  // 156's two rewards
+    loop.run(20);  // the tips have risen and gone
+    serve(WEB_EVENT_RSP, {{"Succ", 0}, {"MsgType", 5}, {"ID", 156}});  // a repeat: floated once
+    EXPECT_EQ(rewardTips(), 0);
+
+    // The voucher and the month card, with the order still waiting.
+    mall->pressTab(shopData::VOUCHER);
+    buy(0);
+    EXPECT_TRUE(sentOf(CHARGE_ORDER_REQ).empty());
+    app().enterMonthCardLayer();
+    loop.run(20);  // the mall's leave animation first
+    auto* card = dynamic_cast<monthCardLayer*>(home()->outLayer());
+    ASSERT_NE(card, nullptr);
+    sent.clear();
+    tap(card->widget("BuyBtn"));
+    confirmBox();
+    EXPECT_TRUE(sentOf(CHARGE_ORDER_REQ).empty());
+    EXPECT_EQ(tips, std::vector<std::string>(3, MESSAGE_TIPS("ORDER_PENDING")));
 }

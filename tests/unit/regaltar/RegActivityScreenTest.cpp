@@ -11,6 +11,7 @@
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 #include "support/FakeHost.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 using namespace MSG_TYPE;
@@ -21,8 +22,10 @@ constexpr int64_t D = regTaskMgr::kDaySeconds;
 
 struct RegScreens : hometest::HomeFixture {
     support::FakeHost::Installed desktop{plat::HostPlatform::Windows};
+    std::vector<std::string> tips;
     void SetUp() override {
         HomeFixture::SetUp();
+        playerdeps::backend().showMsgTips = [this](const std::string& t) { tips.push_back(t); };
         installRegActivitySubsystem();
         home();
     }
@@ -212,24 +215,36 @@ TEST_F(RegScreens, MonthCelebrationPacksOnTheDesktopAndOnPhones) {
     state(37, {{"charge_infos", json::array({{{"Id", 508}, {"self_bought", 1}}})}});
     EXPECT_EQ(rewardTips(), 3);
 
-    // A phone: the charge order carries the price; the server's later unasked answer floats the
-    // rewards.
+    // A phone: the charge order carries the price. A second press while it waits is refused at
+    // once, with a toast. The server refuses the order; its next unasked answer floats nothing,
+    // nor does any later one: only the answer to a charge request confirms a pack.
     {
         support::FakeHost::Installed phone(plat::HostPlatform::Android);
         loop.run(30);
+        ASSERT_EQ(rewardTips(), 0);
         sent.clear();
-        list->jumpToBottom();
-        tap(fw::ui::seekWidget(list->getItem(3), "ChargeBtn"));
-        tap(fw::ui::seekWidget(s->widget("buyVerify"), "buyBtn"));
+        auto buy = [&] {
+            list->jumpToBottom();
+            tap(fw::ui::seekWidget(list->getItem(3), "ChargeBtn"));
+            tap(fw::ui::seekWidget(s->widget("buyVerify"), "buyBtn"));
+        };
+        buy();
         ASSERT_EQ(sentOf(CHARGE_ORDER_REQ).size(), 1u);
         EXPECT_EQ(sentOf(CHARGE_ORDER_REQ)[0]["Rmb"], 648);
         EXPECT_EQ(sentOf(CHARGE_ORDER_REQ)[0]["Type"], 5);
         EXPECT_EQ(sentOf(CHARGE_ORDER_REQ)[0]["Value"], 508);
         EXPECT_TRUE(sentOf(REG_TASK_REQ).empty());
-        state(37, {{"charge_infos", json::array({{{"Id", 508}, {"self_bought", 2}}})}});
-        EXPECT_EQ(rewardTips(), 3);
-        state(37);
-        loop.run(30);
+        EXPECT_TRUE(tips.empty());
+        buy();
+        EXPECT_EQ(sentOf(CHARGE_ORDER_REQ).size(), 1u);
+        EXPECT_EQ(tips, std::vector<std::string>{MESSAGE_TIPS("ORDER_PENDING")});
+        answer(CHARGE_ORDER_RSP, support::asServerSends(CHARGE_ORDER_RSP, {{"Succ", 12}}));
+        const json settled{{"Succ", 0}, {"Day", now - 36 * D - 3600}, {"charge_infos", json::array({{{"Id", 508}, {"self_bought", 1}}})}};
+        answer(REG_TASK_RSP, support::asServerSends(REG_TASK_RSP, settled));
+        EXPECT_EQ(rewardTips(), 0);
+        buy();  // the slot is free again; the server's settlement of a paid order floats nothing
+        EXPECT_EQ(sentOf(CHARGE_ORDER_REQ).size(), 2u);
+        answer(REG_TASK_RSP, support::asServerSends(REG_TASK_RSP, settled));
         EXPECT_EQ(rewardTips(), 0);
     }
 }

@@ -143,12 +143,10 @@ TEST(RegTaskModel, OperaBelongsToTheAnswerOfItsRequest) {
     w.reg().halfPriceShopReq(3);
     w.answer(MSG_TYPE::REG_TASK_RSP, {{"Succ", 4}});  // refused: its sub-code is spent too
     w.state(D);
-    w.reg().markChargePending();  // a rebate pack paid through the channel
-    w.reg().giftsInfoReq();
-    w.state(D);  // the query's answer
-    w.state(D);  // the server's settlement of the payment
-    w.state(D);
-    EXPECT_EQ(operas, (std::vector<int>{1, 2, 0, 0, 1, 5, 0}));
+    w.reg().regChargeReq(501);
+    w.state(D);  // the charge's answer
+    w.state(D);  // unasked, as after a pack paid through the channel: not a charge answer
+    EXPECT_EQ(operas, (std::vector<int>{1, 2, 0, 0, 5, 0}));
 }
 
 TEST(RegTaskModel, HintsAndDots) {

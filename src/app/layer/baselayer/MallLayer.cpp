@@ -231,10 +231,7 @@ fw::ui::Widget* mallLayer::addPackItem(const db::Row& pack) {
     const bool open = shop_ && shop_->getShowTime(pack) && left > 0;
     enable(buy, open);
     if (open)
-        onRelease(buy, nullptr, [this, &pack, id] {
-            curbuyItem_ = &pack;
-            openBuyPanel(VALUABLE, id);
-        });
+        onRelease(buy, nullptr, [this, id] { openBuyPanel(VALUABLE, id); });
     list_->pushBackCustomItem(item.get());
     return item.get();
 }
@@ -295,8 +292,16 @@ void mallLayer::pressBuy() {
         case VALUABLE: {
             const db::Row* pack = shop_->getShopInfo(shopData::STUFF, id);
             if (!pack) return;
-            if (onPhone()) shop_->holidayShopReq(id, buyNum_, pack->intOr("price"));
-            else if (auto* web = p->getWebEventData()) web->timeShopBuyReq(id, kMallTag);
+            // The pack is remembered once its purchase is sent: a refused order arms nothing, and
+            // the pack remembered may be the waiting order's.
+            if (onPhone()) {
+                if (!shop_->holidayShopReq(id, buyNum_, pack->intOr("price"))) return;
+            } else if (auto* web = p->getWebEventData()) {
+                web->timeShopBuyReq(id, kMallTag);
+            } else {
+                return;
+            }
+            curbuyItem_ = pack;
             return;
         }
         default: return;
@@ -318,11 +323,17 @@ void mallLayer::onHolidayGift(const nlohmann::json& answer) {
     if (plat::jsonInt(answer, "Succ") == 0) {
         for (const auto& info : plat::jsonArray(answer, "Infos"))
             if (info.is_object()) curInfos_[plat::jsonInt(info, "ID")] = info;
-        if (curbuyItem_)
+        // Only the charge outcome of the pack pressed here floats it: another pack's outcome, or a
+        // query's answer, is not this purchase.
+        const int64_t type = plat::jsonInt(answer, "MsgType");
+        const bool charged = type == WEB_EVENT_REQ_TYPE::CHARGE || type == WEB_EVENT_REQ_TYPE::CHARGE_IOS;
+        if (curbuyItem_ && charged && plat::jsonInt(answer, "ID") == curbuyItem_->intOr("id")) {
             for (int k = 1; k <= 3; ++k) {
                 const auto r = db::rewardSlot(*curbuyItem_, db::kRewardTriples, k);
                 if (r && r->rewardNum != 0) Common::showReward(*r, (k - 1) * kRewardStep);
             }
+            curbuyItem_ = nullptr;
+        }
         buildList();
     } else {
         growthui::toast(MESSAGE_TIPS("SHOPITEM_FAIL"));

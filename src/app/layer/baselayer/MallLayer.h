@@ -81,6 +81,7 @@ private:
     int curType_ = shopData::VOUCHER;
     int buyType_ = shopData::VOUCHER;
     int64_t curGoodsId_ = 0, buyNum_ = 1;
+    // The pack whose purchase was sent last: its charge outcome floats its rewards.
     const db::Row* curbuyItem_ = nullptr;
     std::map<int64_t, nlohmann::json> curInfos_;
     std::vector<const db::Row*> vipInfoList_;
