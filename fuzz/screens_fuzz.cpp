@@ -1,17 +1,20 @@
 // The managers and screens under hostile and repeated server answers. The process logs in once
 // through the end-to-end world (the in-process login, card, campaign and fight services on
 // loopback, the test role), recording every answer the services send while it opens each screen
-// of kScreens once. Then each input, from a fresh home scene, is a program of steps: push a
-// message of a server-to-client id (a recorded answer of that id or the schema's empty record,
-// mutated field by field: extreme, zero and negative numbers, odd strings, lists emptied, cut,
-// repeated and grown), push the last message again, open a screen, tap a touchable node, press
-// back, let time pass. Nothing may crash, whatever arrives.
+// of screenOpeners() once. Then each input, from a fresh home scene (or the one the input before
+// left untouched), is a program of steps: push a message of a server-to-client id (a recorded
+// answer of that id or the schema's empty record, mutated field by field: extreme, zero and
+// negative numbers, odd strings, lists emptied, cut, repeated and grown), push the last message
+// again, open a screen, tap a touchable node, press back, let time pass. Nothing may crash,
+// whatever arrives.
 //
-// A new feature joins with its screens in kScreens; its messages are in the schema and MSG_TYPE
-// already, and every id there that is not a request is pushed. The world is built afresh every
-// kInputsPerWorld inputs (and when a program left the home unreachable), so the server's state
-// and the recorded requests stay bounded; a finding that needs earlier inputs shows its stack in
-// the run's log.
+// A new feature joins with its screens in screenOpeners(), named by the screen tour's groups it
+// reaches (a tour group no opener names stops the target); its messages are in the schema and
+// MSG_TYPE already, and every id there that is not a request is pushed. Every subsystem the game
+// installs is installed, every test-server service routed. The world is built afresh every
+// kInputsPerWorld inputs (and when a program lost the login), so the server's state and the
+// recorded requests stay bounded; a finding that needs earlier inputs shows its stack in the
+// run's log.
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +22,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -29,7 +34,9 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "GameMain.h"
 #include "LoginWorld.h"
+#include "app/AppConfig.h"
 #include "app/MyApp.h"
 #include "app/ScreenRegistry.h"
 #include "app/layer/CDKeyLayer.h"
@@ -50,10 +57,15 @@
 #include "support/ScreenDoubles.h"
 #include "app/net/netManager.h"
 #include "app/layer/explore/VentureLayer.h"
+#include "app/data/legionMgr.h"
+#include "app/data/mainPlayer.h"
 #include "app/scenes/ActivityScene.h"
+#include "app/scenes/BattleAmongScene.h"
+#include "app/scenes/GiftScene.h"
 #include "app/scenes/CardBookScene.h"
 #include "app/scenes/ExploreScene.h"
 #include "app/scenes/LegionScene.h"
+#include "app/scenes/LoginScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/ForgeScene.h"
 #include "app/scenes/ManorScene.h"
@@ -66,6 +78,7 @@
 #include "framework/ui/ListView.h"
 #include "framework/ui/Widget.h"
 #include "platform/Codec.h"
+#include "platform/Http.h"
 #include "platform/ProtoCodec.h"
 #include "support/Schema.h"
 
@@ -122,30 +135,108 @@ std::string hostileCommentAnswer(Choices& c) {
     return plat::base64Encode(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-// Every screen a program can open from the home, with the steps that open it. A new screen is
-// one entry here.
+// Game time in frames of a quarter second, a second in a long wait: an answer lands on the frame
+// after its request, and timers and actions catch up within a longer frame, so a program's
+// seconds of play cost a few frames each rather than ten.
+void pass(e2e::LoginWorld& w, double seconds) {
+    const double frame = seconds > 2 ? 1.0 : 0.25;
+    for (double left = seconds; left > 1e-6; left -= frame) {
+        plat::pollHttp();
+        w.step(std::min(frame, left));
+    }
+}
+
+// Taps the widgets of these names in turn, each looked up in the running scene after the tap
+// before it has landed; ends at the first one not there.
+void tapThrough(e2e::LoginWorld& w, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        auto* n = fw::ui::seekWidget(eng::director().getRunningScene(), name);
+        if (!n) return;
+        w.tap(n);
+        pass(w, 0.5);
+    }
+}
+
+// Every screen a program can open from the home, with the steps that open it, and the screen
+// tour's groups (tools/tour/game) whose screens it reaches: every group of the tour past the login
+// must be named by one. A new screen is one entry here.
 struct ScreenOpener {
     const char* name;
     std::function<void(e2e::LoginWorld&, Choices&)> open;
+    std::vector<const char*> tourGroups = {};
 };
 const std::vector<ScreenOpener>& screenOpeners() {
     static const std::vector<ScreenOpener> all = {
-        {"team", [](auto&, auto&) { app().enterTeamLayer(); }},
-        {"growth", [](auto&, auto&) { app().enterStrenLayer(); }},
-        {"cure", [](auto&, auto&) { app().enterCureLayer(); }},
-        {"card score shop", [](auto&, auto&) { app().enterCardScoreLayer(); }},
-        {"section chooser", [](auto&, auto&) { app().enterNorBattleLayer(); }},
-        {"daily battles", [](auto&, auto&) { app().enterNaIncidentLayer(); }},
-        {"invasion", [](auto&, auto&) { app().enterNaInvasionLayer(); }},
-        {"card book", [](auto&, auto&) { app().enterCardBookScene(); }},
-        {"recruit", [](auto&, auto&) { app().enterRecruitCardScene(); }},
-        {"mall", [](auto&, auto&) { app().enterMallLayer(); }},
-        {"month card", [](auto&, auto&) { app().enterMonthCardLayer(); }},
-        {"super card", [](auto&, auto&) { app().enterSuperMonthCardLayer(); }},
-        {"growth fund", [](auto&, auto&) { app().enterFundLayer(); }},
-        {"month fund", [](auto&, auto&) { app().enterMonthFundLayer(); }},
-        {"web event", [](auto&, auto&) { app().enterDoubleElevenLayer(); }},
-        {"mailbox", [](auto&, auto&) { app().enterMailLayer(); }},
+        {"home panels",
+         [](e2e::LoginWorld& w, Choices& c) {
+             // The fight and daily panels, the settings (behind the head's mask) and the notice.
+             static const char* const buttons[] = {"Button_Fight", "Button_Daily", "Mask", "Button_GameNotice"};
+             tapThrough(w, {buttons[c.pick(std::size(buttons))]});
+         },
+         {"20-home"}},
+        {"team tabs",
+         [](e2e::LoginWorld& w, Choices& c) {
+             static const char* const tabs[] = {"CheckBox_Team", "CheckBox_Detail", "CheckBox_Arm"};
+             tapThrough(w, {"CheckBox_Team", tabs[c.pick(std::size(tabs))]});
+         },
+         {"20-home", "50-cards", "50-arms"}},
+        {"growth tabs",
+         [](e2e::LoginWorld& w, Choices& c) {
+             // Some tabs sit behind the bar's arrow.
+             static const char* const tabs[] = {"CheckBox_Stren", "CheckBox_Train", "CheckBox_Break", "CheckBox_Stunt",
+                                                "CheckBox_Cure", "CheckBox_StrenChg", "CheckBox_Weapon"};
+             const size_t k = c.pick(std::size(tabs));
+             if (k < 5) tapThrough(w, {"CheckBox_Stren", tabs[k]});
+             else tapThrough(w, {"CheckBox_Stren", "yjiantou", tabs[k]});
+         },
+         {"45-evolve", "50-growth", "55-stunt-cure", "55-weapon"}},
+        {"gift centre", [](auto&, Choices& c) { app().enterGiftScene(static_cast<int>(c.pick(giftScene::kTabs))); }, {"60-gift"}},
+        {"sign-in", [](auto&, auto&) { app().enterSignInLayer(); }, {"60-gift"}},
+        {"legion",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterLegionScene();
+             pass(w, 1.0);
+             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             if (!legion) return;
+             switch (c.pick(4)) {
+                 case 0: legion->showEnlistLayer(); break;
+                 case 1: legion->showHallLayer(); break;
+                 case 2: tapThrough(w, {"boardRoomBtn", c.pick(2) ? "member_Btn" : "chat_Btn"}); break;
+                 default: break;
+             }
+         },
+         {"60-legion"}},
+        {"wheel war",
+         [](e2e::LoginWorld& w, Choices& c) {
+             app().enterScene(APP_ENTER_SCENE_NAME[0]);
+             pass(w, 1.5);
+             auto* war = dynamic_cast<BattleAmongScene*>(app().rootScene());
+             if (!war) return;
+             const int state = 1 + static_cast<int>(c.pick(5));
+             if (state != BattleAmongScene::MAIN) {
+                 war->onChildCommand(state);
+             } else if (c.pick(2)) {  // a team's card picker
+                 auto* team = fw::ui::seekWidget(war, "ButtonMainTeam" + std::to_string(1 + c.pick(3)));
+                 if (auto* add = team ? fw::ui::seekWidget(team, "ButtonAdd") : nullptr) w.tap(add);
+             }
+         },
+         {"60-wheel-war"}},
+        {"team", [](auto&, auto&) { app().enterTeamLayer(); }, {"20-home"}},
+        {"growth", [](auto&, auto&) { app().enterStrenLayer(); }, {"50-growth"}},
+        {"cure", [](auto&, auto&) { app().enterCureLayer(); }, {"55-stunt-cure"}},
+        {"card score shop", [](auto&, auto&) { app().enterCardScoreLayer(); }, {"50-recruit"}},
+        {"section chooser", [](auto&, auto&) { app().enterNorBattleLayer(); }, {"30-campaign"}},
+        {"daily battles", [](auto&, auto&) { app().enterNaIncidentLayer(); }, {"30-campaign"}},
+        {"invasion", [](auto&, auto&) { app().enterNaInvasionLayer(); }, {"30-campaign"}},
+        {"card book", [](auto&, auto&) { app().enterCardBookScene(); }, {"50-cards"}},
+        {"recruit", [](auto&, auto&) { app().enterRecruitCardScene(); }, {"50-recruit", "65-social"}},
+        {"mall", [](auto&, auto&) { app().enterMallLayer(); }, {"60-mall"}},
+        {"month card", [](auto&, auto&) { app().enterMonthCardLayer(); }, {"60-mall"}},
+        {"super card", [](auto&, auto&) { app().enterSuperMonthCardLayer(); }, {"60-mall"}},
+        {"growth fund", [](auto&, auto&) { app().enterFundLayer(); }, {"70-funds"}},
+        {"month fund", [](auto&, auto&) { app().enterMonthFundLayer(); }, {"70-funds"}},
+        {"web event", [](auto&, auto&) { app().enterDoubleElevenLayer(); }, {"70-funds"}},
+        {"mailbox", [](auto&, auto&) { app().enterMailLayer(); }, {"65-social"}},
         {"world chat", [](auto&, auto&) { openDebugChat(); }},
         {"gift code",
          [](e2e::LoginWorld& w, Choices& c) {
@@ -158,34 +249,38 @@ const std::vector<ScreenOpener>& screenOpeners() {
              auto box = CDKeyLayer::create();
              scene->addChild(box, 150);
              box->sendCDKey(c.byte() % 2 ? "GIFT2019" : "");
-         }},
+         },
+         {"22-giftcode"}},
         {"activity page", [](auto&, auto&) { app().enterActivityScene(); }},
-        {"registration activities", [](auto&, Choices& c) { app().enterRegActivityLayer(1 + static_cast<int>(c.pick(3))); }},
+        {"registration activities", [](auto&, Choices& c) { app().enterRegActivityLayer(1 + static_cast<int>(c.pick(3))); },
+         {"62-regaltar"}},
         {"altar board", [](auto&, auto&) { app().enterDimensionAltarLayer(); }},
         {"altar ranking", [](auto&, auto&) { app().enterDimensionAltarRankLayer(); }},
-        {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); }},
+        {"stage map", [](auto&, Choices& c) { app().pushLevelSelScene(1, c.byte() % 2 ? 11 : 12, 1 + c.pick(4), 0); },
+         {"35-stagemap"}},
         {"comments and barrage",
          [](e2e::LoginWorld& w, Choices& c) {
              w.web->on(testserver::CommentService::kPath, 200, hostileCommentAnswer(c));
              app().pushLevelSelScene(1, 11, 1, 0);
-             w.run(1.0);
+             pass(w, 1.0);
              auto* map = eng::director().getRunningScene();
              auto panel = eng::make<commentLayer>(2, 11);
              map->addChild(panel.get(), 50);
              panel->showCommentLayer();
-             w.run(0.5);
+             pass(w, 0.5);
              w.web->on(testserver::CommentService::kPath, 200, hostileCommentAnswer(c));
              panel->onTextReturned("评论");
              panel->sendComment();
              if (auto* row = panel->list() ? panel->list()->getItem(c.pick(3)) : nullptr)
                  if (auto* like = fw::ui::seekWidget(row, "DoZanBtn")) w.tap(like);
-             w.run(0.5);
+             pass(w, 0.5);
              if (c.pick(2)) panel->removeFromParent();  // leaving with answers in flight
-         }},
+         },
+         {"66-comments"}},
         {"arena",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterPvpScene();
-             w.run(1.0);
+             pass(w, 1.0);
              auto* arena = dynamic_cast<PvpScene*>(app().rootScene());
              if (!arena) return;
              switch (c.pick(4)) {
@@ -194,33 +289,36 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  case 3: arena->showGloryStoreLayer(); break;
                  default: break;
              }
-         }},
+         },
+         {"60-arena"}},
         {"explore",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterExploreScene();
-             w.run(1.0);
+             pass(w, 1.0);
              auto* scene = dynamic_cast<exploreScene*>(app().rootScene());
              if (!scene) return;
              // The screen alone, its ventures (and their create panel) or its point purchase.
              const size_t pick = c.pick(4);
              if (pick == 1 || pick == 2) w.tap(fw::ui::seekWidget(scene, "ventureBtn"));
              if (pick == 3) w.tap(fw::ui::seekWidget(scene, "addTiliBtn"));
-             w.run(0.5);
+             pass(w, 0.5);
              if (pick == 2 && scene->venture()) w.tap(fw::ui::seekWidget(scene->venture(), "btnGroup"));
-         }},
+         },
+         {"62-explore"}},
         {"legion shop",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterLegionScene();
-             w.run(1.0);
+             pass(w, 1.0);
              auto* legion = dynamic_cast<legionScene*>(app().rootScene());
              if (!legion) return;
              if (c.byte() % 2) legion->showDonationLayer();
              else legion->showLegionShop();
-         }},
+         },
+         {"62-legion-shop"}},
         {"legion war",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterLegionScene();
-             w.run(1.0);
+             pass(w, 1.0);
              auto* legion = dynamic_cast<legionScene*>(app().rootScene());
              if (!legion) return;
              // The war screens open whatever the model holds: the pushed answers fill it.
@@ -232,27 +330,30 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  case 4: legion->showWarRewardLayer(1 + static_cast<int>(c.pick(2))); break;
                  default: legion->showWarRewardView(); break;
              }
-         }},
+         },
+         {"60-legionwar"}},
         {"lucky wheel",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterWheelSurfLayer();
-             w.run(1.0);
+             pass(w, 1.0);
              auto* home = dynamic_cast<MainScene*>(app().rootScene());
              auto* wheel = home ? dynamic_cast<WheelSurfLayer*>(home->contentLayer()) : nullptr;
              if (wheel && c.pick(2)) wheel->wheelSurfButtonCallback(c.pick(2) ? WheelSurfLayer::FIVE : WheelSurfLayer::ONE);
-         }},
+         },
+         {"62-wheel-task"}},
         {"tasks",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterTaskLayer();
-             w.run(1.0);
+             pass(w, 1.0);
              auto* home = dynamic_cast<MainScene*>(app().rootScene());
              if (auto* tasks = home ? dynamic_cast<taskLayer*>(home->contentLayer()) : nullptr)
                  tasks->selectTab(static_cast<int>(c.pick(4)));
-         }},
+         },
+         {"62-wheel-task"}},
         {"forge",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterForgeScene();
-             w.run(1.5);
+             pass(w, 1.5);
              auto* forge = dynamic_cast<forgeScene*>(app().rootScene());
              if (!forge) return;
              const int pos = 1 + static_cast<int>(c.pick(forgeScene::kCapacity));
@@ -261,54 +362,35 @@ const std::vector<ScreenOpener>& screenOpeners() {
                  case 2: forge->showformulaLayer(); break;
                  case 3:
                      if (forge->allStuff[static_cast<size_t>(pos - 1)] > 0) forge->addStuff(pos);
-                     w.run(0.5);
+                     pass(w, 0.5);
                      forge->forgeArm();
                      break;
                  default: break;
              }
-         }},
+         },
+         {"70-forge"}},
         {"manor",
          [](e2e::LoginWorld& w, Choices& c) {
              app().enterManorScene();
-             w.run(0.5);
+             pass(w, 0.5);
              auto* manor = dynamic_cast<ManorScene*>(app().rootScene());
              if (!manor) return;
              manor->sellectPanel(1 + static_cast<int>(c.pick(6)));
              // The official seal's rank window, and the ranking panel.
              if (c.byte() % 2 && manor->curType() == 5)
                  if (auto* seal = manor->widget(5, c.byte() % 2 ? "Button_OfficeSeal" : "Button_Rank")) w.tap(seal);
-         }},
+         },
+         {"60-manor"}},
         {"campaign fight",
          [](e2e::LoginWorld& w, Choices& c) {
              const int team = 1 + static_cast<int>(c.pick(4));
              app().pushLevelSelScene(1, 11, team, 0);
-             w.run(1.0);
+             pass(w, 1.0);
              app().pushAttackView(11, 300101, 1, team, 0);
-         }},
+         },
+         {"40-fight", "35-stagemap"}},
     };
     return all;
-}
-
-void installSubsystems() {
-    installCampaignSubsystem();
-    installBattleSubsystem();
-    installCardSubsystem();
-    installGrowthSubsystem();
-    installCureSubsystem();
-    installRecruitSubsystem();
-    installArenaSubsystem();
-    installExploreSubsystem();
-    installMallSubsystem();
-    installSocialSubsystem();
-    installRegActivitySubsystem();
-    installDimensionAltarSubsystem();
-    installLegionSubsystem();
-    installWheelSurfSubsystem();
-    installTaskSubsystem();
-    installForgeSubsystem();
-    installManorSubsystem();
-    installFundSubsystem();
-    installActivitySubsystem();
 }
 
 // The ids a server sends: every id of the protocol that is not a request.
@@ -451,10 +533,30 @@ void mutate(nlohmann::json& record, const pb::Descriptor* d, Choices& c, int dep
         mutate(v, f->message_type(), c, depth + 1);
 }
 
+// Every group of the screen tour past the login (the world's role is past it) is reached by an
+// opener: a new group without one stops the target at its start.
+void checkTourCovered() {
+    const std::filesystem::path dir = std::filesystem::path(GAME_SOURCE_RES_DIR) / ".." / "tools" / "tour" / "game";
+    bool missing = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string group = e.path().stem().string();
+        if (e.path().extension() != ".tour" || group.rfind("10-", 0) == 0 || group.rfind("15-", 0) == 0) continue;
+        const auto& all = screenOpeners();
+        if (std::none_of(all.begin(), all.end(), [&](const ScreenOpener& s) {
+                return std::any_of(s.tourGroups.begin(), s.tourGroups.end(), [&](const char* g) { return group == g; });
+            })) {
+            std::fprintf(stderr, "screens_fuzz: the tour group %s has no entry in screenOpeners()\n", group.c_str());
+            missing = true;
+        }
+    }
+    if (missing) __builtin_trap();
+}
+
 class Driver {
 public:
     Driver() {
         fuzz::quiet();
+        checkTourCovered();
         if (!schema_.load(support::schemaPath())) __builtin_trap();
         build(true);
     }
@@ -464,7 +566,7 @@ public:
         if (!toFreshHome()) __builtin_trap();  // the fixture's login must reach the home
         Choices c(data, size);
         for (int op = 0; op < kMaxSteps && !c.empty(); ++op) step(c);
-        world_->run(0.5);  // what the last step started lands
+        pass(*world_, 0.5);  // what the last step started lands
     }
 
 private:
@@ -473,10 +575,11 @@ private:
     static constexpr size_t kShapesPerId = 4;
 
     void build(bool record) {
+        mark_ = {};
         world_.reset();
         world_ = std::make_unique<e2e::LoginWorld>();
         screens::setDefaults(registerScreenDoubles);  // for what the target does not install
-        world_->startScenes(installSubsystems);
+        world_->startScenes(gamemain::installSubsystems);  // all the game installs
         if (record) {
             auto rec = [this](int id, const nlohmann::json& body) {
                 auto& shapes = recorded_[id];
@@ -487,13 +590,21 @@ private:
             world_->auth.onSend = rec;
             world_->zone.onSend = rec;
         }
+        world_->serveWars();
         if (!world_->loginToHome()) __builtin_trap();
+        // The role leads the fixture's legion 101, as the tour's legion group leaves it, so that the
+        // legion and its war open with their data.
+        auto& me = world_->legion->player();
+        me.clan = 101;
+        (*world_->legion->legion(101))["Members"].push_back(
+            {{"Uin", me.uin}, {"WorldId", me.world}, {"Name", currentMainPlayer()->getPlayerName()}, {"Position", 3}});
+        currentMainPlayer()->getLegionMgr()->initLegionIdAndLevel(101, 5);
         if (!record) return;
         // Each screen once, for the answers its requests get.
         for (const auto& s : screenOpeners()) {
             Choices none(nullptr, 0);
             s.open(*world_, none);
-            world_->run(3.0);
+            pass(*world_, 3.0);
             toFreshHome();
         }
         world_->dir.onSend = world_->auth.onSend = world_->zone.onSend = nullptr;
@@ -501,14 +612,35 @@ private:
 
     MainScene* home() const { return dynamic_cast<MainScene*>(eng::director().getRunningScene()); }
 
+    // A new home from wherever the program ended (another scene, a box over it), as long as the
+    // role is still logged in: a new world and its login cost as much as a hundred programs.
     bool toFreshHome() {
-        if (!home() || !netPtr() || !net().getIsConnected()) return false;
+        if (!netPtr() || !net().getIsConnected() || dynamic_cast<loginScene*>(eng::director().getRunningScene()))
+            return false;
+        // Kept when the program did not leave it (only answers pushed, taps on nothing): a new home
+        // scene costs more than most programs.
+        if (homeUntouched()) return true;
         app().popToRoot();
         app().enterScene("MainScene");
         app().enterMainLayer();
-        world_->run(0.5);
-        return home() && home()->currentLayerName() == "MainLayer";
+        pass(*world_, 0.5);
+        if (!home() || home()->currentLayerName() != "MainLayer") return false;
+        mark_ = homeMark();
+        return true;
     }
+    // The home scene, its content layer and how many nodes sit on each; compared by address only.
+    struct HomeMark {
+        const void* scene = nullptr;
+        const void* layer = nullptr;
+        size_t sceneChildren = 0, layerChildren = 0;
+        bool operator==(const HomeMark&) const = default;
+    };
+    HomeMark homeMark() const {
+        auto* h = home();
+        if (!h || h != app().rootScene() || h->currentLayerName() != "MainLayer" || !h->contentLayer()) return {};
+        return {h, h->contentLayer(), h->getChildrenCount(), h->contentLayer()->getChildrenCount()};
+    }
+    bool homeUntouched() const { return mark_.scene && homeMark() == mark_; }
 
     void step(Choices& c) {
         switch (c.pick(8)) {
@@ -529,7 +661,7 @@ private:
                 eng::director().input().keyPressed(eng::Key::Back);
                 world_->step(0.1);
                 break;
-            default: world_->run(0.1 * (1 + c.byte() % 64)); break;  // up to 6.4 s: past the resends
+            default: pass(*world_, 0.1 * (1 + c.byte() % 64)); break;  // up to 6.4 s: past the resends
         }
     }
 
@@ -573,6 +705,7 @@ private:
     std::unique_ptr<e2e::LoginWorld> world_;
     std::map<int, std::vector<nlohmann::json>> recorded_;
     std::string last_;
+    HomeMark mark_;
     unsigned inputs_ = 0;
 };
 
