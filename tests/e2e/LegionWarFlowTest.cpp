@@ -31,6 +31,7 @@
 #include "app/views/attackScene.h"
 #include "engine/Director.h"
 #include "framework/ui/ListView.h"
+#include "framework/ui/Text.h"
 #include "platform/Clock.h"
 #include "message.h"
 #include "platform/Json.h"
@@ -248,9 +249,12 @@ TEST_F(LegionWarFlow, ALegionEnteringLateFollowsTheWarIntoItsFight) {
     EXPECT_LE(plat::clock().unixTime(), start + 28);
     ASSERT_TRUE(world.runUntil([&] { return phase() == 4; }, 100));
     EXPECT_LE(plat::clock().unixTime(), start + 33);
-    // The sign-up screen has given way, saying why.
-    EXPECT_EQ(content<LegionSignUpLayer>(), nullptr);
-    EXPECT_EQ(scene()->msgBox->text(), MESSAGE_TIPS("WAR_NOT_JOIN"));
+    // A legion that did not sign up keeps the sign-up screen, its phase text as it was.
+    auto* signUp = content<LegionSignUpLayer>();
+    ASSERT_NE(signUp, nullptr);
+    auto* desc = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(signUp->root(), "DCDescTxt"));
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->getString(), MESSAGE_TIPS("LEGION_WAR_TIME_DESC"));
 
     // A sign-up now is refused, and the toast tells the reason.
     model()->warJoinReq();

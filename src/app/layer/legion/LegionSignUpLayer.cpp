@@ -110,11 +110,6 @@ void LegionSignUpLayer::onEnter() {
             } else {
                 setCountDownTime();
             }
-            auto* s = warui::scene();
-            if (warBegun_ && s && s->outLayer() == this) {
-                s->showLegionScene();  // removes this screen: nothing of it is touched after
-                s->showMsgBox(MESSAGE_TIPS("WAR_NOT_JOIN"));
-            }
         }, 1.0);
 }
 
@@ -175,18 +170,11 @@ void LegionSignUpLayer::setCountDownTime() {
         case P::SIGNUP: key = "LEGION_WAR_TIME_SIGNUP"; break;
         case P::PREPARE: key = "LEGION_WAR_TIME_DESC"; break;
         case P::ENDING: key = "LEGION_WAR_ENDING"; break;
-        case P::WAITING:
-        case P::FIGHTING:
-            // The war has begun: a signed-up legion goes to its map; one that did not sign up
-            // has nothing left here, and the screen gives way (at the tick) as the war building
-            // now would.
+        default:
             if (plat::jsonInt(phase, "HasJoin") == 1) {
                 if (auto* s = warui::scene()) s->showWarMapLayer();
-            } else {
-                warBegun_ = true;
+                return;
             }
-            return;
-        default: break;
     }
     if (key) warui::setText(root_, "DCDescTxt", MESSAGE_TIPS(key));
     const auto text = timeText(plat::jsonInt(phase, "NextPhaseTime"), playerdeps::svrNow());

@@ -65,7 +65,6 @@ private:
     RichTextEx* joinLabel_ = nullptr;
     std::optional<int64_t> rememberedPhase_;
     bool breathing_ = false;
-    bool warBegun_ = false;  // the war began while the legion was not signed up
     size_t timer_ = 0;
     fw::SubscriptionBag subs_;
 };
