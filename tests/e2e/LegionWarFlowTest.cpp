@@ -16,6 +16,7 @@
 #include "app/data/legionMgr.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/MessageBoxLayer.h"
 #include "app/layer/legion/FightCardSelLayer.h"
 #include "app/layer/legion/LegionSignUpLayer.h"
 #include "app/layer/legion/LegionWarDetailLayer.h"
@@ -30,7 +31,9 @@
 #include "app/views/attackScene.h"
 #include "engine/Director.h"
 #include "framework/ui/ListView.h"
+#include "framework/ui/Text.h"
 #include "platform/Clock.h"
+#include "message.h"
 #include "platform/Json.h"
 
 using namespace MSG_TYPE;
@@ -75,6 +78,20 @@ struct LegionWarFlow : ::testing::Test {
                 world.cards->adopt(answers);
                 for (const auto& a : answers) s.send(a.id, a.body, {}, r.connection);
             });
+    }
+    // The role leads legion 101 on the server, the client knows its legion, and the legion scene
+    // has its first war phase (which starts the war's clock).
+    void enterAsPresident() {
+        ASSERT_TRUE(world.loginToHome());
+        auto& me = legion->player();
+        me.clan = 101;
+        (*legion->legion(101))["Members"].push_back(
+            {{"Uin", me.uin}, {"WorldId", me.world}, {"Name", currentMainPlayer()->getPlayerName()}, {"Position", 3}});
+        model()->initLegionIdAndLevel(101, 5);
+        auto* home = dynamic_cast<MainLayer*>(dynamic_cast<MainScene*>(eng::director().getRunningScene())->outLayer());
+        ASSERT_NE(home, nullptr);
+        world.tap(home->widget("Button_Legion"));
+        ASSERT_TRUE(world.runUntil([&] { return scene() && plat::jsonInt(model()->getCurPhaseInfo(), "Type") == 1; }));
     }
     legionScene* scene() const { return dynamic_cast<legionScene*>(eng::director().getRunningScene()); }
     template <class T>
@@ -121,17 +138,8 @@ struct LegionWarFlow : ::testing::Test {
 }  // namespace
 
 TEST_F(LegionWarFlow, SignUpSubmitFightBuyAndRewards) {
-    ASSERT_TRUE(world.loginToHome());
+    ASSERT_NO_FATAL_FAILURE(enterAsPresident());
     auto* p = currentMainPlayer().get();
-    // The role leads legion 101 on the server, and the client knows its legion.
-    auto& me = legion->player();
-    me.clan = 101;
-    (*legion->legion(101))["Members"].push_back({{"Uin", me.uin}, {"WorldId", me.world}, {"Name", p->getPlayerName()}, {"Position", 3}});
-    model()->initLegionIdAndLevel(101, 5);
-    auto* home = dynamic_cast<MainLayer*>(dynamic_cast<MainScene*>(eng::director().getRunningScene())->outLayer());
-    ASSERT_NE(home, nullptr);
-    world.tap(home->widget("Button_Legion"));
-    ASSERT_TRUE(world.runUntil([&] { return scene() && plat::jsonInt(model()->getCurPhaseInfo(), "Type") == 1; }));
 
     // Sign-up: the officer's confirmation, then one card of the bag into the pool.
     world.run(1.2);
@@ -213,4 +221,51 @@ TEST_F(LegionWarFlow, SignUpSubmitFightBuyAndRewards) {
     EXPECT_EQ(warRequests(11).size(), 1u);
     EXPECT_EQ(warRequests(9)[1]["Enter"], (json{{"Target", target}, {"Pos", 1}, {"TeamIdx", 0}}));
     ASSERT_TRUE(world.runUntil([&] { return p->getDiamond() == diamonds - 50; }));
+}
+
+// A legion that does not sign up, its president in the hall, the well and the shop while the
+// sign-up runs out: the scene asks for each new phase as its time passes, the sign-up screen gives
+// way once the war has begun, the war building then says the legion is not in it, and a late
+// sign-up is refused with the reason.
+TEST_F(LegionWarFlow, ALegionEnteringLateFollowsTheWarIntoItsFight) {
+    ASSERT_NO_FATAL_FAILURE(enterAsPresident());
+    const int64_t start = plat::clock().unixTime();  // the war's clock starts at this first query
+    auto phase = [&] { return plat::jsonInt(model()->getCurPhaseInfo(), "Type"); };
+
+    world.run(1.2);
+    world.tap(scene()->button("boardRoomBtn"));
+    world.run(8);
+    scene()->showDonationLayer();
+    world.run(8);
+    scene()->showLegionShop();
+    ASSERT_TRUE(world.runUntil([&] { return phase() == 2; }, 100));  // the sign-up's 20 s are over
+    // In the preparation the officer may still sign up: the war building offers it.
+    scene()->showLegionScene();
+    world.run(1.2);
+    world.tap(scene()->button("hallBuildBtn"));
+    ASSERT_TRUE(world.runUntil([&] { return content<LegionSignUpLayer>() != nullptr; }));
+    // The waiting and the fighting phase each follow within a tick or two of their start.
+    ASSERT_TRUE(world.runUntil([&] { return phase() == 3; }, 100));
+    EXPECT_LE(plat::clock().unixTime(), start + 28);
+    ASSERT_TRUE(world.runUntil([&] { return phase() == 4; }, 100));
+    EXPECT_LE(plat::clock().unixTime(), start + 33);
+    // A legion that did not sign up keeps the sign-up screen, its phase text as it was.
+    auto* signUp = content<LegionSignUpLayer>();
+    ASSERT_NE(signUp, nullptr);
+    auto* desc = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(signUp->root(), "DCDescTxt"));
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->getString(), MESSAGE_TIPS("LEGION_WAR_TIME_DESC"));
+
+    // A sign-up now is refused, and the toast tells the reason.
+    model()->warJoinReq();
+    const char* why = GAME_ERR(testserver::LegionWarService::kWrongPhase);
+    ASSERT_NE(why, nullptr);
+    ASSERT_TRUE(world.runUntil([&] {
+        auto* running = eng::director().getRunningScene();
+        if (!running) return false;
+        for (const auto& c : running->getChildren())
+            if (auto* box = dynamic_cast<MessageBoxLayer*>(c.get()); box && box->text() == why) return true;
+        return false;
+    }, 20));
+    EXPECT_FALSE(model()->isJoinWar());
 }

@@ -27,8 +27,10 @@ CDKeyService::CDKeyService(nlohmann::json fixture) {
     if (auto it = fixture.find("codes"); it != fixture.end() && it->is_array())
         for (const auto& c : *it)
             if (c.is_object() && c.contains("code") && c["code"].is_string())
-                codes_[c["code"].get<std::string>()] = {{"expired", c.value("expired", false)}};
+                codes_[c["code"].get<std::string>()] = {{"expired", c.value("expired", false)},
+                                                        {"Items", c.contains("Items") && c["Items"].is_array() ? c["Items"] : nlohmann::json::array()}};
     if (auto it = fixture.find("texts"); it != fixture.end() && it->is_object()) texts_ = *it;
+    if (auto it = fixture.find("mail"); it != fixture.end() && it->is_object()) mail_ = *it;
 }
 
 std::unique_ptr<CDKeyService> CDKeyService::fromFile(const std::string& path) {
@@ -64,12 +66,20 @@ CDKeyService::Reply CDKeyService::answer(const Form& form) {
     if (it == codes_.end()) return {200, flgInfo(false, text("invalid"))};
     if (it->value("expired", false)) return {200, flgInfo(false, text("expired"))};
     if (!used_.emplace(*uin, *region, *world, *code).second) return {200, flgInfo(false, text("used"))};
+    if (!(*it)["Items"].empty())
+        mails_.push_back({{"Title", mail_.value("Title", std::string())}, {"Send", "0"}, {"Type", 1},
+                          {"Text", mail_.value("Text", std::string())}, {"Items", (*it)["Items"]}});
     return {200, flgInfo(true, text("done"))};
 }
 
 size_t CDKeyService::redeemed() const {
     std::lock_guard lock(mutex_);
     return used_.size();
+}
+
+std::vector<nlohmann::json> CDKeyService::takeMails() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(mails_, {});
 }
 
 void CDKeyService::mountWeb(httplib::Server& server) {

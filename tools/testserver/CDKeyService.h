@@ -3,7 +3,8 @@
 // "cdkey", "regionid" and "worldid" answers the JSON {flg, info}. Each code is good once per role
 // (uin, region, world); an unknown, expired or used code, and an empty one, is refused with its
 // text; a request with a field missing, repeated or not a number is a bad request (HTTP 400).
-// Safe to call from the web server's threads.
+// A redeemed code's reward goes to the role's mailbox: the game server takes the mails waiting
+// here and pushes them. Safe to call from the web server's threads.
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -35,12 +36,17 @@ public:
     // The service's path on the web server: form fields as the request carries them.
     void mountWeb(httplib::Server& server);
     size_t redeemed() const;
+    // The mails of the codes redeemed since the last call ({Title, Send, Type, Text, Items}),
+    // in redeeming order.
+    std::vector<nlohmann::json> takeMails();
 
 private:
     std::string text(const char* key) const;
 
-    nlohmann::json codes_ = nlohmann::json::object();  // code -> {"expired": bool}
+    nlohmann::json codes_ = nlohmann::json::object();  // code -> {"expired": bool, "Items": [...]}
     nlohmann::json texts_ = nlohmann::json::object();
+    nlohmann::json mail_ = nlohmann::json::object();   // the title and text of a code's mail
+    std::vector<nlohmann::json> mails_;
     mutable std::mutex mutex_;
     std::set<std::tuple<int64_t, int64_t, int64_t, std::string>> used_;  // uin, region, world, code
 };

@@ -72,6 +72,7 @@ struct LoginServer::Impl {
 
 LoginServer::LoginServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 LoginServer::~LoginServer() = default;
+CDKeyService* LoginServer::giftCodes() const { return impl_->cdkeys.get(); }
 
 namespace {
 std::vector<Outgoing> outgoing(const std::vector<LoginService::Answer>& answers) {
@@ -197,92 +198,62 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         impl->explore = ExploreService::fromFile(fx.string(), [svcNow] { return svcNow->now(); }, campaign);
     }
     auto* explore = impl->explore.get();
-    for (int id : LoginService::zoneRequestIds())
-        zone[id] = [svc, cards, campaign, legion, mall, social, gifts, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
-            if (regAltar) regAltar->adoptRequest(id, r);
-            auto answers = svc->zone(0, id, r);
-            if (regAltar) regAltar->adopt(answers);
-            if (manor) manor->adopt(answers);
-            if (explore) explore->adopt(answers);
-            if (funds) funds->adopt(answers);
-            if (cards) cards->adopt(answers);
-            if (campaign) campaign->adopt(answers);
-            if (legion) legion->adoptRequest(id, r), legion->adopt(answers);
-            mall->adopt(answers);
-            if (social) social->adopt(answers);
-            if (gifts) gifts->adopt(answers);
+    // Each service keeps the role's values for its own role pushes, so every route hands what it
+    // answered to all of them (the answering one too: its own values come back unchanged), and the
+    // login answer of a relogin carries every change. Read through impl: the later services join.
+    auto share = [im = impl.get()](std::vector<LoginService::Answer>& answers) {
+        if (im->regAltar) im->regAltar->adopt(answers);
+        if (im->manor) im->manor->adopt(answers);
+        if (im->explore) im->explore->adopt(answers);
+        if (im->funds) im->funds->adopt(answers);
+        im->service->adopt(0, answers);
+        if (im->cards) im->cards->adopt(answers);
+        if (im->campaign) im->campaign->adopt(answers);
+        if (im->legion) im->legion->adopt(answers);
+        im->mall->adopt(answers);
+        if (im->social) im->social->adopt(answers);
+        if (im->gifts) im->gifts->adopt(answers);
+    };
+    // A route: its answers shared; the mails of gift codes redeemed meanwhile at the web service
+    // pushed before them (the heartbeat brings them within its 2 s).
+    auto serve = [&zone, share, im = impl.get()](int id, auto answer) {
+        zone[id] = [share, im, answer = std::move(answer)](const nlohmann::json& r) {
+            auto answers = answer(r);
+            share(answers);
+            if (im->cdkeys && im->social) {
+                auto mails = im->social->deliver(im->cdkeys->takeMails());
+                answers.insert(answers.begin(), mails.begin(), mails.end());
+            }
             return outgoing(answers);
         };
-    // Each service keeps the role's values for its role pushes, so each reads the other's pushes.
+    };
+    for (int id : LoginService::zoneRequestIds())
+        serve(id, [svc, legion, regAltar, id](const nlohmann::json& r) {
+            if (regAltar) regAltar->adoptRequest(id, r);
+            if (legion) legion->adoptRequest(id, r);
+            return svc->zone(0, id, r);
+        });
     if (cards)
-        for (int id : CardService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
-                auto answers = cards->answer(id, r);
-                if (manor) manor->adopt(answers);
-                if (explore) explore->adopt(answers);
-                if (funds) funds->adopt(answers);
-                svc->adopt(0, answers);
-                if (campaign) campaign->adopt(answers);
-                if (legion) legion->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                if (regAltar) regAltar->adopt(answers);
-                return outgoing(answers);
-            };
+        for (int id : CardService::requestIds()) serve(id, [cards, id](const nlohmann::json& r) { return cards->answer(id, r); });
     if (campaign)
         for (int id : CampaignService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
-                auto answers = campaign->answer(id, r);
-                if (manor) manor->adopt(answers);
-                if (explore) explore->adopt(answers);
-                if (funds) funds->adopt(answers);
-                svc->adopt(0, answers);
-                if (cards) cards->adopt(answers);
-                if (legion) legion->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                if (regAltar) regAltar->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [campaign, id](const nlohmann::json& r) { return campaign->answer(id, r); });
     if (gifts)
-        for (int id : GiftService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
-                auto answers = gifts->answer(id, r);
-                if (manor) manor->adopt(answers);
-                if (explore) explore->adopt(answers);
-                if (funds) funds->adopt(answers);
-                svc->adopt(0, answers);
-                if (cards) cards->adopt(answers);
-                if (campaign) campaign->adopt(answers);
-                mall->adopt(answers);
-                if (regAltar) regAltar->adopt(answers);
-                return outgoing(answers);
-            };
+        for (int id : GiftService::requestIds()) serve(id, [gifts, id](const nlohmann::json& r) { return gifts->answer(id, r); });
     if (regAltar)
         for (int id : RegAltarService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, manor, regAltar, id](const nlohmann::json& r) {
-                auto answers = regAltar->answer(id, r);
-                svc->adopt(0, answers);
-                if (cards) cards->adopt(answers);
-                if (campaign) campaign->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                if (manor) manor->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [regAltar, id](const nlohmann::json& r) { return regAltar->answer(id, r); });
     // Campaign fights of the role's team, from the cards above.
     impl->fights = std::make_unique<FightService>(FightService::teamsOf(cards));
     // One stage request, two services: the fight codes (chase 4, line-up 5, award 6) go to the
     // fights, entering, ranking and buying to the campaign.
     FightService::Route toCampaign;
     if (campaign) toCampaign = [campaign](const nlohmann::json& q) { return campaign->answer(MSG_TYPE::TOLLGATE_REQ, q); };
-    zone[MSG_TYPE::TOLLGATE_REQ] = [svc, explore, cards, f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
+    serve(MSG_TYPE::TOLLGATE_REQ, [cards, f = impl->fights.get(), toCampaign](const nlohmann::json& r) {
         auto answers = f->route(r, toCampaign);
         if (cards) FightService::settleAward(*cards, f->team(), answers);
-        svc->adopt(0, answers);
-        if (explore) explore->adopt(answers);
-        return outgoing(answers);
-    };
+        return answers;
+    });
 
     // Arena, legion-war and wheel-war fights of the role's cards, when the configuration names
     // their opponents.
@@ -294,34 +265,20 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     if (auto* pvp = impl->pvp.get())
         for (int id : PvpService::requestIds())
-            zone[id] = [pvp, id](const nlohmann::json& r) { return outgoing(pvp->answer(id, r)); };
+            serve(id, [pvp, id](const nlohmann::json& r) { return pvp->answer(id, r); });
     // The legion's requests; the war phase of the war request too, its fights staying with pvp.
     if (legion)
         for (int id : LegionService::requestIds())
-            zone[id] = [svc, cards, legion, campaign, mall, gifts, pvp = impl->pvp.get(), id](const nlohmann::json& r) {
-                if (id == MSG_TYPE::CLAN_WAR_REQ && plat::jsonInt(r, "Type") != 1 && pvp) return outgoing(pvp->answer(id, r));
-                auto answers = legion->answer(id, r);
-                svc->adopt(0, answers);
-                if (cards) cards->adopt(answers);
-                if (campaign) campaign->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [legion, pvp = impl->pvp.get(), id](const nlohmann::json& r) {
+                if (id == MSG_TYPE::CLAN_WAR_REQ && plat::jsonInt(r, "Type") != 1 && pvp) return pvp->answer(id, r);
+                return legion->answer(id, r);
+            });
     // The legion shop: paid and given through the card service's role values, so its role push
     // reaches the others.
     if (legion && cards) {
         impl->legionShop = std::make_unique<LegionShopService>(*legion, *cards, [svcNow] { return svcNow->now(); });
         for (int id : LegionShopService::requestIds())
-            zone[id] = [svc, legion, campaign, mall, gifts, shop = impl->legionShop.get(), id](const nlohmann::json& r) {
-                auto answers = shop->answer(id, r);
-                svc->adopt(0, answers);
-                if (campaign) campaign->adopt(answers);
-                legion->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [shop = impl->legionShop.get(), id](const nlohmann::json& r) { return shop->answer(id, r); });
     }
     // The legion war, when the configuration names its script: every war and award request.
     if (legion && config.contains("legionwar") && config["legionwar"].is_object()) {
@@ -331,15 +288,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     if (auto* war = impl->legionWar.get())
         for (int id : LegionWarService::requestIds())
-            zone[id] = [svc, legion, campaign, mall, gifts, war, id](const nlohmann::json& r) {
-                auto answers = war->answer(id, r);
-                svc->adopt(0, answers);
-                legion->adopt(answers);
-                if (campaign) campaign->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [war, id](const nlohmann::json& r) { return war->answer(id, r); });
     if (config.contains("wheelwar") && config["wheelwar"].is_object()) {
         std::filesystem::path fx = config["wheelwar"].value("fixture", "fixtures/wheelwar.json");
         if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
@@ -347,73 +296,31 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     if (auto* wheel = impl->wheel.get())
         for (int id : WheelWarService::requestIds())
-            zone[id] = [wheel, id](const nlohmann::json& r) { return outgoing(wheel->answer(id, r)); };
+            serve(id, [wheel, id](const nlohmann::json& r) { return wheel->answer(id, r); });
 
     // The mall and both cards; their role pushes reach the other services' role records.
     for (int id : MallService::requestIds())
-        zone[id] = [mall, cards, campaign, manor, explore, regAltar, funds, id](const nlohmann::json& r) {
+        serve(id, [mall, funds, id](const nlohmann::json& r) {
             auto answers = mall->answer(id, r);
-            if (manor) manor->adopt(answers);
-            if (explore) explore->adopt(answers);
-            if (cards) cards->adopt(answers);
-            if (campaign) campaign->adopt(answers);
-            if (regAltar) regAltar->adopt(answers);
             if (funds) funds->adopt(answers), funds->afterMall(id, answers);
-            return outgoing(answers);
-        };
+            return answers;
+        });
     if (funds)
         for (int id : FundService::requestIds())
-            zone[id] = [svc, funds, cards, campaign, mall, gifts, manor, id](const nlohmann::json& r) {
-                auto answers = funds->answer(id, r);
-                svc->adopt(0, answers);
-                if (manor) manor->adopt(answers);
-                if (cards) cards->adopt(answers);
-                if (campaign) campaign->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [funds, id](const nlohmann::json& r) { return funds->answer(id, r); });
 
     // The exploration and its ventures; their role pushes reach the other services' role records.
     if (explore)
         for (int id : ExploreService::requestIds())
-            zone[id] = [svc, cards, campaign, legion, mall, gifts, manor, explore, id](const nlohmann::json& r) {
-                auto answers = explore->answer(id, r);
-                if (manor) manor->adopt(answers);
-                svc->adopt(0, answers);
-                if (legion) legion->adopt(answers);
-                if (cards) cards->adopt(answers);
-                if (campaign) campaign->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [explore, id](const nlohmann::json& r) { return explore->answer(id, r); });
     if (social)
         for (int id : SocialService::requestIds())
-            zone[id] = [social, cards, campaign, manor, explore, id](const nlohmann::json& r) {
-                auto answers = social->answer(ScriptedServer::currentConnection(), id, r);
-                if (manor) manor->adopt(answers);
-                if (explore) explore->adopt(answers);
-                if (cards) cards->adopt(answers);
-                if (campaign) campaign->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [social, id](const nlohmann::json& r) { return social->answer(ScriptedServer::currentConnection(), id, r); });
 
     // The manor; its role pushes reach the other services' role records.
     if (manor)
         for (int id : ManorService::requestIds())
-            zone[id] = [svc, manor, explore, regAltar, cards, campaign, mall, gifts, funds, id](const nlohmann::json& r) {
-                auto answers = manor->answer(id, r);
-                if (explore) explore->adopt(answers);
-                svc->adopt(0, answers);
-                if (funds) funds->adopt(answers);
-                if (cards) cards->adopt(answers);
-                if (campaign) campaign->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                if (regAltar) regAltar->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [manor, id](const nlohmann::json& r) { return manor->answer(id, r); });
 
     // The forge works on the card service's role and arm bag; its role pushes reach the others.
     if (cards && config.contains("forge") && config["forge"].is_object()) {
@@ -424,17 +331,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     }
     if (auto* forge = impl->forge.get())
         for (int id : ForgeService::requestIds())
-            zone[id] = [svc, forge, campaign, mall, gifts, manor, explore, funds, id](const nlohmann::json& r) {
-                auto answers = forge->answer(id, r);
-                if (manor) manor->adopt(answers);
-                if (explore) explore->adopt(answers);
-                if (funds) funds->adopt(answers);
-                svc->adopt(0, answers);
-                if (campaign) campaign->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [forge, id](const nlohmann::json& r) { return forge->answer(id, r); });
 
     // The lucky wheel and the tasks; every other zone answer may move a task first.
     if (config.contains("wheeltask") && config["wheeltask"].is_object()) {
@@ -453,19 +350,7 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
                 return pushes;
             };
         for (int id : WheelTaskService::requestIds())
-            zone[id] = [svc, cards, campaign, mall, gifts, manor, explore, regAltar, funds, tw, id](const nlohmann::json& r) {
-                auto answers = tw->answer(id, r);
-                if (manor) manor->adopt(answers);
-                svc->adopt(0, answers);
-                if (explore) explore->adopt(answers);
-                if (funds) funds->adopt(answers);
-                if (cards) cards->adopt(answers);
-                if (campaign) campaign->adopt(answers);
-                mall->adopt(answers);
-                if (gifts) gifts->adopt(answers);
-                if (regAltar) regAltar->adopt(answers);
-                return outgoing(answers);
-            };
+            serve(id, [tw, id](const nlohmann::json& r) { return tw->answer(id, r); });
     }
 
     svc->mountWeb(impl->web);

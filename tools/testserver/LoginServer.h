@@ -16,6 +16,8 @@
 
 namespace testserver {
 
+class CDKeyService;
+
 class LoginServer {
 public:
     // Nothing (logged) when the configuration has no "login" record, its fixture does not read or
@@ -25,6 +27,8 @@ public:
                                               HandlerTable& directory, HandlerTable& auth, HandlerTable& zone,
                                               std::function<int64_t()> wall = {});
     ~LoginServer();
+    // The gift-code service (none without its record), for tests that redeem past the web port.
+    CDKeyService* giftCodes() const;
 
     struct Impl;
 

@@ -144,10 +144,11 @@ std::vector<MallService::Answer> MallService::cardReq(const json& body) {
             next_ = nextMidnight();
             break;
         }
-        case 4:  // super value card bought on the desktop build: its diamonds wait to be claimed
+        case 4:  // super value card bought on the desktop build: its page's diamonds come with it
             newExpire_ = std::max(newExpire_, t) + kCardDays * kDay;
-            rmbVaild_ += dict(107);
             rmbTotal_ += dict(104);
+            grant(3, dict(107));
+            pushRole(out);
             break;
         case 5:
             if (newExpire_ <= t) return refuse(kNoCard);

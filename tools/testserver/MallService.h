@@ -3,7 +3,8 @@
 // once and the pack counts, the two cards' expiry and claim times, the super card's diamonds and
 // daily packages. The desktop build's direct purchases are settled here: a tool takes its price in
 // diamonds, a voucher grants its diamonds and the charge (VIP level from the VIP table), a card
-// purchase starts or extends the card. Role pushes before the answer. Pure request-to-answer logic.
+// purchase starts or extends the card (the super card's diamonds of its buy page come at once).
+// Role pushes before the answer. Pure request-to-answer logic.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>

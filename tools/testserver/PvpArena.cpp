@@ -245,8 +245,8 @@ std::vector<PvpService::Answer> PvpService::buyFight() {
     return out;
 }
 
-// The attack team at full HP against the held opponent; a win (more than three stars) takes the
-// opponent's rank when it is the better one.
+// The attack team at full HP against the held opponent; a win (grades 1 to 3) takes the opponent's
+// rank when it is the better one.
 PvpService::Answer PvpService::fightAnswer(int64_t formation) {
     std::vector<json> own;
     if (cards_)
@@ -262,7 +262,8 @@ PvpService::Answer PvpService::fightAnswer(int64_t formation) {
     for (const auto& c : plat::jsonArray(enemy, "Cards")) foe.push_back(c);
     json fight = fights_->duel(own, foe, 4242 + static_cast<uint64_t>(formation));
     fight["Succ"] = 0;
-    if (num(fight, "Star") > 3) {
+    const int64_t star = num(fight, "Star");
+    if (star >= 1 && star <= 3) {
         arena_["wins"] = num(arena_, "wins") + 1;
         arena_["grade"] = gradeOf(num(arena_, "wins"));
         const int64_t theirs = num(plat::jsonObject(enemy, "JjcBase"), "Top");

@@ -88,6 +88,23 @@ void SocialService::adopt(const std::vector<Answer>& answers) {
     }
 }
 
+std::vector<SocialService::Answer> SocialService::deliver(const std::vector<json>& mails) {
+    if (mails.empty()) return {};
+    int64_t wid = 0;
+    for (const auto& m : mails_) wid = std::max(wid, num(m, "WID"));
+    for (const auto& m : arriving_) wid = std::max(wid, num(m, "WID"));
+    const int64_t t = now();
+    json fresh = json::array();
+    for (json m : mails) {
+        m["WID"] = ++wid;
+        m["SendTime"] = t;
+        m["DelTime"] = t + 7 * 86400;
+        mails_.push_back(m);
+        fresh.push_back(std::move(m));
+    }
+    return {{MSG_TYPE::MAIL_RES, {{"Succ", 0}, {"MsgType", kMailChg}, {"Mails", fresh}}}};
+}
+
 std::vector<SocialService::Answer> SocialService::answer(int connection, int id, const json& body) {
     if (id == MSG_TYPE::MAIL_REQ) return mailReq(body);
     if (id == MSG_TYPE::MESSAGE_REQ) return chatReq(connection, body);

@@ -33,6 +33,9 @@ public:
     std::vector<Answer> answer(int connection, int id, const nlohmann::json& body);
     // Takes the role's name and world from the login answers as they leave.
     void adopt(const std::vector<Answer>& answers);
+    // Mails from outside the game (a redeemed gift code): into the mailbox, each with a new WID and
+    // a week to live; the push that announces them, or nothing for no mail.
+    std::vector<Answer> deliver(const std::vector<nlohmann::json>& mails);
 
     std::function<int64_t()> now;
     // State, for tests.

@@ -231,7 +231,9 @@ std::vector<WheelWarService::Answer> WheelWarService::answer(int id, const json&
             if (count_ <= 0 || team0_.empty() || uin == 0) return refuse(kBadRequest);
             --count_;
             json rounds = wheelFight(uin);
-            const bool won = !rounds.empty() && plat::jsonInt(plat::jsonObject(rounds.back(), "fight"), "Star") > 3;
+            // The last round decides: grades 1 to 3 are the attacker's victories.
+            const int64_t star = rounds.empty() ? 0 : plat::jsonInt(plat::jsonObject(rounds.back(), "fight"), "Star");
+            const bool won = star >= 1 && star <= 3;
             const json& o = opponent(uin);
             if (won && plat::jsonInt(o, "rank") > 0 && plat::jsonInt(o, "rank") < rank_) {
                 rank_ = plat::jsonInt(o, "rank");

@@ -227,9 +227,14 @@ void legionScene::countDownTimeFunc() {
     if (!m || m->getLegionId() == 0) return;
     const json& phase = m->getCurPhaseInfo();
     if (!phase.is_object() || !phase.contains("NextPhaseTime")) return;
+    // The retry wait is for a record that still shows a past time: a new record's end is asked
+    // for at its first tick, however soon it comes (the waiting phase lasts seconds).
+    const int64_t end = plat::jsonInt(phase, "NextPhaseTime");
+    if (end != refreshedFor_) tickRefresh_ = 0;
     if (tickRefresh_ > 0 && ++tickRefresh_ > kPhaseRetryTicks) tickRefresh_ = 0;
-    if (plat::jsonInt(phase, "NextPhaseTime") - playerdeps::svrNow() < 0 && tickRefresh_ == 0) {
+    if (end - playerdeps::svrNow() < 0 && tickRefresh_ == 0) {
         tickRefresh_ = 1;
+        refreshedFor_ = end;
         m->warPhaseReq();
     }
     ++tickBroadcast_;

@@ -81,6 +81,7 @@ private:
     std::string curlayerName_;
     bool clicking = false;
     int tickBroadcast_ = 0, tickRefresh_ = 0, marqueeRolls_ = 0;
+    int64_t refreshedFor_ = 0;  // the phase end the last query went out for
     BroadcastLayer* broadcastView_ = nullptr;
     size_t tickTimer_ = 0, voiceTimer_ = 0;
     fw::SubscriptionBag subs_;

@@ -2,6 +2,8 @@
 // opponent changes, team changes, glory prices, day limits and grade locks).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../../../tools/testserver/CardService.h"
 #include "../../../tools/testserver/PvpService.h"
 #include "app/data/db/Tables.h"
@@ -70,6 +72,27 @@ TEST_F(ArenaServer, ChangesTeamsAndOpponentsWithinTheRules) {
     const json held = ask(8)["SelfEnemy"];
     EXPECT_EQ(held["ChgNum"], 0);
     EXPECT_EQ(ask(3)["Enemy"], held);  // no change left: the same opponent
+}
+
+TEST_F(ArenaServer, EachFightCountsByItsGrade) {
+    // Grades 1 to 3 are the role's victories, 4 to 6 its defeats; a win takes the better rank.
+    std::set<bool> seen;
+    for (int opponent = 0; opponent < 3; ++opponent) {
+        for (int formation = 1; formation <= 5; ++formation) {
+            const json before = ask(1)["Info"]["JjcBase"];
+            const json enemy = ask(8)["SelfEnemy"]["JjcBase"];
+            const int star = ask(7, {{"Lineup", {{"Lineup", formation}}}})["Fight"]["Star"];
+            const json after = ask(1)["Info"]["JjcBase"];
+            const bool won = star >= 1 && star <= 3;
+            seen.insert(won);
+            EXPECT_EQ(after["VNum"], before["VNum"].get<int>() + (won ? 1 : 0)) << opponent << "/" << formation << " star " << star;
+            EXPECT_EQ(after["FNum"], before["FNum"].get<int>() + (won ? 0 : 1)) << opponent << "/" << formation << " star " << star;
+            const int better = std::min(before["Top"].get<int>(), enemy["Top"].get<int>());
+            EXPECT_EQ(after["Top"], won ? better : before["Top"].get<int>()) << opponent << "/" << formation;
+        }
+        ask(3);  // the next opponent
+    }
+    EXPECT_TRUE(seen.count(true));  // the role's team wins these
 }
 
 TEST_F(ArenaServer, GloryShopChargesGloryAndKeepsItsLimits) {

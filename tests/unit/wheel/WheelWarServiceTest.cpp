@@ -2,6 +2,9 @@
 // rules, attacks that run out and the purchase limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "../../../tools/testserver/CardService.h"
 #include "../../../tools/testserver/WheelWarService.h"
 #include "app/data/db/Tables.h"
@@ -44,6 +47,28 @@ TEST_F(WheelServer, WheelWarsOfTwoAndThreeRounds) {
     const json self = last({{"msgtype", 1}})["self"];
     EXPECT_EQ(self["team0_wid"], json({3, 10}));
     EXPECT_EQ(self["team1_wid"], json({7, 8, 2}));
+}
+
+TEST_F(WheelServer, AWarIsWonByItsLastRound) {
+    // Grades 1 to 3 are the attacker's victories: the record and the rank follow the last round.
+    std::set<bool> seen;
+    for (int64_t uin : {2, 3}) {
+        const json rounds = wheel->wheelFight(uin);
+        ASSERT_FALSE(rounds.empty());
+        const int star = rounds.back()["fight"]["Star"];
+        const bool won = star >= 1 && star <= 3;
+        seen.insert(won);
+        const int64_t rankBefore = last({{"msgtype", 1}})["self"]["rank"];
+        const auto out = wheel->answer(WHEEL_WAR_REQ, {{"msgtype", 7}, {"fightinfo", {{"enemyuin", uin}, {"enemyworlidid", 1}}}});
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().body["wheelFight"], rounds) << uin;
+        const json records = last({{"msgtype", 4}})["record"];
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.back()["result"], won ? 1 : 0) << uin << " star " << star;
+        const bool moved = std::any_of(out.begin(), out.end(), [](const auto& a) { return a.id == WHEEL_WAR_RANK_CHG; });
+        EXPECT_EQ(moved, won && records.back()["rankid"].get<int64_t>() < rankBefore) << uin;
+    }
+    EXPECT_TRUE(seen.count(true));
 }
 
 TEST_F(WheelServer, TeamRequestsFollowTheRules) {
