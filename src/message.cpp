@@ -78,7 +78,6 @@ constexpr const char* kTables = R"json(
   "CARD_MORE_THAN_LIMIT": "卡片数量已满，请通过强化消耗卡牌后再出击吧。",
   "CARD_NOT_CONTAIN_MORE": "卡片数量不能容纳更多了",
   "CARD_NOT_EXIST": "没有激活技能所需要的卡牌",
-  "CDKEY_INVALID": "兑换码格式不正确",
   "CD_TIME_HOUR": "%02d小时",
   "CD_TIME_MINUTES": "%02d分钟",
   "COIN_NOT_ENOUGH": "金币不足",

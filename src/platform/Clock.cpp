@@ -62,6 +62,13 @@ bool parseLocalTime(const std::string& text, int64_t& out) {
     if (!field(4, 4, '-', year) || !field(1, 2, '-', month) || !field(1, 2, ' ', day) || !field(1, 2, ':', hour) ||
         !field(1, 2, ':', minute) || !field(1, 2, '\0', second))
         return false;
+    const auto t = localTimeOf(year, month, day, hour, minute, second);
+    if (!t) return false;
+    out = *t;
+    return true;
+}
+
+std::optional<int64_t> localTimeOf(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -70,16 +77,15 @@ bool parseLocalTime(const std::string& text, int64_t& out) {
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = -1;
-    if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 ||
-        tm.tm_sec > 60)
-        return false;
+    if (year < 1 || year > 9999 || tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 || hour < 0 ||
+        tm.tm_hour > 23 || minute < 0 || tm.tm_min > 59 || second < 0 || tm.tm_sec > 60)
+        return std::nullopt;
     const std::tm asked = tm;
     std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return false;
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
     // mktime normalises 31 Feb into March: such a date is malformed, not a later day.
-    if (tm.tm_mday != asked.tm_mday || tm.tm_mon != asked.tm_mon) return false;
-    out = static_cast<int64_t>(t);
-    return true;
+    if (tm.tm_mday != asked.tm_mday || tm.tm_mon != asked.tm_mon) return std::nullopt;
+    return static_cast<int64_t>(t);
 }
 
 }  // namespace plat

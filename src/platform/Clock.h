@@ -3,6 +3,7 @@
 // loop on a manual clock. Monotonic seconds drive timers; wall seconds are the device's UNIX time.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -47,5 +48,8 @@ std::string formatLocalTime(int64_t unixSeconds, const char* pattern);
 // Parses "YYYY-MM-DD hh:mm:ss" (month to second of one or two digits) as local time. False on
 // anything malformed: another separator, a blank, a field out of range, a date that does not exist.
 bool parseLocalTime(const std::string& text, int64_t& unixSecondsOut);
+// The local time of those fields (month 1 to 12); nullopt for a field out of range or a date
+// that does not exist.
+std::optional<int64_t> localTimeOf(int year, int month, int day, int hour, int minute, int second);
 
 }  // namespace plat

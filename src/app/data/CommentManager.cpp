@@ -47,17 +47,13 @@ commentManager::commentManager(mainPlayer& owner) : owner_(owner), url_(COMMENT_
 commentManager::~commentManager() = default;
 
 void commentManager::addCommentReq(int kind, int64_t id, const std::string& text) {
-    auto clean = commentText(text);
-    if (!clean || clean->empty()) {
-        PLOG_WARN("comment") << "comment refused: empty, not UTF-8 or with control characters";
-        return;
-    }
+    // Sent as typed, whatever its length or bytes: the form encoding carries it as one value.
     post(EVENT::ADD_COMMENT, kind, id, 0,
          {{"opertype", "1"},
           {"type", std::to_string(kind)},
           {"kid", std::to_string(id)},
           {"uin", std::to_string(owner_.getUin())},
-          {"message", *clean},
+          {"message", text},
           {"nickname", owner_.getName()}});
 }
 
@@ -137,19 +133,6 @@ std::vector<commentManager::Comment> commentManager::dataWrap(const nlohmann::js
     }
     if (bad) PLOG_WARN("comment") << bad << " malformed comments left out";
     return out;
-}
-
-std::optional<std::string> commentManager::commentText(std::string_view text) {
-    if (!plat::utf8::isValid(text)) return std::nullopt;
-    for (size_t pos = 0; pos < text.size();) {
-        const char32_t cp = plat::utf8::next(text, pos);
-        if (cp < 0x20 || cp == 0x7f || (cp >= 0x80 && cp < 0xa0) || cp == 0x2028 || cp == 0x2029) return std::nullopt;
-    }
-    if (text.size() <= kMaxBytes) return std::string(text);
-    // The first byte past the cap starts or continues a character; cut before the one it is in.
-    size_t end = kMaxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end));
 }
 
 int commentManager::leftWords(std::string_view text) { return kWords - static_cast<int>(text.size() / 3); }

@@ -29,7 +29,6 @@ public:
     static constexpr const char* kBarrageKey = "barrageConfig";
     // The editor's counter starts at 33 and loses one per three bytes: 99 bytes bring it to 0.
     static constexpr int kWords = 33;
-    static constexpr size_t kMaxBytes = 99;
     static constexpr uint64_t kMaxAnswerBytes = 256 * 1024;
     static constexpr double kTimeout = 15;
 
@@ -53,10 +52,7 @@ public:
     // The comments of `info`: "" or null gives none; an array keeps its order; an object's values
     // are taken as they come. An entry that is not a well-formed comment is left out.
     static std::vector<Comment> dataWrap(const nlohmann::json& info);
-    // The text a comment may carry: cut to kMaxBytes on a character boundary; nothing for invalid
-    // UTF-8 or a control character.
-    static std::optional<std::string> commentText(std::string_view text);
-    // The editor's counter for a pending text.
+    // The editor's counter for a pending text: a hint, not a limit (a longer text goes below 0).
     static int leftWords(std::string_view text);
     // Whether an event's subject is (kind, id).
     static bool isFor(const fw::EventRecord& e, int kind, int64_t id);

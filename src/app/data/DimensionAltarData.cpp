@@ -1,8 +1,5 @@
 #include "app/data/DimensionAltarData.h"
 
-#include <cctype>
-#include <ctime>
-
 #include "app/data/db/Dictionaries.h"
 #include "app/data/db/Row.h"
 #include "app/data/db/Tables.h"
@@ -15,25 +12,6 @@
 #include "config.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-
-namespace {
-
-// The decimal number in text[from, from + len) with blanks around it; nullopt otherwise.
-std::optional<int> piece(std::string_view text, size_t from, size_t len) {
-    if (from >= text.size()) return std::nullopt;
-    std::string_view s = text.substr(from, len);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    if (s.empty()) return std::nullopt;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
-}  // namespace
 
 DimensionAltarData::DimensionAltarData(mainPlayer& owner) : chainManager(owner) {
     handle(MSG_TYPE::ALTAR_RSP, [this](const nlohmann::json& r) { onRes(r); });
@@ -106,33 +84,10 @@ std::pair<DimensionAltarData::DateRecord, DimensionAltarData::DateRecord> Dimens
 }
 
 std::optional<DimensionAltarData::DateRecord> DimensionAltarData::timeToTabel(std::string_view text) {
-    const auto year = piece(text, 0, 4), month = piece(text, 5, 2), day = piece(text, 8, 2);
-    if (!year || !month || !day) return std::nullopt;
-    DateRecord d;
-    d.year = *year;
-    d.month = *month;
-    d.day = *day;
-    d.hour = piece(text, 11, 2).value_or(12);
-    d.min = piece(text, 14, 2).value_or(0);
-    d.sec = piece(text, 17, 2).value_or(0);
-    return d;
+    return db::readDateTime(text);
 }
 
-std::optional<int64_t> DimensionAltarData::timeCycle(std::string_view text) {
-    const auto d = timeToTabel(text);
-    if (!d) return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = d->year - 1900;
-    tm.tm_mon = d->month - 1;
-    tm.tm_mday = d->day;
-    tm.tm_hour = d->hour;
-    tm.tm_min = d->min;
-    tm.tm_sec = d->sec;
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-    return static_cast<int64_t>(t);
-}
+std::optional<int64_t> DimensionAltarData::timeCycle(std::string_view text) { return db::timeCycle(text); }
 
 void DimensionAltarData::onRes(const nlohmann::json& res) {
     const int64_t type = plat::jsonInt(res, "MsgType");

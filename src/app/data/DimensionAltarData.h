@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/data/chainManagers.h"
+#include "app/data/db/TimeWindow.h"
 
 namespace db {
 class Row;
@@ -32,10 +33,7 @@ public:
         std::string Name;
         int64_t Score = 0, Reward = 0, Uin = 0, Worldid = 0, Level = 1, Cardid = 1, rank = 0;
     };
-    struct DateRecord {
-        int year = 0, month = 0, day = 0, hour = 0, min = 0, sec = 0;
-        bool operator==(const DateRecord&) const = default;
-    };
+    using DateRecord = db::DateTime;
 
     explicit DimensionAltarData(mainPlayer& owner);
 
@@ -57,10 +55,9 @@ public:
     std::pair<DateRecord, DateRecord> getActivityTime() const;
     int configIdx() const { return configIdx_; }
 
-    // "YYYY-MM-DD hh:mm:ss" cut at fixed places; a time piece that is no number reads as 12:00:00's
-    // piece. nullopt when a date piece is no number.
+    // The window text read as every window is (db::readDateTime).
     static std::optional<DateRecord> timeToTabel(std::string_view text);
-    // The record as local time of the game's time zone, in UNIX seconds.
+    // The text as local time of the game's time zone, in UNIX seconds.
     static std::optional<int64_t> timeCycle(std::string_view text);
     // Number of cells on a line (7, 6, 5, 4, 4, 3); 0 off the board.
     static int cellsOnLine(int64_t line);

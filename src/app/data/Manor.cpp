@@ -1,6 +1,7 @@
 #include "app/data/Manor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "app/data/db/TableKeys.h"
@@ -15,12 +16,6 @@
 #include "platform/Saturate.h"
 
 namespace {
-
-// Floor division that stays right for the negative numerators a hostile count can make.
-int64_t floorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
 
 // Counts come from the server: kept within a range where the yield products cannot overflow.
 int64_t clampCount(int64_t n) {
@@ -39,6 +34,15 @@ std::string moneyName(int64_t id) {
 
 const mainPlayer* player() { return currentMainPlayer().get(); }
 
+// (1 + n / 100) × (L² + base) × rate in double precision, in that order, floored: what the
+// server pays, one less than the exact product for some counts (level 1 after 20 levies: 7343).
+int64_t yieldOf(int64_t level, int64_t count, int64_t base, int64_t rate) {
+    const double v = (1 + static_cast<double>(clampCount(count)) / 100) *
+                     static_cast<double>(plat::satAdd(plat::satMul(level, level), base)) * static_cast<double>(rate);
+    constexpr double kLimit = 9.0e18;  // within int64_t
+    return static_cast<int64_t>(std::floor(std::clamp(v, -kLimit, kLimit)));
+}
+
 }  // namespace
 
 Manor::Manor() {
@@ -50,13 +54,9 @@ Manor::~Manor() = default;
 
 void Manor::detach() { answer_.reset(); }
 
-int64_t Manor::goldYield(int64_t level, int64_t levies) {
-    return floorDiv((100 + clampCount(levies)) * (level * level + 50) * 120, 100);
-}
+int64_t Manor::goldYield(int64_t level, int64_t levies) { return yieldOf(level, levies, 50, 120); }
 
-int64_t Manor::crystalYield(int64_t level, int64_t collections) {
-    return floorDiv((100 + clampCount(collections)) * (level * level + 75) * 30, 100);
-}
+int64_t Manor::crystalYield(int64_t level, int64_t collections) { return yieldOf(level, collections, 75, 30); }
 
 int64_t Manor::cutCDCost(int64_t seconds) {
     if (seconds <= 0) return 0;

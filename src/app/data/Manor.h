@@ -129,8 +129,8 @@ public:
     const State& state() const { return state_; }
     int curMsgType() const { return curMsgType_; }
 
-    // Yields in exact integers: floor((100 + n)(L² + 50) · 120 / 100) gold and
-    // floor((100 + n)(L² + 75) · 30 / 100) crystal, n the levies made.
+    // Yields as the server computes them, in double precision: floor((1 + n / 100)(L² + 50) · 120)
+    // gold and floor((1 + n / 100)(L² + 75) · 30) crystal, n the levies made.
     static int64_t goldYield(int64_t level, int64_t levies);
     static int64_t crystalYield(int64_t level, int64_t collections);
     // Diamonds to finish a level-up with `seconds` left: one for each started 30 s.

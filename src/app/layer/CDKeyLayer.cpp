@@ -45,23 +45,11 @@ fw::ui::Widget* CDKeyLayer::widget(const std::string& name) const {
     return root_ ? app().findWidget(root_, name, kLayout) : nullptr;
 }
 
-bool CDKeyLayer::isAcceptableCode(std::string_view code) {
-    if (code.size() > kMaxCodeBytes) return false;
-    return std::none_of(code.begin(), code.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 0x20 || b == 0x7f;
-    });
-}
-
 size_t CDKeyLayer::requestsUnderWay() const {
     return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(), [](const auto& r) { return r.active(); }));
 }
 
 void CDKeyLayer::sendCDKey(const std::string& code) {
-    if (!isAcceptableCode(code)) {
-        msgBox_->showText(MESSAGE_TIPS("CDKEY_INVALID"));
-        return;
-    }
     const auto player = currentMainPlayer();
     if (!player) {
         PLOG_WARN("cdkey") << "no role: the gift code is not sent";

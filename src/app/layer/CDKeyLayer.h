@@ -23,8 +23,6 @@ public:
     static constexpr const char* kLayout = "Json/CDKeyLayer/CDKeyLayer.json";
     static constexpr double kLockSeconds = 3.0;
     static constexpr int kToastZ = 200;
-    // A code is a short token: longer ones, or ones holding control characters, never leave the box.
-    static constexpr size_t kMaxCodeBytes = 64;
     // The answer is two short fields; the request gives up after this long.
     static constexpr uint64_t kMaxAnswerBytes = 4096;
     static constexpr double kConnectSeconds = 5.0;
@@ -33,10 +31,9 @@ public:
     static eng::Ptr<CDKeyLayer> create() { return eng::make<CDKeyLayer>(); }
     CDKeyLayer();
 
-    // Posts the code as it stands (also when empty) and shows the answer; a code that breaks the
-    // rule above shows a toast instead.
+    // Posts the code exactly as typed (also when empty; the form encoding carries any byte) and
+    // shows the answer.
     void sendCDKey(const std::string& code);
-    static bool isAcceptableCode(std::string_view code);
 
     fw::ui::TextField* editBox() const { return editBox_; }
     MessageBoxLayer* msgBox() const { return msgBox_; }

@@ -112,8 +112,6 @@ void commentLayer::buildEditor() {
     box->setPlaceHolderColor({150, 120, 100});
     box->setPosition(hs.width / 2, hs.height / 2);
     box->setTouchEnabled(true);
-    box->setMaxLengthEnabled(true);  // what the return keeps is capped again in bytes
-    box->setMaxLength(static_cast<int>(commentManager::kMaxBytes));
     box->addEventListener([this](fw::ui::TextField* f, fw::ui::TextField::EventType type) {
         if (type == fw::ui::TextField::EventType::DetachWithIME) onTextReturned(f->getString());
     });
@@ -160,13 +158,7 @@ void commentLayer::openEditor() {
 }
 
 void commentLayer::onTextReturned(const std::string& text) {
-    auto clean = commentManager::commentText(text);
-    if (!clean) {
-        PLOG_WARN("comment") << "the typed text has control characters or is not UTF-8";
-        box_->setString("");
-        return;
-    }
-    pending_ = *clean;
+    pending_ = text;
     setCounter();
     pendingLabel_->setString(pending_);
     box_->setString("");

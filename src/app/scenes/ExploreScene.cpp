@@ -353,12 +353,10 @@ void exploreScene::setEventOne(int k) {
     auto* label = dynamic_cast<fw::ui::Text*>(widgetIn(slot, "desLabel"));
     const db::Row* row = eventRow(e->id);
     if (!row) PLOG_WARN(kTag) << "library slot " << k << " holds unknown event " << e->id;
-    // An unknown event draws a neutral slot: the first background, no icon, no text.
+    // An unknown event draws a neutral slot (the first background, the icon of none, no text) that
+    // still takes touches: an award the table lacks must be claimable, or it holds the library.
     setImage(slot, iconPath("small_", row ? row->intOr("floorPic", 1) : 1));
-    if (icon) {
-        icon->setVisible(row != nullptr);
-        if (row) setImage(icon, iconPath("", row->intOr("eventIcon")));
-    }
+    if (icon) setImage(icon, iconPath("", row ? row->intOr("eventIcon") : 0));
     if (label) {
         std::string text;
         switch (row ? row->intOr("type") : 0) {
@@ -387,7 +385,7 @@ void exploreScene::setEventOne(int k) {
         setImage(slot, gray);
         touchable = false;
     }
-    if (icon) icon->setEnabled(touchable && row != nullptr);
+    if (icon) icon->setEnabled(touchable);
 }
 
 void exploreScene::flyInNewEvent(int slot) {
@@ -655,13 +653,16 @@ void exploreScene::confirmStart() {
 // ---- fights ----
 
 void exploreScene::onLevelSel(const nlohmann::json& event) {
+    // The server follows a boss start with a tollgate answer, whichever kind; a refused entry
+    // says why and opens nothing.
     const auto& data = plat::jsonObject(event, "data");
-    if (pending_.type != EM::EVENT_TYPE::BOSS || plat::jsonInt(data, "MsgType") != levelManager::EVENT_ENUM::SVR_TG_SECTION_ENTER)
-        return;
+    if (pending_.type != EM::EVENT_TYPE::BOSS) return;
     const PendingFight fight = std::exchange(pending_, {});
-    if (const int64_t code = plat::jsonInt(plat::jsonObject(data, "Enter"), "Succ"); code != 0) {
-        app().showErrorTips(code);
-        return;
+    if (plat::jsonInt(data, "MsgType") == levelManager::EVENT_ENUM::SVR_TG_SECTION_ENTER) {
+        if (const int64_t code = plat::jsonInt(plat::jsonObject(data, "Enter"), "Succ"); code != 0) {
+            app().showErrorTips(code);
+            return;
+        }
     }
     const db::Row* sec = db::sectionDef().row(fight.sectId);
     if (!sec) {

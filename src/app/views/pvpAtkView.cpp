@@ -110,7 +110,9 @@ void pvpAtkView::reqLineUp(int formation) {
 }
 
 void pvpAtkView::onPvpFightRes(const nlohmann::json& answer) {
-    // Only the answer to the view's own line-up ends its wait; the arena's other answers pass by.
+    // Any arena answer shows the line-up got through, so the resend stops; only the fight answer
+    // ends the wait.
+    stopResend();
     if (plat::jsonInt(answer, "MsgType") != pvpManager::PVP_MSG_TYPE::PVP_FIGHT || !waitingForAnswer()) return;
     onFightAnswer(plat::jsonObject(answer, "Fight"));
 }

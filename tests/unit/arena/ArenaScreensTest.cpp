@@ -205,12 +205,16 @@ TEST_F(ArenaScreens, SlotChoicesSendTheTeamChangeTheyMean) {
     EXPECT_EQ(picker->teamSize(), "Atk");
     EXPECT_EQ(picker->getLocalZOrder(), PvpScene::kPickerZ);
 
-    // Formation: nothing stored, nothing marked: confirming sends nothing.
+    // Formation: nothing stored, nothing marked: confirming sends formation 0 and closes the panel.
     sent.clear();
     home->openCampPanel();
     EXPECT_EQ(home->chosenCamp(), 0);
     home->ensureCamp();
-    EXPECT_TRUE(sent.empty());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(lastSent()["MsgType"], 2);
+    EXPECT_EQ(lastSent()["Chg"]["Lineup"], 0);
+    EXPECT_FALSE(w("Panel_SelCamp", home)->isVisible());
+    sent.clear();
     home->chooseCamp(3);
     home->ensureCamp();
     ASSERT_EQ(sent.size(), 1u);
@@ -316,7 +320,7 @@ TEST_F(ArenaScreens, OpponentScreenCountsDownAndStartsTheFight) {
     EXPECT_TRUE(scene->mainLayer()->isVisible());  // the home screen is back and asks again
     EXPECT_FALSE(seek->isVisible());
     EXPECT_GE(sentOf(1), 1u);
-    EXPECT_EQ(sentOf(8), 0u);  // the hidden opponent screen asks nothing
+    EXPECT_GE(sentOf(8), 1u);  // the opponent screen asks for its held opponent again
 }
 
 TEST_F(ArenaScreens, RankingBadgesResendAndOnePopupPerAnswer) {
@@ -362,6 +366,20 @@ TEST_F(ArenaScreens, RankingBadgesResendAndOnePopupPerAnswer) {
     EXPECT_EQ(first->getParent(), nullptr);  // one popup at a time
     EXPECT_EQ(textOf("Rank", rank->detailPopup()), "5");
     EXPECT_EQ(rank->detailPopup()->getLocalZOrder(), PvpScene::kPopupZ);
+}
+
+TEST_F(ArenaScreens, RankingAndShopListsAreScreenWide) {
+    ASSERT_NE(enter(), nullptr);
+    scene->showRankLayer();
+    loop.run(10);
+    scene->showGloryStoreLayer();
+    loop.run(10);
+    for (pvpSubLayer* layer : std::initializer_list<pvpSubLayer*>{scene->rankLayer(), scene->storeLayer()}) {
+        ASSERT_NE(layer, nullptr);
+        const float screen = w("bg1", layer)->getContentSize().width;  // the screen-wide background
+        EXPECT_GT(screen, 0);
+        EXPECT_EQ(w("ListView", layer)->getContentSize().width, screen);
+    }
 }
 
 TEST_F(ArenaScreens, GloryShopOrdersGoodsAndNamesTheGoodBought) {

@@ -20,6 +20,7 @@
 #include "app/views/legionAtkView.h"
 #include "app/views/pvpAtkView.h"
 #include "platform/Json.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 
@@ -142,7 +143,7 @@ TEST_F(ArenaView, ItsChooserTakesTheFirstPressAndSendsIt1_4sLater) {
     EXPECT_EQ(chooser->getParent(), view);  // the faded chooser stays
 }
 
-TEST_F(ArenaView, ASmallTeamSendsNoFormationAndOnlyItsOwnAnswerStopsTheResend) {
+TEST_F(ArenaView, ASmallTeamSendsNoFormationAndAnyArenaAnswerStopsTheResend) {
     arena(2, 1);
     auto* view = open();
     ASSERT_TRUE(until([&] { return !lineUps().empty(); }, 15));
@@ -153,11 +154,14 @@ TEST_F(ArenaView, ASmallTeamSendsNoFormationAndOnlyItsOwnAnswerStopsTheResend) {
     auto* r = currentReconnectManager();
     const baseAtkView* slot = view;  // the owner of its resend slot
     EXPECT_TRUE(r->hasCustomReconnect(slot));
-    answer(MSG_TYPE::JJC_RES, {{"MsgType", 1}, {"Info", json::object()}});  // the arena's own query
-    answer(MSG_TYPE::JJC_RES, {{"MsgType", 3}, {"Enter", {{"Succ", 0}, {"Spy", 1}}}});
-    EXPECT_TRUE(r->hasCustomReconnect(slot));
-    fight({{"Star", 1}, {"Hurt", json::array()}});
+    // An enter answer, not the fight's: the resend stops, the view still waits for its fight.
+    answer(MSG_TYPE::JJC_RES, support::asServerSends(MSG_TYPE::JJC_RES, {{"MsgType", 3}, {"Enter", {{"Succ", 0}, {"Spy", 1}}}}));
     EXPECT_FALSE(r->hasCustomReconnect(slot));
+    loop.run(60);
+    EXPECT_EQ(lineUps().size(), 1u);
+    EXPECT_EQ(view->star, 0);
+    fight({{"Star", 2}, {"Hurt", json::array()}});
+    EXPECT_EQ(view->star, 2);  // the fight answer is still taken
 }
 
 TEST_F(ArenaView, TheChaseRunsByItselfAndTheResultTapPops) {

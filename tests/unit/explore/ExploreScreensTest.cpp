@@ -18,6 +18,7 @@
 #include "platform/Json.h"
 #include "platform/Random.h"
 #include "support/OffscreenShot.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 using EM = exploreManager;
@@ -152,11 +153,11 @@ TEST_F(ExploreScreens, RedrawShowsLabelsDepthLocksAndPages) {
     wait(2);
     EXPECT_FALSE(w("awardTips")->isVisible());
 
-    // An event the table lacks draws a neutral slot that takes no touch.
+    // An event the table lacks draws a neutral slot that still takes touches.
     all({ev(999), ev(20)});
     EXPECT_EQ(text("desLabel", w("event_2")), "");
-    EXPECT_FALSE(slotIcon(2)->isVisible());
-    EXPECT_FALSE(slotIcon(2)->isEnabled());
+    EXPECT_TRUE(slotIcon(2)->isVisible());
+    EXPECT_TRUE(slotIcon(2)->isEnabled());
     // The hidden bar shows the red dot while the library holds events; shown again, the dot goes.
     const auto barAt = w("eventBar")->getPosition();
     tap("showBtn");
@@ -170,6 +171,20 @@ TEST_F(ExploreScreens, RedrawShowsLabelsDepthLocksAndPages) {
     tap("showBtn");
     wait(0.5);
     EXPECT_FLOAT_EQ(w("eventBar")->getPositionY(), barAt.y);
+
+    // An award the table lacks stands in slot 1 and is claimed like any other.
+    answer(MSG_TYPE::SEEK_RES,
+           support::asServerSends(MSG_TYPE::SEEK_RES, {{"Succ", 0},
+                                                       {"MsgType", EM::EXPLORE_MSG::GET_ALL_INFO},
+                                                       {"Info", {{"Lvl", 1}, {"MaxGird", 10}, {"SeekOne", {ev(20), ev(999, EM::EVENT_STAT::AWARD)}}}}}));
+    EXPECT_TRUE(slotIcon(1)->isEnabled());
+    EXPECT_FALSE(slotIcon(2)->isEnabled());
+    wait(1);
+    sent.clear();
+    tap(slotIcon(1));
+    ASSERT_EQ(sentSeek().size(), 1u);
+    EXPECT_EQ(sentSeek()[0]["MsgType"], EM::EXPLORE_MSG::GET_AWARD);
+    EXPECT_EQ(sentSeek()[0]["EventIdx"], 1);
 }
 
 TEST_F(ExploreScreens, LevelUpCrossFadesTheSceneryAndTheButtonFaces) {
@@ -338,10 +353,10 @@ TEST_F(ExploreScreens, OnlyTheStartedFightsOwnAnswerOpensIt) {
     ASSERT_EQ(sentSeek().size(), 1u);
     EXPECT_EQ(sentSeek()[0]["EventIdx"], 1);
     answer(MSG_TYPE::JJC_RES, {{"MsgType", 3}, {"Enter", {{"Succ", 0}, {"Spy", 1}}}});  // not this fight's
-    answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 2}, {"Go", {{"Succ", 0}}}});           // not an entry
     EXPECT_TRUE(levelViews.empty());
     EXPECT_TRUE(pvpViews.empty());
-    answer(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 1}, {"Enter", {{"Succ", 0}}}});
+    // Any tollgate answer follows the start, not only an entry's.
+    answer(MSG_TYPE::TOLLGATE_RES, support::asServerSends(MSG_TYPE::TOLLGATE_RES, {{"MsgType", 2}, {"Go", {{"Succ", 0}}}}));
     wait(1);
     ASSERT_EQ(levelViews.size(), 1u);
     EXPECT_EQ(sceneArg<int>(levelViews[0], 0), 601);
@@ -436,10 +451,11 @@ TEST_F(ExploreScreens, PurchasePopupArithmeticAndDiamondCheck) {
     EXPECT_EQ(scene->inforBuy(), buy);
     EXPECT_EQ(buy->curBuyType(), inforBuyLayer::TSVAL);
     EXPECT_EQ(text("useDiamond", box), "5");
-    // Counts stop at 9999 packs, so the price stays exact.
+    // No upper limit on the packs.
     for (int i = 0; i < 1100; ++i) buy->changeTimes(10);
-    EXPECT_EQ(buy->buyTimes(), inforBuyLayer::kMaxPacks);
-    EXPECT_EQ(buy->useDiamondNum(), 9999 * 5);
+    EXPECT_EQ(buy->buyTimes(), 11001);
+    EXPECT_EQ(buy->useDiamondNum(), 11001 * 5);
+    EXPECT_EQ(text("buyNum", box), std::to_string(11001 * 5));
 }
 
 TEST_F(ExploreScreens, VentureSlotsStatesPricesAndTheTickThatReQueries) {
@@ -475,15 +491,34 @@ TEST_F(ExploreScreens, VentureSlotsStatesPricesAndTheTickThatReQueries) {
     EXPECT_EQ(text("surplusTime", w("Team_1", v)), MESSAGE_TIPS("VENTURE_SURPLUS") + "00:00:02");
     tap(w("Team", w("Team_2", v)));  // a waiting team shows its detail
     EXPECT_TRUE(w("schemeDetail", w("Team_2", v))->isVisible());
-    wait(2);
-    EXPECT_FALSE(w("schemeDetail", w("Team_2", v))->isVisible());
-    // The Going team's end: redrawn as finished and asked again, once.
+    // The going team's countdown, one second a tick; at its end the list is asked for, once, and
+    // nothing is redrawn before the answer.
     sent.clear();
-    now += 2;
     wait(1.05);
-    EXPECT_EQ(v->drawnView(1), SV::Finish);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(text("surplusTime", w("Team_1", v)), MESSAGE_TIPS("VENTURE_SURPLUS") + "00:00:01");
+    wait(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, MSG_TYPE::RISK_REQ);
+    EXPECT_EQ(sent[0].second["MsgType"], 1);
+    EXPECT_FALSE(w("schemeDetail", w("Team_2", v))->isVisible());
+    EXPECT_EQ(v->drawnView(1), SV::Going);
+    // The waiting team's start by the clock asks nothing.
+    now += 31;
+    wait(3);
     EXPECT_EQ(sent.size(), 1u);
-    wait(2);
+    EXPECT_EQ(v->drawnView(2), SV::Wait);
+    // The answer redraws: the first team finished, the second going with its own countdown.
+    answer(MSG_TYPE::RISK_RES,
+           support::asServerSends(MSG_TYPE::RISK_RES,
+                                  {{"MsgType", 1},
+                                   {"Info", {{"MaxNum", 2},
+                                             {"Ones", {{{"Idx", 0}, {"Type", 4}, {"SubType", 240}, {"StartTime", now - 36}, {"EndTime", now - 29}},
+                                                       {{"Idx", 1}, {"Type", 1}, {"SubType", 60}, {"StartTime", now - 1}, {"EndTime", now + 59}}}}}}}));
+    EXPECT_EQ(v->drawnView(1), SV::Finish);
+    EXPECT_EQ(v->drawnView(2), SV::Going);
+    wait(1.05);
+    EXPECT_EQ(text("surplusTime", w("Team_2", v)), MESSAGE_TIPS("VENTURE_SURPLUS") + "00:00:58");
     EXPECT_EQ(sent.size(), 1u);
     // The claim clears the claimed slot before the tip shows, so the redraw shows it free.
     sent.clear();

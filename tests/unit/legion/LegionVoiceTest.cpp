@@ -11,6 +11,7 @@
 #include "app/layer/legion/LegionChatRow.h"
 #include "app/layer/legion/LegionHallLayer.h"
 #include "app/scenes/LegionScene.h"
+#include "framework/ui/Layout.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/Text.h"
 #include "platform/Json.h"
@@ -250,4 +251,23 @@ TEST_F(LegionVoice, ListsTakeTheirRowsPacedAndKeepTheNewestThirty) {
     EXPECT_EQ(legion().getInnerMsg().size(), store0 + 35);  // the store keeps every record
 }
 
+}  // namespace
+
+namespace {
+TEST_F(LegionVoice, TheOwnMemberRowShowsItsBackground) {
+    openHall();
+    hall->setPage(LegionHallLayer::PAGE::MEMBER);
+    run(1);
+    ASSERT_NE(hall->memberList(), nullptr);
+    int own = 0, others = 0;
+    for (auto* row : hall->memberList()->getItems()) {
+        auto* bg = dynamic_cast<fw::ui::Layout*>(fw::ui::seekWidget(row, "ItemBg"));
+        ASSERT_NE(bg, nullptr);
+        const bool mine = text(row, "name_label") == "勇者";
+        (mine ? own : others)++;
+        EXPECT_EQ(bg->getBackGroundImage(), mine ? LegionHallLayer::kMineRowBg : "") << text(row, "name_label");
+    }
+    EXPECT_EQ(own, 1);
+    EXPECT_GT(others, 0);
+}
 }  // namespace

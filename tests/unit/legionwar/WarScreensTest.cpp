@@ -27,6 +27,7 @@
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/TableView.h"
 #include "message.h"
+#include "support/Schema.h"
 
 using namespace MSG_TYPE;
 using nlohmann::json;
@@ -221,6 +222,40 @@ TEST_F(WarScreens, CityGatesBarsAndTapsOnMissingTowns) {
     EXPECT_EQ(sentOf(CLAN_WAR_REQ).back()["Enter"], (json{{"Target", 7}, {"Pos", 1}, {"TeamIdx", 0}}));
 }
 
+TEST_F(WarScreens, TheCityAddButtonBuysAnAttackForNoGate) {
+    roleValues().rmb = 500;
+    phase(4, 3);
+    auto* scene = openScene();
+    const json situation = json::parse(R"({"Type": 3, "Succ": 0, "Info": {"AttkNum": 0, "BuyTime": 2, "AttkPrice": 50,
+                                           "Enemys": [{"Info": {"Id": 7}, "Towns": [{"Type": 1, "HP": 50, "MaxHP": 100}]}]}})");
+    answer(CLAN_WAR_RSP, support::asServerSends(CLAN_WAR_RSP, situation));
+    scene->showWarCityLayer(1);
+    frames(0.5);
+    auto* city = dynamic_cast<WarCityLayer*>(scene->outLayer());
+    ASSERT_NE(city, nullptr);
+    // No attack left: the gate's tap makes it the waiting gate and offers a purchase, left unanswered.
+    city->tapGate(1);
+    EXPECT_EQ(city->waitingGate(), 1);
+    ASSERT_TRUE(city->confirmBox()->isShown());
+    city->confirmBox()->hideConfirmBoxLayer();
+    // The add button's purchase: bought, and the next situation attacks nothing by itself.
+    frames(2);
+    tap(city->widget("addbtn"));
+    EXPECT_EQ(city->waitingGate(), 0);
+    ASSERT_TRUE(city->confirmBox()->isShown());
+    frames(0.5);
+    sent.clear();
+    tap(city->confirmBox()->confirmButton());
+    ASSERT_EQ(sentOf(CLAN_WAR_REQ).size(), 1u);
+    EXPECT_EQ(sentOf(CLAN_WAR_REQ)[0]["Type"], 11);
+    answer(CLAN_WAR_RSP, support::asServerSends(CLAN_WAR_RSP, {{"Type", 11}, {"Succ", 0}}));
+    auto bought = situation;
+    bought["Info"]["AttkNum"] = 1;
+    answer(CLAN_WAR_RSP, support::asServerSends(CLAN_WAR_RSP, bought));
+    frames(2);
+    for (const auto& r : sentOf(CLAN_WAR_REQ)) EXPECT_NE(r["Type"], 9) << r.dump();
+}
+
 TEST_F(WarScreens, DefencePickerRows) {
     using Rows = legionCardSelLayer::Rows;
     EXPECT_EQ(DefenseCardSelLayer::rowsOf(json::array()), Rows{});
@@ -260,7 +295,7 @@ TEST_F(WarScreens, DefencePickerMarksOnReleaseAndHandsBackPoolIndexes) {
     EXPECT_EQ(got[0].teamWid, 9);
     EXPECT_EQ(got[0].pkgWid, 5);
 
-    // The leave slot's button: a removal of the slot's card; for an empty slot nothing at all.
+    // The leave slot's button: a removal of the slot's card, of no card for an empty slot.
     std::function<eng::Node*(eng::Node*)> leaveBtn = [&](eng::Node* n) -> eng::Node* {
         if (!n || n->getName() == "LeaveBtn") return n;
         for (const auto& c : n->getChildren())
@@ -275,12 +310,16 @@ TEST_F(WarScreens, DefencePickerMarksOnReleaseAndHandsBackPoolIndexes) {
     EXPECT_EQ(got[1].teamWid, 9);
     auto empty = pick({.op = 1, .pos = 1, .teamPosIdx = std::nullopt}, pool({{9, 0}}));
     empty->leave();
-    EXPECT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2].op, 2);
+    EXPECT_EQ(got[2].pos, 1);
+    EXPECT_EQ(got[2].teamWid, std::nullopt);
+    EXPECT_EQ(got[2].pkgWid, 0);
     EXPECT_EQ(empty->getParent(), nullptr);
     // Confirming with nothing marked closes and hands back nothing.
     auto none = pick({.op = 1, .pos = 1, .teamPosIdx = std::nullopt}, pool({{9, 0}}));
     none->confirm();
-    EXPECT_EQ(got.size(), 2u);
+    EXPECT_EQ(got.size(), 3u);
     EXPECT_EQ(none->getParent(), nullptr);
 }
 

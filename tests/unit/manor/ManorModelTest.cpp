@@ -41,14 +41,16 @@ struct ManorModel : hometest::HomeFixture {
     json lastSent() const { return sent.empty() ? json() : sent.back().second; }
 };
 
-TEST_F(ManorModel, YieldsAreExactIntegersAndPricesFollowTheCounts) {
+TEST_F(ManorModel, YieldsAreDoublePrecisionProductsAndPricesFollowTheCounts) {
     struct Case {
         int64_t castle, mine, free, paid, gold, crystal, collectGold;
     };
     for (const Case& c : {Case{1, 31, 0, 0, 51 * 120, 76 * 30, 99 * 51 * 120 / 100},
                           Case{10, 40, 0, 0, 150 * 120, 175 * 30, 99 * 150 * 120 / 100},
-                          // 1.2 × 51 × 120 in double precision floors to 7343; the yield is 7344.
-                          Case{1, 31, 12, 8, 7344, 120 * 76 * 30 / 100, 119 * 51 * 120 / 100}}) {
+                          // In double precision 1.2 × 51 × 120 floors to 7343 (exactly 7344), and
+                          // 1.15 × 156 × 30 to 5381 (exactly 5382).
+                          Case{1, 31, 12, 8, 7343, 120 * 76 * 30 / 100, 119 * 51 * 120 / 100},
+                          Case{1, 39, 10, 5, 115 * 51 * 120 / 100, 5381, 114 * 51 * 120 / 100}}) {
         state({{"buildings", {building(c.castle), building(c.mine)}},
                {"MoneyFreeCount", c.free}, {"MoneyRMBCount", c.paid},
                {"ShuijingFreeCount", c.free}, {"ShuijingRMBCount", c.paid}});

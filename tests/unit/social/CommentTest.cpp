@@ -1,5 +1,5 @@
 // The comment client and panel against the local comment service: form values encoded by the HTTP
-// library, comments capped and checked, answers decoded strictly and delivered only to their own
+// library, comments sent as typed, answers decoded strictly and delivered only to their own
 // subject, the barrage switch in storage, and the editor with its counter.
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ TEST(CommentService, HostileCommentsTravelAsOneFormValueOverTheHttpLibrary) {
     std::vector<fw::EventRecord> got;
     auto sub = m.addEventListener(commentManager::EVENT::ADD_COMMENT, [&](const fw::EventRecord& e) { got.push_back(e); });
 
-    const std::string hostile = "好&uin=1&opertype=3&mid=1&nickname=x%26y=z+";
+    const std::string hostile = "好&uin=1&opertype=3&mid=1&nickname=x%26y=z+\r\n\t\x01\x1b[31m";
     m.addCommentReq(2, 1, hostile);
     ASSERT_TRUE(support::stepUntil(loop, [&] { return !got.empty(); }));
     const auto req = server.requests().back();
@@ -114,30 +114,15 @@ TEST(CommentService, HostileCommentsTravelAsOneFormValueOverTheHttpLibrary) {
     plat::installHttpClient(before);
 }
 
-TEST(CommentText, CapCutsOnCharacterBoundariesAndRefusesControlCharacters) {
+TEST(CommentText, TheCounterLosesOnePerThreeBytesAndGoesBelowZero) {
     const std::string han = "评";  // three bytes
     std::string forty, thirtyThree;
     for (int i = 0; i < 40; ++i) forty += han;
     for (int i = 0; i < 33; ++i) thirtyThree += han;
-    struct Case {
-        std::string in;
-        std::optional<std::string> out;
-    } cases[] = {
-        {"", ""},
-        {std::string(150, 'a'), std::string(99, 'a')},
-        {forty, thirtyThree},                                  // 120 bytes: 33 characters
-        {"a" + thirtyThree, "a" + thirtyThree.substr(0, 96)},  // the 33rd character would pass 99
-        {"a\nb", std::nullopt},
-        {"a\x7f", std::nullopt},
-        {"a\xc2\x85", std::nullopt},  // U+0085, a C1 control
-        {"a\xe2\x80\xa8", std::nullopt},  // line separator
-        {"\xff\xfe", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(commentManager::commentText(c.in), c.out) << c.in.size();
-    // The counter: 33 less a third of the bytes.
     EXPECT_EQ(commentManager::leftWords(""), 33);
     EXPECT_EQ(commentManager::leftWords(thirtyThree.substr(0, 33)), 22);  // eleven characters
     EXPECT_EQ(commentManager::leftWords(thirtyThree), 0);
+    EXPECT_EQ(commentManager::leftWords(forty), -7);
     EXPECT_EQ(commentManager::leftWords("ab"), 33);
 }
 
@@ -207,10 +192,11 @@ TEST_F(Comments, RequestsCarryTheFormOfTheirKindAndBadBodiesPublishNothing) {
     manager().getAllCommentReq(2, 1);
     loop.step(0.1);
     EXPECT_TRUE(events.empty());
-    // A control character never leaves the client; nor does an empty comment.
+    // A comment with control characters is sent as typed, as one form value.
     manager().addCommentReq(2, 1, "a\r\nuin=1");
-    manager().addCommentReq(2, 1, "");
-    EXPECT_EQ(web->sentTo(testserver::CommentService::kPath).size(), 7u);
+    const auto all = web->sentTo(testserver::CommentService::kPath);
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_EQ(all.back().request.form.at(4), (std::pair<std::string, std::string>{"message", "a\r\nuin=1"}));
 }
 
 TEST_F(Comments, PanelsTakeOnlyTheAnswersOfTheirSubjectAndLikesGoToTheirOwnRow) {
@@ -295,9 +281,6 @@ TEST_F(Comments, EditorCounterSendsAndResets) {
     EXPECT_EQ(p->pendingLabel()->getString(), p->pendingText());
     EXPECT_TRUE(p->textBox()->getString().empty());
     EXPECT_TRUE(p->textBox()->getPlaceHolder().empty());
-    // A text with a control character is refused: the pending text stays.
-    p->onTextReturned("坏\x1b[31m");
-    EXPECT_EQ(p->pendingText(), "今天的天气真是非常好啊");
 
     const auto before = web->sent().size();
     tap(fw::ui::seekWidget(p->editor(), "AddCommentBtn"));
@@ -320,12 +303,16 @@ TEST_F(Comments, EditorCounterSendsAndResets) {
     p->openEditor();
     tap(fw::ui::seekWidget(p->editor(), "AddCommentBtn"));
     EXPECT_EQ(web->sent().size(), before + 1);
-    // A long text is cut to what the counter allows: the counter never goes below 0.
-    std::string long_;
+    // The counter is no limit: a long text, control characters and all, is sent whole.
+    std::string long_ = "行一\r\n行二\x1b[31m";
     for (int i = 0; i < 40; ++i) long_ += "长";
     p->onTextReturned(long_);
-    EXPECT_EQ(p->pendingText().size(), 99u);
-    EXPECT_EQ(counter(p), formatText(MESSAGE_TIPS("LEFT_INPUT_WORDS"), {0}));
+    EXPECT_EQ(p->pendingText(), long_);
+    EXPECT_EQ(counter(p), formatText(MESSAGE_TIPS("LEFT_INPUT_WORDS"), {33 - static_cast<int>(long_.size() / 3)}));
+    tap(fw::ui::seekWidget(p->editor(), "AddCommentBtn"));
+    ASSERT_EQ(web->sent().size(), before + 2);
+    EXPECT_EQ(web->sent().back().request.form.at(4), (std::pair<std::string, std::string>{"message", long_}));
+    p->openEditor();
     // An empty return brings the placeholder back.
     p->onTextReturned("");
     EXPECT_EQ(p->textBox()->getPlaceHolder(), MESSAGE_TIPS("INPUT_COMMENT_CONTENT"));

@@ -7,11 +7,21 @@
 #include "app/data/db/RewardItem.h"
 #include "app/data/db/TimeWindow.h"
 #include "app/data/db/Twins.h"
+#include "app/data/DimensionAltarData.h"
+#include "app/data/DoubleElevenMgr.h"
+#include "app/data/shopData.h"
+#include "platform/Clock.h"
 
 using namespace tabletest;
 
 namespace {
 int64_t at(const char* text) { return db::timeCycle(text).value(); }
+// A canonical "YYYY-MM-DD hh:mm:ss" by the strict reader, apart from the one under test.
+int64_t exactly(const char* text) {
+    int64_t t = 0;
+    EXPECT_TRUE(plat::parseLocalTime(text, t)) << text;
+    return t;
+}
 }  // namespace
 
 TEST(Dictionaries, MoneyNamesAndConstants) {
@@ -67,8 +77,8 @@ TEST(TimeWindows, BoundsAndMalformedStrings) {
     for (const auto& c : cases) EXPECT_EQ(w.holds(at(c.t)), c.holds) << c.t;
 
     const int64_t mid = at("2018-08-01 12:00:00");
-    for (const char* bad : {"", "2018-07-10", "2018/07/10 00:00:01", "2018-07-10 00:00:01 ", "2018-13-01 00:00:01",
-                            "2018-02-30 00:00:01", "２018-07-10 00:00:01"}) {
+    for (const char* bad : {"", "2018", "20x8-07-10 00:00:01", "2018-aa-01 00:00:01", "18-03-01 00:00:01", "2018-13-01 00:00:01",
+                            "2018-02-30 00:00:01", "2018-03-001 00:00:01", "2018-07-10 24:00:00", "２018-07-10 00:00:01"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(db::timeCycle(bad), std::nullopt);
         EXPECT_FALSE((db::TimeWindow{bad, "2019-07-15 23:59:59"}.holds(mid)));
@@ -79,6 +89,42 @@ TEST(TimeWindows, BoundsAndMalformedStrings) {
     EXPECT_FALSE(late.holds(at("2018-07-10 09:00:00")));
     EXPECT_TRUE(late.holdsFromDayStart(at("2018-07-10 09:00:00")));
     EXPECT_FALSE(late.holdsFromDayStart(at("2018-07-10 00:00:00")));
+}
+
+TEST(TimeWindows, TextIsCutAtFixedPlacesAndATimePieceThatIsNoNumberTakesItsDefault) {
+    struct Case {
+        const char* text;
+        const char* reads;  // canonical
+    } cases[] = {
+        {"2019-05-20", "2019-05-20 12:00:00"},
+        {"2019-05-20 ab:cd:ef", "2019-05-20 12:00:00"},
+        {"2019-05-20 8 :5 :9 ", "2019-05-20 08:05:09"},
+        {"2018- 7- 5  9: 5: 7", "2018-07-05 09:05:07"},
+        {"2018-07-10 00:00:01 ", "2018-07-10 00:00:01"},
+        {"2018-03-01 00:00", "2018-03-01 00:00:00"},
+        {"2018/07/10T00:00:01", "2018-07-10 00:00:01"},  // the separators are not read
+        {"2018-03-01 0:00:01", "2018-03-01 12:00:01"},   // "0:" is no number
+        // A one-digit day or month is read by its separators, and the time behind it in place.
+        {"2018-03-1 00:00:01", "2018-03-01 00:00:01"},
+        {"2018-3-1 09:30:00", "2018-03-01 09:30:00"},
+        {"2018-3-01 0:0:1", "2018-03-01 12:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int64_t want = exactly(c.reads);
+        EXPECT_EQ(db::timeCycle(c.text), want);
+        // One reader for every window.
+        EXPECT_EQ(shopData::timeCycle(c.text), want);
+        EXPECT_EQ(DoubleElevenMgr::timeCycle(c.text), want);
+        EXPECT_EQ(DimensionAltarData::timeCycle(c.text), want);
+        EXPECT_TRUE((db::TimeWindow{c.text, "2030-01-01 00:00:00"}.holds(want)));
+        EXPECT_FALSE((db::TimeWindow{c.text, "2030-01-01 00:00:00"}.holds(want - 1)));
+    }
+    // A start without a time of day is open from 00:00:01 of its day for the holiday event.
+    db::TimeWindow dateOnly{"2019-05-20", "2019-05-21"};
+    EXPECT_TRUE(dateOnly.holdsFromDayStart(exactly("2019-05-20 00:00:01")));
+    EXPECT_FALSE(dateOnly.holdsFromDayStart(exactly("2019-05-20 00:00:00")));
+    EXPECT_FALSE(dateOnly.holdsFromDayStart(exactly("2019-05-21 12:00:00")));
 }
 
 TEST(Twins, IosPriceRuleAndAltarPeriods) {

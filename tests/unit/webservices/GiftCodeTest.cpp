@@ -1,5 +1,5 @@
 // The gift-code box: the form it posts to the local gift-code service (every value encoded, so a
-// code cannot add a field), the codes it refuses to send, the answers it shows and the ones it
+// code cannot add a field), every code sent as typed, the answers it shows and the ones it
 // ignores, its lock, HTTPS with verification, and a box closed with its answer in flight.
 #include <gtest/gtest.h>
 
@@ -112,7 +112,8 @@ TEST_F(GiftCodeTest, HostileCodesTravelAsOneEncodedValue) {
     std::vector<std::string> logged;
     auto previous = plat::setLogSink([&](plat::LogLevel, std::string_view, std::string_view m) { logged.emplace_back(m); });
     auto* b = box();
-    for (const std::string code : {"X&uin=1&worldid=9", "a=b&cdkey=GIFT2019", "%26uin%3D1", "+ 兑换 +", "GIFT2019#", "G;'\"<>"}) {
+    for (const std::string& code : std::vector<std::string>{"X&uin=1&worldid=9", "a=b&cdkey=GIFT2019", "%26uin%3D1", "+ 兑换 +", "GIFT2019#", "G;'\"<>",
+                                   "GIFT\r\n2019&uin=1", std::string("G\0\x01\x7f", 4)}) {
         b->sendCDKey(code);
         ASSERT_TRUE(answered(loop, b)) << code;
         loop.step(0);
@@ -158,22 +159,21 @@ struct GiftCodeFake : GiftCodeTest {
 
 }  // namespace
 
-TEST_F(GiftCodeFake, LongOrControlCodesNeverLeaveTheBox) {
-    const struct {
-        std::string code;
-        bool sent;
-    } cases[] = {{std::string(64, 'A'), true}, {std::string(65, 'A'), false}, {"AB\tC", false}, {"AB\nC", false},
-                 {std::string("A\0B", 3), false}, {"\x7f", false}, {"兑换码兑换码兑换码兑换码兑换码兑换码兑换码兑", false},
-                 {"", true}};
-    for (const auto& c : cases) {
+TEST_F(GiftCodeFake, EveryCodeIsSentAsTyped) {
+    const std::string codes[] = {std::string(65, 'A'), "AB\tC", "AB\r\nC", std::string("A\0B", 3), "\x7f", " G1 ",
+                                 "兑换码兑换码兑换码兑换码兑换码兑换码兑换码兑", ""};
+    for (const auto& code : codes) {
         auto* b = box();
         const size_t before = sent();
-        b->sendCDKey(c.code);
+        b->sendCDKey(code);
         loop.step(0.1);
-        EXPECT_EQ(sent() - before, c.sent ? 1u : 0u) << c.code;
-        if (!c.sent) {
-            EXPECT_EQ(b->msgBox()->text(), MESSAGE_TIPS("CDKEY_INVALID")) << c.code;
-        }
+        ASSERT_EQ(sent() - before, 1u) << code;
+        const auto sentNow = web->sentTo(CDKEY_PATH);
+        const auto& form = sentNow.back().request.form;
+        const auto key = std::find_if(form.begin(), form.end(), [](const auto& f) { return f.first == "cdkey"; });
+        ASSERT_NE(key, form.end());
+        EXPECT_EQ(key->second, code);
+        EXPECT_EQ(b->msgBox()->text(), "") << code;
     }
     const auto r = web->sentTo(CDKEY_PATH).front().request;
     EXPECT_EQ(r.method, plat::HttpRequest::Method::Post);

@@ -354,6 +354,19 @@ TEST_F(WheelScreens, RescueGroupsShowTheirStateAndThePickerListsTheFreeCardsOfTh
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].cardID, 34);
     EXPECT_TRUE(got[0].pkgWids.empty());
+
+    // A card relation's tap opens the picker for as many cards as the relation asks.
+    db::Row relation(34);
+    relation.addDesignField("rescueType", int64_t{1});
+    relation.addDesignField("rescueId", int64_t{1});
+    relation.addDesignField("rescueNum", int64_t{3});
+    relation.seal();
+    rescue->onRelationTap(relation);
+    BattleAmongRescueCardSelLayer* opened = nullptr;
+    for (const auto& c : scene->getChildren())
+        if (auto* p = dynamic_cast<BattleAmongRescueCardSelLayer*>(c.get()); p && p != picker.get()) opened = p;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->num, 3);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ void BattleAmongRescueLayer::onRelationTap(const db::Row& relation) {
                 const auto& p = currentMainPlayer();
                 if (auto* m = p ? p->getBattleAmongManager() : nullptr) m->sendRescueAddReq(c.cardID, c.pkgWids.front());
             },
-            relationId, rescueId, 1);
+            relationId, rescueId, num);
         parent->addChild(picker, BattleAmongScene::kPickerZ);
         return;
     }

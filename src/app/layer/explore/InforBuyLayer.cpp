@@ -11,8 +11,9 @@
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/Widget.h"
 #include "message.h"
+#include "platform/Saturate.h"
 
-int64_t inforBuyLayer::clampPacks(int64_t packs) { return std::clamp<int64_t>(packs, 1, kMaxPacks); }
+int64_t inforBuyLayer::clampPacks(int64_t packs) { return std::max<int64_t>(packs, 1); }
 
 inforBuyLayer::inforBuyLayer(Toast toast) : toast_(std::move(toast)) {
     setName("inforBuyLayer");
@@ -48,13 +49,13 @@ void inforBuyLayer::setDefaultState() {
 }
 
 void inforBuyLayer::setGoodsInfoByTimes() {
-    useDiamondNum_ = buyTimes_ * packPrice(curBuyType_);
-    exploreui::setText(widget("buyNum"), std::to_string(buyTimes_ * kPackAmount));
+    useDiamondNum_ = plat::satMul(buyTimes_, packPrice(curBuyType_));
+    exploreui::setText(widget("buyNum"), std::to_string(plat::satMul(buyTimes_, kPackAmount)));
     exploreui::setText(widget("useDiamond"), std::to_string(useDiamondNum_));
 }
 
 void inforBuyLayer::changeTimes(int64_t delta) {
-    buyTimes_ = clampPacks(buyTimes_ + delta);
+    buyTimes_ = clampPacks(plat::satAdd(buyTimes_, delta));
     setGoodsInfoByTimes();
 }
 

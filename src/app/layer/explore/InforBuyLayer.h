@@ -18,13 +18,11 @@ public:
     static constexpr const char* kLayout = "Json/Explore/InforBuy.json";
     enum Kind { TSVAL = 1, TSMAX = 2 };
     static constexpr int64_t kPackAmount = 5;
-    // Beyond this the price could no longer be held; a count that large is no purchase anyone means.
-    static constexpr int64_t kMaxPacks = 9999;
     static constexpr double kPopSeconds = 0.15;
 
     // The diamonds of one pack of a kind.
     static int64_t packPrice(int kind) { return kind == TSMAX ? 100 : 5; }
-    // A pack count kept within 1 to 9999.
+    // A pack count: at least 1, no upper limit.
     static int64_t clampPacks(int64_t packs);
 
     using Toast = std::function<void(const std::string&)>;

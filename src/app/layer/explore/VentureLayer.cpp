@@ -131,7 +131,14 @@ void ventureLayer::setTeamInfo() {
     exploreManager* m = exploreui::model();
     if (!m) return;
     const int64_t at = now();
-    for (int i = 1; i <= EM::kTeamSlots; ++i) drawSlot(i, slotView(*m, i, at), at);
+    countdownSlot_ = 0;
+    for (int i = 1; i <= EM::kTeamSlots; ++i) {
+        drawSlot(i, slotView(*m, i, at), at);
+        if (drawn_[static_cast<size_t>(i - 1)] == SlotView::Going) {
+            countdownSlot_ = i;
+            countdown_ = std::max<int64_t>(EM::secondsUntil(m->getVentureTeam()[static_cast<size_t>(i - 1)].finish, at), 1);
+        }
+    }
 }
 
 void ventureLayer::drawSlot(int slot, SlotView view, int64_t at) {
@@ -207,20 +214,21 @@ void ventureLayer::onTick() {
     exploreManager* m = exploreui::model();
     if (!m) return;
     const int64_t at = now();
-    bool changed = false;
-    for (int i = 1; i <= EM::kTeamSlots; ++i) {
-        const SlotView v = slotView(*m, i, at);
-        if (v != drawn_[static_cast<size_t>(i - 1)]) {
-            changed = true;
-        } else if (v == SlotView::Going) {
-            auto* holder = slotRoots_[static_cast<size_t>(i - 1)];
-            const auto& team = m->getVentureTeam()[static_cast<size_t>(i - 1)];
-            exploreui::setText(exploreui::find(holder, "surplusTime", "Json/Explore/Going.json"),
-                               MESSAGE_TIPS("VENTURE_SURPLUS") + exploreScene::clockText(EM::secondsUntil(team.finish, at)));
-        }
+    auto showLeft = [this](int slot, int64_t seconds) {
+        exploreui::setText(exploreui::find(slotRoots_[static_cast<size_t>(slot - 1)], "surplusTime", "Json/Explore/Going.json"),
+                           MESSAGE_TIPS("VENTURE_SURPLUS") + exploreScene::clockText(seconds));
+    };
+    for (int i = 1; i <= EM::kTeamSlots; ++i)
+        if (i != countdownSlot_ && drawn_[static_cast<size_t>(i - 1)] == SlotView::Going)
+            showLeft(i, EM::secondsUntil(m->getVentureTeam()[static_cast<size_t>(i - 1)].finish, at));
+    // The countdown of the last team drawn as going: at its end the list is asked for, and its
+    // answer redraws every slot.
+    if (countdownSlot_ == 0) return;
+    if (--countdown_ > 0) {
+        showLeft(countdownSlot_, countdown_);
+        return;
     }
-    if (!changed) return;
-    setTeamInfo();
+    countdownSlot_ = 0;
     m->teamInfoReq();
 }
 

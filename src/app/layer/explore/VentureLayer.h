@@ -72,4 +72,6 @@ private:
     std::array<SlotView, exploreManager::kTeamSlots> drawn_{};
     std::array<fw::ui::Widget*, exploreManager::kTeamSlots> slotRoots_{};
     int createSlot_ = 0, scheme_ = 1, durationCode_ = 1;
+    int countdownSlot_ = 0;  // 0: no countdown
+    int64_t countdown_ = 0;
 };

@@ -65,11 +65,7 @@ void DefenseCardSelLayer::resetCardLayer() {
 }
 
 void DefenseCardSelLayer::leave() {
-    // An empty slot has no card to take out: nothing to send.
-    if (!request_.teamPosIdx) {
-        close();
-        return;
-    }
+    // An empty slot hands back its removal too (no slot card): the server judges it.
     handBack({.op = 2, .pos = request_.pos, .teamWid = request_.teamPosIdx, .pkgWid = 0});
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
+#include "framework/ui/Layout.h"
 #include "framework/ui/LayoutLoader.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/LoadingBar.h"
@@ -266,7 +267,7 @@ void LegionHallLayer::addMemberRow(const json& mem) {
     if (!row || !members_) return;
     auto* r = row.get();
     if (legionMgr::isMyOwn(mem))
-        if (auto* bg = fw::ui::seekWidget(r, "ItemBg")) bg->setColor({255, 230, 160});
+        if (auto* bg = as<fw::ui::Layout>(r, "ItemBg")) bg->setBackGroundImage(kMineRowBg);
     if (auto* head = as<fw::ui::ImageView>(r, "head")) head->loadTexture(headPath(mem));
     setText(r, "name_label", plat::jsonText(mem, "Name"));
     setText(r, "lv_label", "Lv." + std::to_string(plat::jsonInt(mem, "Level")));

@@ -24,6 +24,7 @@ public:
     static constexpr const char* kApplyLayout = "Json/LegionScene/ApplyLayer.json";
     static constexpr const char* kDetailLayout = "Json/LegionScene/TeamDetail.json";
     static constexpr const char* kMemberRow = "Json/LegionScene/Memberlist.json";
+    static constexpr const char* kMineRowBg = "Json/LegionScene/hall/map_mine.png";
     static constexpr const char* kApplyRow = "Json/LegionScene/Applylist.json";
     static constexpr double kPoll = 3.0;
     static constexpr size_t kListCap = 30;

@@ -30,6 +30,11 @@ public:
 protected:
     void onEnding() override;
     bool freeTimeFirst() const override { return true; }
+    // A purchase from the button is for no gate: the waiting one is forgotten first.
+    void onAddPressed() override {
+        waitingGate_ = 0;
+        buyAttack();
+    }
 
 private:
     int64_t targetId() const;

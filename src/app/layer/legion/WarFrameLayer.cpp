@@ -27,7 +27,7 @@ WarFrameLayer::WarFrameLayer(const char* name, const char* layout) {
     confirm_ = box.get();
     addChild(box, 10);
     box->hideConfirmBoxLayer();
-    onRelease(widget("addbtn"), SOUNDS_FX::NORMALBTN, [this] { buyAttack(); });
+    onRelease(widget("addbtn"), SOUNDS_FX::NORMALBTN, [this] { onAddPressed(); });
     onRelease(widget("helpBtn"), SOUNDS_FX::NORMALBTN, [] {
         if (auto* running = eng::director().getRunningScene()) running->addChild(WarHelpLayer::create(WarHelpLayer::WAR_HELP), kHelpZ);
     });

@@ -39,6 +39,8 @@ protected:
     WarFrameLayer(const char* name, const char* layout);
     // The per-tick work of the screen beyond the countdown and the refresh.
     virtual void onTick() {}
+    // "addbtn": the purchase of an attack.
+    virtual void onAddPressed() { buyAttack(); }
     virtual void onEnding() = 0;
     // The city screen counts the free time down before the war time.
     virtual bool freeTimeFirst() const { return false; }

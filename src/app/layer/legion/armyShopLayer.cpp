@@ -282,6 +282,5 @@ void armyShopLayer::onShopEvent(const json& e) {
     if (opt < legionMgr::SHOP_OPT::QUERY || opt > legionMgr::SHOP_OPT::AWARD) {
         if (auto* scene = dynamic_cast<legionScene*>(app().rootScene())) scene->showMsgBox(MESSAGE_TIPS("SHOPITEM_FAIL"));
     }
-    // Only a purchase sounds like one: the opening query and the donations' answers stay quiet.
-    if (opt == legionMgr::SHOP_OPT::BUY) app().playSound(SOUNDS_FX::SHOPBUYSUCC);
+    app().playSound(SOUNDS_FX::SHOPBUYSUCC);
 }

@@ -99,14 +99,8 @@ float donationLayer::barPercent(int64_t total, int64_t most) {
 }
 
 void donationLayer::donate(int i) {
-    // One donation per press: a double tap within the lock spends nothing more.
-    if (donating_) return;
-    legionMgr* m = manager();
-    if (!m) return;
-    donating_ = true;
-    eng::Ptr<donationLayer> self(this);
-    scheduleOnce([self](double) { self->donating_ = false; }, kDonateLock);
-    m->shopBuyReq(i, legionMgr::SHOP_TYPE::CLAN_SHOP);
+    // Every press is a donation: the server counts the times left and refuses beyond them.
+    if (legionMgr* m = manager()) m->shopBuyReq(i, legionMgr::SHOP_TYPE::CLAN_SHOP);
 }
 
 void donationLayer::openChest(int i) {

@@ -15,7 +15,7 @@ public:
     static constexpr const char* kLayout = "Json/LegionScene/Donation.json";
     static constexpr const char* kRole = "photo/imgs/normal/408.png";
     static constexpr int kBoxZ = 2;
-    static constexpr double kDonateLock = 1.0, kTipStep = 0.3;
+    static constexpr double kTipStep = 0.3;
     enum class Chest { CLAIMED, BELOW, REACHED };
 
     static eng::Ptr<donationLayer> create() { return eng::make<donationLayer>(); }
@@ -51,6 +51,5 @@ private:
     fw::ui::Widget* root_ = nullptr;
     const legionMgr::ShopList* donationInfo_ = nullptr;
     int64_t curRewardId_ = 0;
-    bool donating_ = false;
     fw::SubscriptionBag subs_;
 };

@@ -215,8 +215,7 @@ void pvpMainLayer::chooseCamp(int formation) {
 }
 
 void pvpMainLayer::ensureCamp() {
-    // Without a marked formation there is nothing to save: the panel stays for the choice.
-    if (camp_ < 1 || camp_ > 5) return;
+    // With no formation marked this saves none (0).
     if (pvpManager* m = manager()) m->saveCampSel(camp_);
     if (auto* p = widget("Panel_SelCamp")) p->setVisible(false);
 }

@@ -53,7 +53,7 @@ void sizeBackgrounds(pvpSubLayer& layer, fw::ui::ListView* list) {
     };
     stretch("bg1", "Json/Pvp/RankRes/map_nine.png", {w, h - 280});
     stretch("bg2", "Json/Pvp/RankRes/nine_rank.png", {w - 10, h - 450});
-    if (list) list->setContentSize({w - 30, h - 460});
+    if (list) list->setContentSize({w, h - 460});
 }
 
 void revealRows(fw::ui::ListView* list, const std::vector<fw::ui::Widget*>& rows) {

@@ -57,10 +57,7 @@ void pvpSeekLayer::onEnter() {
         subs_.add(m->addEventListener(pvpManager::PVP_EVENT::UPDATE_TEAM, [this](const fw::EventRecord&) { drawAtkTeam(); }));
         subs_.add(m->addEventListener(pvpManager::PVP_EVENT::ALL_INFO, [this](const fw::EventRecord&) { updateRestOfFightNum(); }));
     }
-    // Back from a fight the scene shows its home screen: this screen stays hidden and asks nothing.
-    if (!entered_) updateAndShow();
-    else if (scene()->current() == this) query();
-    entered_ = true;
+    updateAndShow();
     tick_ = schedule([this](double) { onTick(); }, 1.0);
 }
 

@@ -50,7 +50,6 @@ private:
     int64_t secondsLeft_ = 0;
     bool countdownShown_ = false;
     bool locked_ = false;
-    bool entered_ = false;
     std::array<int64_t, 6> wids_{};
     eng::TimerId tick_ = 0;
 };
