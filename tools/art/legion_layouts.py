@@ -53,7 +53,7 @@ def navigation():
         building("welfareBtn", [320, 250], "军团福利", "#ffffff"),
         # Bottom right, where the screens opened over the buildings keep no button of their own
         # (it stays in reach over the sign-up) and clear of the marquee's strip.
-        button("warRewardBtn", [590, 132], [96, 56], "奖励", visible=False),
+        button("warRewardBtn", [578, 132], [96, 56], "奖励", visible=False),
     ])
     return doc(root)
 

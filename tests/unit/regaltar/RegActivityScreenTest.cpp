@@ -247,4 +247,8 @@ TEST_F(RegScreens, TaskTextsByKind) {
     auto* level = db::regTaskDef().row(8);  // type 2, shown plainly
     level->setRuntime("value", 17);
     EXPECT_EQ(RegActivityLayer::taskText(*level), std::string(level->strOr("desc")) + "(17/20)");
+    auto* login = db::regTaskDef().row(1);  // the daily login gift asks for nothing
+    ASSERT_EQ(login->intOr("needNum"), 0);
+    login->setRuntime("value", 1);
+    EXPECT_EQ(RegActivityLayer::taskText(*login), "今日登陆赠送");
 }
