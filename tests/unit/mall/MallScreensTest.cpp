@@ -134,7 +134,9 @@ TEST_F(MallScreens, VipBlockAndPrivilegePages) {
         EXPECT_EQ(mall->widget("voucherNum")->isVisible(), c.asksMore) << c.vip;
         EXPECT_EQ(mall->widget("ChargeTip2")->isVisible(), c.asksMore) << c.vip;
         EXPECT_EQ(mall->widget("nextLv")->isVisible(), c.showsNext) << c.vip;
-        if (c.asksMore) EXPECT_EQ(text(mall->uiWidget, "voucherNum"), "1500");
+        if (c.asksMore) {
+            EXPECT_EQ(text(mall->uiWidget, "voucherNum"), "1500");
+        }
         app().enterMainLayer();
         loop.run(1);
     }
