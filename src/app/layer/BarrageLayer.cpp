@@ -157,10 +157,12 @@ void barrageLayer::showGuideBarrage() {
         addChild(label);
         centred_.push_back(label);
         auto* l = label.get();
-        label->runAction(eng::sequence(eng::delayTime(c.at), eng::callFunc([l, c, win] {
+        // The line's action goes with the line, a child of this layer: `this` outlives it.
+        label->runAction(eng::sequence(eng::delayTime(c.at), eng::callFunc([this, l, c, win] {
                                            l->setTextColor({c.r, c.g, c.b});
                                            l->setPosition(win.width / 2, win.height - c.below);
                                            l->setVisible(true);
+                                           keepClear();
                                        }),
                                        eng::delayTime(c.lasts), eng::removeSelf()));
     }

@@ -79,7 +79,7 @@ TEST_F(RegScreens, SevenDayDaysTasksAndTheClaimToastOnce) {
                                      {{"Id", 31}, {"State", 2}, {"Value", 1000}}})}});
     ASSERT_EQ(list->getItems().size(), 1u);  // day 7's daily list
     auto* row = list->getItem(0);
-    EXPECT_EQ(text(row, "Label_Tips"), "今日登陆赠送(1/0)");
+    EXPECT_EQ(text(row, "Label_Tips"), "今日登陆赠送");  // it asks for nothing: no (1/0)
     EXPECT_TRUE(shown(row, "Button_Get"));
     EXPECT_TRUE(s->dayButton(7)->getChildByName("hint")->isVisible());
     EXPECT_TRUE(s->tab(regTaskMgr::DAILY)->getChildByName("Image_Tips")->isVisible());

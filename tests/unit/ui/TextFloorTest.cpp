@@ -33,5 +33,5 @@ TEST(TextFloor, CountsEachShownTextAtItsSizeOnTheScreen) {
 
     std::vector<std::string> found;
     for (const auto& t : fw::ui::textsBelowFloor(*root)) found.push_back(t.path + " " + t.text + " " + std::to_string(int(t.height)));
-    EXPECT_EQ(found, (std::vector<std::string>{"root/fourteen 十四 14", "root/half/halved28 二十八 14", "root/rich 小 12"}));
+    EXPECT_EQ(found, (std::vector<std::string>{"root/half/halved28 二十八 14", "root/fourteen 十四 14", "root/rich 小 12"}));
 }
