@@ -64,6 +64,7 @@
 #include "engine/Font.h"
 #include "engine/Input.h"
 #include "engine/SdlRenderer.h"
+#include "framework/ui/TextFloor.h"
 #include "framework/ui/Widget.h"
 #include "host/ScriptPlayer.h"
 #include "platform/Audio.h"
@@ -673,6 +674,11 @@ private:
             tourGroups()[group].steps, shots ? shots : "", [this, shots](const std::string& path, std::function<void(bool)> done) {
                 at_ = {group_, shotInGroup_++};
                 release_ = std::move(done);
+                // TOUR_TEXT_FLOOR=1: every shown text of the shot below the readable floor.
+                if (std::getenv("TOUR_TEXT_FLOOR"))
+                    if (auto* scene = eng::director().getRunningScene())
+                        for (const auto& t : fw::ui::textsBelowFloor(*scene))
+                            std::fprintf(stderr, "small text %s: %s '%s' %.1f\n", path.c_str(), t.path.c_str(), t.text.c_str(), t.height);
                 if (!shots) return;
                 eng::director().setRenderer(renderer_.get());
                 eng::director().mainLoop(0);

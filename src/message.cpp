@@ -61,6 +61,7 @@ constexpr const char* kTables = R"json(
  },
  "MESSAGE_TIPS": {
   "ACTIVATE_SUCCESS": "激活成功！",
+  "ACTIVITY_NO_WEB_VIEW": "活动页面在手机版游戏的网页窗口中打开，电脑版没有网页窗口，无法显示",
   "ACTIVITY_SD": "还未通关，不可以扫荡",
   "ACTIVITY_SURPLUS": "挑战次数不足，请稍后再来！",
   "ADD_DONATION_SUCC": "捐献成功",
@@ -303,6 +304,10 @@ constexpr const char* kTables = R"json(
   "VENTURE_ADDTEAM": "是否花费%d钻石增加一支冒险队伍？",
   "VENTURE_SURPLUS": "剩余时间：",
   "VERSION": "版本号：",
+  "VIP_AT_TOP": "已是最高VIP等级",
+  "VIP_CHARGE_MORE": "再充值",
+  "VIP_NEED_NOTHING": "已满足",
+  "VIP_NEXT_MET": "已满足条件，即将成为",
   "VIP_NOT_ENOUGH": "VIP%d才可以刷新",
   "VIP_NOT_ENOUTH": "VIP等级不足",
   "VOICE_DOWNLOAD_FAIL": "语音下载失败",
@@ -607,9 +612,9 @@ constexpr const char* kTables = R"json(
   "CONSUMEBUY": "兑换：%s"
  },
  "NEWMONTHCARD_EXPLAIN": [
-  "购买后立即获得大量钻石",
-  "每日登录可领取钻石奖励",
-  "累计充值可获得额外奖励"
+  "每日登录可领取以下奖励",
+  "每日限购超值礼包",
+  "累计充值返还钻石"
  ],
  "NOTICE_MESSAGE": {
   "WAR_FIGHTING_MSG": "军团战正在进行中，快去为军团而战吧！",

@@ -390,6 +390,140 @@ def coin(size, rgb, glyph):
     return img
 
 
+# Each money and item kind: a shape for its family, a colour and a mark of its own, so that two
+# kinds whose names begin alike (the forge crystals, the explore caps, the ascension seals) never
+# share an icon. Kinds missing here (the table's unnamed rows) get a grey question mark.
+QUALITY_RGB = {"纸": (200, 200, 190), "并": (90, 190, 90), "强": (70, 140, 230), "凶": (170, 90, 220),
+               "狂": (240, 130, 40), "神": (230, 60, 60)}
+ICONS = {
+    1: ("coin", (240, 190, 40), "金"), 2: ("crystal", (90, 200, 230), "晶"), 3: ("gem", (120, 160, 255), "钻"),
+    7: ("cross", (230, 80, 80), "疗"), 10: ("star", (180, 110, 230), "荣"),
+    11: ("log", (150, 100, 50), "木"), 12: ("ingot", (170, 180, 190), "钢"), 13: ("roll", (225, 205, 160), "布"),
+    14: ("stone", (150, 135, 115), "石"), 15: ("ingot", (80, 80, 110), "玄"), 16: ("roll", (240, 150, 190), "丝"),
+    17: ("stone", (150, 100, 200), "奇"),
+    18: ("scroll", (120, 190, 100), "普"), 19: ("scroll", (240, 160, 60), "高"), 20: ("scroll", (80, 200, 220), "速"),
+    21: ("compass", (60, 170, 150), "探"), 22: ("shield", (60, 120, 200), "事"), 23: ("shield", (60, 170, 150), "值"),
+    24: ("bolt", (250, 210, 50), "战"), 25: ("card", (230, 120, 60), "卡"),
+    26: ("flask", QUALITY_RGB["纸"], "纸"), 27: ("flask", QUALITY_RGB["并"], "并"), 28: ("flask", QUALITY_RGB["强"], "强"),
+    29: ("flask", QUALITY_RGB["凶"], "凶"), 30: ("flask", QUALITY_RGB["狂"], "狂"),
+    31: ("star", (220, 60, 50), "勋"), 32: ("gem", (230, 110, 200), "积"), 33: ("coin", (250, 130, 60), "活"),
+    34: ("shield", (200, 50, 50), "团"),
+    35: ("badge", QUALITY_RGB["并"], "并"), 36: ("badge", QUALITY_RGB["强"], "强"), 37: ("badge", QUALITY_RGB["凶"], "凶"),
+    38: ("badge", QUALITY_RGB["狂"], "狂"), 39: ("badge", QUALITY_RGB["神"], "神"),
+    40: ("coin", (90, 190, 110), "换"), 41: ("badge", (230, 190, 60), "徽"), 42: ("orb", (230, 70, 70), "丹"),
+    43: ("flame", (160, 200, 250), "魂"), 44: ("key", (180, 190, 200), "匙"), 45: ("key", (240, 190, 60), "高"),
+    46: ("seal", (230, 200, 80), "乾"), 47: ("seal", (120, 200, 160), "巽"), 48: ("seal", (70, 130, 220), "坎"),
+    49: ("seal", (160, 120, 80), "艮"), 50: ("seal", (200, 160, 90), "坤"), 51: ("seal", (150, 110, 230), "震"),
+    52: ("seal", (230, 90, 60), "离"), 53: ("seal", (90, 190, 220), "兑"),
+    54: ("octagon", (230, 70, 50), "雀"), 55: ("octagon", (230, 230, 225), "虎"), 56: ("octagon", (60, 60, 80), "武"),
+    57: ("octagon", (60, 180, 110), "龙"), 58: ("orb", (250, 200, 80), "阳"), 59: ("orb", (110, 70, 160), "阴"),
+    60: ("coin", (200, 90, 160), "险"), 61: ("coin", (190, 120, 70), "铜"),
+    62: ("crystal", (240, 120, 200), "饰"), 63: ("crystal", (240, 90, 70), "刃"), 64: ("crystal", (120, 200, 90), "甲"),
+}
+
+
+def _outline(d, shape, s, fill, edge):
+    """Draws the family's outline filling the square s; returns the centre of its mark."""
+    c = s / 2
+    kw = {"fill": fill, "outline": edge, "width": 3}
+    if shape == "coin" or shape == "compass":
+        d.ellipse([2, 2, s - 3, s - 3], **kw)
+        d.ellipse([8, 8, s - 9, s - 9], outline=edge, width=1 if shape == "coin" else 3)
+        if shape == "compass":
+            d.polygon([(c, 4), (c + 5, c), (c, s - 5), (c - 5, c)], fill=edge)
+    elif shape == "orb":
+        d.ellipse([4, 4, s - 5, s - 5], **kw)
+        d.ellipse([14, 10, 28, 22], fill=(255, 255, 255, 150))
+    elif shape == "gem":
+        d.polygon([(c, s - 3), (3, 22), (14, 5), (s - 15, 5), (s - 4, 22)], **kw)
+        d.line([(3, 22), (s - 4, 22)], fill=edge, width=2)
+        return c, 30
+    elif shape == "crystal":
+        d.polygon([(c, 1), (s - 12, 16), (s - 12, s - 16), (c, s - 2), (11, s - 16), (11, 16)], **kw)
+        d.line([(c, 1), (c, s - 2)], fill=(255, 255, 255, 90), width=2)
+    elif shape == "star":
+        pts = []
+        for i in range(10):
+            a = -math.pi / 2 + i * math.pi / 5
+            r = (s / 2 - 2) if i % 2 == 0 else s / 4.2
+            pts.append((c + r * math.cos(a), c + 2 + r * math.sin(a)))
+        d.polygon(pts, **kw)
+        return c, c + 4
+    elif shape == "cross":
+        d.polygon([(22, 3), (42, 3), (42, 22), (s - 3, 22), (s - 3, 42), (42, 42), (42, s - 3), (22, s - 3),
+                   (22, 42), (3, 42), (3, 22), (22, 22)], **kw)
+    elif shape == "log":
+        d.rounded_rectangle([3, 14, s - 12, s - 14], radius=6, **kw)
+        d.ellipse([s - 24, 14, s - 3, s - 14], fill=shade(fill[:3], 1.35) + (255,), outline=edge, width=3)
+        d.ellipse([s - 18, 24, s - 9, s - 24], outline=edge, width=2)
+        return (s - 15) / 2 + 2, c
+    elif shape == "ingot":
+        d.polygon([(12, 14), (s - 13, 14), (s - 3, s - 12), (3, s - 12)], **kw)
+        d.line([(12, 20), (s - 13, 20)], fill=(255, 255, 255, 110), width=2)
+        return c, c + 2
+    elif shape == "roll":
+        d.rounded_rectangle([4, 10, s - 5, s - 11], radius=12, **kw)
+        for x in (14, s - 15):
+            d.line([(x, 12), (x, s - 13)], fill=edge, width=2)
+    elif shape == "stone":
+        d.polygon([(16, 5), (44, 3), (s - 3, 24), (s - 8, 50), (34, s - 3), (8, 52), (2, 26)], **kw)
+    elif shape == "octagon":
+        k = 18
+        d.polygon([(k, 2), (s - k, 2), (s - 3, k), (s - 3, s - k), (s - k, s - 3), (k, s - 3), (2, s - k), (2, k)], **kw)
+        d.polygon([(k + 5, 8), (s - k - 5, 8), (s - 9, k + 5), (s - 9, s - k - 5), (s - k - 5, s - 9), (k + 5, s - 9),
+                   (8, s - k - 5), (8, k + 5)], outline=shade(fill[:3], 1.4) + (255,))
+    elif shape == "scroll":
+        d.rectangle([10, 8, s - 11, s - 9], **kw)
+        for y in (4, s - 16):
+            d.rounded_rectangle([4, y, s - 5, y + 12], radius=6, fill=shade(fill[:3], 0.7) + (255,), outline=edge, width=2)
+    elif shape == "shield":
+        d.polygon([(6, 6), (c, 2), (s - 7, 6), (s - 7, 30), (c, s - 2), (6, 30)], **kw)
+        d.polygon([(c, 8), (c + 8, 16), (c - 8, 16)], fill=(255, 255, 255, 200))
+        return c, c + 6
+    elif shape == "bolt":
+        d.ellipse([2, 2, s - 3, s - 3], fill=(60, 60, 80, 255), outline=edge, width=3)
+        d.polygon([(36, 4), (14, 36), (30, 36), (24, s - 4), (50, 26), (34, 26), (42, 4)], fill=fill, outline=edge)
+        return 18, 46
+    elif shape == "card":
+        d.rounded_rectangle([12, 3, s - 13, s - 4], radius=6, **kw)
+        d.rounded_rectangle([17, 8, s - 18, 30], radius=4, fill=shade(fill[:3], 1.4) + (255,))
+        return c, 44
+    elif shape == "flask":
+        d.rectangle([25, 3, s - 26, 20], **kw)
+        d.ellipse([6, 16, s - 7, s - 3], **kw)
+        return c, 40
+    elif shape == "badge":
+        pts = [(c + (s / 2 - 2) * math.cos(a), c + (s / 2 - 2) * math.sin(a))
+               for a in (math.pi / 6 + i * math.pi / 3 for i in range(6))]
+        d.polygon(pts, **kw)
+        inner = [(c + (s / 2 - 9) * math.cos(a), c + (s / 2 - 9) * math.sin(a))
+                 for a in (math.pi / 6 + i * math.pi / 3 for i in range(6))]
+        d.polygon(inner, outline=(255, 240, 190, 255))
+    elif shape == "seal":
+        d.rounded_rectangle([4, 4, s - 5, s - 5], radius=8, **kw)
+        d.rectangle([10, 10, s - 11, s - 11], outline=(150, 30, 20, 255), width=2)
+    elif shape == "flame":
+        d.polygon([(c, 2), (s - 10, 30), (s - 8, 46), (c, s - 3), (8, 46), (10, 30), (22, 20), (26, 34)], **kw)
+        return c, 42
+    elif shape == "key":
+        d.ellipse([4, 4, 34, 34], **kw)
+        d.ellipse([13, 13, 25, 25], fill=(0, 0, 0, 0), outline=edge, width=2)
+        d.polygon([(28, 26), (s - 6, s - 14), (s - 14, s - 6), (26, 32)], fill=fill, outline=edge)
+        d.line([(s - 20, s - 20), (s - 12, s - 28)], fill=edge, width=4)
+        return 44, 18
+    return c, c
+
+
+def item_icon(size, shape, rgb, mark):
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    x, y = _outline(d, shape, size, rgb + (255,), shade(rgb, 0.45) + (255,))
+    dark = sum(rgb) < 300
+    text_center(d, (x, y), mark, int(size * (0.42 if len(mark) == 1 else 0.3)),
+                (255, 255, 255, 255) if dark or shape == "bolt" else (255, 255, 255, 255), 3, shade(rgb, 0.3) + (255,))
+    return img
+
+
 def items(out, table_dir):
     """The money and item icons of the moneyDesc table, and the small card borders by quality."""
     path = os.path.join(table_dir, "moneyDesc.json")
@@ -398,9 +532,10 @@ def items(out, table_dir):
             t = json.load(f)
         name = t["fields"].index("name") + 1
         for row in t["rows"]:
-            glyph = row[name][:1] if row[name] and row[name] != "无" else "?"
-            rgb = ((240, 190, 40), (90, 200, 230), (120, 160, 255))[row[0] - 1] if row[0] <= 3 else (150, 110, 80)
-            save(coin(64, rgb, glyph), out, "photo/moneyIcon/money%d.png" % row[0])
+            shape, rgb, mark = ICONS.get(row[0], ("coin", (150, 150, 150), "?"))
+            if row[0] not in ICONS and row[name] and row[name] != "无":
+                shape, rgb, mark = "coin", (150, 110, 80), row[name][:1]
+            save(item_icon(64, shape, rgb, mark), out, "photo/moneyIcon/money%d.png" % row[0])
     for name, rgb in QUALITY.values():
         save(frame(84, 84, rgb, 5), out, "border/s_%skuang.png" % name)
 

@@ -51,7 +51,9 @@ def navigation():
         building("shopBuildBtn", [170, 440], "军团商店", "#d0f0ff"),
         building("wishBuildBtn", [470, 440], "许愿池", "#e0ffd0"),
         building("welfareBtn", [320, 250], "军团福利", "#ffffff"),
-        button("warRewardBtn", [560, 780], [110, 60], "奖励", visible=False),
+        # Bottom right, where the screens opened over the buildings keep no button of their own
+        # (it stays in reach over the sign-up) and clear of the marquee's strip.
+        button("warRewardBtn", [578, 132], [96, 56], "奖励", visible=False),
     ])
     return doc(root)
 

@@ -253,10 +253,13 @@ def war_reward_view():
             text("title", [260, 305], "上届军团战奖励", 28),
             label("titleTxt", [260, 255], "", 22, anchor=(0.5, 0.5)),
             {"type": "ScrollView", "name": "scrollView", "position": [20, 100], "size": [480, 140], "direction": "horizontal",
-             "innerSize": [480, 140], "bounce": False, "children": [panel("itemPanel", [200, 30], [80, 80], [
+             "innerSize": [480, 140], "bounce": False, "children": [panel("itemPanel", [200, 44], [80, 80], [
                  image("itemImg", [40, 40], "photo/smallicon/normal/492.png", scale=0.8),
                  image("frameImg", [40, 40], "border/s_greenkuang.png", scale=0.8),
-                 label("nameTxt", [40, -14], "", 14, anchor=(0.5, 0.5))])]},
+                 # Name and count wrap in a box one cell wide: readable on the scaled view
+                 # without running into the next cell's.
+                 dict(label("nameTxt", [40, 6], "", 20, anchor=(0.5, 1), autoSize=False,
+                            align={"h": "center", "v": "top"}), size=[92, 48])])]},
             small("confirmBtn", [260, 55], "领取", (160, 58)),
         ]),
     ])

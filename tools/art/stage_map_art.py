@@ -51,6 +51,14 @@ def background_of(section):
     return BACKGROUND.get(section) or BACKGROUND.get(section % 5000) or 0
 
 
+def map_picture_of(section):
+    """The picture the section's map layout shows: the pre-loaded one, or for a section the client
+    pre-loads nothing for (daily battles, the explore bosses) one of the same pictures by its id,
+    so that no map opens as its road on black."""
+    pictures = sorted(set(BACKGROUND.values()))
+    return background_of(section) or pictures[section % len(pictures)]
+
+
 def node_kind(row):
     if row.get("monsterid1"):
         return {1: "boss", 2: "hole"}.get(row.get("type") or 0, "fight")
@@ -122,7 +130,7 @@ def layout(section, row, nodes):
                           "images": {"image": "border/s_greenkuang.png"}},
                          {"type": "ImageView", "name": "pin", "position": [46, 28], "size": [40, 36],
                           "images": {"image": UI + "marker_pin.png"}}]})
-    bg = background_of(section)
+    bg = map_picture_of(section)
     pic = {"type": "ImageView", "name": "MapPic", "position": [320, h / 2], "size": [MAP_W, h], "children": children}
     if bg:
         pic["images"] = {"image": "Json/Velmire_Level/bg/sec%d.png" % bg}

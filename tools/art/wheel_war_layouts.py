@@ -53,7 +53,8 @@ def card_slot(name, pos, first_star_only=False):
         button("ButtonAdd", [44, 84], [80, 100], "", normal=B + "add.png", pressed=B + "add.png"),
         image("ImageCardInfo", [44, 84], B + "head.png", touchEnabled=False, children=[
             image("ImageCardBorder", [40, 40], B + "head_frame.png"),
-            bm("BitmapLabelLv", [12, 12], "1", anchor=[0, 0.5]),
+            # The level in the top corner, apart from the stars along the bottom edge.
+            bm("BitmapLabelLv", [10, 66], "1", anchor=[0, 0.5]),
             panel("Panel_Star", [6, -4], [76, 16], children=stars(8, 8, first_only=first_star_only)),
         ]),
         dict(text("LabelName", [44, 14], "", 18, "#ffffff"), z=2),
@@ -152,7 +153,7 @@ def detail_team(name, y, title):
     for k in range(1, 7):
         cells.append(image("ImageCardInfo%d" % k, [50 + (k - 1) * 88, 50], B + "head.png", children=[
             image("ImageCardBorder", [40, 40], B + "head_frame.png"),
-            bm("BitmapLabelLv", [14, 12], "1", anchor=[0, 0.5]),
+            bm("BitmapLabelLv", [12, 66], "1", anchor=[0, 0.5]),
             *stars(10, -6, 0.7)]))
     return panel(name, [55, y], [530, 110], children=[text(name + "Title", [265, 118], title, 22, "#ffe27a")] + cells)
 

@@ -4,6 +4,8 @@
 
 #include "app/data/CommentManager.h"
 #include "app/data/mainPlayer.h"
+#include "app/layer/CommentLayer.h"
+#include "app/layer/guideOverlay.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -53,6 +55,7 @@ barrageLayer::~barrageLayer() = default;
 
 void barrageLayer::onEnter() {
     eng::Layer::onEnter();
+    if (!clearing_) clearing_ = scheduleUpdate([this](double) { keepClear(); });
     if (kind_ == LEVEL && id_ == kGuideSection) {
         showGuideBarrage();
         return;
@@ -61,6 +64,38 @@ void barrageLayer::onEnter() {
     if (!m) return;
     listed_ = m->addEventListener(commentManager::EVENT::ALL_COMMENT, [this](const fw::EventRecord& e) { playBarrage(e); });
     m->getAllCommentReq(kind_, id_);
+}
+
+namespace {
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+}  // namespace
+
+std::optional<eng::Rect> barrageLayer::guideTarget() const {
+    const eng::Node* root = this;
+    while (root->getParent()) root = root->getParent();
+    const auto* overlay = root->getChildByName(guideOverlay::kOverlayName);
+    const auto* target = overlay && overlay->isVisible() ? overlay->getChildByName(guideOverlay::kTargetName) : nullptr;
+    if (!target) return std::nullopt;
+    const auto box = guideOverlay::worldBox(target);
+    return eng::Rect{box.minX() - kGuideClearance, box.minY() - kGuideClearance, box.size.width + 2 * kGuideClearance,
+                     box.size.height + 2 * kGuideClearance};
+}
+
+void barrageLayer::keepClear() {
+    // The page's comment panel takes the screen: nothing flies over it while it is open.
+    bool panel = false;
+    if (const auto* page = getParent())
+        for (const auto& c : page->getChildren())
+            if (c->isVisible() && dynamic_cast<const commentLayer*>(c.get())) panel = true;
+    setVisible(!panel);
+    // A line does not cross the guided step's target: it is not drawn while over it.
+    const auto target = guideTarget();
+    for (const auto* lines : {&barrages_, &centred_})
+        for (const auto& l : *lines) l->setOpacity(target && overlap(guideOverlay::worldBox(l.get()), *target) ? 0 : 255);
 }
 
 void barrageLayer::onExit() {
@@ -122,10 +157,12 @@ void barrageLayer::showGuideBarrage() {
         addChild(label);
         centred_.push_back(label);
         auto* l = label.get();
-        label->runAction(eng::sequence(eng::delayTime(c.at), eng::callFunc([l, c, win] {
+        // The line's action goes with the line, a child of this layer: `this` outlives it.
+        label->runAction(eng::sequence(eng::delayTime(c.at), eng::callFunc([this, l, c, win] {
                                            l->setTextColor({c.r, c.g, c.b});
                                            l->setPosition(win.width / 2, win.height - c.below);
                                            l->setVisible(true);
+                                           keepClear();
                                        }),
                                        eng::delayTime(c.lasts), eng::removeSelf()));
     }

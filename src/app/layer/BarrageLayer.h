@@ -4,6 +4,7 @@
 // scripted barrage instead, with flying lines and lines shown in the middle for a few seconds.
 // It flies only the answers to its own subject, and draws its numbers from its own generator.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,14 @@ public:
     const std::vector<eng::Ptr<eng::Label>>& barrages() const { return barrages_; }
     const std::vector<eng::Ptr<eng::Label>>& centred() const { return centred_; }
 
+    // Margin kept around a guided step's target box.
+    static constexpr float kGuideClearance = 12;
+
 private:
     void start(const Bounds& b);
+    // Every frame: no line over the page's open comment panel or a guided step's target.
+    void keepClear();
+    std::optional<eng::Rect> guideTarget() const;
 
     int kind_;
     int64_t id_;
@@ -66,4 +73,5 @@ private:
     std::vector<eng::Ptr<eng::Label>> barrages_, centred_;
     plat::Random random_{0};
     fw::Subscription listed_;
+    eng::TimerId clearing_{};
 };

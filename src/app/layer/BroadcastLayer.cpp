@@ -22,17 +22,34 @@ namespace {
 constexpr int kRollTag = 0x6d71;  // the line's movement
 }
 
-BroadcastLayer::BroadcastLayer() {
+BroadcastLayer::BroadcastLayer(float belowTop) {
     setName("BroadcastLayer");
     const auto win = eng::director().getWinSize();
     auto strip = app().loadCCSJsonFile(kLayout);
     eng::Ptr<eng::Node> node = strip ? eng::Ptr<eng::Node>(strip) : eng::Node::create();
     if (strip) strip->setTouchEnabled(false);
     if (!strip) node->setContentSize({win.width, 44});
-    node->setPosition(0, win.height - 210);
+    node->setPosition(0, win.height - belowTop);
     node->setVisible(false);
     addChild(node);
     strip_ = node.get();
+}
+
+void BroadcastLayer::hideUnderSiblingsAt(int z) {
+    if (coverZ_) {
+        coverZ_ = z;
+        return;
+    }
+    coverZ_ = z;
+    scheduleUpdate([this](double) { setVisible(!covered()); });
+}
+
+bool BroadcastLayer::covered() const {
+    const auto* parent = getParent();
+    if (!parent || !coverZ_) return false;
+    for (const auto& c : parent->getChildren())
+        if (c.get() != this && c->getLocalZOrder() == *coverZ_ && c->isVisible()) return true;
+    return false;
 }
 
 std::string BroadcastLayer::text() const {

@@ -20,8 +20,15 @@ public:
     static constexpr float kFontSize = 26;
     static constexpr float kBelowMiddle = 10;
 
-    static eng::Ptr<BroadcastLayer> create() { return eng::make<BroadcastLayer>(); }
-    BroadcastLayer();
+    // The strip's bottom edge this far below the screen's top, unless its host gives another.
+    static constexpr float kBelowTop = 210;
+
+    static eng::Ptr<BroadcastLayer> create(float belowTop = kBelowTop) { return eng::make<BroadcastLayer>(belowTop); }
+    explicit BroadcastLayer(float belowTop = kBelowTop);
+
+    // While a visible sibling stands at local z-order `z` (a page that fills its host's screen
+    // and leaves the strip no room), the marquee is not drawn; its roll goes on beneath.
+    void hideUnderSiblingsAt(int z);
 
     // Rolls the next recruit notice, and at its end the one after it; hides the strip when none
     // is left or a notice has a kind without a text. A notice of a card the tables do not hold is
@@ -48,6 +55,9 @@ public:
 
 private:
     void hide();
+    bool covered() const;
+
+    std::optional<int> coverZ_;
 
     eng::Node* strip_ = nullptr;
     RichTextEx* rich_ = nullptr;

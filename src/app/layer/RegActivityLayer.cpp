@@ -246,6 +246,8 @@ std::pair<std::string, std::string> RegActivityLayer::mutableImages(int kind, in
 std::string RegActivityLayer::taskText(const db::Row& task) {
     const std::string desc(task.strOr("desc"));
     const int64_t value = regTaskMgr::value(task), need = task.intOr("needNum");
+    // A task that asks for nothing (the daily login gift) has no progress to count: no "(1/0)".
+    if (need <= 0) return desc;
     switch (task.intOr("type")) {
         case 6: return desc + "(" + sectionDesc(value) + "/" + sectionDesc(need) + ")";
         case 12: return desc + moneyTypeName(3) + "(" + std::to_string(value) + "/" + std::to_string(need) + ")";

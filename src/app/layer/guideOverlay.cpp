@@ -137,7 +137,7 @@ void guideOverlay::show(const Spec& spec) {
     const eng::Vec2 c = spec.widget->convertToWorldSpace({anchor.x * size.width, anchor.y * size.height});
 
     auto overlay = eng::Node::create();
-    overlay->setName("GuideOverlay");
+    overlay->setName(kOverlayName);
     overlay->setContentSize(win);
 
     // The cut: an inverted clip whose content is the touch layer.
@@ -223,6 +223,20 @@ void guideOverlay::show(const Spec& spec) {
     const auto move = arrowMove(row.rotate);
     arrow->runAction(eng::repeatForever(eng::sequence(eng::moveBy(1, move), eng::moveBy(1, {-move.x, -move.y}))));
     overlay->addChild(arrow, 2);
+
+    // The target's box with its ring, for what flies over the scene (the barrage) to keep clear of.
+    eng::Rect ring = box;
+    if (row.stencil > 0) {
+        const auto* picture = row.stencil < 100 ? overlay->getChildByName("GuideStencil") : hole.get();
+        const auto b = picture ? worldBox(picture) : box;
+        const float x0 = std::min(box.minX(), b.minX()), y0 = std::min(box.minY(), b.minY());
+        ring = {x0, y0, std::max(box.maxX(), b.maxX()) - x0, std::max(box.maxY(), b.maxY()) - y0};
+    }
+    auto target = eng::Node::create();
+    target->setName(kTargetName);
+    target->setPosition(ring.origin);
+    target->setContentSize(ring.size);
+    overlay->addChild(target);
 
     overlay_ = overlay;
     scene_->addChild(overlay, guideManager::kOverlayZ);

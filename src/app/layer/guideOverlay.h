@@ -28,6 +28,9 @@ public:
     static constexpr int kDimAlpha = 168;
     static constexpr float kArrowMove = 36;
     static constexpr float kSwipeMin = 100;
+    // Names of the step's overlay on its scene and of the empty node over the target's box in it.
+    static constexpr const char* kOverlayName = "GuideOverlay";
+    static constexpr const char* kTargetName = "GuideTarget";
 
     struct Spec {
         guideManager::Step row;

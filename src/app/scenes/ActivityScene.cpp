@@ -9,8 +9,10 @@
 #include "app/views/MainMenuLayer.h"
 #include "app/views/activityDebugEntry.h"
 #include "config.h"
+#include "message.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "platform/HostBridge.h"
 #include "platform/Log.h"
@@ -52,10 +54,26 @@ void ActivityScene::onEnter() {
         return;
     }
     auto& host = plat::hostBridge();
-    if (host.platform() != plat::HostPlatform::Ios) return;
+    if (host.platform() != plat::HostPlatform::Ios) {
+        showNoWebView();
+        return;
+    }
     const auto win = eng::director().getWinSize();
     host.callFunction("iosShowWebView", nlohmann::json::array({address_, 0, (win.height - kViewTopMargin) / 2, win.width,
                                                                kViewHeight}));
+}
+
+void ActivityScene::showNoWebView() {
+    // Without it the frame stays empty and reads as a page that failed to load.
+    if (getChildByName(kNoViewName)) return;
+    const auto win = eng::director().getWinSize();
+    auto label = eng::Label::create(MESSAGE_TIPS("ACTIVITY_NO_WEB_VIEW"), TTF_FILE::FZY4, kNoViewFontSize,
+                                    {kNoViewWidth, 0}, eng::HAlign::Center, eng::VAlign::Center);
+    label->setName(kNoViewName);
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setPosition(win.width / 2, win.height / 2);
+    label->enableOutline({60, 30, 10, 255}, 2);
+    addChild(label, kFrameZ);
 }
 
 void ActivityScene::onExit() {

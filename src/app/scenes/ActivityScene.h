@@ -1,7 +1,7 @@
 #pragma once
 // The activity web page of the role and world, shown by the iOS host's web view between the
 // scene's backdrop, frame and toolbar. The address is made afresh on every entry from the role's
-// uin, region and world; other platforms have no web view and show the art alone.
+// uin, region and world; other platforms have no web view and say so in the frame.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +20,10 @@ public:
     // The web view's box: full width, 630 high, its top (screen height - 580) / 2 from the top.
     static constexpr double kViewHeight = 630;
     static constexpr double kViewTopMargin = 580;
+    // The line that stands in the frame where no web view can show the page.
+    static constexpr const char* kNoViewName = "ActivityNoWebView";
+    static constexpr float kNoViewFontSize = 26;
+    static constexpr float kNoViewWidth = 520;
 
     ActivityScene();
     void onEnter() override;
@@ -32,6 +36,8 @@ public:
     MainMenuLayer* uiToolBar = nullptr;
 
 private:
+    void showNoWebView();
+
     std::string address_;
 };
 

@@ -249,7 +249,10 @@ void legionScene::countDownTimeFunc() {
 
 void legionScene::rollWarMarquee() {
     if (!broadcastView_) {
-        auto view = BroadcastLayer::create();
+        // Right under the role summary, where the scene's screens begin lower down; the pages
+        // that fill the screen from there (pickers, the rank reward view) hide it.
+        auto view = BroadcastLayer::create(kMarqueeBelowTop);
+        view->hideUnderSiblingsAt(kFullPageZ);
         broadcastView_ = view.get();
         addChild(view, kMarqueeZ);
     }

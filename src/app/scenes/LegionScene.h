@@ -27,6 +27,10 @@ public:
                          kToastZ = 200;
     static constexpr double kClickLock = 1.0, kKickedHome = 1.0, kVoicePoll = 0.1;
     static constexpr int kPhaseRetryTicks = 60, kMarqueeTicks = 30;
+    // The marquee's strip between the role summary and the screens' tab rows and back buttons.
+    static constexpr float kMarqueeBelowTop = 172;
+    // The sign-up's card picker opens at the rank reward view's z-order: both fill the screen.
+    static constexpr int kFullPageZ = kRewardViewZ;
 
     static eng::Ptr<legionScene> create() { return eng::make<legionScene>(); }
     legionScene();

@@ -236,6 +236,11 @@ void levelSelScene::buildMap() {
     addChild(map_.get(), 0);
     mapPic_ = app().findWidget(map_.get(), "MapPic", path);
     marker_ = app().findWidget(map_.get(), "map_qidian", path);
+    // The path and nodes alone on black read as a broken screen: say which map lacks its picture.
+    const auto* pic = dynamic_cast<const fw::ui::ImageView*>(mapPic_);
+    if (mapPic_ && (!pic || pic->getImage().empty() || !eng::textureCache().addImage(pic->getImage())))
+        PLOG_WARN(kTag) << "the map of section " << sectionid << " (" << path << ") has no map picture"
+                        << (pic && !pic->getImage().empty() ? " (" + pic->getImage() + " is missing)" : std::string());
     if (mapPic_) {
         curMapPos = mapPic_->getPosition();
         offsetX = curMapPos.x;

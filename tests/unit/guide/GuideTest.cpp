@@ -195,6 +195,19 @@ TEST_F(GuideTest, TheOverlayCutsItsHoleByStencilKindAndPutsTheArrowBeside) {
         EXPECT_EQ(skip->getLocalZOrder(), 10);
         EXPECT_EQ(skip->getPosition(), (eng::Vec2{640 - 80, eng::director().getWinSize().height - 50}));
         EXPECT_EQ(guide.guide()->getChildByName("GuideArrow")->getLocalZOrder(), 2);
+        // The box what flies over the scene keeps clear of: the target, with its ring picture.
+        auto* target = guide.guide()->getChildByName(guideOverlay::kTargetName);
+        ASSERT_NE(target, nullptr) << c.step;
+        const eng::Rect keep = guideOverlay::worldBox(target);
+        EXPECT_LE(keep.minX(), box.minX()) << c.step;
+        EXPECT_LE(keep.minY(), box.minY()) << c.step;
+        EXPECT_GE(keep.maxX(), box.maxX()) << c.step;
+        EXPECT_GE(keep.maxY(), box.maxY()) << c.step;
+        if (picture) {
+            const eng::Rect ring = guideOverlay::worldBox(guide.guide()->getChildByName("GuideStencil"));
+            EXPECT_LE(keep.minX(), ring.minX()) << c.step;
+            EXPECT_GE(keep.maxY(), ring.maxY()) << c.step;
+        }
     }
 
     const eng::Vec2 c{320, 400};

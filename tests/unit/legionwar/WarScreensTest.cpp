@@ -11,7 +11,9 @@
 #include "app/ScreenRegistry.h"
 #include "app/scenes/MainScene.h"
 #include "app/data/db/Tables.h"
+#include "app/layer/BroadcastLayer.h"
 #include "app/layer/ConfirmBoxLayer.h"
+#include "app/layer/guideOverlay.h"
 #include "app/layer/cardSelLayer/CardSelLayer.h"
 #include "app/layer/legion/DefenseCardSelLayer.h"
 #include "app/layer/legion/LegionSignUpLayer.h"
@@ -23,9 +25,12 @@
 #include "app/layer/legion/WarRewardView.h"
 #include "app/layer/legion/WarUi.h"
 #include "app/scenes/LegionScene.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/CheckBox.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/TableView.h"
+#include "framework/ui/TextFloor.h"
 #include "message.h"
 #include "support/Schema.h"
 
@@ -438,6 +443,11 @@ TEST_F(WarScreens, RewardOrderBandsAndClaims) {
     auto view = WarRewardView::create();
     EXPECT_EQ(view->bandId(), 3);
     running()->addChild(view, 9);
+    // The rewards' names and counts were 7 px in the window.
+    frames(1);
+    std::string small;
+    for (const auto& t : fw::ui::textsBelowFloor(*view)) small += t.path + " '" + t.text + "' " + std::to_string(t.height) + "\n";
+    EXPECT_EQ(small, "");
     view->claim();
     const auto claims = sentOf(CLAN_WAR_AWARD_REQ);
     ASSERT_EQ(claims.size(), 2u);
@@ -455,3 +465,75 @@ TEST_F(WarScreens, RewardOrderBandsAndClaims) {
 }
 
 }  // namespace
+
+namespace {
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// Every shown button and tab under `root` whose box the strip crosses.
+void controlsUnder(const eng::Node* n, const eng::Rect& strip, std::vector<std::string>& out) {
+    if (!n->isVisible()) return;
+    if (dynamic_cast<const fw::ui::Button*>(n) || dynamic_cast<const fw::ui::CheckBox*>(n))
+        if (overlap(guideOverlay::worldBox(n), strip)) out.push_back(n->getName());
+    for (const auto& c : n->getChildren()) controlsUnder(c.get(), strip, out);
+}
+
+}  // namespace
+
+TEST_F(WarScreens, TheMarqueeLeavesTheScreensTabsAndBackButtonsClearAndHidesUnderFullPages) {
+    phase(1, 3, 1);
+    auto* scene = openScene();
+    ASSERT_NE(scene, nullptr);
+    answer(CLAN_WAR_AWARD_RSP, {{"Succ", 0}, {"Type", 1}, {"LastTop", 3}, {"CanTopAward", 1}});
+    frames(2);
+    auto* marquee = dynamic_cast<BroadcastLayer*>(scene->getChildByName("BroadcastLayer"));
+    ASSERT_NE(marquee, nullptr);
+    EXPECT_EQ(marquee->getLocalZOrder(), legionScene::kMarqueeZ);
+    ASSERT_TRUE(marquee->strip()->isVisible());
+    const eng::Rect strip = guideOverlay::worldBox(marquee->strip());
+    auto crossed = [&](const eng::Node* root) {
+        std::vector<std::string> names;
+        controlsUnder(root, strip, names);
+        return names;
+    };
+    // The buildings' screen, its reward button shown by the award record.
+    auto* reward = fw::ui::seekWidget(scene->navigation(), "warRewardBtn");
+    ASSERT_NE(reward, nullptr);
+    EXPECT_TRUE(reward->isVisible());
+    EXPECT_EQ(crossed(scene->navigation()), std::vector<std::string>{});
+    // Each screen opened over the buildings: no tab, no back button under the strip or under the
+    // buildings' reward button, which stays in reach beside them.
+    std::vector<std::string> underReward;
+    for (auto open : {&legionScene::showHallLayer, &legionScene::showWarSignUpLayer, &legionScene::showDonationLayer}) {
+        (scene->*open)();
+        frames(1);
+        ASSERT_NE(scene->outLayer(), nullptr);
+        EXPECT_EQ(crossed(scene->outLayer()), std::vector<std::string>{}) << scene->curlayerName();
+        EXPECT_TRUE(reward->isVisible()) << scene->curlayerName();
+        controlsUnder(scene->outLayer(), guideOverlay::worldBox(reward), underReward);
+        EXPECT_EQ(underReward, std::vector<std::string>{}) << scene->curlayerName();
+    }
+    scene->showWarDetailLayer(2, {});
+    frames(1);
+    auto* detail = scene->getChildByName("LegionWarDetailLayer");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(crossed(detail), std::vector<std::string>{});
+    detail->removeFromParent();
+
+    // The sign-up's card picker fills the screen below the role summary: the marquee does not draw.
+    scene->showWarSignUpLayer();
+    frames(1);
+    auto* signUp = dynamic_cast<LegionSignUpLayer*>(scene->outLayer());
+    ASSERT_NE(signUp, nullptr);
+    signUp->signUpWar();
+    frames(0.5);
+    auto* picker = scene->getChildByName("FightCardSelLayer");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(marquee->isVisible());
+    picker->removeFromParent();
+    frames(0.2);
+    EXPECT_TRUE(marquee->isVisible());
+
+}

@@ -120,14 +120,19 @@ TEST_F(MallScreens, VouchersOnTheDesktopAndOnPhones) {
 }
 
 TEST_F(MallScreens, VipBlockAndPrivilegePages) {
+    // The charge line never asks for 0 diamonds: a met requirement and the top level say so.
     struct Case {
         int64_t vip, total;
         std::string progress;
         float percent;
+        std::string tip;
+        bool asksMore, showsNext;
     } cases[] = {
-        {0, 0, "0/0", 100},               // VIP1 asks for nothing: reached
-        {6, 1500, "1500/3000", 50},
-        {15, 2000000, "2000000/1000000", 100},  // the top level
+        {0, 0, "已满足", 100, "已满足条件，即将成为", false, true},  // VIP1 asks for nothing: reached
+        {3, 300, "已满足", 100, "已满足条件，即将成为", false, true},
+        {6, 1500, "1500/3000", 50, "再充值", true, true},
+        {6, 3000, "3000/3000", 100, "已满足条件，即将成为", false, true},
+        {15, 2000000, "2000000/1000000", 100, "已是最高VIP等级", false, false},  // the top level
     };
     for (const auto& c : cases) {
         role({{"Lvl", 17}, {"VipLvl", c.vip}, {"ChongZhiCount", c.total}});
@@ -135,6 +140,13 @@ TEST_F(MallScreens, VipBlockAndPrivilegePages) {
         ASSERT_NE(mall, nullptr);
         EXPECT_EQ(text(mall->uiWidget, "ProgressNum"), c.progress) << c.vip;
         EXPECT_EQ(dynamic_cast<fw::ui::LoadingBar*>(mall->widget("ProgressBar"))->getPercent(), c.percent) << c.vip;
+        EXPECT_EQ(text(mall->uiWidget, "ChargeTip"), c.tip) << c.vip;
+        EXPECT_EQ(mall->widget("voucherNum")->isVisible(), c.asksMore) << c.vip;
+        EXPECT_EQ(mall->widget("ChargeTip2")->isVisible(), c.asksMore) << c.vip;
+        EXPECT_EQ(mall->widget("nextLv")->isVisible(), c.showsNext) << c.vip;
+        if (c.asksMore) {
+            EXPECT_EQ(text(mall->uiWidget, "voucherNum"), "1500");
+        }
         app().enterMainLayer();
         loop.run(1);
     }
@@ -227,7 +239,10 @@ TEST_F(MallScreens, SuperCardPagesRowsAndClaims) {
     EXPECT_FALSE(fw::ui::seekWidget(screen->row(3), "Button")->isVisible());
     EXPECT_FALSE(fw::ui::seekWidget(screen->row(3), "Item_2")->isVisible());
     EXPECT_TRUE(fw::ui::seekWidget(screen->row(1), "Button")->isVisible());
-    EXPECT_EQ(text(screen->row(1), "header_label"), "购买后立即获得大量钻石");
+    // Each heading names its own row: the daily gifts, the limited package, the charged diamonds.
+    EXPECT_EQ(text(screen->row(1), "header_label"), "每日登录可领取以下奖励");
+    EXPECT_EQ(text(screen->row(2), "header_label"), "每日限购超值礼包");
+    EXPECT_EQ(text(screen->row(3), "header_label"), "累计充值返还钻石");
 
     // A claim of two diamonds floats one tip with that amount, at its own answer only: a refused
     // claim is forgotten, and another answer is not the claim's.

@@ -82,7 +82,7 @@ TEST_F(RegScreens, SevenDayDaysTasksAndTheClaimToastOnce) {
                                      {{"Id", 31}, {"State", 2}, {"Value", 1000}}})}});
     ASSERT_EQ(list->getItems().size(), 1u);  // day 7's daily list
     auto* row = list->getItem(0);
-    EXPECT_EQ(text(row, "Label_Tips"), "今日登陆赠送(1/0)");
+    EXPECT_EQ(text(row, "Label_Tips"), "今日登陆赠送");  // it asks for nothing: no (1/0)
     EXPECT_TRUE(shown(row, "Button_Get"));
     EXPECT_TRUE(s->dayButton(7)->getChildByName("hint")->isVisible());
     EXPECT_TRUE(s->tab(regTaskMgr::DAILY)->getChildByName("Image_Tips")->isVisible());
@@ -262,4 +262,8 @@ TEST_F(RegScreens, TaskTextsByKind) {
     auto* level = db::regTaskDef().row(8);  // type 2, shown plainly
     level->setRuntime("value", 17);
     EXPECT_EQ(RegActivityLayer::taskText(*level), std::string(level->strOr("desc")) + "(17/20)");
+    auto* login = db::regTaskDef().row(1);  // the daily login gift asks for nothing
+    ASSERT_EQ(login->intOr("needNum"), 0);
+    login->setRuntime("value", 1);
+    EXPECT_EQ(RegActivityLayer::taskText(*login), "今日登陆赠送");
 }

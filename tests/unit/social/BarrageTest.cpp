@@ -8,6 +8,8 @@
 #include "SocialTestSupport.h"
 #include "app/data/CommentManager.h"
 #include "app/layer/BarrageLayer.h"
+#include "app/layer/CommentLayer.h"
+#include "app/layer/guideOverlay.h"
 #include "engine/Label.h"
 #include "platform/Codec.h"
 #include "platform/Random.h"
@@ -170,3 +172,51 @@ TEST_F(Barrage, SeedsDifferByIndexAndTheGlobalGeneratorIsLeftAlone) {
 }
 
 }  // namespace
+
+TEST_F(Barrage, LinesKeepOffAGuidedStepsTargetAndAwayFromTheOpenCommentPanel) {
+    // A guided step's overlay on the page's scene, its target a button-sized box mid-screen.
+    auto overlay = eng::Node::create();
+    overlay->setName(guideOverlay::kOverlayName);
+    auto target = eng::Node::create();
+    target->setName(guideOverlay::kTargetName);
+    target->setPosition(200, 380);
+    target->setContentSize({240, 160});
+    overlay->addChild(target);
+    running()->addChild(overlay, 200);
+    auto crosses = [](const eng::Label& l, eng::Rect r, float margin) {
+        const auto s = l.getContentSize();
+        const auto o = l.convertToWorldSpace({0, 0});
+        return o.x < r.maxX() + margin && r.minX() - margin < o.x + s.width && o.y < r.maxY() + margin &&
+               r.minY() - margin < o.y + s.height;
+    };
+    const eng::Rect box{200, 380, 240, 160};
+    auto* b = fly(2, barrageLayer::kGuideSection);
+    size_t kept = 0;
+    for (int frame = 0; frame < 11 * 60; ++frame) {  // the scripted lines' 11 s at most, frame by frame
+        loop.step(1.0 / 60);
+        for (const auto* lines : {&b->barrages(), &b->centred()})
+            for (const auto& l : *lines) {
+                if (!l->getParent() || !l->isVisible()) continue;
+                // Over the target: not drawn. Well clear of its margin: drawn.
+                if (crosses(*l, box, 0)) {
+                    EXPECT_EQ(l->getOpacity(), 0) << l->getString() << " at frame " << frame;
+                    ++kept;
+                } else if (!crosses(*l, box, 2 * barrageLayer::kGuideClearance)) {
+                    EXPECT_EQ(l->getOpacity(), 255) << l->getString() << " at frame " << frame;
+                }
+            }
+    }
+    EXPECT_GT(kept, 0u);  // some lines did fly across the target's band
+    overlay->removeFromParent();
+
+    // The page's comment panel, open over the page: no line flies over it until it closes.
+    auto panel = eng::make<commentLayer>(1, 11);
+    running()->addChild(panel.get(), 50);
+    auto* cards = fly(1, 11);
+    panel->showCommentLayer();
+    loop.step(0.1);
+    EXPECT_FALSE(cards->isVisible());
+    panel->setVisible(false);
+    loop.step(0.1);
+    EXPECT_TRUE(cards->isVisible());
+}

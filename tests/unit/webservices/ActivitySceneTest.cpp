@@ -1,11 +1,12 @@
 // The activity page: its address from the role's uin, region and world (numbers only, afresh on
 // each entry), the iOS web view's show and remove calls with the frame passed, and no call at
-// all on the other platforms.
+// all on the other platforms, which say in the frame that they have no web view.
 #include <gtest/gtest.h>
 
 #include "../home/HomeTestSupport.h"
 #include "app/scenes/ActivityScene.h"
 #include "app/views/MainMenuLayer.h"
+#include "engine/Label.h"
 #include "support/FakeHost.h"
 
 using nlohmann::json;
@@ -61,6 +62,7 @@ TEST_F(ActivityTest, IosShowsThePageOfEachLoginAndRemovesItOnLeaving) {
     ASSERT_EQ(host->callsOf("iosShowWebView").size(), 1u);
     EXPECT_EQ(host->lastCall("iosShowWebView")->record, json::array({first, 0, 190, 640, 630}));
     EXPECT_TRUE(host->callsOf("iosRemoveWebView").empty());
+    EXPECT_EQ(scene->getChildByName(ActivityScene::kNoViewName), nullptr);
     loop.pressBack();
     loop.run(5);
     EXPECT_NE(dynamic_cast<MainScene*>(app().rootScene()), nullptr);
@@ -79,7 +81,7 @@ TEST_F(ActivityTest, IosShowsThePageOfEachLoginAndRemovesItOnLeaving) {
     EXPECT_EQ(host->calls().size(), 4u);
 }
 
-TEST_F(ActivityTest, OtherPlatformsShowTheArtAloneAndCallNothing) {
+TEST_F(ActivityTest, OtherPlatformsSayInTheFrameThatTheyHaveNoWebViewAndCallNothing) {
     for (auto p : {HostPlatform::Windows, HostPlatform::Mac, HostPlatform::Android}) {
         support::FakeHost::Installed host(p);
         logInAs(1001, 2, 5);
@@ -89,6 +91,10 @@ TEST_F(ActivityTest, OtherPlatformsShowTheArtAloneAndCallNothing) {
         EXPECT_EQ(scene->getChildByName("ActivityFrame")->getLocalZOrder(), ActivityScene::kFrameZ);
         EXPECT_EQ(scene->uiToolBar->getLocalZOrder(), ActivityScene::kToolBarZ);
         EXPECT_NE(scene->getChildByName("ActivityBg"), nullptr);
+        auto* line = dynamic_cast<eng::Label*>(scene->getChildByName(ActivityScene::kNoViewName));
+        ASSERT_NE(line, nullptr) << plat::hostPlatformName(p);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_NE(line->getString().find("网页"), std::string::npos);
         loop.pressBack();
         loop.run(5);
         EXPECT_TRUE(host->calls().empty()) << plat::hostPlatformName(p);

@@ -188,6 +188,12 @@ TEST_F(WheelScreens, TheOpponentScreenAttacksBuysWithinTheLimitAndOpensTheFight)
     tap(fw::ui::seekWidget(w("EnemyTeam"), "CheckBoxMiddleTeam"));
     EXPECT_EQ(enemySlotName(1), db::cardDef().row(1)->strOr("name"));
     EXPECT_EQ(enemySlotName(2), "");
+    // The opponent's slots are inert: none shows the add button that the own team's slots have.
+    for (int n = 1; n <= 6; ++n) {
+        const auto slot = "ButtonTeam" + std::to_string(n);
+        EXPECT_FALSE(fw::ui::seekWidget(fw::ui::seekWidget(w("EnemyTeam"), slot), "ButtonAdd")->isVisible()) << n;
+        EXPECT_TRUE(fw::ui::seekWidget(fw::ui::seekWidget(w("SelfTeam"), slot), "ButtonAdd")->isVisible()) << n;
+    }
     EXPECT_EQ(label("LabelTxtChangeTimes"), msgText("BATTLEAMONG_MESSAGE", "BATTLEAMONG_SEEK_TITLE_1") + "1");
     sent.clear();
     tap(w("ButtonAttack"));

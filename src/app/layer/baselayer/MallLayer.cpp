@@ -349,14 +349,26 @@ void mallLayer::drawVip() {
     auto* bar = dynamic_cast<fw::ui::LoadingBar*>(widget("ProgressBar"));
     const db::Row* nextRow = db::vipDef().row(next);
     const db::Row* topRow = db::vipDef().row(top);
+    // "Charge N more diamonds to become VIPn" only while N is more than nothing; a level whose
+    // requirement is met, or the top, says so instead of asking for 0 diamonds.
+    const auto tip = [this](const std::string& lead, bool askMore, bool showNext) {
+        mallui::setText(widget("ChargeTip"), lead);
+        mallui::show(widget("voucherNum"), askMore);
+        mallui::show(widget("ChargeTip2"), askMore);
+        mallui::show(widget("nextLv"), showNext);
+    };
     if (nextRow) {
         const int64_t need = nextRow->intOr("needMoney");
+        const bool met = need <= total;
         mallui::setText(widget("voucherNum"), std::to_string(std::max<int64_t>(need - total, 0)));
-        mallui::setText(widget("ProgressNum"), std::to_string(total) + "/" + std::to_string(need));
+        tip(met ? MESSAGE_TIPS("VIP_NEXT_MET") : MESSAGE_TIPS("VIP_CHARGE_MORE"), !met, true);
+        mallui::setText(widget("ProgressNum"),
+                        need <= 0 ? MESSAGE_TIPS("VIP_NEED_NOTHING") : std::to_string(total) + "/" + std::to_string(need));
         // A level that asks for nothing is reached: a full bar.
         const double percent = need <= 0 ? 100 : std::floor(static_cast<double>(total) / static_cast<double>(need) * 100);
         if (bar) bar->setPercent(static_cast<float>(std::clamp(percent, 0.0, 100.0)));
     } else if (next > top) {
+        tip(MESSAGE_TIPS("VIP_AT_TOP"), false, false);
         mallui::setText(widget("ProgressNum"),
                         std::to_string(total) + "/" + std::to_string(topRow ? topRow->intOr("needMoney") : 0));
         if (bar) bar->setPercent(100);

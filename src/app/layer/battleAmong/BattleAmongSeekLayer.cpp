@@ -45,7 +45,10 @@ BattleAmongSeekLayer::BattleAmongSeekLayer(BattleAmongScene* scene) : BattleAmon
                 name->setFontName(TTF_FILE::FZDH);
                 name->enableOutline({TTF_COLOR::BROWN.r, TTF_COLOR::BROWN.g, TTF_COLOR::BROWN.b, 255}, 2);
             }
-            if (auto* add = s ? fw::ui::seekWidget(s, "ButtonAdd") : nullptr)
+            auto* add = s ? fw::ui::seekWidget(s, "ButtonAdd") : nullptr;
+            // The opponent's slots take no card: no "+" that reads as a control over them.
+            if (add && camp != SELF_TEAM) add->setVisible(false);
+            if (add)
                 add->addClickEventListener([this, camp, n](fw::ui::Widget* b) {
                     battleamong::lockFor(b, kSlotLock);
                     if (camp != SELF_TEAM) return;
