@@ -11,6 +11,7 @@
 #include "framework/ui/ListView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/Text.h"
+#include "platform/Json.h"
 
 using namespace socialtest;
 
