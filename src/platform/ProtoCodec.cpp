@@ -10,16 +10,19 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/ProtoCodecReflect.h"
 #include "platform/ProtoCodecValues.h"
+#include "platform/Utf8.h"
 
 // The schema is only read through the descriptor pool at load time: each message gets a table of
-// its fields and a record of its defaults, and the wire format is then read and written directly
-// from those tables. The library's reflection stays as the path for what the tables do not take on
+// its fields and a record of its defaults (the fields without presence), and the wire format is
+// then read and written directly from those tables. The library's reflection stays as the path for what the tables do not take on
 // (proto2 presence and defaults, required fields, groups, maps, extensions).
 
 namespace plat {
@@ -45,7 +48,6 @@ constexpr size_t kInlineSlots = 32;
 constexpr size_t kMaxSpares = 512;  // records kept a type for reuse
 
 struct Table;
-using Chain = std::vector<const Table*>;
 
 struct Field {
     const FD* fd = nullptr;
@@ -56,7 +58,7 @@ struct Field {
     bool repeated = false;
     bool packed = false;    // written packed
     bool packable = false;  // read packed or not
-    bool presence = false;  // a zero value is still written
+    bool presence = false;  // a zero value is still written, and the field is absent until read
     bool utf8 = false;
     int oneof = -1;  // index in Table::oneofs
     Table* sub = nullptr;
@@ -70,10 +72,10 @@ struct Table {
     std::vector<Field> fields;  // by number
     std::vector<std::pair<std::string_view, int>> byName;
     std::vector<int> keyOrder;  // the field of each entry of a record of defaults, in its order
+    std::vector<int> presentable;  // the fields with presence
     std::vector<int16_t> dense;  // field number -> index, for small numbers
     std::vector<std::vector<int>> oneofs;
-    json tmpl;  // the record of defaults, at the top of a decode
-    bool cyclic = false;  // a type that contains itself is reachable from here
+    json tmpl;  // the record of defaults
     bool slow = false;    // goes through reflection
     std::unique_ptr<pb::Message> scratch;
     std::vector<json> spares;  // records of this type back at their defaults, for the next lists
@@ -96,23 +98,13 @@ struct Table {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Records of defaults. A record type met again inside itself stops at {} unless present.
+// Records of defaults: the fields without presence only (scalars at their defaults, empty lists).
+// A field with presence (a record, an `optional` scalar, a oneof member) is absent until read.
 
-json buildDefaults(const Table& t, Chain& chain);
-
-json fieldDefault(const Field& f, Chain& chain) {
-    if (f.repeated) return json::array();
-    if (!f.sub) return f.dflt;
-    if (std::find(chain.begin(), chain.end(), f.sub) != chain.end()) return json::object();
-    if (!f.sub->cyclic && !f.sub->tmpl.is_null()) return f.sub->tmpl;
-    return buildDefaults(*f.sub, chain);
-}
-
-json buildDefaults(const Table& t, Chain& chain) {
+json buildDefaults(const Table& t) {
     json out = json::object();
-    chain.push_back(&t);
-    for (const Field& f : t.fields) out.emplace(std::string(f.name), fieldDefault(f, chain));
-    chain.pop_back();
+    for (const Field& f : t.fields)
+        if (!f.presence) out.emplace(std::string(f.name), f.repeated ? json::array() : f.dflt);
     return out;
 }
 
@@ -306,19 +298,18 @@ bool readScalar(const Field& f, const uint8_t*& p, const uint8_t* end, json& out
 
 // Puts `rec`, a record of `t` from an earlier decode, back to the record of defaults in place:
 // scalars and texts take their defaults in their own storage, and the records of its lists
-// become spares of their type. False, part done, when `rec` is not of that shape (a caller
-// changed it); the caller then starts from the record of defaults.
+// become spares of their type. The fields with presence stay as they were: the decode resets
+// those it reads again and drops the others. False, part done, when `rec` is not of that shape (a
+// caller changed it); the caller then starts from the record of defaults.
 bool resetRecord(const Table& t, json& rec) {
-    if (t.cyclic || t.slow || !rec.is_object()) return false;
-    auto& obj = rec.get_ref<json::object_t&>();
-    const auto& dflt = t.tmpl.get_ref<const json::object_t&>();
-    if (obj.size() != dflt.size()) return false;
-    auto d = dflt.begin();
-    size_t k = 0;
-    for (auto& [key, v] : obj) {
-        const Field& f = t.fields[static_cast<size_t>(t.keyOrder[k++])];
-        const json& dv = (d++)->second;
-        if (key != f.name) return false;
+    if (t.slow || !rec.is_object()) return false;
+    size_t cursor = 0, plain = 0;
+    for (auto& [key, v] : rec.get_ref<json::object_t&>()) {
+        const int i = t.nameIndex(key, cursor);
+        if (i < 0) return false;
+        const Field& f = t.fields[static_cast<size_t>(i)];
+        if (f.presence) continue;
+        ++plain;
         if (f.repeated) {
             if (!v.is_array()) return false;
             auto& list = v.get_ref<json::array_t&>();
@@ -326,32 +317,46 @@ bool resetRecord(const Table& t, json& rec) {
                 for (auto& e : list)
                     if (f.sub->spares.size() < kMaxSpares) f.sub->spares.push_back(std::move(e));
             list.clear();
-        } else if (f.sub) {
-            if (!resetRecord(*f.sub, v)) v = dv;
-        } else if (v.is_string() && dv.is_string()) {
-            v.get_ref<std::string&>() = dv.get_ref<const std::string&>();
+        } else if (v.is_string() && f.dflt.is_string()) {
+            v.get_ref<std::string&>() = f.dflt.get_ref<const std::string&>();
         } else {
-            v = dv;
+            v = f.dflt;
         }
     }
-    return true;
+    return plain == t.keyOrder.size();
 }
 
-// A record of defaults for a list of `t`: a spare when there is one.
-json& appendRecord(Table& t, json::array_t& list, Chain& chain) {
-    if (t.cyclic) return list.emplace_back(buildDefaults(t, chain));
+// A record of defaults of `t`: a spare when there is one.
+json freshRecord(Table& t) {
     while (!t.spares.empty()) {
         json e = std::move(t.spares.back());
         t.spares.pop_back();
-        if (resetRecord(t, e)) return list.emplace_back(std::move(e));
+        if (resetRecord(t, e)) return e;
     }
-    return list.emplace_back(t.tmpl);
+    return t.tmpl;
 }
 
-bool decodeMessage(const Table& t, const uint8_t*& p, const uint8_t* end, json& target, int depth, Chain& chain);
+// A text as read: bytes that are not UTF-8 become U+FFFD, so one bad text costs its own bytes,
+// not the whole answer.
+void assignText(std::string& out, const uint8_t* p, size_t len, bool utf8, size_t& repaired) {
+    const std::string_view s(reinterpret_cast<const char*>(p), len);
+    if (!utf8 || validUtf8(p, len)) {
+        out.assign(s);
+        return;
+    }
+    ++repaired;
+    out.clear();
+    for (size_t pos = 0; pos < s.size();) utf8::append(out, utf8::next(s, pos));
+}
+
+struct DecodeState {
+    size_t repairedTexts = 0;
+};
+
+bool decodeMessage(const Table& t, const uint8_t*& p, const uint8_t* end, json& target, int depth, DecodeState& st);
 
 bool readField(const Field& f, uint32_t wire, const uint8_t*& p, const uint8_t* end, json& slot, int depth,
-               Chain& chain) {
+               DecodeState& st) {
     if (f.type == FD::TYPE_MESSAGE) {
         size_t len;
         if (!readLength(p, end, len) || depth + 1 > kDecodeDepth) return false;
@@ -359,20 +364,17 @@ bool readField(const Field& f, uint32_t wire, const uint8_t*& p, const uint8_t* 
         if (f.repeated) {
             auto& list = slot.get_ref<json::array_t&>();
             if (list.capacity() == 0) list.reserve(4);  // lists of records are seldom of one
-            target = &appendRecord(*f.sub, list, chain);
-        } else if (f.sub->cyclic && slot.empty() && !f.sub->fields.empty()) {
-            slot = buildDefaults(*f.sub, chain);  // it stood at {} as a repeat of an enclosing type
+            target = &list.emplace_back(freshRecord(*f.sub));
         }
-        return decodeMessage(*f.sub, p, p + len, *target, depth + 1, chain);
+        return decodeMessage(*f.sub, p, p + len, *target, depth + 1, st);
     }
     if (f.type == FD::TYPE_STRING || f.type == FD::TYPE_BYTES) {
         size_t len;
         if (!readLength(p, end, len)) return false;
-        if (f.utf8 && !validUtf8(p, len)) return false;
-        const char* s = reinterpret_cast<const char*>(p);
+        std::string* text = f.repeated ? &slot.get_ref<json::array_t&>().emplace_back(std::string()).get_ref<std::string&>()
+                                       : &slot.get_ref<std::string&>();
+        assignText(*text, p, len, f.utf8, st.repairedTexts);
         p += len;
-        if (f.repeated) slot.get_ref<json::array_t&>().emplace_back(std::string(s, len));
-        else slot.get_ref<std::string&>().assign(s, len);
         return true;
     }
     if (wire == kLen) {  // a packed run
@@ -397,16 +399,43 @@ bool readField(const Field& f, uint32_t wire, const uint8_t*& p, const uint8_t* 
     return true;
 }
 
-// Reads the fields of `t` into `target`, which holds the record of defaults for this place.
-bool decodeMessage(const Table& t, const uint8_t*& p, const uint8_t* end, json& target, int depth, Chain& chain) {
-    chain.push_back(&t);
-    struct Pop {
-        Chain& c;
-        ~Pop() { c.pop_back(); }
-    } pop{chain};
-    json* inlineSlots[kInlineSlots];
-    std::vector<json*> heapSlots;
-    json** slots = nullptr;  // filled on the first known field
+// Reads the fields of `t` into `target`, which holds the record of defaults for this place and
+// perhaps fields with presence from an earlier decode: those read again start from their
+// defaults, the others are dropped at the end.
+bool decodeMessage(const Table& t, const uint8_t*& p, const uint8_t* end, json& target, int depth, DecodeState& st) {
+    using Slot = json::object_t::iterator;
+    auto& obj = target.get_ref<json::object_t&>();
+    const size_t n = t.fields.size();
+    Slot inlineSlots[kInlineSlots];
+    bool inlineMet[kInlineSlots];
+    std::vector<Slot> heapSlots;
+    std::unique_ptr<bool[]> heapMet;
+    Slot* slots = nullptr;  // each field's entry (obj.end() while absent), made on the first known field
+    bool* met = nullptr;    // a field with presence read in this decode
+    const auto bind = [&]() -> bool {
+        if (n <= kInlineSlots) {
+            slots = inlineSlots, met = inlineMet;
+        } else {
+            heapSlots.resize(n);
+            heapMet = std::make_unique<bool[]>(n);
+            slots = heapSlots.data(), met = heapMet.get();
+        }
+        std::fill_n(met, n, false);
+        if (obj.size() == t.keyOrder.size()) {  // the record of defaults alone: its order is known
+            for (int i : t.presentable) slots[i] = obj.end();
+            size_t k = 0;
+            for (auto it = obj.begin(); it != obj.end(); ++it) slots[t.keyOrder[k++]] = it;
+            return true;
+        }
+        std::fill_n(slots, n, obj.end());
+        size_t cursor = 0;
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            const int i = t.nameIndex(it->first, cursor);
+            if (i < 0) return false;
+            slots[i] = it;
+        }
+        return true;
+    };
     std::vector<int> oneofSet;
     while (p < end) {
         uint32_t tag;
@@ -420,20 +449,39 @@ bool decodeMessage(const Table& t, const uint8_t*& p, const uint8_t* end, json& 
             continue;
         }
         const Field& f = t.fields[i];
-        if (!slots) {
-            auto& obj = target.get_ref<json::object_t&>();
-            if (obj.size() != t.keyOrder.size()) return false;
-            slots = t.fields.size() <= kInlineSlots ? inlineSlots : (heapSlots.resize(t.fields.size()), heapSlots.data());
-            size_t k = 0;
-            for (auto& kv : obj) slots[t.keyOrder[k++]] = &kv.second;
-        }
+        if (!slots && !bind()) return false;
         if (f.oneof >= 0) {  // setting one member of a oneof clears the one set before
             if (oneofSet.empty()) oneofSet.assign(t.oneofs.size(), -1);
             int& cur = oneofSet[static_cast<size_t>(f.oneof)];
-            if (cur >= 0 && cur != i) *slots[cur] = fieldDefault(t.fields[static_cast<size_t>(cur)], chain);
+            if (cur >= 0 && cur != i) {
+                obj.erase(slots[cur]);
+                slots[cur] = obj.end();
+                met[cur] = false;
+            }
             cur = i;
         }
-        if (!readField(f, wire, p, end, *slots[i], depth, chain)) return false;
+        if (f.presence && !met[i]) {
+            met[i] = true;
+            if (slots[i] == obj.end()) {
+                slots[i] = obj.emplace(std::string(f.name), f.sub ? freshRecord(*f.sub) : f.dflt).first;
+            } else if (json& v = slots[i]->second; f.sub) {
+                if (!resetRecord(*f.sub, v)) v = f.sub->tmpl;
+            } else if (v.is_string() && f.dflt.is_string()) {
+                v.get_ref<std::string&>() = f.dflt.get_ref<const std::string&>();
+            } else {
+                v = f.dflt;
+            }
+        }
+        if (!readField(f, wire, p, end, slots[i]->second, depth, st)) return false;
+    }
+    if (obj.size() > t.keyOrder.size()) {  // fields with presence: drop those not read this time
+        if (!slots && !bind()) return false;
+        for (int i : t.presentable) {
+            if (met[i] || slots[i] == obj.end()) continue;
+            const Field& f = t.fields[static_cast<size_t>(i)];
+            if (f.sub && f.sub->spares.size() < kMaxSpares) f.sub->spares.push_back(std::move(slots[i]->second));
+            obj.erase(slots[i]);
+        }
     }
     return true;
 }
@@ -632,17 +680,6 @@ void collectMessages(const pb::Descriptor* d, std::vector<const pb::Descriptor*>
     for (int i = 0; i < d->nested_type_count(); ++i) collectMessages(d->nested_type(i), out);
 }
 
-bool reachesCycle(const Table* t, std::unordered_map<const Table*, int>& mark) {
-    mark[t] = 1;  // on the path
-    for (const Field& f : t->fields) {
-        if (!f.sub) continue;
-        int m = mark[f.sub];
-        if (m == 1 || (m == 0 && reachesCycle(f.sub, mark))) return true;
-    }
-    mark[t] = 2;
-    return false;
-}
-
 void fillTable(Table& t, const std::unordered_map<const pb::Descriptor*, Table*>& byDesc) {
     const pb::Descriptor* d = t.d;
     t.slow = d->file()->syntax() != pb::FileDescriptor::SYNTAX_PROTO3 || d->extension_range_count() > 0;
@@ -685,6 +722,8 @@ void fillTable(Table& t, const std::unordered_map<const pb::Descriptor*, Table*>
     for (size_t i = 0; i < t.fields.size(); ++i)
         if (const pb::OneofDescriptor* o = t.fields[i].fd->real_containing_oneof()) t.fields[i].oneof = o->index();
     std::sort(t.byName.begin(), t.byName.end());
+    for (size_t i = 0; i < t.fields.size(); ++i)
+        if (t.fields[i].presence) t.presentable.push_back(static_cast<int>(i));
 }
 
 }  // namespace
@@ -696,7 +735,6 @@ struct ProtoCodec::Impl {
     std::unique_ptr<pb::DynamicMessageFactory> factory;
     std::vector<std::unique_ptr<Table>> tables;
     std::unordered_map<std::string, Table*, NameHash, std::equal_to<>> byName;
-    Chain chain;
 
     ~Impl() {
         byName.clear();
@@ -713,12 +751,14 @@ struct ProtoCodec::Impl {
     // Reads `bytes` into `record`, which holds the record of defaults of `t`.
     bool fill(const Table& t, std::string_view message, std::string_view bytes, json& record, std::string* error) {
         const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-        chain.clear();
+        DecodeState st;
         if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
-            !decodeMessage(t, p, p + bytes.size(), record, 0, chain)) {
+            !decodeMessage(t, p, p + bytes.size(), record, 0, st)) {
             if (error) *error = "body does not decode as " + std::string(message);
             return false;
         }
+        if (st.repairedTexts)
+            PLOG_WARN("codec") << message << ": " << st.repairedTexts << " text(s) not valid UTF-8, bad bytes shown as U+FFFD";
         return true;
     }
 
@@ -755,13 +795,8 @@ struct ProtoCodec::Impl {
             }
         }
         for (auto& t : tables) {
-            std::unordered_map<const Table*, int> mark;
-            t->cyclic = reachesCycle(t.get(), mark);
-        }
-        for (auto& t : tables) {
             if (t->slow) continue;
-            Chain none;
-            t->tmpl = buildDefaults(*t, none);
+            t->tmpl = buildDefaults(*t);
             size_t cursor = 0;
             for (const auto& kv : t->tmpl.items()) t->keyOrder.push_back(t->nameIndex(kv.key(), cursor));
         }

@@ -1,9 +1,12 @@
 #pragma once
 // Protocol Buffers by message name, over a schema loaded at run time (a compiled descriptor set):
-// records in and out are JSON values with the schema's field names. Decoding yields every field of
-// the message: absent scalars at their default, absent records as records of defaults, absent
-// lists empty. Encoding is strict: an unknown field or a value of the wrong kind is an error (the
-// caller drops the message), never a crash. 64-bit integers stay exact.
+// records in and out are JSON values with the schema's field names. A decoded record shows what
+// the bytes held: a record (message-typed field) or an `optional` scalar that they leave out is
+// absent from it, so a reader can tell "not sent" from 0; a plain scalar, which is never sent at
+// 0, reads at its default when left out, and a list is always there (empty when left out). A
+// text that is not valid UTF-8 keeps its record: its bad bytes read as U+FFFD, with a log line.
+// Encoding is strict: an unknown field or a value of the wrong kind is an error (the caller drops
+// the message), never a crash; a record given, even empty, is sent. 64-bit integers stay exact.
 #include <nlohmann/json_fwd.hpp>
 
 #include <memory>

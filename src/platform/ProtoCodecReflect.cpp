@@ -108,12 +108,13 @@ void fillMessage(pb::Message& msg, const json& record, int depth) {
 
 json scalarToJson(const pb::Message& msg, const pb::FieldDescriptor* f, int index);
 
-// `chain` holds the message types being expanded, so a self-containing type stops at {}.
-json messageToJson(const pb::Message& msg, std::vector<const pb::Descriptor*>& chain) {
+// A field with presence that the message does not hold is left out of the record: a record, and
+// in proto3 an `optional` scalar or a oneof member. Proto2 scalars read at their declared defaults.
+json messageToJson(const pb::Message& msg) {
     const pb::Descriptor* d = msg.GetDescriptor();
     const pb::Reflection* r = msg.GetReflection();
+    const bool proto3 = d->file()->syntax() == pb::FileDescriptor::SYNTAX_PROTO3;
     json out = json::object();
-    chain.push_back(d);
     for (int i = 0; i < d->field_count(); ++i) {
         const pb::FieldDescriptor* f = d->field(i);
         if (f->is_repeated()) {
@@ -121,24 +122,17 @@ json messageToJson(const pb::Message& msg, std::vector<const pb::Descriptor*>& c
             int n = r->FieldSize(msg, f);
             for (int k = 0; k < n; ++k) {
                 if (f->cpp_type() == pb::FieldDescriptor::CPPTYPE_MESSAGE)
-                    list.push_back(messageToJson(r->GetRepeatedMessage(msg, f, k), chain));
+                    list.push_back(messageToJson(r->GetRepeatedMessage(msg, f, k)));
                 else
                     list.push_back(scalarToJson(msg, f, k));
             }
             out.emplace(f->name(), std::move(list));
         } else if (f->cpp_type() == pb::FieldDescriptor::CPPTYPE_MESSAGE) {
-            bool present = r->HasField(msg, f);
-            bool recursive = false;
-            for (auto* c : chain) recursive |= c == f->message_type();
-            if (!present && recursive)
-                out.emplace(f->name(), json::object());
-            else
-                out.emplace(f->name(), messageToJson(r->GetMessage(msg, f), chain));
-        } else {
+            if (r->HasField(msg, f)) out.emplace(f->name(), messageToJson(r->GetMessage(msg, f)));
+        } else if (!proto3 || !f->has_presence() || r->HasField(msg, f)) {
             out.emplace(f->name(), scalarToJson(msg, f, -1));
         }
     }
-    chain.pop_back();
     return out;
 }
 
@@ -193,8 +187,7 @@ bool reflectDecode(pb::Message& msg, std::string_view bytes, json& out, std::str
         if (error) *error = "body does not decode as " + msg.GetDescriptor()->full_name();
         return false;
     }
-    std::vector<const pb::Descriptor*> chain;
-    out = messageToJson(msg, chain);
+    out = messageToJson(msg);
     return true;
 }
 

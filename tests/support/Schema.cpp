@@ -16,9 +16,15 @@ void loadSchemaInto(plat::ProtoCodec& codec) {
 
 void loadSchema() { loadSchemaInto(plat::protoCodec()); }
 
-nlohmann::json asServerSends(int id, const nlohmann::json& body) {
+namespace {
+plat::ProtoCodec& ownCodec() {
     static plat::ProtoCodec codec;
     if (!codec.loaded()) loadSchemaInto(codec);
+    return codec;
+}
+}  // namespace
+
+nlohmann::json asServerSends(int id, const nlohmann::json& body) {
     const char* name = MSG_NAME(id);
     if (!name) {
         ADD_FAILURE() << "no message id " << id;
@@ -26,9 +32,27 @@ nlohmann::json asServerSends(int id, const nlohmann::json& body) {
     }
     std::string bytes, err;
     nlohmann::json out;
-    if (!codec.encode(name, body, bytes, &err) || !codec.decode(name, bytes, out, &err)) {
+    if (!ownCodec().encode(name, body, bytes, &err) || !ownCodec().decode(name, bytes, out, &err)) {
         ADD_FAILURE() << name << " as a server sends it: " << err;
         return body;
+    }
+    return out;
+}
+
+std::string serverBytes(int id, const nlohmann::json& body) {
+    const char* name = MSG_NAME(id);
+    std::string bytes, err;
+    if (!name || !ownCodec().encode(name, body, bytes, &err)) ADD_FAILURE() << "message " << id << ": " << err;
+    return bytes;
+}
+
+nlohmann::json decodeAsClient(int id, std::string_view bytes) {
+    const char* name = MSG_NAME(id);
+    std::string err;
+    nlohmann::json out;
+    if (!name || !ownCodec().decode(name, bytes, out, &err)) {
+        ADD_FAILURE() << "message " << id << ": " << err;
+        return nullptr;
     }
     return out;
 }

@@ -106,11 +106,16 @@ void legionMgr::legionShopRsp(const json& res) {
         else playerdeps::showErrorTips(succ);
         return;
     }
+    // The day fields travel together. A list is never absent on the wire, so the claimed chests
+    // are taken when the answer carries a day total or names a chest; an answer without the day
+    // fields keeps them.
     auto& b = shopBase();
+    const json& claimed = plat::jsonArray(res, "DonateAward");
+    const bool dayFields = res.contains("DonateDaily") || res.contains("ClanExpDaily");
     if (res.contains("DonateDaily")) b.todayDonated = plat::jsonInt(res, "DonateDaily");
-    if (res.contains("DonateAward")) {
+    if (dayFields || !claimed.empty()) {
         b.donateAward = json::array();
-        for (const auto& v : plat::jsonArray(res, "DonateAward"))
+        for (const auto& v : claimed)
             if (v.is_number_integer()) b.donateAward.push_back(v);
     }
     if (res.contains("ClanExpDaily")) b.dayExp = plat::jsonInt(res, "ClanExpDaily");

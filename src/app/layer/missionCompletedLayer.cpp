@@ -276,7 +276,7 @@ void missionCompletedLayer::setCardData(int i) {
     fw::ui::Widget* m = members_[i - 1];
     if (!c || !m) return;
     fillMember(i);
-    const auto& exps = award_["CardExps"];
+    const auto& exps = plat::jsonArray(award_, "CardExps");
     const bool max = c->getLv() == c->getMaxLvl();
     const double pct = max ? 100 : share(*c);
     if (auto* bar = dynamic_cast<fw::ui::LoadingBar*>(seek(m, "ExpBar"))) bar->setPercent(static_cast<float>(pct));
@@ -284,7 +284,8 @@ void missionCompletedLayer::setCardData(int i) {
     setText(seek(m, "PercentTTF"), std::to_string(static_cast<int64_t>(std::floor(pct))) + "%");
     if (auto* add = seek(m, "AddExpTTF")) {
         add->setVisible(!max);
-        setText(add, plusText(exps[i - 1].is_number() ? exps[i - 1].get<int64_t>() : 0));
+        const bool has = static_cast<size_t>(i - 1) < exps.size() && exps[i - 1].is_number_integer();
+        setText(add, plusText(has ? exps[i - 1].get<int64_t>() : 0));
     }
     if (auto* w = seek(m, "MaxLvlTxt")) w->setVisible(max);
     auto* pic = seek(m, "ExtraAddPic");

@@ -241,7 +241,7 @@ TEST_F(Growth, FailureAnswerKeepsTheListAndTheMaskTimesOut) {
     t->addStuffCallBack({2, 3});
     t->strenCardResponse();
     answer(MSG_TYPE::CARD_STREN_RES, {{"Succ", 13}});
-    answer(MSG_TYPE::CARD_STREN_RES, json::object());  // no code: no success either
+    answerDecoded(MSG_TYPE::CARD_STREN_RES, json::object());  // a record without a code (none on the wire): no success either
     EXPECT_EQ(t->stuffWids.size(), 2u);
     EXPECT_NE(bag()->getCardByWid(2), nullptr);
     wait(3.1);
@@ -258,7 +258,7 @@ TEST_F(Growth, FailureAnswerKeepsTheListAndTheMaskTimesOut) {
 }
 
 TEST_F(Growth, MaterialPickerListsFreeCardsAndNumbersPicks) {
-    bagWith(8, {card(1, 20, {{"IsGuard", 1}}), card(1, 21, {{"Guards", {{{"CardID", 1}, {"CardWID", 20}}}}}),
+    bagWith(8, {card(1, 20, {{"IsGuard", 1}}), card(1, 21, {{"Guards", {{{"WID", 20}}}}}),
                 card(1, 22), card(1, 23, {{"Lock", 1}})},
             {{{"TeamCards", {{{"WID", 9}}}}}});
     pvp = {22};

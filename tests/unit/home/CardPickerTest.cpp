@@ -211,7 +211,7 @@ TEST_F(CardPickerTest, TheSameGroupRuleAndTheOnTeamShade) {
 TEST_F(CardPickerTest, TapChoosesLongPressOpensTheDetailPageDragChoosesNothing) {
     json cards = json::array();
     for (int64_t w = 1; w <= 12; ++w) cards.push_back(card(1, w, static_cast<int>(100 - w)));
-    bagOf(cards, {teamOf({3})});
+    bagOf(cards, json::array({teamOf({3})}));
     auto* p = open(3, 1);
     auto* tile = tileOf(p, 1);
     const auto at = centre(tile->getTouchLayer());
@@ -256,7 +256,7 @@ TEST_F(CardPickerTest, TapChoosesLongPressOpensTheDetailPageDragChoosesNothing) 
 }
 
 TEST_F(CardPickerTest, TheSlotsOwnCardAndTheLeaveButton) {
-    bagOf({card(1, 1), card(2, 2)}, {teamOf({1})});
+    bagOf({card(1, 1), card(2, 2)}, json::array({teamOf({1})}));
     struct Case {
         int64_t slot;
         bool tapSlotCard;
@@ -292,7 +292,7 @@ TEST_F(CardPickerTest, TheSlotsOwnCardAndTheLeaveButton) {
 TEST_F(CardPickerTest, GuideEpisodesPointAtTheirCandidate) {
     // Candidates leave out cards of team 1 by instance or kind: card 1 is in team 1, card 8 shares
     // its kind. The best is the highest quality, then star, then the lowest level.
-    bagOf({card(1, 1), card(1, 8), card(5, 5, 30), card(5, 9, 20), card(3, 3), card(11, 11)}, {teamOf({1})});
+    bagOf({card(1, 1), card(1, 8), card(5, 5, 30), card(5, 9, 20), card(3, 3), card(11, 11)}, json::array({teamOf({1})}));
     auto& guide = createGuideManager();
     struct Case {
         int episode;
@@ -340,7 +340,7 @@ TEST_F(CardPickerTest, TheBrowseListShowsEveryCardAndATapOpensItsPage) {
 
     json cards = json::array();
     for (int64_t w = 1; w <= 7; ++w) cards.push_back(card(w == 7 ? 2 : 1, w, static_cast<int>(100 - w), {{"IsGuard", w == 3 ? 1 : 0}}));
-    bagOf(cards, {teamOf({1})});
+    bagOf(cards, json::array({teamOf({1})}));
     auto list = CardAttrLayer::create();
     running()->addChild(list, 21, ContentLayer::SEL_LAYER_TAG);
     loop.step(0.1);

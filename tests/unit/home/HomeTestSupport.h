@@ -27,6 +27,7 @@
 #include "framework/ui/Text.h"
 #include "framework/ui/Widget.h"
 #include "platform/FileUtils.h"
+#include "support/Schema.h"
 
 namespace hometest {
 
@@ -101,7 +102,11 @@ struct HomeFixture : apptest::AppFixture {
         return t ? t->getString() : "<none>";
     }
 
-    void answer(int id, nlohmann::json data) {
+    // An answer as a server sends it: through the codec, so what it leaves out is absent or at its
+    // default as on the wire.
+    void answer(int id, const nlohmann::json& data) { answerDecoded(id, support::asServerSends(id, data)); }
+    // A record no codec makes (a hostile shape), straight to the listeners.
+    void answerDecoded(int id, nlohmann::json data) {
         session.dispatchEvent({{"name", "EVENT_DATA_" + std::to_string(id)}, {"data", std::move(data)}});
     }
     // The home scene as the root, its first fade done.

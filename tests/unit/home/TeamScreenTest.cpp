@@ -95,7 +95,9 @@ TEST_F(TeamScreenTest, ATeamAnswerForNoTeamChangesNothing) {
     for (int64_t idx : {int64_t{-1}, int64_t{cardManager::kTeamCount}, int64_t{2147483647}, int64_t{-2147483647 - 1},
                         std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
         SCOPED_TRACE(idx);
-        answer(MSG_TYPE::TEAM_RES, {{"Succ", 0}, {"TeamIdx", idx}, {"Team", teamOf({4})}});
+        const json body = {{"Succ", 0}, {"TeamIdx", idx}, {"Team", teamOf({4})}};
+        if (idx == static_cast<int32_t>(idx)) answer(MSG_TYPE::TEAM_RES, body);
+        else answerDecoded(MSG_TYPE::TEAM_RES, body);  // past 32 bits: a record no wire carries
         EXPECT_EQ(bag->getTeamWids(1), (std::vector<int64_t>{1}));
         EXPECT_EQ(bag->getTeamWids(3), (std::vector<int64_t>{2, 3}));
         EXPECT_EQ(bag->getCardByWid(4)->getTeamIndex(), 0);

@@ -150,14 +150,22 @@ TEST_F(LegionShop, CountsGoToTheirKindAndOnlyAQueryClearsItsOwnShopType) {
 }
 
 TEST_F(LegionShop, DayFieldsToastsAndErrorTexts) {
-    answer(CLAN_SHOP_RSP, rsp(1, 1, 0, {{"DonateDaily", 800}, {"DonateAward", {1, "x", 2}}, {"ClanExpDaily", 45}}));
+    answer(CLAN_SHOP_RSP, rsp(1, 1, 0, {{"DonateDaily", 800}, {"DonateAward", {1, 2}}, {"ClanExpDaily", 45}}));
     EXPECT_EQ(legion().getTodayDonated(), 800);
     EXPECT_EQ(legion().getDonatedReward(), (json{1, 2}));
     EXPECT_TRUE(legion().isDonatedRewardClaimed(2) && !legion().isDonatedRewardClaimed(3));
     EXPECT_EQ(legion().getLegionDayExp(), 45);
-    answer(CLAN_SHOP_RSP, rsp(1, 2));  // without the day fields: they stay
-    EXPECT_EQ(legion().getTodayDonated(), 800);
-    EXPECT_EQ(legion().getLegionDayExp(), 45);
+    for (int type : {2, 1}) {  // without the day fields (as a server sends it): they stay
+        answer(CLAN_SHOP_RSP, rsp(1, type));
+        EXPECT_EQ(legion().getTodayDonated(), 800);
+        EXPECT_EQ(legion().getDonatedReward(), (json{1, 2}));
+        EXPECT_EQ(legion().getLegionDayExp(), 45);
+    }
+    // A new day: a total of 0 is sent as such, and with it the empty list of claimed chests.
+    answer(CLAN_SHOP_RSP, rsp(1, 1, 0, {{"DonateDaily", 0}, {"ClanExpDaily", 0}}));
+    EXPECT_EQ(legion().getTodayDonated(), 0);
+    EXPECT_EQ(legion().getDonatedReward(), json::array());
+    EXPECT_EQ(legion().getLegionDayExp(), 0);
 
     struct Case {
         int opt, type;

@@ -8,6 +8,7 @@
 #include "app/ScreenRegistry.h"
 #include "engine/Scene.h"
 #include "app/data/legionCard.h"
+#include "platform/Json.h"
 
 using namespace MSG_TYPE;
 using nlohmann::json;
@@ -50,6 +51,7 @@ TEST_F(WarModel, AnswersAndTheirFollowUpsInOrder) {
         {R"({"Type": 1})", {"award", "queryWarPhase"}},  // no Phase: the record stays
         {R"({"Type": 2})", {"warTeamChg"}},
         {R"({"Type": 3, "Info": {"AttkNum": 2, "Enemys": [{"Info": {"Id": 7}}]}})", {"warMapInfo:3"}},
+        {R"({"Type": 3})", {"warMapInfo:3"}},  // no Info: the own record and the enemies stay
         {R"({"Type": 4, "Teams": {"Cards": [{"Idx": 1}], "Teams": [{"Type": 1}]}})", {"warTeamChg"}},
         {R"({"Type": 5, "Teams": {"Cards": [{"Idx": 1}, {"Idx": 2}]}})", {"req4", "warTeamChg"}},
         {R"({"Type": 6})", {}},
@@ -66,6 +68,9 @@ TEST_F(WarModel, AnswersAndTheirFollowUpsInOrder) {
         EXPECT_EQ(trail, c.trail) << c.answer;
     }
     EXPECT_EQ(legion().getCurPhaseInfo()["Type"], 1);  // kept through the answer without Phase
+    EXPECT_EQ(legion().getCurPhaseInfo()["HasJoin"], 1);
+    EXPECT_EQ(plat::jsonInt(legion().getWarSelfInfo(), "AttkNum"), 2);  // kept through the answer without Info
+    ASSERT_NE(legion().getEnemyInfo(1), nullptr);
     EXPECT_EQ(legion().getWarCards().size(), 2u);       // TEAM_CHG replaced the pool at once
     EXPECT_EQ(legion().getWarTeams().size(), 1u);       // … the towns wait for TEAM_INFO
     EXPECT_EQ(legion().getWarSelfInfo()["AttkNum"], 2);

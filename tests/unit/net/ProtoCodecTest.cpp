@@ -50,22 +50,75 @@ TEST_F(ProtoCodecTest, EveryTemplateMatchesItsSchemaMessage) {
     EXPECT_EQ(roundTrip("CARD_EVOLVE_REQ", evolve), evolve);
 }
 
-TEST_F(ProtoCodecTest, DecodedRecordsHoldEveryFieldAtItsDefault) {
+// A decoded record shows what the bytes held: a record or an `optional` scalar left out is absent
+// (so "not sent" differs from 0), a plain scalar left out reads at its default, a list is always
+// there.
+TEST_F(ProtoCodecTest, AbsentRecordsAndOptionalScalarsStayAbsent) {
     json r;
     ASSERT_TRUE(codec.decode("LOGIN_RES", "", r));
     EXPECT_EQ(r["Succ"], 0);
-    EXPECT_EQ(r["PlayerData"]["Name"], "");
-    EXPECT_EQ(r["PlayerData"]["ClanInfo"]["Level"], 0);
-    EXPECT_EQ(r["PlayerData"]["BaseInfo"]["DayInfo"]["NextResetTime"], 0);
-    EXPECT_EQ(r["PlayerData"]["BaseInfo"]["CardMatrixIcons"], json::array());
+    EXPECT_EQ(r["SvrTime"], 0);
+    EXPECT_FALSE(r.contains("PlayerData"));  // a record: left out, absent
     ASSERT_TRUE(codec.decode("DIR_RES", "", r));
     EXPECT_EQ(r, (json{{"World", json::array()}}));
 
-    // A list entry missing fields reads them at defaults too.
+    json login = roundTrip("LOGIN_RES", {{"PlayerData", {{"Name", "王五"}, {"BaseInfo", json::object()}}}});
+    EXPECT_EQ(login["PlayerData"]["Name"], "王五");
+    EXPECT_EQ(login["PlayerData"]["BaseInfo"]["CardMatrixIcons"], json::array());  // sent empty: present
+    EXPECT_FALSE(login["PlayerData"]["BaseInfo"].contains("DayInfo"));
+    EXPECT_FALSE(login["PlayerData"].contains("ClanInfo"));
+
+    // A list entry missing plain fields reads them at defaults.
     json world = roundTrip("DIR_RES", {{"World", {{{"WorldID", 3}}}}});
     EXPECT_EQ(world["World"][0]["Name"], "");
-    EXPECT_EQ(world["World"][0]["WorldID"], 3);
     EXPECT_EQ(world["World"][0]["AuthPort"], 0);
+
+    // `optional` scalars: absent when left out, present when sent, 0 included.
+    json shop = roundTrip("CLAN_SHOP_RSP", {{"Succ", 0}, {"Shops", json::array()}});
+    EXPECT_FALSE(shop.contains("DonateDaily"));
+    EXPECT_FALSE(shop.contains("ClanExpDaily"));
+    EXPECT_EQ(shop["DonateAward"], json::array());
+    EXPECT_EQ(shop["ID"], 0);
+    shop = roundTrip("CLAN_SHOP_RSP", {{"DonateDaily", 0}, {"ClanExpDaily", 40}});
+    EXPECT_EQ(shop["DonateDaily"], 0);
+    EXPECT_EQ(shop["ClanExpDaily"], 40);
+
+    // Decoding into the record before: what the new bytes leave out is gone, inside lists too.
+    const json withPhase = {{"Type", 1}, {"Phase", {{"Type", 2}, {"NextPhaseTime", 9}}}};
+    const json without = {{"Type", 1}};
+    const json listed = {{"Type", 3}, {"Info", {{"Enemys", {{{"Info", {{"Id", 7}}}}, json::object()}}}}};
+    json reused;
+    for (const json* step : {&withPhase, &without, &withPhase, &listed, &listed, &withPhase}) {
+        std::string bytes;
+        ASSERT_TRUE(codec.encode("CLAN_WAR_RSP", *step, bytes));
+        ASSERT_TRUE(codec.decodeReusing("CLAN_WAR_RSP", bytes, reused));
+        json fresh;
+        ASSERT_TRUE(codec.decode("CLAN_WAR_RSP", bytes, fresh));
+        EXPECT_EQ(reused, fresh) << step->dump();
+    }
+    EXPECT_EQ(reused["Phase"]["NextPhaseTime"], 9);
+    EXPECT_FALSE(reused.contains("Info"));
+    ASSERT_TRUE(codec.decode("CLAN_WAR_RSP", std::string(), reused));
+    EXPECT_FALSE(reused.contains("Phase"));
+}
+
+// A text that is not UTF-8 costs its own bad bytes, not the record or the answer around it.
+TEST_F(ProtoCodecTest, ATextThatIsNotUtf8KeepsItsRecordWithItsBadBytesReplaced) {
+    const json mails = {{"Mails", {{{"WID", 1}, {"Title", "甲"}}, {{"WID", 2}, {"Title", "@bad@"}}, {{"WID", 3}, {"Title", "丙"}}}}};
+    std::string bytes;
+    ASSERT_TRUE(codec.encode("MAIL_RES", mails, bytes));
+    const size_t at = bytes.find("@bad@");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 5, "a\xff\xe4\xb8z");  // a stray byte and a cut character, same length
+    json r;
+    ASSERT_TRUE(codec.decode("MAIL_RES", bytes, r));
+    ASSERT_EQ(r["Mails"].size(), 3u);
+    EXPECT_EQ(r["Mails"][1]["Title"], "a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdz");
+    EXPECT_EQ(r["Mails"][1]["WID"], 2);
+    EXPECT_EQ(r["Mails"][2]["Title"], "丙");
+    json reused = r;
+    ASSERT_TRUE(codec.decodeReusing("MAIL_RES", bytes, reused));
+    EXPECT_EQ(reused, r);
 }
 
 // Each answer decodes into the record of the one before: whatever that one held (longer lists,
@@ -101,7 +154,8 @@ TEST_F(ProtoCodecTest, DecodingIntoAnEarlierRecordEqualsAFreshDecode) {
     json fresh;
     ASSERT_TRUE(codec.decode("ROLE_DETAIL_INFO_RES", bytes, fresh));
     const std::function<void(json&)> breaks[] = {
-        [](json& r) { r.erase("Section"); },
+        [](json& r) { r.erase("Card"); },
+        [](json& r) { r["Card"].erase("Maxnum"); },
         [](json& r) { r["Extra"] = 1; },
         [](json& r) { r["Card"]["Cards"] = 5; },
         [](json& r) { r["Card"]["Cards"][0] = "no record"; },
@@ -217,7 +271,7 @@ TEST(ProtoCodec, EnumsBySchemaNameAndSelfContainingRecords) {
     ASSERT_TRUE(codec.encode("Node", {{"Kind", "SVR_KIND_ALL"}, {"Next", {{"Kind", 3}}}}, out));
     json r;
     ASSERT_TRUE(codec.decode("Node", out, r));
-    EXPECT_EQ(r, (json{{"Kind", 3}, {"Next", {{"Kind", 3}, {"Next", json::object()}}}}));
+    EXPECT_EQ(r, (json{{"Kind", 3}, {"Next", {{"Kind", 3}}}}));
     std::string err;
     EXPECT_FALSE(codec.encode("Node", {{"Kind", "SVR_KIND_X"}}, out, &err));
 }

@@ -164,7 +164,7 @@ TEST_F(RegScreens, FourteenDayHalfPriceShop) {
     EXPECT_FALSE(fw::ui::seekWidget(list->getItem(0), "buyBtn")->isEnabled());  // row 7 sold out
     EXPECT_TRUE(shown(list->getItem(0), "soldOut"));
 
-    role({{"RMB", 10}, {"Name", "勇者"}});
+    role({{"RMB", 10}});  // the role is 勇者 from its login
     sent.clear();
     tap(fw::ui::seekWidget(row, "buyBtn"));
     EXPECT_EQ(s->msgBox->text().find("钻石不足！勇者，你现在只有10个钻石"), 0u) << s->msgBox->text();

@@ -11,6 +11,7 @@
 #include "framework/ui/ListView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/Text.h"
+#include "platform/Json.h"
 
 using namespace socialtest;
 
@@ -65,6 +66,22 @@ TEST_F(Mail, AnswersAndPushesShapeTheList) {
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(mails().getMails().size(), 20u);
+}
+
+// One title that is not UTF-8 (as the bytes came) costs its bad bytes, not the mailbox.
+TEST_F(Mail, ATitleThatIsNotUtf8KeepsEveryMail) {
+    json bad = mail(2);
+    bad["Title"] = "@@bad@@";
+    std::string bytes =
+        support::serverBytes(MSG_TYPE::MAIL_RES, {{"Succ", 0}, {"MsgType", MailMgr::QUERY}, {"Mails", {mail(1), bad, mail(3)}}});
+    const size_t at = bytes.find("@@bad@@");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 7, "\xe9\x82\xae\xff\xe4\xbb!");  // 邮, a stray byte, a cut character, !
+    answerDecoded(MSG_TYPE::MAIL_RES, support::decodeAsClient(MSG_TYPE::MAIL_RES, bytes));
+    EXPECT_EQ(wids(), (std::vector<int64_t>{1, 2, 3}));
+    ASSERT_EQ(mails().getMails().size(), 3u);
+    EXPECT_EQ(plat::jsonText(mails().getMails()[1], "Title"), "邮\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd!");
+    EXPECT_EQ(plat::jsonText(mails().getMails()[2], "Title"), "邮件3");
 }
 
 TEST_F(Mail, ReceivedMailsLeaveTheModelAfterGetMailAlsoWithTheMailboxClosed) {

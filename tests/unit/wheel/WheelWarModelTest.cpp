@@ -124,16 +124,21 @@ TEST_F(WheelModel, SearchAndOnePlayerAnswersReadTheWireSpellings) {
 }
 
 TEST_F(WheelModel, AnErrorOrAMissingSubRecordChangesNothing) {
+    wheel({{"succ", 0}, {"msgtype", 2}, {"self", {{"team0_wid", {1, 2}}, {"team1_wid", {3}}, {"rescue_team", {19}}}}});
+    events.clear();
     wheel({{"succ", 0}, {"msgtype", 7}, {"wheelFight", {{{"spy", 1}, {"fight", {{"Star", 2}}}}}}});
     EXPECT_EQ(m().getFightInfo().size(), 1u);
     wheel({{"succ", 9}, {"msgtype", 7}, {"wheelFight", json::array()}});
     EXPECT_EQ(m().getFightInfo().size(), 1u);
     EXPECT_EQ(m().getFightInfo()[0]["spy"], 1);
-    wheel({{"succ", 0}, {"msgtype", 1}});
-    wheel({{"succ", 0}, {"msgtype", 4}});
+    // Sub-records left out (a list left out arrives empty, which is a list like any other).
+    for (int type : {1, 2, 3, 6}) wheel({{"succ", 0}, {"msgtype", type}});
     wheel({{"succ", 0}, {"msgtype", 8}});
     wheel({{"succ", 0}, {"msgtype", 42}});
     EXPECT_EQ(events, (std::vector<std::string>{BAM::EVENT::UPDATE_FIGHTE, BAM::EVENT::UPDATE_ERROR, BAM::EVENT::UPDATE_COUNT_BUY}));
+    EXPECT_EQ(m().getTeamInfo(BAM::TEAM_INDEX::VANGUARD).size(), 2u);  // the teams stay
+    EXPECT_EQ(m().getTeamInfo(BAM::TEAM_INDEX::MIDDLE).size(), 1u);
+    EXPECT_EQ(m().getSelfInfo().rescue_team.size(), 1u);
     int64_t code = 0;
     auto sub = m().addEventListener(BAM::EVENT::UPDATE_ERROR, [&](const fw::EventRecord& e) { code = plat::jsonInt(e.at("data"), "succ"); });
     wheel({{"succ", 31}, {"msgtype", 2}});
