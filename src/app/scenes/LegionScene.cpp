@@ -30,6 +30,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 #include "sdk/VoiceService.h"
 
 namespace {
@@ -228,7 +229,7 @@ void legionScene::countDownTimeFunc() {
     const json& phase = m->getCurPhaseInfo();
     if (!phase.is_object() || !phase.contains("NextPhaseTime")) return;
     if (tickRefresh_ > 0 && ++tickRefresh_ > kPhaseRetryTicks) tickRefresh_ = 0;
-    if (plat::jsonInt(phase, "NextPhaseTime") - playerdeps::svrNow() < 0 && tickRefresh_ == 0) {
+    if (plat::satSub(plat::jsonInt(phase, "NextPhaseTime"), playerdeps::svrNow()) < 0 && tickRefresh_ == 0) {
         tickRefresh_ = 1;
         m->warPhaseReq();
     }

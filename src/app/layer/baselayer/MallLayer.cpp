@@ -24,6 +24,7 @@
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/LayoutLoader.h"
+#include "platform/Saturate.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/PageView.h"
@@ -332,7 +333,7 @@ void mallLayer::onHolidayGift(const nlohmann::json& answer) {
 
 void mallLayer::drawVip() {
     auto* p = player();
-    const int64_t vip = p ? p->getVip() : 0, next = vip + 1, total = p ? p->getTotalCharge() : 0;
+    const int64_t vip = p ? p->getVip() : 0, next = plat::satAdd(vip, 1), total = p ? p->getTotalCharge() : 0;
     const auto top = db::vipDef().maxKey().value_or(0);
     loadImage(widget("curLv"), vipImage(vip));
     auto* bar = dynamic_cast<fw::ui::LoadingBar*>(widget("ProgressBar"));
@@ -340,7 +341,7 @@ void mallLayer::drawVip() {
     const db::Row* topRow = db::vipDef().row(top);
     if (nextRow) {
         const int64_t need = nextRow->intOr("needMoney");
-        mallui::setText(widget("voucherNum"), std::to_string(std::max<int64_t>(need - total, 0)));
+        mallui::setText(widget("voucherNum"), std::to_string(std::max<int64_t>(plat::satSub(need, total), 0)));
         mallui::setText(widget("ProgressNum"), std::to_string(total) + "/" + std::to_string(need));
         // A level that asks for nothing is reached: a full bar.
         const double percent = need <= 0 ? 100 : std::floor(static_cast<double>(total) / static_cast<double>(need) * 100);
