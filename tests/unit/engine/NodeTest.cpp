@@ -185,8 +185,10 @@ TEST(Node, ACallbackHoldingTheLastReferenceOfItsNodeReleasesItInsideTheUpdate) {
             scene->addChild(kid);
             c.hold(kid.get());
         }
-        // Removed from another timer's callback, as a screen leaving on a timer is.
+        // Removed from another timer's callback, as a screen leaving on a timer is, while later
+        // timers go on.
         scheduler().scheduleOnce([&](double) { scene->removeAllChildren(); }, 0.1);
+        ScopedTimer later(scheduler().schedule([](double) {}, 0.1));
         loop.run(3);
         EXPECT_TRUE(gone);
         EXPECT_EQ(scene->getChildrenCount(), 0u);
