@@ -8,6 +8,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Guard.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 
 namespace eng {
 namespace {
@@ -26,8 +27,13 @@ std::optional<T> opt(const nlohmann::json& j, const char* k) {
     if (it == j.end()) return std::nullopt;
     if constexpr (std::is_same_v<T, std::string>) {
         if (it->is_string()) return it->get<std::string>();
+    } else if constexpr (std::is_integral_v<T>) {
+        // A number beyond T in the file stops at T's limits.
+        if (it->is_number_unsigned()) return plat::satNarrow<T>(plat::satCast<int64_t>(it->get<double>()));
+        if (it->is_number_integer()) return plat::satNarrow<T>(it->get<int64_t>());
+        if (it->is_number_float()) return plat::satCast<T>(it->get<double>());
     } else {
-        if (it->is_number()) return it->get<T>();
+        if (it->is_number()) return plat::satCast<T>(it->get<double>());
     }
     return std::nullopt;
 }
@@ -318,7 +324,7 @@ void ArmatureAnimation::apply() {
         s->setPosition(x, y);
         s->setScale(sx, sy);
         s->setRotation(rot);
-        s->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(op), 0L, 255L)));
+        s->setOpacity(static_cast<uint8_t>(std::clamp(plat::satCast<int>(std::round(op)), 0, 255)));
         if (!image.empty() && image != s->getImageName()) s->setTexture(image);
         s->setVisible(!image.empty());
     }

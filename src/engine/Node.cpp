@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "engine/Action.h"
@@ -275,14 +276,22 @@ Action* Node::runAction(Ptr<Action> action) {
 
 void Node::stopAllActions() {
     for (auto& a : actions_) a->stop();
-    if (!steppingActions_) actions_.clear();
+    if (!steppingActions_) dropEndedActions();
 }
 
 void Node::stopAction(Action* action) {
     for (auto& a : actions_)
         if (a.get() == action) a->stop();
-    if (!steppingActions_)
-        std::erase_if(actions_, [](const Ptr<Action>& a) { return a->isStopped(); });
+    if (!steppingActions_) dropEndedActions();
+}
+
+void Node::dropEndedActions() {
+    // Out of the list before they go: an action's callback may hold the last reference of this
+    // node or of a node whose going stops actions here.
+    auto ended = std::stable_partition(actions_.begin(), actions_.end(),
+                                       [](const Ptr<Action>& a) { return !a->isDone() && !a->isStopped(); });
+    std::vector<Ptr<Action>> gone(std::make_move_iterator(ended), std::make_move_iterator(actions_.end()));
+    actions_.erase(ended, actions_.end());
 }
 
 void Node::stopActionByTag(int tag) {
@@ -309,8 +318,7 @@ void Node::stepActions(double dt) {
         a->step(dt);
     }
     --steppingActions_;
-    if (!steppingActions_)
-        std::erase_if(actions_, [](const Ptr<Action>& a) { return a->isDone() || a->isStopped(); });
+    if (!steppingActions_) dropEndedActions();
 }
 
 namespace {

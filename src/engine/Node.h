@@ -224,6 +224,7 @@ private:
     void keepBounds() const;
     void insertChild(Node* child, int z);
     void stepActions(double dt);
+    void dropEndedActions();
     void updatePauseState();
 
     std::string name_;

@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/Guard.h"
 
@@ -90,9 +91,19 @@ void Scheduler::update(double dt) {
 }
 
 void Scheduler::compact() {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->dead; }),
-                   entries_.end());
-    needsCompact_ = false;
+    // Dead entries leave the list before they are destroyed: a callback may hold the last
+    // reference of its own target, whose destructor unschedules (and so compacts) again.
+    if (compacting_) return;
+    compacting_ = true;
+    while (needsCompact_) {
+        needsCompact_ = false;
+        std::vector<std::unique_ptr<Entry>> dead;
+        auto live = std::stable_partition(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead; });
+        std::move(live, entries_.end(), std::back_inserter(dead));
+        entries_.erase(live, entries_.end());
+        dead.clear();
+    }
+    compacting_ = false;
 }
 
 void Scheduler::clear() {

@@ -57,6 +57,7 @@ private:
     TimerId nextId_ = 1;
     int updating_ = 0;
     bool needsCompact_ = false;
+    bool compacting_ = false;
 };
 
 // The loop's scheduler.

@@ -193,8 +193,8 @@ TEST_F(CampaignFlow, TheFirstFightChoosesNoFormationAndEndsAtHome) {
     ASSERT_TRUE(world.runUntil([&] { return guide->guide() != nullptr; }));
     EXPECT_EQ(guide->startStep, 99);
     ASSERT_EQ(guide->widgets.size(), 1u);
-    EXPECT_EQ(guide->widgets[0].widget, seekWidget(view->catchLayout(), "ContinueBtn"));
-    tap(guide->widgets[0].widget);  // the guided tap ends the step; the chase follows
+    EXPECT_EQ(guide->widgets[0].widget.get(), seekWidget(view->catchLayout(), "ContinueBtn"));
+    tap(guide->widgets[0].widget.get());  // the guided tap ends the step; the chase follows
     EXPECT_EQ(guide->guide(), nullptr);
     // The chase is asked for after the "selected" play (0.4 s) and the day's 3 s wait and 1 s fade.
     EXPECT_NEAR(secondsUntilRequest(4, 1), 4.4, 0.21);

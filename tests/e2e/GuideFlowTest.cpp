@@ -149,7 +149,7 @@ TEST_F(GuideFlow, ANewRoleGoesThroughTheStoryIntoTheFirstFight) {
     ASSERT_TRUE(world.runUntil([&] { return guide->guide() != nullptr; }));
     EXPECT_EQ(guide->guide()->getParent(), running());
     ASSERT_EQ(guide->widgets.size(), 1u);
-    auto* start = guide->widgets[0].widget;
+    auto* start = guide->widgets[0].widget.get();
     EXPECT_EQ(start, seekWidget(running(), "startBtn"));
     tap(start);
     EXPECT_EQ(guide->guide(), nullptr);

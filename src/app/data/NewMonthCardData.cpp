@@ -9,6 +9,7 @@
 #include "config.h"
 #include "message.h"
 #include "platform/Json.h"
+#include "platform/Saturate.h"
 
 NewMonthCardData::NewMonthCardData(mainPlayer& owner) : owner_(owner) {
     answer_ = playerdeps::onAnswer(MSG_TYPE::MONTH_CARD_RES, [this](const nlohmann::json& r) { onRes(r); });
@@ -42,7 +43,7 @@ bool NewMonthCardData::UnAableToGet() const { return nextRewardTime_ > playerdep
 int64_t NewMonthCardData::getValidDay() const {
     const int64_t now = playerdeps::svrNow();
     if (expireTime_ <= now) return 0;
-    const int64_t left = expireTime_ - now;
+    const int64_t left = plat::satSub(expireTime_, now);
     return left / 86400 + (left % 86400 != 0 ? 1 : 0);
 }
 

@@ -8,6 +8,7 @@
 #include "app/net/msgManager.h"
 #include "config.h"
 #include "platform/Json.h"
+#include "platform/Saturate.h"
 
 WheelSurfData::WheelSurfData(mainPlayer& owner) : chainManager(owner) {
     handle(MSG_TYPE::TURNTABLE_RSP, [this](const nlohmann::json& r) { onWheelRsp(r); });
@@ -65,7 +66,7 @@ std::vector<db::RewardItem> WheelSurfData::getWheelRewardInfo() const {
 }
 
 std::optional<std::string> WheelSurfData::getFreeCountDown() const {
-    const int64_t left = nextFreeTime_ - playerdeps::svrNow();
+    const int64_t left = plat::satSub(nextFreeTime_, playerdeps::svrNow());
     if (nextFreeTime_ == 0 || left <= 0) return std::nullopt;
     return getFormatTime(left);
 }

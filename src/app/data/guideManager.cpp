@@ -181,7 +181,7 @@ void guideManager::drawStep(int step) {
     const Step* row = stepRow(step);
     eng::Node* on = nodes_->scene();
     const size_t index = static_cast<size_t>(step - startStep);
-    eng::Node* widget = index < widgets.size() ? widgets[index].widget : nullptr;
+    eng::Node* widget = index < widgets.size() ? widgets[index].widget.get() : nullptr;
     // Targets are held weakly: a widget counts only while it stands in a live scene.
     if (widget && !guideOverlay::inTree(on, widget) && !guideOverlay::inTree(eng::director().getRunningScene(), widget))
         widget = nullptr;
@@ -210,6 +210,7 @@ void guideManager::nextStep(int step) {
     const Step* row = stepRow(step);
     const size_t index = static_cast<size_t>(step - startStep);
     std::function<void()> callback = index < widgets.size() ? widgets[index].callback : nullptr;
+    const eng::WeakPtr<eng::Node> owner = index < widgets.size() ? widgets[index].widget : nullptr;
     eng::Node* on = nodes_->scene();
     nodes_->removeOverlay();
     if (row && row->catchNext) {
@@ -219,7 +220,9 @@ void guideManager::nextStep(int step) {
         endRun();
     }
     if (row && row->over) archiveEpisode();
-    if (callback && on) on->scheduleOnce([callback](double) { callback(); }, kCallbackDelay);
+    if (callback && on) on->scheduleOnce([callback, owner](double) {
+        if (owner.get()) callback();
+    }, kCallbackDelay);
 }
 
 void guideManager::endRun() {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Ref.h"
+
 namespace eng {
 class Node;
 class Scene;
@@ -34,8 +36,9 @@ public:
     static constexpr int kOverlayZ = 200;
     static constexpr int kBlockZ = 199;
 
+    // The callback belongs to the screen of the widget: it is dropped when the widget goes.
     struct Target {
-        eng::Node* widget = nullptr;
+        eng::WeakPtr<eng::Node> widget;
         std::function<void()> callback;
     };
 

@@ -8,6 +8,7 @@
 #include "config.h"
 #include "message.h"
 #include "platform/Json.h"
+#include "platform/Saturate.h"
 
 monthCardData::monthCardData(mainPlayer& owner) : owner_(owner) {
     answer_ = playerdeps::onAnswer(MSG_TYPE::MONTH_CARD_RES, [this](const nlohmann::json& r) { onRes(r); });
@@ -36,7 +37,7 @@ bool monthCardData::UnAableToGet() const { return nextRewardTime_ > playerdeps::
 int64_t monthCardData::getValidDay() const {
     const int64_t now = playerdeps::svrNow();
     if (expireTime_ <= now) return 0;
-    const double d = static_cast<double>(expireTime_ - now) / 86400.0;
+    const double d = static_cast<double>(plat::satSub(expireTime_, now)) / 86400.0;
     const double days = UnAableToGet() ? std::floor(d) : std::ceil(d);
     return days < 0 ? 0 : static_cast<int64_t>(days);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "app/data/arm.h"
 #include "app/data/cardDeps.h"
@@ -11,6 +12,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 
 namespace {
 const db::Row* cardRow(int64_t kind) {
@@ -104,7 +106,12 @@ void playerCard::changeCardData(const nlohmann::json& r) {
     // Slots the list does not name keep what they hold.
     for (const auto& entry : plat::jsonArray(r, "Arms")) {
         const auto& rec = plat::jsonObject(entry, "Arm");
-        const int slot = static_cast<int>(jsonInt(entry, "Idx")) + 1;
+        const int64_t idx = jsonInt(entry, "Idx");
+        if (idx < 0 || idx >= std::numeric_limits<int>::max()) {
+            PLOG_WARN("cards") << "card " << wId_ << ": arm slot index " << idx << " out of range, ignored";
+            continue;
+        }
+        const int slot = static_cast<int>(idx) + 1;
         auto& held = arms_[slot];
         if (held) held->chgArmData(rec);
         else held = makeArm(rec);
@@ -206,7 +213,7 @@ void playerCard::setOnCureEndTime(int64_t t) {
 }
 
 bool playerCard::isOnCure() {
-    if (cureEndTime_ - carddeps::svrNow() <= 0) {
+    if (plat::satSub(cureEndTime_, carddeps::svrNow()) <= 0) {
         cureEndTime_ = 0;
         return false;
     }
@@ -215,11 +222,11 @@ bool playerCard::isOnCure() {
 
 double playerCard::missingHpFraction() const {
     if (maxHp_ <= 0) return 0;
-    return static_cast<double>(maxHp_ - hp_) / static_cast<double>(maxHp_);
+    return static_cast<double>(plat::satSub(maxHp_, hp_)) / static_cast<double>(maxHp_);
 }
 
 double playerCard::getCureCostSec() const {
-    const double lv = static_cast<double>(lv_ + 2);
+    const double lv = static_cast<double>(plat::satAdd(lv_, 2));
     double s = lv * lv * lv / 100 * (missingHpFraction() * static_cast<double>(star_) / 2.5) + 8;
     if (const int64_t vip = carddeps::vipLevel(); vip > 0)
         if (const db::Row* row = db::vipDef().row(vip)) s -= static_cast<double>(row->intOr("decCureTime"));
@@ -229,8 +236,9 @@ double playerCard::getCureCostSec() const {
 int64_t playerCard::getCureCostGold() const {
     if (maxHp_ <= 0) return 70;
     // Left to right, as the formula reads: the product first, then the division.
-    const double v = static_cast<double>((lv_ + 20) * (star_ + 1) * (maxHp_ - hp_)) / static_cast<double>(maxHp_) * 3 + 70;
-    return static_cast<int64_t>(std::floor(v));
+    const int64_t product = plat::satMul(plat::satMul(plat::satAdd(lv_, 20), plat::satAdd(star_, 1)), plat::satSub(maxHp_, hp_));
+    const double v = static_cast<double>(product) / static_cast<double>(maxHp_) * 3 + 70;
+    return plat::satCast<int64_t>(std::floor(v));
 }
 
 bool playerCard::isInPvpTeam() const { return carddeps::inPvpTeam(wId_); }

@@ -7,6 +7,7 @@
 #include "app/net/netManager.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 
 timeManager::timeManager() {
     heartRes_ = net().addEvent(MSG_TYPE::HEART_RES, [this](const fw::EventRecord& ev) {
@@ -27,11 +28,11 @@ void timeManager::update(int64_t serverTime) {
     // Fixed at the first server time of this clock's life, also when that offset happens to be 0.
     if (!offsetTaken_) {
         offsetTaken_ = true;
-        offset_ = serverTime - plat::clock().unixTime();
+        offset_ = plat::satSub(serverTime, plat::clock().unixTime());
     }
 }
 
-int64_t timeManager::getSvrTime() const { return plat::clock().unixTime() + offset_; }
+int64_t timeManager::getSvrTime() const { return plat::satAdd(plat::clock().unixTime(), offset_); }
 
 int timeManager::getSvrMonth() const { return month_.empty() ? 0 : std::stoi(month_); }
 

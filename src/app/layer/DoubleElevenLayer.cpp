@@ -417,10 +417,10 @@ void DoubleElevenLayer::addShopRow(const db::Row& row) {
             msgBox->showText(formatText(MESSAGE_TIPS("NOT_ENOUTH"), {currencyName(cost)}));
             return;
         }
-        mallui::confirm(formatText(MESSAGE_TIPS("REGACTIVITY_BUY"), {price, currencyName(cost)}), [this, id, all] {
+        mallui::confirm(formatText(MESSAGE_TIPS("REGACTIVITY_BUY"), {price, currencyName(cost)}), eng::weakly(this, [this, id, all] {
             curbuyItem_ = Pending{id, all};
             if (web_) web_->getGift(id);
-        });
+        }));
     });
     shop_->pushBackCustomItem(w);
 }

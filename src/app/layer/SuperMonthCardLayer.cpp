@@ -194,9 +194,9 @@ void SuperMonthCardLayer::buildRows() {
                 if (auto* stamp = dynamic_cast<fw::ui::ImageView*>(already)) stamp->loadTexture(kEmptyStamp);
             onRelease(button, SOUNDS_FX::NORMALBTN, [this] {
                 const int64_t price = dict(105);
-                mallui::confirm(formatText(MESSAGE_TIPS("BUY_NEW_MONTH_CARD_LIMIT"), {price}), [this, price] {
+                mallui::confirm(formatText(MESSAGE_TIPS("BUY_NEW_MONTH_CARD_LIMIT"), {price}), eng::weakly(this, [this, price] {
                     if (auto* mm = manager(); mm && mm->onLimitChargeReq(price)) remember(Claim::Limit, mm->getNewChargeCnt());
-                });
+                }));
             });
         } else {
             mallui::show(blo, true);

@@ -78,7 +78,7 @@ storyLayer::storyLayer(int startRow) {
     storyPerform();
 }
 
-storyLayer::~storyLayer() { *alive_ = false; }
+storyLayer::~storyLayer() = default;
 
 void storyLayer::initLayout() {
     const auto win = eng::director().getWinSize();
@@ -183,10 +183,7 @@ void storyLayer::specialHandling(int64_t key) {
                 addChild(cover, kCoverZ);
             }
             attackRow_ = curStep;
-            std::weak_ptr<bool> alive = alive_;
-            guideFightLayer::start([this, alive] {
-                if (!alive.expired()) onFirstFightFailed();
-            });
+            guideFightLayer::start(eng::weakly(this, [this] { onFirstFightFailed(); }));
             break;
         }
         case BLACKSCREEN: {

@@ -105,5 +105,4 @@ private:
     int attackRow_ = 0;
     bool removed_ = false;
     bool handedOver_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -30,6 +30,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 #include "sdk/VoiceService.h"
 
 namespace {
@@ -232,7 +233,7 @@ void legionScene::countDownTimeFunc() {
     const int64_t end = plat::jsonInt(phase, "NextPhaseTime");
     if (end != refreshedFor_) tickRefresh_ = 0;
     if (tickRefresh_ > 0 && ++tickRefresh_ > kPhaseRetryTicks) tickRefresh_ = 0;
-    if (end - playerdeps::svrNow() < 0 && tickRefresh_ == 0) {
+    if (plat::satSub(end, playerdeps::svrNow()) < 0 && tickRefresh_ == 0) {
         tickRefresh_ = 1;
         refreshedFor_ = end;
         m->warPhaseReq();

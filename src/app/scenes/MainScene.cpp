@@ -94,13 +94,12 @@ void MainScene::addLayer(eng::Ptr<ContentLayer> layer) {
         return;
     }
     leaving_ = true;
-    std::weak_ptr<bool> alive = alive_;
     eng::Ptr<ContentLayer> leaving(outLayer_);
-    leaving->onLeaveAction([this, alive, leavingLayer = leaving.get()] {
+    leaving->onLeaveAction(eng::weakly(this, [this, leavingLayer = leaving.get()] {
         // One swap per leave, and only for the layer that was asked to leave.
-        if (alive.expired() || !leaving_ || outLayer_ != leavingLayer) return;
+        if (!leaving_ || outLayer_ != leavingLayer) return;
         swapIn();
-    });
+    }));
 }
 
 void MainScene::swapIn() {

@@ -96,7 +96,6 @@ private:
     bool backPressed_ = false;
     std::string curlayerName_;
     fw::Subscription toolBarChange_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Registers the home scene under "MainScene".

@@ -183,9 +183,7 @@ void TeamEditLayer::showCardSelLayer(int64_t wid) {
     if (!scene || dynamic_cast<cardSelLayer*>(scene->getChildByTag(ContentLayer::SEL_LAYER_TAG))) return;
     auto picker = cardSelLayer::create(
         wid,
-        [this, alive = std::weak_ptr<bool>(alive_)](const cardSelChoice& c) {
-            if (alive.lock()) onChgTeamCard(c);
-        },
+        eng::weakly(this, [this](const cardSelChoice& c) { onChgTeamCard(c); }),
         curTeamIndex);
     scene->addChild(picker, 30, ContentLayer::SEL_LAYER_TAG);
     picker_ = picker;

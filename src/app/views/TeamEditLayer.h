@@ -69,5 +69,4 @@ private:
     // The open picker is the scene's child: it closes when this layer leaves, and its choice
     // reaches this layer only while the layer lives.
     eng::Ptr<cardSelLayer> picker_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -416,7 +416,7 @@ TEST_F(Map, GuideHooksOnEntering) {
     EXPECT_EQ(guide.episode, 2);
     EXPECT_EQ(guide.startStep, 0);  // a run from step 0
     ASSERT_EQ(guide.widgets.size(), 1u);
-    EXPECT_EQ(guide.widgets[0].widget, m->startBtn());
+    EXPECT_EQ(guide.widgets[0].widget.get(), m->startBtn());
     sent.clear();
     guide.widgets[0].callback();  // stands for the start button
     EXPECT_EQ(sent.size(), 1u);

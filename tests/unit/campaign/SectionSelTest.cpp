@@ -178,14 +178,14 @@ TEST_F(Chooser, GuideHookByEpisodeAtTheEndOfTheMoveIn) {
             case Then::Cure:
                 EXPECT_EQ(g.startStep, 14);
                 ASSERT_EQ(g.widgets.size(), 1u);
-                EXPECT_EQ(g.widgets[0].widget, static_cast<eng::Node*>(home()->uiToolBar->tab(3)));
+                EXPECT_EQ(g.widgets[0].widget.get(), static_cast<eng::Node*>(home()->uiToolBar->tab(3)));
                 break;
             case Then::SlotAndFight: {
                 EXPECT_EQ(g.startStep, 9);
                 ASSERT_EQ(g.widgets.size(), 2u);
                 auto* slot = w("section_" + std::to_string(c.slot));
-                EXPECT_EQ(g.widgets[0].widget, w("border", slot));
-                EXPECT_EQ(g.widgets[1].widget, w("fightBtn"));
+                EXPECT_EQ(g.widgets[0].widget.get(), w("border", slot));
+                EXPECT_EQ(g.widgets[1].widget.get(), w("fightBtn"));
                 auto run = g.widgets;
                 run[0].callback();
                 EXPECT_EQ(chooser->curSecIdx(), c.slot);

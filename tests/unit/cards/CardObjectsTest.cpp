@@ -1,5 +1,6 @@
 // Card objects: HP states, monster HP, record reading, gates and checks, cure, star-up, copies.
 #include <limits>
+#include <optional>
 
 #include "CardTestSupport.h"
 #include "app/data/arm.h"
@@ -7,7 +8,9 @@
 #include "app/data/legionCard.h"
 #include "app/data/monsterCard.h"
 #include "app/data/playerCard.h"
+#include "app/net/msgManager.h"
 #include "message.h"
+#include "support/Schema.h"
 
 using namespace cardtest;
 
@@ -266,6 +269,46 @@ TEST(CardObjects, CureTimeAndGold) {
         auto card = playerCard::fromRecord(cardRec(c.kind, 1, {{"Lvl", c.lv}, {"Hp", c.hp}, {"MaxHp", c.maxHp}}));
         EXPECT_NEAR(card->getCureCostSec(), c.seconds, 1e-9) << c.kind << " " << c.hp << "/" << c.maxHp << " vip " << c.vip;
         EXPECT_EQ(card->getCureCostGold(), c.gold) << c.kind << " " << c.hp << "/" << c.maxHp;
+    }
+}
+
+// Server values at the ends of their ranges, as the codec hands them over: no overflow, and a slot
+// index no card has is ignored.
+TEST(CardObjects, RecordValuesAtTheEndsOfTheirRanges) {
+    World w;
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    auto served = [](int id, const json& card) {
+        const json body = id == MSG_TYPE::CARD_INFO_CHG ? json{{"Op", 3}, {"Card", card}}
+                                                        : json{{"Card", {{"Maxnum", 50}, {"Cards", {card}}}}};
+        const json got = support::asServerSends(id, body);
+        return id == MSG_TYPE::CARD_INFO_CHG ? got["Card"] : got["Card"]["Cards"][0];
+    };
+    struct ArmCase {
+        int64_t idx;
+        bool kept;
+    } arms[] = {{0, true}, {3, true}, {kMax, false}, {kMax - 1, true}, {-1, false}, {kMin, false}};
+    for (const auto& c : arms) {
+        auto card = playerCard::fromRecord(cardRec(1, 77));
+        card->changeCardData(served(MSG_TYPE::CARD_INFO_CHG, cardRec(1, 77, {{"Arms", {{{"Idx", c.idx}, {"Arm", {{"ArmID", 501}, {"WID", 9}}}}}}})));
+        EXPECT_EQ(card->getArm().size(), c.kept ? 1u : 0u) << c.idx;
+    }
+    // Kind 1 has star 3; the HP stays within 0 and the maximum.
+    struct CureCase {
+        int64_t lv, hp, maxHp;
+        std::optional<int64_t> gold;  // none: only that it is computed
+    } cures[] = {
+        {kMax, kMin, kMax, 12884901964},  // the product stops at the 64-bit limit
+        {kMax, 0, kMax, 12884901964},
+        {kMin, kMax, kMax, 70},
+        {kMin, kMin, kMax, std::nullopt},
+    };
+    for (const auto& c : cures) {
+        auto card = playerCard::fromRecord(served(MSG_TYPE::ROLE_DETAIL_INFO_RES, cardRec(1, 1, {{"Lvl", c.lv}, {"Hp", c.hp}, {"MaxHp", c.maxHp}})));
+        const int64_t gold = card->getCureCostGold();
+        if (c.gold) {
+            EXPECT_EQ(gold, *c.gold) << c.lv << " " << c.hp << "/" << c.maxHp;
+        }
+        EXPECT_GE(card->getCureCostSec(), 8.0);
     }
 }
 

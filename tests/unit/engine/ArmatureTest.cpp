@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -109,5 +110,33 @@ TEST(Armature, MalformedFilesAreRefused) {
         std::string why;
         EXPECT_FALSE(ArmatureDataManager::parse(text, "x", &why)) << text;
         EXPECT_FALSE(why.empty());
+    }
+}
+
+// Numbers beyond a field's type stop at its limits.
+TEST(Armature, NumbersBeyondAFieldsRangeStopAtItsLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    constexpr float kFar = std::numeric_limits<float>::max();
+    struct Case {
+        const char* number;
+        int z;
+        float x;
+    } cases[] = {
+        {"2.77e39", kMax, kFar},
+        {"-2.77e39", kMin, -kFar},
+        {"9223372036854775807", kMax, 9223372036854775807.0f},
+        {"18446744073709551615", kMax, 18446744073709551615.0f},
+        {"-9223372036854775808", kMin, -9223372036854775808.0f},
+        {"3.75", 3, 3.75f},
+        {"-7", -7, -7},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"bones": [{"name": "b", "z": )") + c.number + R"(, "x": )" + c.number +
+                                 R"(}], "movements": {}})";
+        const auto data = ArmatureDataManager::parse(text, "x");
+        ASSERT_TRUE(data) << c.number;
+        ASSERT_EQ(data->bones.size(), 1u);
+        EXPECT_EQ(data->bones[0].z, c.z) << c.number;
+        EXPECT_EQ(data->bones[0].x, c.x) << c.number;
     }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "support/ManualLoop.h"
@@ -157,4 +159,54 @@ TEST(Node, ANodeRemovedByItsOwnTimerLivesUntilTheCallbackReturns) {
     loop.run(2);
     EXPECT_EQ(seen, "self-removing");
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+// A timer or action whose callback holds the last reference of its node: the node goes when the
+// scheduler or the node drops that callback, inside the loop's own update.
+TEST(Node, ACallbackHoldingTheLastReferenceOfItsNodeReleasesItInsideTheUpdate) {
+    support::ManualLoop loop;
+    auto scene = Scene::create();
+    director().runWithScene(scene);
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> hold;  // gives the node a callback holding its last reference
+    };
+    const Case cases[] = {
+        {"timer", [](Node* n) { n->scheduleOnce([keep = Ptr<Node>(n)](double) {}, 5.0); }},
+        {"repeating timer", [](Node* n) { n->schedule([keep = Ptr<Node>(n)](double) {}, 0.5); }},
+        {"action", [](Node* n) { n->runAction(sequence(delayTime(5.0), callFunc([keep = Ptr<Node>(n)] {}))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool gone = false;
+        {
+            auto kid = Node::create();
+            kid->setOnExitCallback([&gone] { gone = true; });
+            scene->addChild(kid);
+            c.hold(kid.get());
+        }
+        // Removed from another timer's callback, as a screen leaving on a timer is, while later
+        // timers go on.
+        scheduler().scheduleOnce([&](double) { scene->removeAllChildren(); }, 0.1);
+        ScopedTimer later(scheduler().schedule([](double) {}, 0.1));
+        loop.run(3);
+        EXPECT_TRUE(gone);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+    }
+}
+
+TEST(Node, AWeakCallbackDoesNothingOnceItsOwnerWent) {
+    support::ManualLoop loop;
+    int calls = 0;
+    std::function<void(int)> cb;
+    {
+        auto owner = Node::create();
+        cb = weakly(owner.get(), [&calls](int n) { calls += n; });
+        cb(2);
+        EXPECT_EQ(calls, 2);
+        WeakPtr<Node> w(owner.get());
+        EXPECT_EQ(w.get(), owner.get());
+    }
+    cb(5);
+    EXPECT_EQ(calls, 2);
 }

@@ -249,6 +249,31 @@ TEST_F(WebEventScreen, OpensOnTheRushShopAndQueriesOnEveryTab) {
     EXPECT_EQ(sentOf(WEB_EVENT_REQ)[0], (json{{"MsgType", 7}, {"ID", 2014}}));
 }
 
+// The confirm box outlives the screen that asked: confirmed after another screen replaced it, it
+// buys nothing.
+TEST_F(WebEventScreen, ARushShopConfirmOutlivingItsScreenBuysNothing) {
+    auto* l = openEvent();
+    ASSERT_NE(l, nullptr);
+    eng::WeakPtr<DoubleElevenLayer> weak(l);
+    role({{"Lvl", 17}, {"TimeActScore", 13}});
+    web({{"Succ", 0}, {"MsgType", 1}, {"Infos", {{{"ID", 2014}, {"Type", 7}, {"self_bought", 1}, {"total_bought", 400}}}}});
+    l->pressTab(DoubleElevenLayer::INTEGRAL);
+    web({{"Succ", 0}, {"MsgType", 1}, {"Infos", {{{"ID", 2014}, {"Type", 7}, {"self_bought", 1}, {"total_bought", 400}}}}});
+    fw::ui::Widget* row2014 = nullptr;
+    for (auto* item : l->shopList()->getItems())
+        if (item->getName() == "shop_2014") row2014 = item;
+    ASSERT_NE(row2014, nullptr);
+    tap(fw::ui::seekWidget(row2014, "buyBtn"));
+    ASSERT_TRUE(home()->confirmBox->isShown());
+    app().enterMainLayer();
+    loop.run(10);
+    ASSERT_FALSE(weak.get());
+    ASSERT_TRUE(home()->confirmBox->isShown());
+    sent.clear();
+    tap(home()->confirmBox->confirmButton());
+    EXPECT_TRUE(sentOf(WEB_EVENT_REQ).empty());
+}
+
 TEST_F(WebEventScreen, RebateTasksBeforePacksAndTheSoldOutPack) {
     auto* l = openEvent();
     ASSERT_NE(l, nullptr);

@@ -247,7 +247,7 @@ TEST_F(GiftFixture, LevelTabGuidesTheFirstClaimInEpisode15) {
     auto* tab = dynamic_cast<lvUpGiftLayer*>(scene->content(giftScene::LVUP));
     ASSERT_NE(tab, nullptr);
     ASSERT_FALSE(guide->widgets.empty());
-    EXPECT_EQ(guide->widgets[0].widget, fw::ui::seekWidget(tab->row(1), "GetBtn"));
+    EXPECT_EQ(guide->widgets[0].widget.get(), fw::ui::seekWidget(tab->row(1), "GetBtn"));
     sent.clear();
     guide->widgets[0].callback();
     ASSERT_EQ(count(MSG_TYPE::LEVELUP_REWARD_REQ), 1);

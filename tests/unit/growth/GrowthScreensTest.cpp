@@ -533,9 +533,9 @@ TEST_F(Growth, MaterialAndAssistGuideStepsPointAtTheirTabsAndTheToolbar) {
     ASSERT_NE(stuff, nullptr);
     ASSERT_EQ(guide.startStep, 30);
     ASSERT_EQ(guide.widgets.size(), 4u);
-    EXPECT_EQ(guide.widgets[1].widget, static_cast<eng::Node*>(stuff->confirmBtn));
-    EXPECT_EQ(guide.widgets[2].widget, t->stenCardBtn);
-    EXPECT_EQ(guide.widgets[3].widget, home()->uiToolBar->tab(1));
+    EXPECT_EQ(guide.widgets[1].widget.get(), static_cast<eng::Node*>(stuff->confirmBtn));
+    EXPECT_EQ(guide.widgets[2].widget.get(), t->stenCardBtn);
+    EXPECT_EQ(guide.widgets[3].widget.get(), home()->uiToolBar->tab(1));
     auto steps = guide.widgets;
     steps[0].callback();
     steps[1].callback();
@@ -560,9 +560,9 @@ TEST_F(Growth, MaterialAndAssistGuideStepsPointAtTheirTabsAndTheToolbar) {
     wait(0.2);
     ASSERT_EQ(guide.startStep, 37);
     ASSERT_EQ(guide.widgets.size(), 4u);
-    EXPECT_EQ(guide.widgets[1].widget, h->trainLayer->trainBtn);
-    EXPECT_EQ(guide.widgets[2].widget, h->trainLayer->trainBtn);
-    EXPECT_EQ(guide.widgets[3].widget, home()->uiToolBar->tab(1));
+    EXPECT_EQ(guide.widgets[1].widget.get(), h->trainLayer->trainBtn);
+    EXPECT_EQ(guide.widgets[2].widget.get(), h->trainLayer->trainBtn);
+    EXPECT_EQ(guide.widgets[3].widget.get(), home()->uiToolBar->tab(1));
     steps = guide.widgets;
     steps[0].callback();
     EXPECT_EQ(chosen, 40);
@@ -749,7 +749,7 @@ TEST_F(Growth, OutsideCallersReachTheTrainingTab) {
     wait(2);
     ASSERT_EQ(guide.startStep, strenLayer::kGuideStep);
     ASSERT_EQ(guide.widgets.size(), 1u);
-    EXPECT_EQ(guide.widgets[0].widget, static_cast<eng::Node*>(h->trainCheckBtn));
+    EXPECT_EQ(guide.widgets[0].widget.get(), static_cast<eng::Node*>(h->trainCheckBtn));
     guide.widgets[0].callback();
     EXPECT_TRUE(h->panel(strenLayer::TRAIN)->isVisible());
     EXPECT_NE(h->trainLayer, nullptr);

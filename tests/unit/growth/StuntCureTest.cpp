@@ -526,7 +526,7 @@ TEST_F(StuntCure, CureGuideStepsWithAndWithoutACard) {
     roleValues().gold = 99999;
     guide.widgets[0].callback();
     EXPECT_EQ(sentOf(MSG_TYPE::CARD_CURE_REQ).back()["CardID"]["CardWID"], 1);
-    EXPECT_EQ(guide.widgets[1].widget, static_cast<eng::Node*>(home()->uiToolBar->tab(1)));
+    EXPECT_EQ(guide.widgets[1].widget.get(), static_cast<eng::Node*>(home()->uiToolBar->tab(1)));
 
     // An empty row: no step to point at, the flag cleared all the same.
     guide.needCure = true;

@@ -135,7 +135,7 @@ TEST_F(GuideTest, ACallDuringARunShowsItsDueStepAndARunFromStepZeroCountsAsIdle)
     guide.guideByStep(5, {{targets[4], nullptr}});  // step 0's run reads as idle: a new run
     EXPECT_EQ(guide.curStep, 5);
     ASSERT_EQ(guide.widgets.size(), 1u);
-    EXPECT_EQ(guide.widgets[0].widget, targets[4]);
+    EXPECT_EQ(guide.widgets[0].widget.get(), targets[4]);
 }
 
 TEST_F(GuideTest, AScenesGoingAwayOrAMissingTargetEndsTheRun) {

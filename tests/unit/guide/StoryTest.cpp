@@ -182,7 +182,7 @@ TEST_F(StoryTest, AGuideRowHidesTheLayerAndHandsOverToTheGuide) {
     auto* guide = currentGuideManager();
     EXPECT_EQ(guide->startStep, 1);
     ASSERT_EQ(guide->widgets.size(), 1u);
-    EXPECT_EQ(guide->widgets[0].widget, dynamic_cast<MainLayer*>(home->outLayer())->recruitBtn());
+    EXPECT_EQ(guide->widgets[0].widget.get(), dynamic_cast<MainLayer*>(home->outLayer())->recruitBtn());
     ASSERT_NE(guide->guide(), nullptr);
     EXPECT_EQ(guide->guide()->getParent(), home);
 }

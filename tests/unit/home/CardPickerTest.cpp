@@ -308,7 +308,7 @@ TEST_F(CardPickerTest, GuideEpisodesPointAtTheirCandidate) {
         } else {
             EXPECT_EQ(guide.startStep, c.step) << c.episode;
             ASSERT_EQ(guide.widgets.size(), 2u);
-            EXPECT_EQ(guide.widgets[0].widget, tileOf(p, c.target)->roleIcon()) << c.episode;
+            EXPECT_EQ(guide.widgets[0].widget.get(), tileOf(p, c.target)->roleIcon()) << c.episode;
         }
         p->removeFromParent();
     }

@@ -217,7 +217,7 @@ TEST_F(TeamScreenTest, GuideHookPointsAtTheFirstFreeSlotOfTeamOne) {
     auto* guide = currentGuideManager();
     EXPECT_EQ(guide->startStep, 5);
     ASSERT_EQ(guide->widgets.size(), 1u);
-    EXPECT_EQ(guide->widgets[0].widget, e->addButton(0, 2));
+    EXPECT_EQ(guide->widgets[0].widget.get(), e->addButton(0, 2));
     ASSERT_NE(guide->guide(), nullptr);  // the step is shown on the team screen's scene
     guide->widgets[0].callback();
     ASSERT_NE(picker(), nullptr);

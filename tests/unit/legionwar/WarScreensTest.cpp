@@ -61,6 +61,15 @@ struct WarScreens : legiontest::LegionFixture {
         inbox.clear();  // the scene's own phase query is answered by each test
         return dynamic_cast<legionScene*>(app().rootScene());
     }
+    // The first enemy city in the fighting phase, over the situation `info` answers.
+    WarCityLayer* enterCity(const char* info) {
+        phase(4, 3);
+        auto* scene = openScene();
+        war(json::parse(info));
+        scene->showWarCityLayer(1);
+        frames(0.5);
+        return dynamic_cast<WarCityLayer*>(scene->outLayer());
+    }
     std::vector<json> teamChanges() const {
         std::vector<json> out;
         for (const auto& b : sentOf(CLAN_WAR_REQ))
@@ -208,12 +217,7 @@ TEST_F(WarScreens, HpPercentsAndTownNames) {
 }
 
 TEST_F(WarScreens, CityGatesBarsAndTapsOnMissingTowns) {
-    phase(4, 3);
-    auto* scene = openScene();
-    war(json::parse(R"({"Type": 3, "Info": {"AttkNum": 2, "Enemys": [{"Info": {"Id": 7}, "Towns": [{"Type": 1, "HP": 50, "MaxHP": 0}]}]}})"));
-    scene->showWarCityLayer(1);
-    frames(0.5);
-    auto* city = dynamic_cast<WarCityLayer*>(scene->outLayer());
+    auto* city = enterCity(R"({"Type": 3, "Info": {"AttkNum": 2, "Enemys": [{"Info": {"Id": 7}, "Towns": [{"Type": 1, "HP": 50, "MaxHP": 0}]}]}})");
     ASSERT_NE(city, nullptr);
     auto* bar = fw::ui::seekWidget<fw::ui::LoadingBar>(city->gatePanel(1), "doorBar");
     ASSERT_NE(bar, nullptr);
@@ -259,6 +263,22 @@ TEST_F(WarScreens, TheCityAddButtonBuysAnAttackForNoGate) {
     answer(CLAN_WAR_RSP, support::asServerSends(CLAN_WAR_RSP, bought));
     frames(2);
     for (const auto& r : sentOf(CLAN_WAR_REQ)) EXPECT_NE(r["Type"], 9) << r.dump();
+}
+
+// The tap lock's timer holds the city: left within the lock from a timer's callback, the city
+// goes inside the timers' own update.
+TEST_F(WarScreens, LeavingTheCityWithinTheTapLockReleasesIt) {
+    auto* city = enterCity(R"({"Type": 3, "Info": {"AttkNum": 2, "Enemys": [{"Info": {"Id": 7}, "Towns": [{"Type": 1, "HP": 50, "MaxHP": 90}]}]}})");
+    ASSERT_NE(city, nullptr);
+    auto* scene = dynamic_cast<legionScene*>(app().rootScene());
+    eng::WeakPtr<WarCityLayer> weak(city);
+    city->tapGate(1);
+    frames(1);
+    // Left from a timer's callback, as scripted input taps the back button.
+    eng::scheduler().scheduleOnce([scene](double) { scene->showWarMapLayer(); }, 0);
+    frames(3);
+    EXPECT_FALSE(weak.get());
+    EXPECT_EQ(dynamic_cast<WarCityLayer*>(scene->outLayer()), nullptr);
 }
 
 TEST_F(WarScreens, DefencePickerRows) {

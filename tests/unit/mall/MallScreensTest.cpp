@@ -1,5 +1,7 @@
 // The mall and the two card screens on the headless home scene, over a recorded session: tabs and
 // lists, the buy panel's paths per platform, the VIP block, the card screens' states and claims.
+#include <limits>
+
 #include "../home/HomeTestSupport.h"
 #include "app/data/NewMonthCardData.h"
 #include "app/data/db/TimeWindow.h"
@@ -166,6 +168,48 @@ TEST_F(MallScreens, VipBlockAndPrivilegePages) {
     EXPECT_EQ(mall->builtPages(), 5u);
     tap(mall->widget("BackToChargeBtn"));
     EXPECT_TRUE(mall->goodsList()->isVisible());
+}
+
+// Charge totals and levels at the ends of their ranges, as the codec hands them over.
+TEST_F(MallScreens, VipBlockWithTotalsAtTheEndsOfTheirRange) {
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min(), kMax = std::numeric_limits<int64_t>::max();
+    struct Case {
+        int64_t vip, total;
+        const char* left;  // what the next level still needs (nullptr: no next level)
+    } cases[] = {
+        {6, kMin, "9223372036854775807"},
+        {6, kMax, "0"},
+        {std::numeric_limits<int32_t>::max(), kMin, nullptr},
+    };
+    for (const auto& c : cases) {
+        const json body{{"BaseInfo", {{"Lvl", 17}, {"VipLvl", c.vip}, {"ChongZhiCount", c.total}}}};
+        answer(ROLE_INFO_CHG, support::asServerSends(ROLE_INFO_CHG, body));
+        auto* mall = open<mallLayer>(&MyApp::enterMallLayer);
+        ASSERT_NE(mall, nullptr);
+        if (c.left) {
+            EXPECT_EQ(text(mall->uiWidget, "voucherNum"), c.left) << c.vip << " " << c.total;
+        }
+        const float percent = dynamic_cast<fw::ui::LoadingBar*>(mall->widget("ProgressBar"))->getPercent();
+        EXPECT_TRUE(percent >= 0 && percent <= 100) << c.vip << " " << c.total;
+        app().enterMainLayer();
+        loop.run(1);
+    }
+}
+
+// The limited package's confirm, pressed after another screen replaced the card screen, asks nothing.
+TEST_F(MallScreens, ASuperCardConfirmOutlivingItsScreenAsksNothing) {
+    auto* screen = open<SuperMonthCardLayer>(&MyApp::enterSuperMonthCardLayer);
+    ASSERT_NE(screen, nullptr);
+    eng::WeakPtr<SuperMonthCardLayer> weak(screen);
+    card(1, {{"NewExpireTime", now + 86400 * 12}, {"NewChargeCnt", 1}});
+    tap(fw::ui::seekWidget(screen->row(2), "Button"));
+    ASSERT_TRUE(home()->confirmBox->isShown());
+    app().enterMainLayer();
+    loop.run(10);
+    ASSERT_FALSE(weak.get());
+    sent.clear();
+    confirmBox();
+    EXPECT_TRUE(sentOf(MONTH_CARD_REQ).empty());
 }
 
 TEST_F(MallScreens, MonthCardButtonStates) {

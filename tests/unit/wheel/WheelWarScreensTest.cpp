@@ -280,6 +280,26 @@ TEST_F(WheelScreens, TheTeamPickerListsOnlyWhatTheSlotMayTake) {
     }
 }
 
+// The picker stays on the scene while its home layer is replaced; a card tapped then reaches nobody.
+TEST_F(WheelScreens, ATeamPickerOutlivingItsHomeHandsTheChoiceToNobody) {
+    teams({1, 2}, {3});
+    auto* home = layer<BattleAmongMainLayer>();
+    ASSERT_NE(home, nullptr);
+    eng::WeakPtr<BattleAmongMainLayer> weakHome(home);
+    home->onButtonSelectCard(1);
+    battleAmongCardSelLayer* picker = nullptr;
+    for (const auto& c : scene->getChildren())
+        if (auto* p = dynamic_cast<battleAmongCardSelLayer*>(c.get())) picker = p;
+    ASSERT_NE(picker, nullptr);
+    eng::Ptr<battleAmongCardSelLayer> keep(picker);
+    scene->onChildCommand(BattleAmongScene::RANK);
+    loop.run(30);
+    ASSERT_FALSE(weakHome.get());
+    sent.clear();
+    picker->handBack({.teamWid = 0, .pkgWid = 4});  // what a tap on card 4 hands back
+    EXPECT_TRUE(wheelSent().empty());
+}
+
 TEST_F(WheelScreens, RecordLinesFillTheTemplatesAndShowNamesLiterally) {
     ZoneGuard zone("Asia/Shanghai");
     std::tm tm{};

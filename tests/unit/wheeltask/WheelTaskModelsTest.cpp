@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "../home/SessionRole.h"
@@ -12,6 +14,7 @@
 #include "app/data/missionManager.h"
 #include "app/net/msgManager.h"
 #include "config.h"
+#include "support/Schema.h"
 
 using nlohmann::json;
 
@@ -68,6 +71,21 @@ TEST(LuckyWheelModel, FreeCountDownAgainstTheServerTime) {
             EXPECT_EQ(*left, c.text);
         }
         EXPECT_EQ(r.player->isTimeToGetReward(), c.text == nullptr);
+    }
+}
+
+TEST(LuckyWheelModel, FreeTimesAtTheEndsOfTheirRange) {
+    Role r;
+    struct Case {
+        int64_t next;
+        bool waits;
+    } cases[] = {{std::numeric_limits<int64_t>::min(), false}, {std::numeric_limits<int64_t>::max(), true},
+                 {std::numeric_limits<int64_t>::min() + 1, false}, {-1, false}};
+    for (const auto& c : cases) {
+        const json body{{"Succ", 0}, {"Type", 1}, {"NextFreeTime", c.next}};
+        r.answer(MSG_TYPE::TURNTABLE_RSP, support::asServerSends(MSG_TYPE::TURNTABLE_RSP, body));
+        EXPECT_EQ(r.wheel().getFreeCountDown().has_value(), c.waits) << c.next;
+        EXPECT_EQ(r.player->isTimeToGetReward(), !c.waits) << c.next;
     }
 }
 

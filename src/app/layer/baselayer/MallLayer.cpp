@@ -24,6 +24,7 @@
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/ImageView.h"
 #include "framework/ui/LayoutLoader.h"
+#include "platform/Saturate.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/PageView.h"
@@ -343,7 +344,7 @@ void mallLayer::onHolidayGift(const nlohmann::json& answer) {
 
 void mallLayer::drawVip() {
     auto* p = player();
-    const int64_t vip = p ? p->getVip() : 0, next = vip + 1, total = p ? p->getTotalCharge() : 0;
+    const int64_t vip = p ? p->getVip() : 0, next = plat::satAdd(vip, 1), total = p ? p->getTotalCharge() : 0;
     const auto top = db::vipDef().maxKey().value_or(0);
     loadImage(widget("curLv"), vipImage(vip));
     auto* bar = dynamic_cast<fw::ui::LoadingBar*>(widget("ProgressBar"));
@@ -360,7 +361,7 @@ void mallLayer::drawVip() {
     if (nextRow) {
         const int64_t need = nextRow->intOr("needMoney");
         const bool met = need <= total;
-        mallui::setText(widget("voucherNum"), std::to_string(std::max<int64_t>(need - total, 0)));
+        mallui::setText(widget("voucherNum"), std::to_string(std::max<int64_t>(plat::satSub(need, total), 0)));
         tip(met ? MESSAGE_TIPS("VIP_NEXT_MET") : MESSAGE_TIPS("VIP_CHARGE_MORE"), !met, true);
         mallui::setText(widget("ProgressNum"),
                         need <= 0 ? MESSAGE_TIPS("VIP_NEED_NOTHING") : std::to_string(total) + "/" + std::to_string(need));

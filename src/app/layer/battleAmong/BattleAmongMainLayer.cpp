@@ -167,7 +167,8 @@ void BattleAmongMainLayer::onButtonSelectCard(int slot) {
         if (slot >= 1 && static_cast<size_t>(slot) <= team.size() && team[static_cast<size_t>(slot) - 1])
             wid = team[static_cast<size_t>(slot) - 1]->getWid();
     }
-    auto picker = battleAmongCardSelLayer::create(wid, [this](const cardSelChoice& c) { onChgTeamCard(c); }, curTeamListID);
+    auto picker = battleAmongCardSelLayer::create(
+        wid, eng::weakly(this, [this](const cardSelChoice& c) { onChgTeamCard(c); }), curTeamListID);
     parent->addChild(picker, BattleAmongScene::kPickerZ);
 }
 

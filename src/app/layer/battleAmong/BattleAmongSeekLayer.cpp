@@ -59,7 +59,7 @@ BattleAmongSeekLayer::BattleAmongSeekLayer(BattleAmongScene* scene) : BattleAmon
                         if (static_cast<size_t>(n) <= team.size() && team[static_cast<size_t>(n) - 1])
                             wid = team[static_cast<size_t>(n) - 1]->getWid();
                     }
-                    parent->addChild(battleAmongCardSelLayer::create(wid, [this](const cardSelChoice& c) { onChgTeamCard(c); }, selfTeam_),
+                    parent->addChild(battleAmongCardSelLayer::create(wid, eng::weakly(this, [this](const cardSelChoice& c) { onChgTeamCard(c); }), selfTeam_),
                                      BattleAmongScene::kPickerZ);
                 });
         }

@@ -141,7 +141,8 @@ void LegionHallLayer::toast(const std::string& text) {
 }
 
 void LegionHallLayer::confirm(const std::string& text, std::function<void()> action) {
-    if (auto* scene = dynamic_cast<legionScene*>(app().rootScene())) scene->showConfirmBox(text, std::move(action));
+    // The box is the scene's: it may outlast this layer.
+    if (auto* scene = dynamic_cast<legionScene*>(app().rootScene())) scene->showConfirmBox(text, eng::weakly(this, std::move(action)));
 }
 
 void LegionHallLayer::onEnter() {

@@ -21,6 +21,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 
 namespace {
 using json = nlohmann::json;
@@ -43,7 +44,7 @@ LegionSignUpLayer::Press LegionSignUpLayer::pressRule(const json& phase, bool su
 }
 
 std::optional<std::string> LegionSignUpLayer::timeText(int64_t nextPhaseTime, int64_t now) {
-    const int64_t left = nextPhaseTime - now;
+    const int64_t left = plat::satSub(nextPhaseTime, now);
     if (left < 0) return std::nullopt;
     if (left / 3600 < 24) return warui::clockText(left);
     const std::tm tm = warui::localTime(nextPhaseTime);

@@ -14,6 +14,7 @@
 #include "message.h"
 #include "platform/FileUtils.h"
 #include "platform/Json.h"
+#include "platform/Saturate.h"
 
 namespace {
 using json = nlohmann::json;
@@ -106,7 +107,7 @@ void LegionWarLayer::drawSelf() {
         }
     }
     const int64_t last = plat::jsonInt(self, "LastFight");
-    if (playerdeps::svrNow() - last < kFightMarkSeconds) offerMarker(last, kOwnCity, m->getLegionId());
+    if (plat::satSub(playerdeps::svrNow(), last) < kFightMarkSeconds) offerMarker(last, kOwnCity, m->getLegionId());
 }
 
 void LegionWarLayer::drawEnemies() {

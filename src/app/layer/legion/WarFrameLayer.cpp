@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "message.h"
 #include "platform/Json.h"
+#include "platform/Saturate.h"
 
 namespace {
 using json = nlohmann::json;
@@ -119,7 +120,7 @@ void WarFrameLayer::buyAttack() {
 }
 
 bool WarFrameLayer::warTime(const json& phase, int64_t now) {
-    const int64_t left = plat::jsonInt(phase, "NextPhaseTime") - now;
+    const int64_t left = plat::satSub(plat::jsonInt(phase, "NextPhaseTime"), now);
     if (left < 0) return true;
     const char* key = plat::jsonInt(phase, "Type") == P::WAITING ? "LEGION_PVP_WAIT_TIME" : "LEGION_PVP_TIME";
     if (!warTime_) {
@@ -144,7 +145,7 @@ void WarFrameLayer::freeTime(int64_t now) {
     legionMgr* m = warui::manager();
     auto* free = widget("freeTimeTxt");
     if (!m || !free) return;
-    const int64_t left = plat::jsonInt(m->getWarSelfInfo(), "FreeTime") - now;
+    const int64_t left = plat::satSub(plat::jsonInt(m->getWarSelfInfo(), "FreeTime"), now);
     if (left > 0) {
         warui::setText(root_, "freeTimeTxt", warui::clockText(left));
         free->setVisible(true);

@@ -19,6 +19,7 @@
 #include "message.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Saturate.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -258,7 +259,7 @@ void enlistLayer::onApply(int64_t state) {
         return;
     }
     const int64_t now = playerdeps::svrNow();
-    if (now < m->getNextJoinTime()) toast(formatText(MESSAGE_TIPS("LEGOIN_JOIN_CD"), {cdText(m->getNextJoinTime() - now)}));
+    if (now < m->getNextJoinTime()) toast(formatText(MESSAGE_TIPS("LEGOIN_JOIN_CD"), {cdText(plat::satSub(m->getNextJoinTime(), now))}));
     else app().showErrorTips(state);
 }
 

@@ -113,7 +113,7 @@ void pvpMainLayer::openPicker(int64_t wid) {
     if (locked_) return;
     locked_ = true;
     scheduleOnce([this](double) { locked_ = false; }, kSlotLock);
-    auto picker = cardPvpSelLayer::create(wid, [this](const cardSelChoice& c) { onChgTeamCard(c); },
+    auto picker = cardPvpSelLayer::create(wid, eng::weakly(this, [this](const cardSelChoice& c) { onChgTeamCard(c); }),
                                           panel_ == Panel::ATK ? cardPvpSelLayer::TEAM_SIZE::ATK : cardPvpSelLayer::TEAM_SIZE::DEF);
     scene()->addChild(picker, PvpScene::kPickerZ);
 }

@@ -7,6 +7,7 @@
 #include "app/data/db/Row.h"
 #include "app/data/db/Tables.h"
 #include "message.h"
+#include "platform/Saturate.h"
 
 namespace evolve {
 
@@ -68,15 +69,15 @@ std::string flyFace(int state, bool pressed) {
 }
 
 std::string timeFormat(int64_t endTime, int64_t now) {
-    const int64_t r = std::max<int64_t>(endTime - now, 0);
+    const int64_t r = std::max<int64_t>(plat::satSub(endTime, now), 0);
     const int64_t s = r % 60;
     const std::string secs = (s < 10 ? "0" : "") + std::to_string(s);
     return formatText(MESSAGE_TIPS("FLYUP_CD_TIME"), {r / 86400, (r / 3600) % 24, (r / 60) % 60, secs});
 }
 
 int64_t cutCDCost(int64_t endTime, int64_t now) {
-    const int64_t r = endTime - now;
-    return r > 0 ? (r + 29) / 30 : 0;
+    const int64_t r = plat::satSub(endTime, now);
+    return r > 0 ? r / 30 + (r % 30 != 0) : 0;  // rounded up, without overflowing
 }
 
 }  // namespace evolve
