@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/net/netManager.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/ProtoCodec.h"
 
@@ -19,12 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto session = netManager::create();
     // Listeners that read the records as managers do, and one that re-encodes them.
     auto login = session->addEvent(6, [](const nlohmann::json& ev) {
-        volatile bool ok = ev["data"]["Succ"] == 1 && ev["data"]["PlayerData"]["BaseInfo"]["DayInfo"].is_object();
+        // A record left out of the answer is absent: read through the accessors, as managers do.
+        const auto& data = plat::jsonObject(ev, "data");
+        volatile bool ok = plat::jsonInt(data, "Succ") == 1 &&
+                           plat::jsonObject(plat::jsonObject(plat::jsonObject(data, "PlayerData"), "BaseInfo"), "DayInfo").is_object();
         (void)ok;
     });
     auto world = session->addEvent(2, [](const nlohmann::json& ev) {
         std::string again;
-        plat::protoCodec().encode("DIR_RES", ev["data"], again);
+        plat::protoCodec().encode("DIR_RES", plat::jsonObject(ev, "data"), again);
     });
     // The first byte splits the input into two reads, like a frame that spans two ticks.
     const char* bytes = reinterpret_cast<const char*>(data);
