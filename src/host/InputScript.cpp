@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/CommandLine.h"
 #include "platform/Utf8.h"
 
 namespace host {
@@ -181,13 +181,11 @@ private:
             s.text = w[1];
         } else if (action == "window") {
             argCount(w, 1, 1, "window WxH");
-            int pw = 0, ph = 0;
-            char tail = 0;
-            if (std::sscanf(w[1].c_str(), "%dx%d%c", &pw, &ph, &tail) != 2 || pw < 64 || ph < 64 || pw > 4096 || ph > 4096)
-                throw BadLine{"bad window size '" + w[1] + "'"};
+            const auto size = plat::parseSize(w[1], 64, 4096);
+            if (!size) throw BadLine{"bad window size '" + w[1] + "'"};
             s.action = ScriptStep::Action::Window;
-            s.x = static_cast<float>(pw);
-            s.y = static_cast<float>(ph);
+            s.x = static_cast<float>(size->first);
+            s.y = static_cast<float>(size->second);
         } else if (action == "memory") {
             argCount(w, 1, 1, "memory LABEL");
             s.action = ScriptStep::Action::Memory;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <tuple>
 
 namespace plat {
 
@@ -20,13 +21,18 @@ std::function<bool(const std::string&)> setTrue(bool& into) {
     };
 }
 
+std::optional<std::pair<int, int>> parseSize(const std::string& v, int lo, int hi) {
+    int x = 0, y = 0;
+    char tail = 0;
+    if (std::sscanf(v.c_str(), "%dx%d%c", &x, &y, &tail) != 2 || x < lo || y < lo || x > hi || y > hi) return std::nullopt;
+    return std::pair{x, y};
+}
+
 std::function<bool(const std::string&)> storeSize(int& w, int& h, int lo, int hi) {
     return [&w, &h, lo, hi](const std::string& v) {
-        int x = 0, y = 0;
-        char tail = 0;
-        if (std::sscanf(v.c_str(), "%dx%d%c", &x, &y, &tail) != 2 || x < lo || y < lo || x > hi || y > hi) return false;
-        w = x;
-        h = y;
+        const auto size = parseSize(v, lo, hi);
+        if (!size) return false;
+        std::tie(w, h) = *size;
         return true;
     };
 }

@@ -2,7 +2,9 @@
 // The command line of the desktop programs: one table of flags, each with one help line, read by
 // one parser, so that every program answers --help and refuses what it does not know.
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -19,6 +21,7 @@ struct Flag {
 std::function<bool(const std::string&)> storeText(std::string& into);
 std::function<bool(const std::string&)> setTrue(bool& into);
 // "WxH", each side from lo to hi pixels; a bad value changes neither.
+std::optional<std::pair<int, int>> parseSize(const std::string& v, int lo, int hi);
 std::function<bool(const std::string&)> storeSize(int& w, int& h, int lo, int hi);
 
 struct ParsedArgs {
