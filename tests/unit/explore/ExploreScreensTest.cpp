@@ -503,11 +503,19 @@ TEST_F(ExploreScreens, VentureSlotsStatesPricesAndTheTickThatReQueries) {
     EXPECT_EQ(sent[0].second["MsgType"], 1);
     EXPECT_FALSE(w("schemeDetail", w("Team_2", v))->isVisible());
     EXPECT_EQ(v->drawnView(1), SV::Going);
-    // The waiting team's start by the clock asks nothing.
-    now += 31;
-    wait(3);
-    EXPECT_EQ(sent.size(), 1u);
+    // The waiting team's start by the clock asks nothing, but the next tick draws it going with
+    // its countdown (the first team, by its time, finished).
+    now += 29;
+    wait(1);
     EXPECT_EQ(v->drawnView(2), SV::Wait);
+    now += 2;
+    wait(1.05);
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(v->drawnView(1), SV::Finish);
+    EXPECT_EQ(v->drawnView(2), SV::Going);
+    wait(1);
+    EXPECT_EQ(text("surplusTime", w("Team_2", v)), MESSAGE_TIPS("VENTURE_SURPLUS") + "00:00:58");
+    EXPECT_EQ(sent.size(), 1u);
     // The answer redraws: the first team finished, the second going with its own countdown.
     answer(MSG_TYPE::RISK_RES,
            support::asServerSends(MSG_TYPE::RISK_RES,

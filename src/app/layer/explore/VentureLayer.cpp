@@ -218,6 +218,15 @@ void ventureLayer::onTick() {
         exploreui::setText(exploreui::find(slotRoots_[static_cast<size_t>(slot - 1)], "surplusTime", "Json/Explore/Going.json"),
                            MESSAGE_TIPS("VENTURE_SURPLUS") + exploreScene::clockText(seconds));
     };
+    // A team drawn as waiting starts by the clock alone. The server's start can lie a second past
+    // this clock's reading of it, so a team just sent out is often drawn so; without a going team
+    // no countdown would bring the redraw and it would wait for the whole visit.
+    for (int i = 1; i <= EM::kTeamSlots; ++i)
+        if (drawn_[static_cast<size_t>(i - 1)] == SlotView::Wait &&
+            EM::teamState(m->getVentureTeam()[static_cast<size_t>(i - 1)], at) != EM::TeamState::Wait) {
+            setTeamInfo();
+            return;
+        }
     for (int i = 1; i <= EM::kTeamSlots; ++i)
         if (i != countdownSlot_ && drawn_[static_cast<size_t>(i - 1)] == SlotView::Going)
             showLeft(i, EM::secondsUntil(m->getVentureTeam()[static_cast<size_t>(i - 1)].finish, at));
