@@ -35,7 +35,7 @@ public:
 
     Reply answer(const Form& form);
     // The service's path on the web server: form fields as the request carries them, answered by
-    // `through` when given (it answers through answer(), recording the post).
+    // answer() or, when given, by `through` (which calls it and records the post).
     void mountWeb(httplib::Server& server, std::function<Reply(const Form&)> through = {});
     size_t redeemed() const;
     // The mails of the codes redeemed since the last call ({Title, Send, Type, Text, Items}),

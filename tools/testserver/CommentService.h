@@ -33,8 +33,7 @@ public:
 
     // Status and body for one form POST.
     std::pair<int, std::string> answer(const plat::FormFields& form);
-    // Serves answer() on kPath, or `through` when given (it answers through answer(), recording the
-    // post).
+    // Serves answer() on kPath or, when given, `through` (which calls it and records the post).
     using Answerer = std::function<std::pair<int, std::string>(const plat::FormFields&)>;
     void mount(httplib::Server& server, Answerer through = {});
 
