@@ -82,11 +82,11 @@ std::vector<nlohmann::json> CDKeyService::takeMails() {
     return std::exchange(mails_, {});
 }
 
-void CDKeyService::mountWeb(httplib::Server& server) {
-    server.Post(CDKEY_PATH, [this](const httplib::Request& req, httplib::Response& res) {
+void CDKeyService::mountWeb(httplib::Server& server, std::function<Reply(const Form&)> through) {
+    server.Post(CDKEY_PATH, [this, through = std::move(through)](const httplib::Request& req, httplib::Response& res) {
         Form form;
         for (const auto& [k, v] : req.params) form.emplace_back(k, v);
-        const auto reply = answer(form);
+        const auto reply = through ? through(form) : answer(form);
         res.status = reply.status;
         res.set_content(reply.body, "application/json");
     });

@@ -7,6 +7,7 @@
 // here and pushes them. Safe to call from the web server's threads.
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -33,8 +34,9 @@ public:
     static std::unique_ptr<CDKeyService> fromFile(const std::string& path);
 
     Reply answer(const Form& form);
-    // The service's path on the web server: form fields as the request carries them.
-    void mountWeb(httplib::Server& server);
+    // The service's path on the web server: form fields as the request carries them, answered by
+    // answer() or, when given, by `through` (which calls it and records the post).
+    void mountWeb(httplib::Server& server, std::function<Reply(const Form&)> through = {});
     size_t redeemed() const;
     // The mails of the codes redeemed since the last call ({Title, Send, Type, Text, Items}),
     // in redeeming order.

@@ -100,11 +100,11 @@ std::pair<int, std::string> CommentService::answer(const plat::FormFields& form)
     }
 }
 
-void CommentService::mount(httplib::Server& server) {
-    server.Post(kPath, [this](const httplib::Request& req, httplib::Response& res) {
+void CommentService::mount(httplib::Server& server, Answerer through) {
+    server.Post(kPath, [this, through = std::move(through)](const httplib::Request& req, httplib::Response& res) {
         plat::FormFields form;
         for (const auto& [k, v] : req.params) form.emplace_back(k, v);
-        auto [status, body] = answer(form);
+        auto [status, body] = through ? through(form) : answer(form);
         res.status = status;
         res.set_content(body, "text/plain");
     });

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,9 @@ public:
 
     // Status and body for one form POST.
     std::pair<int, std::string> answer(const plat::FormFields& form);
-    void mount(httplib::Server& server);
+    // Serves answer() on kPath or, when given, `through` (which calls it and records the post).
+    using Answerer = std::function<std::pair<int, std::string>(const plat::FormFields&)>;
+    void mount(httplib::Server& server, Answerer through = {});
 
     // State, for tests.
     std::vector<nlohmann::json> comments(int kind, int64_t id) const;

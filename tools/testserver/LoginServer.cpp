@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "CampaignService.h"
@@ -28,6 +30,7 @@
 #include "ScriptedServer.h"
 #include "SocialService.h"
 #include "WebBind.h"
+#include "World.h"
 #include "CDKeyService.h"
 #include "app/data/db/TimeWindow.h"
 #include "app/net/msgManager.h"
@@ -38,6 +41,9 @@
 namespace testserver {
 
 struct LoginServer::Impl {
+    std::unique_ptr<World> world;
+    // The server clock while the world's journal replays: each entry's own time.
+    std::optional<int64_t> pinned;
     std::unique_ptr<GiftService> gifts;
     std::unique_ptr<RegAltarService> regAltar;
     std::unique_ptr<LoginService> service;
@@ -58,6 +64,7 @@ struct LoginServer::Impl {
     std::unique_ptr<FundService> funds;
     std::unique_ptr<CDKeyService> cdkeys;
     httplib::Server web;
+    int webPort = 0;
     std::thread thread;
     std::unique_ptr<CommentService> comments;
     httplib::Server commentWeb;
@@ -73,6 +80,7 @@ struct LoginServer::Impl {
 LoginServer::LoginServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 LoginServer::~LoginServer() = default;
 CDKeyService* LoginServer::giftCodes() const { return impl_->cdkeys.get(); }
+int LoginServer::webPort() const { return impl_->webPort; }
 
 namespace {
 std::vector<Outgoing> outgoing(const std::vector<LoginService::Answer>& answers) {
@@ -83,22 +91,90 @@ std::vector<Outgoing> outgoing(const std::vector<LoginService::Answer>& answers)
 
 // The server clock: the wall clock, or with {"clock": {"before": "YYYY-MM-DD hh:mm:ss"}} the wall
 // clock moved back by whole weeks to the week before that time (weekday and time of day kept), so
-// the design tables' dated windows hold in a desktop run.
-std::function<int64_t()> serverClock(const nlohmann::json& config, std::function<int64_t()> wall) {
-    const auto& clock = plat::jsonObject(config, "clock");
-    const auto before = db::timeCycle(plat::jsonText(clock, "before"));
-    if (!before) return wall;
+// the design tables' dated windows hold in a desktop run. A world keeps the shift it was started
+// with: its journal's times never lie ahead of the clock it plays on with.
+std::function<int64_t()> serverClock(const nlohmann::json& config, std::function<int64_t()> wall, World* world) {
     constexpr int64_t kWeek = 7 * 86400;
-    const int64_t start = wall();
-    const int64_t weeks = start >= *before ? (start - *before) / kWeek + 1 : 0;
-    PLOG_INFO("testserver") << "server clock " << weeks << " weeks behind the wall clock";
-    return [wall = std::move(wall), shift = weeks * kWeek] { return wall() - shift; };
+    int64_t shift = 0;
+    if (world && world->clockShift()) {
+        shift = *world->clockShift();
+    } else {
+        const auto& clock = plat::jsonObject(config, "clock");
+        if (const auto before = db::timeCycle(plat::jsonText(clock, "before"))) {
+            const int64_t start = wall();
+            shift = (start >= *before ? (start - *before) / kWeek + 1 : 0) * kWeek;
+        }
+        if (world) world->setClockShift(shift);
+    }
+    if (shift == 0) return wall;
+    PLOG_INFO("testserver") << "server clock " << shift / kWeek << " weeks behind the wall clock";
+    return [wall = std::move(wall), shift] { return wall() - shift; };
+}
+
+// A web post's form as the journal keeps it: [name, value] pairs, in order.
+nlohmann::json formEntry(const char* kind, int64_t at, const CDKeyService::Form& form) {
+    nlohmann::json pairs = nlohmann::json::array();
+    for (const auto& [k, v] : form) pairs.push_back({k, v});
+    return {{"at", at}, {"kind", kind}, {"body", std::move(pairs)}};
+}
+std::optional<CDKeyService::Form> formOf(const nlohmann::json& pairs) {
+    if (!pairs.is_array()) return std::nullopt;
+    CDKeyService::Form form;
+    for (const auto& p : pairs) {
+        if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) return std::nullopt;
+        form.emplace_back(p[0].get<std::string>(), p[1].get<std::string>());
+    }
+    return form;
+}
+
+// Each journal entry through the handler it reached, on the clock of its time; the answers go
+// nowhere. An entry that does not replay is logged and skipped.
+void replay(LoginServer::Impl& im, const HandlerTable& auth, const HandlerTable& zone) {
+    size_t skipped = 0, n = 0;
+    for (const auto& e : im.world->journal()) {
+        ++n;
+        auto skip = [&](const std::string& why) {
+            PLOG_WARN("testserver") << "world journal entry " << n << " skipped: " << why;
+            ++skipped;
+        };
+        const std::string kind = plat::jsonText(e, "kind");
+        const auto body = World::bodyOf(e);
+        if (!body) {
+            skip("not a request");
+            continue;
+        }
+        im.pinned = plat::jsonInt(e, "at");
+        try {
+            if (kind == "auth" || kind == "zone") {
+                const auto& table = kind == "auth" ? auth : zone;
+                const auto h = table.find(static_cast<int>(plat::jsonInt(e, "id")));
+                if (h == table.end() || !body->is_object())
+                    skip(kind + " request " + std::to_string(plat::jsonInt(e, "id")) + " has no handler or no body");
+                else
+                    h->second(*body);
+            } else if (kind == "cdkey" || kind == "comment") {
+                const auto form = formOf(*body);
+                if (!form || (kind == "cdkey" ? !im.cdkeys : !im.comments))
+                    skip("a " + kind + " post without its form or its service");
+                else if (kind == "cdkey")
+                    im.cdkeys->answer(*form);
+                else
+                    im.comments->answer(*form);
+            } else {
+                skip("unknown kind \"" + kind + "\"");
+            }
+        } catch (const std::exception& ex) {
+            skip(std::string("its handler failed: ") + ex.what());
+        }
+    }
+    im.pinned.reset();
+    if (n) PLOG_INFO("testserver") << "world replayed: " << n - skipped << " requests, " << skipped << " skipped";
 }
 }  // namespace
 
 std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, const std::string& configPath,
                                                 HandlerTable& directory, HandlerTable& auth, HandlerTable& zone,
-                                                std::function<int64_t()> wall) {
+                                                std::function<int64_t()> wall, std::unique_ptr<World> world) {
     if (!config.contains("login") || !config["login"].is_object()) {
         PLOG_ERROR("testserver") << "the configuration has no \"login\" record";
         return nullptr;
@@ -107,10 +183,11 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
     std::filesystem::path fixture = login.value("fixture", "fixtures/login.json");
     if (fixture.is_relative()) fixture = std::filesystem::path(configPath).parent_path() / fixture;
     auto impl = std::make_unique<Impl>();
+    impl->world = std::move(world);
     impl->service = LoginService::fromFile(fixture.string());
     if (!impl->service) return nullptr;
     if (!wall) wall = [] { return static_cast<int64_t>(std::time(nullptr)); };
-    impl->service->setClock(serverClock(config, wall));
+    std::function<int64_t()> clock = serverClock(config, wall, impl->world.get());
     // TESTSERVER_CLOCK ("YYYY-MM-DD hh:mm:ss", local time) starts the server clock there instead, so the
     // dated events (the dimension altar's July windows) can be played.
     if (const char* start = std::getenv("TESTSERVER_CLOCK")) {
@@ -118,12 +195,13 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
         if (plat::parseLocalTime(start, at)) {
             // Against the wall clock the new one runs on (not the configuration's moved one).
             const int64_t shift = at - plat::clock().unixTime();
-            impl->service->setClock([shift] { return plat::clock().unixTime() + shift; });
+            clock = [shift] { return plat::clock().unixTime() + shift; };
             PLOG_INFO("testserver") << "server clock starts at " << start;
         } else {
             PLOG_WARN("testserver") << "TESTSERVER_CLOCK is not a date-time; the clock stays";
         }
     }
+    impl->service->setClock([im = impl.get(), clock = std::move(clock)] { return im->pinned ? *im->pinned : clock(); });
     // The role's cards, when the configuration names their fixture.
     if (config.contains("cards") && config["cards"].is_object()) {
         std::filesystem::path cards = config["cards"].value("fixture", "fixtures/cards.json");
@@ -353,32 +431,72 @@ std::unique_ptr<LoginServer> LoginServer::start(const nlohmann::json& config, co
             serve(id, [tw, id](const nlohmann::json& r) { return tw->answer(id, r); });
     }
 
+    // The web posts that change a service, answered and recorded in their turn among the zone's.
+    World* w = impl->world.get();
+    auto recordedPost = [w, svc](const char* kind, auto answer) {
+        return [w, svc, kind, answer = std::move(answer)](const CDKeyService::Form& form) {
+            std::lock_guard lock(w->mutex());
+            const int64_t at = svc->now();
+            auto reply = answer(form);
+            w->record(formEntry(kind, at, form));
+            return reply;
+        };
+    };
     svc->mountWeb(impl->web);
     // The gift-code service on the same web port, when the configuration names its codes.
     if (config.contains("cdkey") && config["cdkey"].is_object()) {
         std::filesystem::path fx = config["cdkey"].value("fixture", "fixtures/cdkey.json");
         if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
         impl->cdkeys = CDKeyService::fromFile(fx.string());
-        if (impl->cdkeys) impl->cdkeys->mountWeb(impl->web);
+        if (auto* cd = impl->cdkeys.get()) {
+            std::function<CDKeyService::Reply(const CDKeyService::Form&)> through;
+            if (w) through = recordedPost("cdkey", [cd](const CDKeyService::Form& f) { return cd->answer(f); });
+            cd->mountWeb(impl->web, std::move(through));
+        }
     }
-    const int webPort = login.value("webPort", 99);
-    if (!bindWeb(impl->web, host, webPort, "the switch, notice and gift-code web services")) return nullptr;
-    impl->thread = serveWeb(impl->web);
-    PLOG_INFO("testserver") << "switch, notice" << (impl->cdkeys ? " and gift-code" : "") << " web services on " << host
-                            << ":" << webPort;
+    if (!bindWeb(impl->web, host, login.value("webPort", 99), "the switch, notice and gift-code web services",
+                 &impl->webPort))
+        return nullptr;
     // The comment service, when the configuration names its fixture: a port of its own.
+    bool comments = false;
+    const int commentPort = port("comment", 801);
     if (config.contains("comment") && config["comment"].is_object()) {
         std::filesystem::path fx = config["comment"].value("fixture", "fixtures/comment.json");
         if (fx.is_relative()) fx = std::filesystem::path(configPath).parent_path() / fx;
         impl->comments = CommentService::fromFile(fx.string());
         if (!impl->comments) return nullptr;
-        impl->comments->mount(impl->commentWeb);
+        CommentService::Answerer through;
+        if (w) through = recordedPost("comment", [c = impl->comments.get()](const plat::FormFields& f) { return c->answer(f); });
+        impl->comments->mount(impl->commentWeb, std::move(through));
         // Without the right to bind its port the game goes on without comments.
-        const int commentPort = port("comment", 801);
-        if (bindWeb(impl->commentWeb, host, commentPort, "the comment web service")) {
-            impl->commentThread = serveWeb(impl->commentWeb);
-            PLOG_INFO("testserver") << "comment web service on " << host << ":" << commentPort;
-        }
+        comments = bindWeb(impl->commentWeb, host, commentPort, "the comment web service");
+    }
+
+    // The world plays on from its journal before anyone is served; from then on every request
+    // that reaches a service is recorded, in the order it was answered.
+    if (w) {
+        replay(*impl, auth, zone);
+        auto recorded = [w, svc](const char* kind, int id, Handler inner) -> Handler {
+            return [w, svc, kind, id, inner = std::move(inner)](const nlohmann::json& r) {
+                std::lock_guard lock(w->mutex());
+                const int64_t at = svc->now();
+                auto out = inner(r);
+                // A heartbeat that brought nothing but its own answer changed nothing.
+                if (id != MSG_TYPE::HEART_REQ || out.size() > 1)
+                    w->record({{"at", at}, {"kind", kind}, {"id", id}, {"body", r}});
+                return out;
+            };
+        };
+        for (auto& [id, h] : auth) h = recorded("auth", id, std::move(h));
+        for (auto& [id, h] : zone) h = recorded("zone", id, std::move(h));
+    }
+
+    impl->thread = serveWeb(impl->web);
+    PLOG_INFO("testserver") << "switch, notice" << (impl->cdkeys ? " and gift-code" : "") << " web services on " << host
+                            << ":" << impl->webPort;
+    if (comments) {
+        impl->commentThread = serveWeb(impl->commentWeb);
+        PLOG_INFO("testserver") << "comment web service on " << host << ":" << commentPort;
     }
     return std::unique_ptr<LoginServer>(new LoginServer(std::move(impl)));
 }

@@ -11,8 +11,9 @@ class Server;
 
 namespace testserver {
 
-// False, logged with `what`, when the port cannot be bound.
-bool bindWeb(httplib::Server& server, const std::string& host, int port, const char* what);
+// False, logged with `what`, when the port cannot be bound. Port 0 takes any free one, told in
+// `bound`.
+bool bindWeb(httplib::Server& server, const std::string& host, int port, const char* what, int* bound = nullptr);
 
 // Serves a bound server; returns once it accepts, so that a stop() that follows always ends the
 // thread (a stop() before that would be lost, and joining the thread would never end).

@@ -1,6 +1,7 @@
-// testserver [--config FILE] [--schema FILE]: the directory, auth and zone servers of the local
-// test host, its web services and its update service, on the ports of the configuration, until
-// interrupted. A port that cannot be bound ends it with exit code 1.
+// testserver [--config FILE] [--schema FILE] [--world FILE [--fresh]]: the directory, auth and zone
+// servers of the local test host, its web services and its update service, on the ports of the
+// configuration, until interrupted. A port that cannot be bound ends it with exit code 1. Without
+// --world every run starts from the fixtures.
 #include <poll.h>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include "LoginServer.h"
 #include "ScriptedServer.h"
 #include "UpdateServer.h"
+#include "World.h"
 #include "app/data/db/Tables.h"
 #include "platform/CommandLine.h"
 #include "platform/Log.h"
@@ -26,10 +28,15 @@ void onSignal(int) { g_stop = 1; }
 int main(int argc, char** argv) {
     std::string configPath = TESTSERVER_DEFAULT_CONFIG;
     std::string schemaPath = TESTSERVER_DEFAULT_SCHEMA;
+    std::string worldPath;
+    bool fresh = false;
     const std::vector<plat::Flag> flags{
         {"--config", "FILE", "configuration: host, ports, login fixture, update folder (default tools/testserver/config.json)",
          plat::storeText(configPath)},
         {"--schema", "FILE", "compiled message schema (default: the build's res/db/cs.pb)", plat::storeText(schemaPath)},
+        {"--world", "FILE", "keep the world in FILE: play on from it, record every change (default: start from the fixtures)",
+         plat::storeText(worldPath)},
+        {"--fresh", "", "with --world: set the world kept there aside and start a new one", plat::setTrue(fresh)},
     };
     const auto parsed = plat::parseFlags(std::vector<std::string>(argv, argv + argc), flags);
     if (parsed.help) {
@@ -38,6 +45,10 @@ int main(int argc, char** argv) {
     }
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "testserver: %s (testserver --help lists the flags)\n", parsed.error.c_str());
+        return 2;
+    }
+    if (fresh && worldPath.empty()) {
+        std::fputs("testserver: --fresh needs --world FILE (testserver --help lists the flags)\n", stderr);
         return 2;
     }
 
@@ -59,7 +70,9 @@ int main(int argc, char** argv) {
     const std::string host = config.value("host", "127.0.0.1");
     // The login fixture answers every request of the login; later answers join these tables.
     testserver::HandlerTable directoryTable, authTable, zoneTable;
-    auto login = testserver::LoginServer::start(config, configPath, directoryTable, authTable, zoneTable);
+    std::unique_ptr<testserver::World> world;
+    if (!worldPath.empty() && !(world = testserver::World::open(worldPath, fresh))) return 1;
+    auto login = testserver::LoginServer::start(config, configPath, directoryTable, authTable, zoneTable, {}, std::move(world));
     if (!login) return 1;
     testserver::ScriptedServer directory("directory", codec, directoryTable);
     testserver::ScriptedServer auth("auth", codec, authTable);
