@@ -113,8 +113,9 @@ def main():
     save(face(120, 120, 20, (34, 24, 18, 240), GOLD, 4, shine=False), f + "map_nine.png")
     save(face(120, 76, 16, (62, 44, 32, 250), (150, 110, 70, 255), 3, shine=False), f + "top_bg.png")
     save(face(200, 150, 14, (62, 44, 32, 240), (140, 100, 64, 255), 2, shine=False), f + "row_bg.png")
-    save(labelled(112, 54, 14, (80, 60, 46, 255), (150, 110, 70, 255), "", 24), f + "tab_nor.png")
-    save(labelled(112, 54, 14, (190, 120, 40, 255), GOLD, "", 24), f + "tab_sel.png")
+    # Flat tab faces: a button's lit upper half sat behind the titles and washed them out.
+    save(face(112, 54, 14, (52, 36, 26, 255), (150, 110, 70, 255), 3, shine=False), f + "tab_nor.png")
+    save(face(112, 54, 14, (150, 82, 22, 255), GOLD, 3, shine=False), f + "tab_sel.png")
     for q, rgb in enumerate(QUALITY, 1):
         save(frame(160, rgb), os.path.join(out, "photo/newAssets/quality/frame%d.png" % q))
 

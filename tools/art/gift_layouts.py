@@ -42,7 +42,8 @@ def gift_scene():
         boxes.append({"type": "CheckBox", "name": cb, "tag": i, "position": [85 + 155 * i, 790], "size": [148, 56],
                       "images": {"background": G + "tab_nor.png", "cross": G + "tab_sel.png"},
                       "children": [text("Title", [74, 28], title, 24),
-                                   image("RedTips", [138, 48], G + "redtips.png", visible=False, z=2)]})
+                                   # Inside the tab's corner, clear of the next tab.
+                                   image("RedTips", [133, 43], G + "redtips.png", visible=False, z=2)]})
     panels = [panel(p, [0, 104], [640, 650]) for _, p, _ in TABS]
     return doc(panel("GiftLayer", [0, 0], [640, 960], [image("bg", [320, 452], G + "gift_bg.png")] + boxes + panels))
 
@@ -73,9 +74,11 @@ def gift_item():
 def first_charge():
     items = []
     for k in range(1, 6):
+        # A card's name goes under its frame, not across its portrait.
         items.append(panel("Item_%d" % k, [0, 0], [108, 120], children=[
-            image("Frame", [54, 60], G + "slot.png", size=[96, 96], z=-2),
-            bm("Num", [78, 16], "X1", "num/itemNum.fnt", z=2)]))
+            image("Frame", [54, 68], G + "slot.png", size=[90, 90], z=-2),
+            bm("Num", [78, 32], "X1", "num/itemNum.fnt", z=2),
+            dict(text("Name", [54, 10], "", 18, "#fff2cc"), visible=False)]))
     return doc(panel("FirstChargeGiftLayer", [0, 0], [640, 650], [
         image("Banner", [320, 500], G + "firstCharge/banner.png"),
         image("ItemsBg", [320, 300], G + "row_bg.png", size=[610, 160], capInsets=[24, 24, 24, 24]),

@@ -148,6 +148,7 @@ def main():
     wave(os.path.join(out, "wave2.png"), 2)
     hall = os.path.join(out, "hall")
     save(face(520, 26, 12, (90, 200, 90, 255), None, 0), os.path.join(hall, "exp_bar.png"))
+    save(face(528, 34, 14, (24, 16, 10, 255), (150, 110, 70, 255), 3, shine=False), os.path.join(hall, "exp_bar_bg.png"))
     loading(os.path.join(hall, "loading.png"))
     microphone(os.path.join(hall, "recording.png"))
     dot(os.path.join(hall, "red.png"), 20, (230, 40, 40, 255), (255, 255, 255, 255))

@@ -59,7 +59,8 @@ def navigation():
 
 
 def enlist():
-    rows = {"type": "ListView", "name": "legionList", "position": [20, 180], "size": [600, 520], "itemMargin": 6}
+    # A page is five legions: the list holds five whole rows.
+    rows = {"type": "ListView", "name": "legionList", "position": [20, 184], "size": [600, 536], "itemMargin": 4}
     bulletins = {"type": "ListView", "name": "bulletinList", "position": [20, 120], "size": [600, 620], "itemMargin": 6}
     create = panel("createLegion", [0, 0], [640, 960], bgColor="#000000", bgOpacity=160, touchEnabled=True, visible=False, children=[
         box("panelBg", [70, 300], [500, 420], "#3b2416", 240, [
@@ -76,8 +77,8 @@ def enlist():
         ]),
     ])
     root = panel("Enlist", [0, 0], [640, 960], [
-        box("nineScaleBg", [10, 100], [620, 700], "#2a1a10", 220),
-        box("brownBg", [10, 100], [620, 700], "#3a2414", 220),
+        box("nineScaleBg", [10, 100], [620, 700], "#2a1a10", 255),
+        box("brownBg", [10, 100], [620, 700], "#3a2414", 255),
         tab("enlistBtn", [100, 840], "军团列表", True),
         tab("bulletinBtn", [260, 840], "军团公告"),
         small("returnBtn", [570, 840], "返回", (110, 56)),
@@ -97,24 +98,26 @@ def enlist():
 
 
 def legion_one():
-    root = box("LegionOne", [0, 0], [600, 120], "#4a2e1c", 230, [
-        image("icon", [60, 60], L + "1.png"),
-        label("level", [40, 18], "1", 20, "#ffe27a"),
-        label("name", [120, 95], "", 26),
-        label("leaderLabel", [120, 62], "军团长", 20, "#d8c6a8"),
-        label("leaderName", [200, 62], "", 20),
-        label("numLabel", [330, 62], "成员人数", 20, "#d8c6a8"),
-        label("memberNum", [420, 62], "", 20),
-        panel("hornLabel", [120, 8], [330, 36]),
-        small("applyBtn", [530, 60], "申请", (110, 50)),
-        small("cancelBtn", [530, 60], "取消申请", (110, 50), visible=False),
+    root = box("LegionOne", [0, 0], [600, 104], "#4a2e1c", 250, [
+        image("icon", [58, 52], L + "1.png", scale=0.9),
+        # The level on a plate of its own at the badge's foot, not across the badge's rim.
+        box("levelBg", [78, 4], [36, 26], "#1c120b", 235),
+        label("level", [96, 17], "1", 20, "#ffe27a", anchor=(0.5, 0.5)),
+        label("name", [120, 82], "", 26),
+        label("leaderLabel", [120, 52], "军团长", 20, "#d8c6a8"),
+        label("leaderName", [200, 52], "", 20),
+        label("numLabel", [330, 52], "成员人数", 20, "#d8c6a8"),
+        label("memberNum", [420, 52], "", 20),
+        panel("hornLabel", [120, 4], [330, 32]),
+        small("applyBtn", [530, 52], "申请", (110, 50)),
+        small("cancelBtn", [530, 52], "取消申请", (110, 50), visible=False),
     ])
     return doc(root)
 
 
 def bulletin_one():
     root = panel("BulletinOne", [0, 0], [600, 140], [
-        box("bg", [15, 5], [610, 130], "#3a2414", 200),
+        box("bg", [15, 5], [610, 130], "#3a2414", 245),
         image("headPic", [60, 90], "photo/smallicon/normal/492.png", scale=0.8),
         image("positionPic", [60, 35], L + "hall/map_member1.png"),
         box("levelBg", [110, 100], [60, 30], "#6a3a1a", 255),
@@ -139,6 +142,8 @@ def hall():
         label("lvnum_label", [300, 660], "1", 24, "#ffe27a", visible=False),
         label("numTitle", [190, 620], "成员", 22, "#d8c6a8"), label("num_label", [260, 620], "", 22),
         label("leaderTitle", [360, 620], "军团长", 22, "#d8c6a8"), label("leader_label", [450, 620], "", 22),
+        # The track shows the bar's length while the experience is still low.
+        image("ProgressBg", [320, 540], L + "hall/exp_bar_bg.png", size=[528, 34]),
         {"type": "LoadingBar", "name": "ProgressBar", "position": [320, 540], "size": [520, 26], "percent": 0,
          "images": {"bar": L + "hall/exp_bar.png"}},
         text("Bar_label", [320, 540], "", 20),
@@ -206,8 +211,9 @@ def member_row(name, apply=False):
         image("head", [55, 55], "photo/smallicon/normal/492.png", scale=0.8),
         button("head_Btn", [55, 55], [90, 90], "", normal=L + "clear.png", pressed=L + "clear.png"),
         label("name_label", [110, 85], "", 24),
-        label("lvname_label", [110, 50], "军团等级", 18, "#d8c6a8"), label("lv_label", [190, 50], "", 18),
-        label("teamLvName_label", [250, 50], "成员总等级", 18, "#d8c6a8"), label("teamLv_label", [350, 50], "", 18),
+        # The member's own level and the total level of the member's team.
+        label("lvname_label", [110, 50], "等级", 18, "#d8c6a8"), label("lv_label", [160, 50], "", 18),
+        label("teamLvName_label", [240, 50], "队伍总等级", 18, "#d8c6a8"), label("teamLv_label", [340, 50], "", 18),
     ]
     if apply:
         kids += [small("consent_Btn", [470, 55], "同意", (100, 48)), small("repulse_Btn", [570, 55], "拒绝", (90, 48))]
@@ -241,7 +247,7 @@ def team_detail():
             {"type": "TextBMFont", "name": "LvFNT", "position": [80, 340], "text": "", "font": {"file": "num/lvNum2.fnt"}},
             label("playerName_label", [160, 430], "", 28),
             label("serTitle", [160, 390], "服务器", 20, "#d8c6a8"), label("ser_label", [250, 390], "", 20),
-            label("teamTitle", [160, 355], "成员总等级", 20, "#d8c6a8"), label("allTeamlv_label", [280, 355], "", 20),
+            label("teamTitle", [160, 355], "队伍总等级", 20, "#d8c6a8"), label("allTeamlv_label", [280, 355], "", 20),
             label("rankTitle", [360, 355], "竞技排名", 20, "#d8c6a8"), label("ranking_label", [460, 355], "", 20),
         ]),
         *slots,

@@ -175,6 +175,11 @@ def main():
     ring = Image.new("RGBA", (110, 110), (0, 0, 0, 0))
     ImageDraw.Draw(ring).ellipse((2, 2, 107, 107), outline=GOLD, width=4)
     save(ring, p(W + "badge_ring.png"))
+    # The map's edge hint: a chevron pointing to the side where more of the map lies.
+    arrow = Image.new("RGBA", (44, 72), (0, 0, 0, 0))
+    ImageDraw.Draw(arrow).polygon([(6, 4), (40, 36), (6, 68), (6, 50), (20, 36), (6, 22)], fill=(255, 226, 140, 255),
+                                  outline=DARK, width=3)
+    save(arrow, p(W + "arrow.png"))
     # Detail and rewards.
     # The legion screens' nine-slice backdrop is the shop's (legion_shop_art draws it).
     save(plate(600, 104, (70, 46, 26, 235)), p(L + "warReward/rankRow.png"))

@@ -85,7 +85,11 @@ def war_map():
               "innerSize": [1300, 520], "bounce": False, "children": [image("mapBg", [650, 260], W + "map_bg.png")] + roads + cities}
     root = panel("LegionWarMap", [0, 0], [640, 960], [
         box("bg", [0, 90], [640, 770], "#1d2a1a", 255),
-        scroll, top, bottom,
+        scroll,
+        # Shown while the map goes on past that edge.
+        image("leftArrow", [26, 440], W + "arrow.png", rotation=180),
+        image("rightArrow", [614, 440], W + "arrow.png"),
+        top, bottom,
         small("backBtn", [565, 660], "返回", (110, 52)),
     ])
     return doc(root)

@@ -123,7 +123,8 @@ def month_card():
         left(text("ValidTitle", [140, 170], "剩余天数", 24)),
         {"type": "TextBMFont", "name": "ValidDayNum", "position": [320, 170], "text": "0",
          "font": {"file": "num/signInItemNum.fnt"}},
-        image("BuyFlag", [420, 470], G + "weigoumai.png"),
+        # Its 110-point stamp inside the card's top corner, not across the card's edge.
+        image("BuyFlag", [425, 440], G + "weigoumai.png"),
         button("BuyBtn", [250, 70], [200, 66], "购买", **BTN),
         button("RewardBtn", [250, 70], [200, 66], "领取", visible=False, **BTN),
     ] + [dict(w, position=[w["position"][0] - 70, w["position"][1] - 300]) for w in nums])

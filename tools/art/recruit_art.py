@@ -111,8 +111,9 @@ def arms(out):
     save(face(260, 360, 16, (24, 16, 30, 235), (220, 180, 110, 255), 3, shine=False),
          os.path.join(out, "Json/EditCard/attrDetail/bg.png"))
     g = os.path.join(out, "Json/GameBaseLayer/")
-    save(face(150, 60, 16, (170, 90, 40, 255), (255, 220, 140, 255), 3), g + "armBtn.png")
-    save(face(150, 60, 16, (120, 64, 30, 255), (220, 180, 100, 255), 3), g + "armBtn_p.png")
+    # Flat and dark enough for the cream titles: a lit upper half washed them out.
+    save(face(150, 60, 16, (124, 60, 26, 255), (255, 220, 140, 255), 3, shine=False), g + "armBtn.png")
+    save(face(150, 60, 16, (92, 44, 20, 255), (220, 180, 100, 255), 3, shine=False), g + "armBtn_p.png")
     save(face(500, 64, 16, (40, 24, 20, 220), (210, 170, 110, 255), 2, shine=False), g + "armTop.png")
     save(face(300, 440, 20, (30, 20, 24, 240), (220, 180, 110, 255), 3, shine=False), g + "armFilter.png")
     save(face(22, 22, 5, (30, 24, 20, 255), (200, 160, 100, 255), 2, shine=False), g + "armSlot.png")

@@ -48,7 +48,8 @@ def day_panel(name, first, store, title):
         d = first + i
         days.append(check("day%d" % d, [52 + 76 * i, 44], [70, 62], R + "day_nor.png", R + "day_sel.png", [
             text("dayTxt", [35, 31], "第%d天" % d, 19, "#fff2cc", outline=False),
-            image("hint", [62, 54], R + "hint.png", visible=False, z=2)]))
+            # Inside the tab's corner: past its edge the dot lay on the next day's tab.
+            image("hint", [58, 50], R + "hint.png", visible=False, z=2)]))
     return panel(name, [0, 660], [640, 150], [
         text("Title", [320, 136], title, 30, "#ffe9a8"),
         button(store, [592, 44], [84, 62], "", normal=R + "store_btn.png", pressed=R + "store_btn_p.png"),
@@ -62,7 +63,7 @@ def reg_activity():
         n = i + 1
         nor = R + ("%s_nor.png" % stem if stem else "tab_blank_nor.png")
         sel = R + ("%s_pre.png" % stem if stem else "tab_blank_pre.png")
-        kids = [image("Image_Tips", [142, 48], R + "hint.png", visible=False, z=3)]
+        kids = [image("Image_Tips", [136, 42], R + "hint.png", visible=False, z=3)]
         if n == 3:
             kids.insert(0, image("Image_Desc", [75, 27], R + "btn_shenbin_nor.png", z=2))
         tabs.append(check("CheckBox_%d" % n, [85 + 157 * i, 622], [150, 54], nor, sel, kids))

@@ -110,7 +110,7 @@ def main():
     tip = Image.new("RGBA", (560, 90), (0, 0, 0, 0))
     td = ImageDraw.Draw(tip)
     for x in range(560):
-        a = int(200 * min(1.0, min(x, 559 - x) / 120.0))
+        a = int(235 * min(1.0, min(x, 559 - x) / 120.0))  # a plate under the text, not stray text over the screen
         td.line((x, 8, x, 81), fill=(30, 16, 10, a))
         if 8 < x < 551:
             td.point((x, 8), fill=(230, 190, 110, a))

@@ -79,7 +79,7 @@ def stunt(out):
     diamond(s + "zuanshi.png")
     coin(s + "xunlianbi.png")
     save(lock_image(), s + "lock.png")
-    save(face(320, 150, 16, (58, 36, 24, 235), (170, 120, 70, 255), 3, shine=False), s + "panel_bg.png")
+    save(face(320, 140, 16, (58, 36, 24, 235), (170, 120, 70, 255), 3, shine=False), s + "panel_bg.png")
     board = face(620, 300, 20, (34, 24, 40, 230), (150, 120, 200, 255), 3, shine=False)
     d = ImageDraw.Draw(board)
     for row in range(3):

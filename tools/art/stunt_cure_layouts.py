@@ -64,20 +64,22 @@ def stunt():
         board.append(image("ablitity_%d" % p, [x, y], S + "type_1.png", scale=0.78, visible=False, children=[
             image("StuntMark", [48, 48], S + "low%d.png" % p, scale=0.9),
             image("Lock", [78, 22], S + "lock.png", visible=False)]))
-    normal = panel("normalPanel", [300, 615], [320, 150], children=[
-        image("Bg", [160, 75], S + "panel_bg.png"),
-        text("Title", [160, 128], "普通训练", 24),
-        *cost(1, [24, 86], "shuijing.png"),
-        *cost(2, [170, 86], "zuanshi.png", shown=False),
-        button("trainButton", [160, 34], [170, 56], "训练"),
+    # The two panels leave a strip above the board for the coin count: drawn at the board's top it
+    # sat on the board's frame.
+    normal = panel("normalPanel", [300, 630], [320, 140], children=[
+        image("Bg", [160, 70], S + "panel_bg.png"),
+        text("Title", [160, 118], "普通训练", 24),
+        *cost(1, [24, 80], "shuijing.png"),
+        *cost(2, [170, 80], "zuanshi.png", shown=False),
+        button("trainButton", [160, 32], [170, 56], "训练"),
     ])
-    power = panel("powerPanel", [300, 460], [320, 150], children=[
-        image("Bg", [160, 75], S + "panel_bg.png"),
-        text("Title", [160, 128], "强力训练", 24),
-        *cost(1, [18, 86], "shuijing.png"),
-        *cost(2, [136, 86], "xunlianbi.png"),
-        *cost(3, [214, 86], "zuanshi.png", shown=False),
-        button("trainButton", [160, 34], [170, 56], "训练"),
+    power = panel("powerPanel", [300, 484], [320, 140], children=[
+        image("Bg", [160, 70], S + "panel_bg.png"),
+        text("Title", [160, 118], "强力训练", 24),
+        *cost(1, [18, 80], "shuijing.png"),
+        *cost(2, [136, 80], "xunlianbi.png"),
+        *cost(3, [214, 80], "zuanshi.png", shown=False),
+        button("trainButton", [160, 32], [170, 56], "训练"),
     ])
     root = panel("StuntLayer", [0, 0], [640, 960], [
         image("BoardBg", [320, 300], S + "board_bg.png"),
@@ -92,9 +94,9 @@ def stunt():
         ]),
         panel("TouchPanel", [20, 460], [270, 305], bgColor="#000000", bgOpacity=0),
         normal, power,
-        image("coinIcon", [470, 450], S + "xunlianbi.png", scale=0.7),
-        dict(text("CoinTitle", [455, 450], "训练币", 20), anchor=[1, 0.5]),
-        dict(text("trainCoinNum", [492, 450], "0", 22, "#ffe27a"), anchor=[0, 0.5]),
+        image("coinIcon", [470, 467], S + "xunlianbi.png", scale=0.7),
+        dict(text("CoinTitle", [455, 467], "训练币", 20), anchor=[1, 0.5]),
+        dict(text("trainCoinNum", [492, 467], "0", 22, "#ffe27a"), anchor=[0, 0.5]),
     ] + board)
     return doc(root)
 

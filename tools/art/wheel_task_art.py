@@ -167,7 +167,7 @@ def main():
     save(red_dot(30), p(t, "tips.png"))
     save(panel(96, 96, (70, 40, 28, 240), GOLD, 18), p(t, "bar_bg.png"))
     save(frame(104, 104, GOLD), p(t, "icon_frame.png"))
-    save(slot(48), p(t, "reward_slot.png"))
+    save(slot(60), p(t, "reward_slot.png"))
     for pressed, suffix in ((False, ""), (True, "_p")):
         save(button(124, 58, "", (60, 120, 190, 255), pressed=pressed), p(t, "go_btn%s.png" % suffix))
         save(button(124, 58, "", (60, 150, 60, 255), pressed=pressed), p(t, "finish_btn%s.png" % suffix))

@@ -135,8 +135,9 @@ def task_scene():
 
 def task_bar():
     def reward(n, x):
+        # The frame is wider than the 48-point icon it holds: an icon as wide as its frame covered the frame's edge.
         return [panel("icon_%d" % n, [x - 24, 11], [48, 48], [image("slot", [24, 24], T + "reward_slot.png", z=-1)]),
-                {"type": "TextBMFont", "name": "num_%d" % n, "position": [x + 30, 35], "anchor": [0, 0.5], "text": "X0",
+                {"type": "TextBMFont", "name": "num_%d" % n, "position": [x + 36, 35], "anchor": [0, 0.5], "text": "X0",
                  "font": {"file": "Json/Manor/Font/manorFont.fnt"}}]
     body = panel("taskBtn", [320, 75], [620, 142], [
         image("barBg", [310, 71], T + "bar_bg.png", size=[620, 142], capInsets=[24, 24, 24, 24]),

@@ -71,6 +71,10 @@ public:
     // Drawing (engine nodes).
     static void setGoodItem(eng::Node* widget, const db::RewardItem& reward);
     static eng::Ptr<eng::Node> createIconByType(int kind, int64_t id, std::string_view size = "NORMAL", int64_t num = 0);
+    // The card icon's own name label: a screen that prints the name beside the icon hides it
+    // (else the name stands twice, once across the portrait).
+    static constexpr const char* kIconNameLabel = "nameLabel";
+    static void hideIconName(eng::Node* icon);
     static void showReward(const db::RewardItem& reward, double delay = 0);
     static eng::Ptr<eng::Label> createLabel(const std::string& text = "", float x = 0, float y = 0, float size = 22,
                                             eng::Color3B colour = eng::Color3B::white());

@@ -103,6 +103,7 @@ eng::Ptr<eng::Node> Common::createIconByType(int kind, int64_t id, std::string_v
         border->setPosition(s.width / 2, s.height / 2);
         icon->addChild(border);
         auto label = createLabel(strField(row, "name"), s.width / 2, s.height / 2 - 30);
+        label->setName(kIconNameLabel);
         icon->addChild(label);
         return icon;
     }
@@ -136,6 +137,11 @@ eng::Ptr<eng::Node> Common::createIconByType(int kind, int64_t id, std::string_v
     default:
         return nullptr;
     }
+}
+
+void Common::hideIconName(eng::Node* icon) {
+    if (!icon) return;
+    if (auto* name = icon->getChildByName(kIconNameLabel)) name->setVisible(false);
 }
 
 void Common::showReward(const db::RewardItem& reward, double delay) {

@@ -327,7 +327,9 @@ void RegActivityLayer::fillRewardCell(fw::ui::Widget* cell, int64_t type, int64_
     if (!cell) return;
     cell->setVisible(type > 0);
     if (type <= 0) return;
-    putIcon(cell, Common::createIconByType(static_cast<int>(type), id, "SMALL"));
+    auto icon = Common::createIconByType(static_cast<int>(type), id, "SMALL");
+    Common::hideIconName(icon.get());  // the cell prints the name beside it
+    putIcon(cell, std::move(icon));
     setText(fw::ui::seekWidget(cell, wan ? "Name" : "Label_ItemName"), rewardName(type, id));
     setText(fw::ui::seekWidget(cell, wan ? "Num" : "BMLabel_Num"), wan ? wanAmount(num) : "X" + std::to_string(num));
     cell->setTouchEnabled(true);

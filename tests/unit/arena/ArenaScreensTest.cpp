@@ -2,6 +2,7 @@
 // whose arena answers the test delivers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "../home/HomeTestSupport.h"
@@ -18,13 +19,17 @@
 #include "app/layer/pvp/PvpMainLayer.h"
 #include "app/layer/pvp/PvpRankLayer.h"
 #include "app/layer/pvp/PvpSeekLayer.h"
+#include "app/scenes/BattleAmongScene.h"
 #include "app/scenes/PvpScene.h"
 #include "app/views/MainMenuLayer.h"
 #include "app/views/attackScene.h"
 #include "app/views/pvpAtkView.h"
+#include "engine/Armature.h"
+#include "engine/Sprite.h"
 #include "framework/ui/LoadingBar.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/ImageView.h"
+#include "platform/FileUtils.h"
 #include "platform/Json.h"
 
 using nlohmann::json;
@@ -150,6 +155,41 @@ TEST_F(ArenaScreens, HomeRecordBarBadgeAndEffects) {
     tap(w("DefTeamBtn", home));
     EXPECT_EQ(textOf("Label_TotalLvNum", home), "4");
     EXPECT_TRUE(w("SelCampBtn", home)->isVisible());
+}
+
+// The search overlays (arena and wheel war) and the medal's grade effects are drawn animations:
+// each file loads, has the movements the screens play, and every movement shows a drawn picture.
+TEST_F(ArenaScreens, SearchAndGradeAnimationsLoadAndShowEveryMovement) {
+    std::vector<std::string> grades;
+    for (int64_t g = 1; g <= 15; ++g)
+        for (const auto& m : pvpMainLayer::gradeEffects(g))
+            if (std::find(grades.begin(), grades.end(), m) == grades.end()) grades.push_back(m);
+    struct Case {
+        const char* file;
+        const char* armature;
+        std::vector<std::string> movements;
+    };
+    for (const Case& c : {Case{PvpScene::kSearchAnimation, "diqiu", {"diqiu"}},
+                          Case{BattleAmongScene::kSearchAnimation, "diqiu", {"diqiu"}},
+                          Case{pvpMainLayer::kEffectFile, "duanwei", grades}}) {
+        ASSERT_TRUE(eng::armatureDataManager().addArmatureFileInfo(c.file)) << c.file;
+        auto a = eng::Armature::create(c.armature);
+        const auto names = a->getAnimation().getMovementNames();
+        for (const auto& m : c.movements) {
+            ASSERT_NE(std::find(names.begin(), names.end(), m), names.end()) << c.file << " " << m;
+            ASSERT_TRUE(a->getAnimation().play(m, 1));
+            bool shown = false;
+            for (double t = 0; t < 2.4 && !shown; t += 0.1) {
+                a->getAnimation().gotoAndPlay(t);
+                for (const auto& child : a->getChildren())
+                    if (auto* bone = dynamic_cast<eng::Sprite*>(child.get()))
+                        shown = shown || (bone->isVisible() && bone->getOpacity() > 0 &&
+                                          plat::FileUtils::instance().isFileExist(bone->getImageName()));
+            }
+            EXPECT_TRUE(shown) << c.file << " " << m;
+        }
+        eng::armatureDataManager().removeArmatureFileInfo(c.file);
+    }
 }
 
 TEST_F(ArenaScreens, AllDataIsResentEvery2sUntilItComesWhileConnected) {

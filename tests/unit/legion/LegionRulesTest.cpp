@@ -2,10 +2,14 @@
 // experience bar, the office buttons, the voice text and the chat bubble sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LegionTestSupport.h"
 #include "app/layer/legion/LegionChatRow.h"
 #include "app/layer/legion/LegionHallLayer.h"
 #include "app/layer/legion/enlistLayer.h"
+#include "framework/ui/LayoutLoader.h"
+#include "framework/ui/ListView.h"
 
 using nlohmann::json;
 
@@ -57,6 +61,50 @@ TEST_F(LegionRules, ExperienceBar) {
     EXPECT_EQ(LegionHallLayer::expBar(10, 99).second, MESSAGE_TIPS("LEGION_LVMAX"));
     EXPECT_EQ(LegionHallLayer::expBar(0, 0).first, 0.0f);  // no row: no division by zero
     EXPECT_EQ(LegionHallLayer::expBar(0, 5).first, 100.0f);
+}
+
+eng::Rect worldBox(eng::Node* n) {
+    const auto s = n->getContentSize();
+    const auto a = n->convertToWorldSpace({0, 0}), b = n->convertToWorldSpace({s.width, s.height});
+    return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+}
+
+// The bar is an empty track before it fills: a low experience still shows the bar's length, under
+// its fraction. The member row's level is the member's own, not the legion's.
+TEST_F(LegionRules, HallExperienceBarHasItsTrackAndTheRowCaptionFitsItsNumber) {
+    auto hall = fw::ui::loadLayout(LegionHallLayer::kLayout);
+    ASSERT_NE(hall, nullptr);
+    auto* track = fw::ui::seekWidget(hall.get(), "ProgressBg");
+    auto* bar = fw::ui::seekWidget(hall.get(), "ProgressBar");
+    auto* fraction = fw::ui::seekWidget(hall.get(), "Bar_label");
+    ASSERT_TRUE(track && bar && fraction);
+    ASSERT_EQ(track->getParent(), bar->getParent());
+    EXPECT_TRUE(track->isVisible());
+    const auto& siblings = bar->getParent()->getChildren();
+    const auto at = [&](eng::Node* n) { return std::find_if(siblings.begin(), siblings.end(), [n](const auto& c) { return c.get() == n; }); };
+    EXPECT_LT(at(track), at(bar));  // drawn under the bar
+    const eng::Rect t = worldBox(track), b = worldBox(bar);
+    EXPECT_LE(t.minX(), b.minX());
+    EXPECT_GE(t.maxX(), b.maxX());
+    EXPECT_TRUE(t.contains(fraction->convertToWorldSpace({0, 0})));
+    EXPECT_EQ(MESSAGE_TIPS("LEGION_LEVEL").find("军团"), std::string::npos);
+}
+
+// A page of the legion list is five legions: all five rows fit the list whole, over an opaque
+// backdrop.
+TEST_F(LegionRules, EnlistmentListHoldsAWholePageOverAnOpaqueBackdrop) {
+    auto screen = fw::ui::loadLayout(enlistLayer::kLayout);
+    auto row = fw::ui::loadLayout(enlistLayer::kRowLayout);
+    ASSERT_TRUE(screen && row);
+    auto* list = dynamic_cast<fw::ui::ListView*>(fw::ui::seekWidget(screen.get(), "legionList"));
+    ASSERT_NE(list, nullptr);
+    const float page = 5 * row->getContentSize().height + 4 * list->getItemsMargin();
+    EXPECT_LE(page, list->getContentSize().height);
+    for (const char* n : {"nineScaleBg", "brownBg"}) {
+        auto* bg = dynamic_cast<fw::ui::Layout*>(fw::ui::seekWidget(screen.get(), n));
+        ASSERT_NE(bg, nullptr) << n;
+        EXPECT_EQ(bg->getBackGroundColorOpacity(), 255) << n;
+    }
 }
 
 TEST_F(LegionRules, OfficeButtonsByViewerAndRecord) {

@@ -19,6 +19,7 @@
 #include "app/layer/legion/LegionSignUpLayer.h"
 #include "app/layer/legion/LegionWarDetailLayer.h"
 #include "app/layer/legion/LegionWarLayer.h"
+#include "framework/ui/ScrollView.h"
 #include "app/layer/legion/WarCityLayer.h"
 #include "app/layer/legion/WarHelpLayer.h"
 #include "app/layer/legion/WarRewardLayer.h"
@@ -196,6 +197,27 @@ TEST_F(WarScreens, MapMarkersAreKeyedByLegionNotPosition) {
     // The same fight read again gives none, now at another position too.
     situation(json::array({legionAt(8, 100), legionAt(7, 10)}));
     EXPECT_FALSE(map->hasMarker(1) || map->hasMarker(2));
+}
+
+// The map is a strip wider than the screen: an arrow at an edge tells that more lies that way.
+TEST_F(WarScreens, MapEdgeArrowsShowWhereMoreOfTheStripLies) {
+    phase(4, 3);
+    auto* scene = openScene();
+    scene->showWarMapLayer();
+    frames(0.5);
+    auto* map = dynamic_cast<LegionWarLayer*>(scene->outLayer());
+    ASSERT_NE(map, nullptr);
+    auto* scroll = dynamic_cast<fw::ui::ScrollView*>(map->widget("ScrollView"));
+    ASSERT_NE(scroll, nullptr);
+    struct Case {
+        float percent;
+        bool left, right;
+    };
+    for (const Case& c : {Case{40, true, true}, Case{0, false, true}, Case{100, true, false}, Case{50, true, true}}) {
+        if (c.percent != 40) scroll->jumpToPercentHorizontal(c.percent);
+        EXPECT_EQ(map->widget("leftArrow") && map->widget("leftArrow")->isVisible(), c.left) << c.percent;
+        EXPECT_EQ(map->widget("rightArrow") && map->widget("rightArrow")->isVisible(), c.right) << c.percent;
+    }
 }
 
 TEST_F(WarScreens, HelpTextHeight) {

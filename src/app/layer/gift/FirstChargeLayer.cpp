@@ -4,6 +4,7 @@
 #include "app/data/Common.h"
 #include "app/data/GiftDataManager.h"
 #include "app/data/db/Dictionaries.h"
+#include "app/data/db/Tables.h"
 #include "app/data/mainPlayer.h"
 #include "app/layer/MessageBoxLayer.h"
 #include "app/layer/gift/GiftRewardSlot.h"
@@ -62,8 +63,17 @@ void firstChargeLayer::buildItems() {
             continue;
         }
         if (auto icon = Common::createIconByType(static_cast<int>(gift.rewardType), gift.rewardId, "SMALL")) {
+            // Centred in the frame; a card's name moves from across its portrait to under the frame.
             const auto s = item->getContentSize();
-            icon->setPosition(s.width / 2, s.height / 2);
+            auto* frame = fw::ui::seekWidget(item, "Frame");
+            icon->setPosition(s.width / 2, frame ? frame->getPositionY() : s.height / 2);
+            auto* name = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(item, "Name"));
+            if (name && gift.rewardType == db::REWARD_CARD) {
+                Common::hideIconName(icon.get());
+                const auto* card = db::cardDef().row(gift.rewardId);
+                name->setString(card ? std::string(card->strOr("name")) : std::string());
+                name->setVisible(true);
+            }
             item->addChild(icon, -1);
         }
         if (auto* num = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(item, "Num"))) {

@@ -59,7 +59,26 @@ void LegionWarLayer::onEnter() {
             if (plat::jsonInt(e, "state") == legionMgr::WAR_TYPE::INFO) refreshMap();
             else if (legionMgr* lm = warui::manager()) lm->warSituationInfoReq();
         }));
-    if (auto* scroll = warui::find<fw::ui::ScrollView>(root_, "ScrollView")) scroll->jumpToPercentHorizontal(40);
+    if (auto* scroll = warui::find<fw::ui::ScrollView>(root_, "ScrollView")) {
+        scroll->addEventListener([this](fw::ui::ScrollView*, fw::ui::ScrollView::EventType) { showEdgeHints(); });
+        scroll->jumpToPercentHorizontal(40);
+    }
+    showEdgeHints();
+    for (const char* n : {"leftArrow", "rightArrow"})
+        if (auto* a = widget(n)) {
+            a->stopAllActions();
+            a->runAction(eng::repeatForever(eng::sequence(eng::fadeTo(0.6, 90), eng::fadeTo(0.6, 255))));
+        }
+}
+
+void LegionWarLayer::showEdgeHints() {
+    auto* scroll = warui::find<fw::ui::ScrollView>(root_, "ScrollView");
+    if (!scroll) return;
+    // The strip's position runs from 0 (its left end in view) down to view width − strip width.
+    const float x = scroll->getInnerContainerPosition().x;
+    const float end = scroll->getContentSize().width - scroll->getInnerContainerSize().width;
+    if (auto* a = widget("leftArrow")) a->setVisible(x < -0.5f);
+    if (auto* a = widget("rightArrow")) a->setVisible(x > end + 0.5f);
 }
 
 void LegionWarLayer::onExit() {

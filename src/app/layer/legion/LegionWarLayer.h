@@ -37,6 +37,8 @@ private:
     void drawSelf();
     void drawEnemies();
     void killerText(int position, const std::string& killer);
+    // The arrows at the map's edges show where more of the strip lies out of view.
+    void showEdgeHints();
     void offerMarker(std::optional<int64_t> time, int position, int64_t key);
 
     std::map<int, eng::Node*> markers_;
