@@ -235,7 +235,6 @@ constexpr const char* kTables = R"json(
   "MANOR_NEED_PLAYER_LV": "角色等级不足",
   "MANOR_NEXT_LV": "下一等级：%d",
   "MANOR_OFFUP": "官职晋升",
-  "MANOR_NO_SALARY": "获得官职后可领取",
   "MANOR_OK": "可领取",
   "MANOR_SALARY": "俸禄",
   "MANOR_STOPE_TIPS_BUY": "是否花费%d钻石开采一次？",

@@ -593,10 +593,8 @@ void ManorScene::fillOfficial() {
     setText(widget(O, "curChopLabel"), o.lv == 0 ? msgText("CHALLENGE_TEXT", "DEFAULT_TITLE")
                                                  : rank ? std::string(rank->strOr("title")) : std::string());
     setText(widget(O, "curElabel"), app().formatNum(o.curExploit));
-    // Without a rank there is no salary: "can be taken" would promise what the button cannot give.
-    setText(widget(O, "Timelabel"), o.lv == 0               ? MESSAGE_TIPS("MANOR_NO_SALARY")
-                                    : o.refreshTime == 0 ? MESSAGE_TIPS("MANOR_OK")
-                                                         : formatText(MESSAGE_TIPS("MANOR_TICK"), dateParts(o.refreshTime)));
+    setText(widget(O, "Timelabel"), o.refreshTime == 0 ? MESSAGE_TIPS("MANOR_OK")
+                                                       : formatText(MESSAGE_TIPS("MANOR_TICK"), dateParts(o.refreshTime)));
 }
 
 void ManorScene::openOfficialLayer() {

@@ -283,7 +283,7 @@ TEST_F(ManorScreens, OfficialPanelSalaryBlock) {
     tap(scene->widget(ManorScene::kNoPanel, "Button_Official"));
     EXPECT_EQ(text(T::CHOP, "curChopLabel"), msgText("CHALLENGE_TEXT", "DEFAULT_TITLE"));
     EXPECT_EQ(text(T::CHOP, "ItemNum1"), "0");
-    EXPECT_EQ(text(T::CHOP, "Timelabel"), MESSAGE_TIPS("MANOR_NO_SALARY"));  // no rank: no salary to take
+    EXPECT_EQ(text(T::CHOP, "Timelabel"), MESSAGE_TIPS("MANOR_OK"));  // no rank: nothing to wait for
     EXPECT_EQ(text(T::CHOP, "curElabel"), "12.345K");
     sent.clear();
     press(T::CHOP, "Button_Salaries");
