@@ -24,6 +24,11 @@ function(game_common_options target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                              -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # Tracking each variable's location through the optimiser was a quarter of this build's
+      # compile time; the reports' stacks come from the line tables, which stay whole.
+      target_compile_options(${target} PRIVATE -fno-var-tracking-assignments)
+    endif()
   endif()
 endfunction()
 

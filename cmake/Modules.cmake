@@ -26,11 +26,23 @@ function(game_module name)
   target_precompile_headers(${name} REUSE_FROM platform)
 endfunction()
 
-# The host and the list tool share one build of the list, digest, signature and version code.
+# The host, the list tool, the game library and the launcher module share one build of the list,
+# digest, signature and version code; the game library and the launcher module one build of the
+# rest of the update program. Compiled as the module needs them (-fno-gnu-unique lets a replaced
+# program unload), which changes nothing in a program or a static library.
 add_library(update_core OBJECT ${UPD_CORE})
 target_link_libraries(update_core PRIVATE platform)
-game_common_options(update_core)
-target_precompile_headers(update_core REUSE_FROM platform)
+file(GLOB_RECURSE LAUNCHER_MODULE_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/src/launcher/*.cpp ${CMAKE_SOURCE_DIR}/src/update/launcher/*.cpp)
+list(REMOVE_ITEM LAUNCHER_MODULE_SOURCES ${UPD_CORE})
+add_library(launcher_objs OBJECT ${LAUNCHER_MODULE_SOURCES})
+target_link_libraries(launcher_objs PRIVATE framework)
+foreach(t update_core launcher_objs)
+  game_common_options(${t})
+  target_compile_options(${t} PRIVATE -fno-gnu-unique)
+  target_precompile_headers(${t} REUSE_FROM platform)
+endforeach()
+target_sources(game PRIVATE $<TARGET_OBJECTS:update_core> $<TARGET_OBJECTS:launcher_objs>)
 
 add_executable(gamehost ${CMAKE_SOURCE_DIR}/src/host/gamehost.cpp ${CMAKE_SOURCE_DIR}/src/host/PackageLoader.cpp
                $<TARGET_OBJECTS:update_core>)
@@ -39,8 +51,9 @@ target_link_options(gamehost PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:engi
                     "LINKER:--no-whole-archive")
 target_link_libraries(gamehost PRIVATE engine inputscript ${CMAKE_DL_LIBS})
 set_target_properties(gamehost PROPERTIES ENABLE_EXPORTS ON)
-target_compile_definitions(gamehost PRIVATE GAME_BUILD_RES_DIR="${CMAKE_BINARY_DIR}/res/"
-  GAME_SOURCE_RES_DIR="${CMAKE_SOURCE_DIR}/res/" GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}/")
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/host/gamehost.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  GAME_BUILD_RES_DIR="${CMAKE_BINARY_DIR}/res/" GAME_SOURCE_RES_DIR="${CMAKE_SOURCE_DIR}/res/"
+  GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}/")
 game_common_options(gamehost)
 target_precompile_headers(gamehost REUSE_FROM platform)
 
@@ -49,10 +62,7 @@ target_link_libraries(updtool PRIVATE platform)
 game_common_options(updtool)
 target_precompile_headers(updtool REUSE_FROM platform)
 
-file(GLOB_RECURSE LAUNCHER_MODULE_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/src/launcher/*.cpp ${CMAKE_SOURCE_DIR}/src/update/launcher/*.cpp)
-game_module(launcher_module ${LAUNCHER_MODULE_SOURCES})
-target_compile_options(launcher_module PRIVATE -fno-gnu-unique)  # lets a replaced program unload
+game_module(launcher_module $<TARGET_OBJECTS:update_core> $<TARGET_OBJECTS:launcher_objs>)
 
 # The game: the framework and the client, whole.
 game_module(game_module ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
