@@ -75,6 +75,7 @@
 #include "config.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "engine/Texture.h"
 #include "framework/ui/ListView.h"
 #include "framework/ui/Widget.h"
 #include "platform/Codec.h"
@@ -558,6 +559,9 @@ public:
         fuzz::quiet();
         checkTourCovered();
         if (!schema_.load(support::schemaPath())) __builtin_trap();
+        // The headless renderer reads no pixels: images are read for their size only (each screen
+        // opening decoded them again, as leaving a screen lets its images go).
+        eng::textureCache().setDecodeOnDemand(true);
         build(true);
     }
 

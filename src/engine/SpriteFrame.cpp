@@ -2,11 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "engine/Plist.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/ParsedFileCache.h"
 
 namespace eng {
 namespace {
@@ -52,51 +56,88 @@ SpriteFrameCache& spriteFrameCache() {
     return c;
 }
 
+namespace {
+
+// What a frame list says, checked: its frames in the list's order and the image it names.
+struct FrameList {
+    struct Frame {
+        std::string name;
+        Rect rect;
+        bool rotated = false;
+        Vec2 offset;
+        Size source;
+    };
+    std::string namedImage;
+    std::vector<Frame> frames;
+};
+
+std::optional<FrameList> readFrameList(std::string_view text) {
+    auto doc = parsePlist(text);
+    if (!doc || !doc->is_object() || !doc->contains("frames") || !(*doc)["frames"].is_object()) return std::nullopt;
+    FrameList list;
+    if (const auto meta = doc->find("metadata"); meta != doc->end() && meta->is_object()) {
+        for (const char* key : {"textureFileName", "realTextureFileName"}) {
+            const auto named = meta->find(key);
+            if (named != meta->end() && named->is_string() && !named->get_ref<const std::string&>().empty()) {
+                list.namedImage = named->get<std::string>();
+                break;
+            }
+        }
+    }
+    for (auto& [name, f] : (*doc)["frames"].items()) {
+        if (!f.is_object()) continue;
+        auto str = [&f = f](const char* k) { return f.contains(k) && f[k].is_string() ? f[k].get<std::string>() : ""; };
+        auto num = [&f = f](const char* k) { return f.contains(k) && f[k].is_number() ? f[k].get<float>() : 0.0f; };
+        FrameList::Frame frame{name, {}, false, {}, {}};
+        if (auto r = numbersIn(str("frame").empty() ? str("textureRect") : str("frame")); r.size() == 4) {
+            frame.rect = Rect(r[0], r[1], r[2], r[3]);
+            frame.rotated = (f.contains("rotated") && f["rotated"].is_boolean() && f["rotated"].get<bool>()) ||
+                            (f.contains("textureRotated") && f["textureRotated"].is_boolean() && f["textureRotated"].get<bool>());
+            if (auto o = numbersIn(str("offset").empty() ? str("spriteOffset") : str("offset")); o.size() == 2)
+                frame.offset = Vec2(o[0], o[1]);
+            if (auto sz = numbersIn(str("sourceSize").empty() ? str("spriteSourceSize") : str("sourceSize")); sz.size() == 2)
+                frame.source = Size(sz[0], sz[1]);
+        } else if (f.contains("width")) {  // the oldest format
+            frame.rect = Rect(num("x"), num("y"), num("width"), num("height"));
+            frame.offset = Vec2(num("offsetX"), num("offsetY"));
+            frame.source = Size(num("originalWidth"), num("originalHeight"));
+        } else {
+            continue;
+        }
+        if (frame.rect.size.width < 0 || frame.rect.size.height < 0) continue;
+        list.frames.push_back(std::move(frame));
+    }
+    return list;
+}
+
+// Sheets are added by every sprite that shows one (a card's stars, a coin): the checked list is
+// kept while the file's bytes stay the same.
+plat::ParsedFileCache<FrameList>& frameLists() {
+    static plat::ParsedFileCache<FrameList> cache(2u << 20);
+    return cache;
+}
+
+}  // namespace
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& image) {
     auto text = plat::FileUtils::instance().getStringFromFile(plist);
     if (!text) {
         PLOG_WARN("engine") << "frame list missing: " << plist;
         return false;
     }
-    auto doc = parsePlist(*text);
-    if (!doc || !doc->is_object() || !doc->contains("frames") || !(*doc)["frames"].is_object()) {
+    const auto list = frameLists().get(plist, *text, readFrameList);
+    if (!list) {
         PLOG_WARN("engine") << "frame list malformed: " << plist;
         return false;
     }
     std::string img = image;
-    if (img.empty()) {
-        const auto& meta = doc->value("metadata", nlohmann::json::object());
-        std::string named = meta.is_object() ? meta.value("textureFileName", meta.value("realTextureFileName", "")) : "";
-        if (!named.empty() && plat::FileUtils::isSafeRelativePath(named)) img = folderOf(plist) + named;
-    }
+    if (img.empty() && !list->namedImage.empty() && plat::FileUtils::isSafeRelativePath(list->namedImage))
+        img = folderOf(plist) + list->namedImage;
     Ptr<Texture> tex = textureCache().addImage(img);
     auto& names = byFile_[plist];
-    for (auto& [name, f] : (*doc)["frames"].items()) {
-        if (!f.is_object()) continue;
-        auto str = [&f = f](const char* k) { return f.contains(k) && f[k].is_string() ? f[k].get<std::string>() : ""; };
-        auto num = [&f = f](const char* k) { return f.contains(k) && f[k].is_number() ? f[k].get<float>() : 0.0f; };
-        Rect rect;
-        Vec2 offset;
-        Size source;
-        bool rotated = false;
-        if (auto r = numbersIn(str("frame").empty() ? str("textureRect") : str("frame")); r.size() == 4) {
-            rect = Rect(r[0], r[1], r[2], r[3]);
-            rotated = (f.contains("rotated") && f["rotated"].is_boolean() && f["rotated"].get<bool>()) ||
-                      (f.contains("textureRotated") && f["textureRotated"].is_boolean() && f["textureRotated"].get<bool>());
-            if (auto o = numbersIn(str("offset").empty() ? str("spriteOffset") : str("offset")); o.size() == 2)
-                offset = Vec2(o[0], o[1]);
-            if (auto s = numbersIn(str("sourceSize").empty() ? str("spriteSourceSize") : str("sourceSize")); s.size() == 2)
-                source = Size(s[0], s[1]);
-        } else if (f.contains("width")) {  // the oldest format
-            rect = Rect(num("x"), num("y"), num("width"), num("height"));
-            offset = Vec2(num("offsetX"), num("offsetY"));
-            source = Size(num("originalWidth"), num("originalHeight"));
-        } else {
-            continue;
-        }
-        if (rect.size.width < 0 || rect.size.height < 0) continue;
-        frames_[name] = make<SpriteFrame>(name, tex, rect, rotated, offset, source);
-        names.push_back(name);
+    for (const auto& f : list->frames) {
+        frames_[f.name] = make<SpriteFrame>(f.name, tex, f.rect, f.rotated, f.offset, f.source);
+        if (std::find(names.begin(), names.end(), f.name) == names.end()) names.push_back(f.name);
     }
     return true;
 }

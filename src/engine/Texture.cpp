@@ -53,6 +53,20 @@ bool headerSize(const std::vector<uint8_t>& b, uint64_t& w, uint64_t& h) {
     return false;
 }
 
+// The size a PNG's header names, within the bound; false when it does not read.
+bool pngSize(const std::vector<uint8_t>& bytes, int& w, int& h) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return false;
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
+    const bool fits = !tooLarge(img.width, img.height) && img.width > 0 && img.height > 0;
+    w = static_cast<int>(img.width);
+    h = static_cast<int>(img.height);
+    png_image_free(&img);
+    return fits;
+}
+
 bool decodePng(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
     png_image img;
     std::memset(&img, 0, sizeof img);
@@ -87,6 +101,11 @@ Texture::Texture(std::string name, int w, int h, std::vector<uint8_t> pixels)
     if (pixels_.size() != static_cast<size_t>(w_) * h_ * 4) pixels_.clear();
     placeholder_ = pixels_.empty();
     if (placeholder_ && (w_ <= 0 || h_ <= 0)) w_ = h_ = kPlaceholderSide;
+    liveTextureBytes += pixelBytes();
+}
+
+Texture::Texture(std::string name, int w, int h, std::function<std::vector<uint8_t>()> source)
+    : name_(std::move(name)), w_(w), h_(h), source_(std::move(source)), placeholder_(false), revision_(nextRevision++) {
     liveTextureBytes += pixelBytes();
 }
 
@@ -192,25 +211,30 @@ Ptr<Texture> TextureCache::addImage(const std::string& path) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     auto bytes = path.empty() ? std::nullopt : plat::FileUtils::instance().getDataFromFile(path);
-    Ptr<Texture> tex;
-    if (!bytes) {
-        PLOG_WARN("engine") << "image missing: " << path;
-    } else if (!decode(*bytes, w, h, rgba)) {
-        PLOG_WARN("engine") << "image unreadable: " << path;
-        w = h = 0;
-    } else {
-        // Read again should the pixels go (releasePixels): an image is a file's until redrawn.
-        tex = make<Texture>(path, w, h, std::move(rgba));
-        tex->setSource([path, w, h] {
+    // Read again should the pixels go (releasePixels): an image is a file's until redrawn.
+    auto fromFile = [path](int width, int height) {
+        return [path, width, height] {
             std::vector<uint8_t> px;
             int fw = 0, fh = 0;
             const auto file = plat::FileUtils::instance().getDataFromFile(path);
-            if (!file || !decode(*file, fw, fh, px) || fw != w || fh != h) {
+            if (!file || !decode(*file, fw, fh, px) || fw != width || fh != height) {
                 PLOG_WARN("engine") << "image unreadable: " << path;
                 px.clear();
             }
             return px;
-        });
+        };
+    };
+    Ptr<Texture> tex;
+    if (!bytes) {
+        PLOG_WARN("engine") << "image missing: " << path;
+    } else if (decodeOnDemand_ && pngSize(*bytes, w, h)) {
+        tex = make<Texture>(path, w, h, fromFile(w, h));
+    } else if (!decode(*bytes, w, h, rgba)) {
+        PLOG_WARN("engine") << "image unreadable: " << path;
+        w = h = 0;
+    } else {
+        tex = make<Texture>(path, w, h, std::move(rgba));
+        tex->setSource(fromFile(w, h));
     }
     if (!tex) tex = make<Texture>(path, w, h, std::move(rgba));
     tex->setPixelFormat(pixelFormatFor(path));

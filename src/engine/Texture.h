@@ -21,6 +21,8 @@ class Texture : public Ref {
 public:
     // A texture of the given pixels (w*h*4 bytes), or a placeholder when `pixels` is empty.
     Texture(std::string name, int w, int h, std::vector<uint8_t> pixels);
+    // A texture of w*h whose pixels `source` gives when they are first asked for.
+    Texture(std::string name, int w, int h, std::function<std::vector<uint8_t>()> source);
     ~Texture() override;
 
     const std::string& name() const { return name_; }
@@ -101,6 +103,10 @@ public:
     void removeAllTextures() { textures_.clear(); }
     size_t size() const { return textures_.size(); }
     void setUnusedLimit(size_t bytes) { unusedLimit_ = bytes; }
+    // For a run whose renderer never reads pixels (the headless one): a PNG is then read for its
+    // size alone and decoded when its pixels are first asked for. One whose header reads but whose
+    // pixels do not then shows clear (logged) instead of as a placeholder.
+    void setDecodeOnDemand(bool on) { decodeOnDemand_ = on; }
     size_t unusedLimit() const { return unusedLimit_; }
     // Pixel bytes of the cached textures nothing but the cache holds, and of all cached ones.
     size_t unusedBytes() const;
@@ -119,6 +125,7 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     std::unordered_map<std::string, PixelFormat> formats_;
     size_t unusedLimit_ = kDefaultUnusedLimit;
+    bool decodeOnDemand_ = false;
     uint64_t clock_ = 0;
 };
 

@@ -503,19 +503,19 @@ std::optional<LayoutDocument> parseLayoutCbor(std::span<const uint8_t> bytes, st
     return parseWith(bytes.begin(), bytes.end(), json::input_format_t::cbor, source);
 }
 
+std::optional<LayoutDocument> parseLayout(std::string_view bytes, std::string_view source) {
+    const size_t i = bytes.find_first_not_of(" \t\r\n");
+    if (i != std::string_view::npos && bytes[i] == '{') return parseLayoutJson(bytes, source);
+    return parseLayoutCbor({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, source);
+}
+
 std::optional<LayoutDocument> readLayoutFile(const std::string& path) {
-    auto data = plat::FileUtils::instance().getDataFromFile(path);
+    auto data = plat::FileUtils::instance().getStringFromFile(path);
     if (!data) {
         PLOG_ERROR("layout") << path << ": layout file not found";
         return std::nullopt;
     }
-    size_t i = 0;
-    while (i < data->size() && ((*data)[i] == ' ' || (*data)[i] == '\t' || (*data)[i] == '\r' || (*data)[i] == '\n'))
-        ++i;
-    const bool looksJson = i < data->size() && (*data)[i] == '{';
-    if (looksJson)
-        return parseLayoutJson(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), path);
-    return parseLayoutCbor(*data, path);
+    return parseLayout(*data, path);
 }
 
 float applyEase(Ease e, float x) {

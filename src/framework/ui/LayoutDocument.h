@@ -127,7 +127,9 @@ extern const std::array<std::string_view, 13> kLayoutTypes;
 // `source` names the file in log lines. Each returns nothing after logging what was wrong.
 std::optional<LayoutDocument> parseLayoutJson(std::string_view text, std::string_view source);
 std::optional<LayoutDocument> parseLayoutCbor(std::span<const uint8_t> bytes, std::string_view source);
-// A file found through the search path; CBOR unless it starts like a JSON text.
+// Either form: CBOR unless the bytes start like a JSON text.
+std::optional<LayoutDocument> parseLayout(std::string_view bytes, std::string_view source);
+// A file found through the search path, in either form.
 std::optional<LayoutDocument> readLayoutFile(const std::string& path);
 
 // The checked conversion of an already parsed value; `error` gets the reason on failure.

@@ -18,6 +18,7 @@
 #include "framework/ui/TextField.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/ParsedFileCache.h"
 
 namespace fw::ui {
 
@@ -216,9 +217,31 @@ int timelineTag(const std::string& name) {
     return 0x50000000 | static_cast<int>(std::hash<std::string>{}(name) & 0x0FFFFFFF);
 }
 
-eng::Ptr<Widget> finish(std::optional<LayoutDocument> doc, const std::string& path) {
-    if (!doc) return nullptr;
-    return buildLayout(*doc, path);
+enum class Form { Either, Json, Cbor };
+
+// A screen opens its layout each time it is shown: the parse is kept (see ParsedFileCache) and
+// each opening builds a new tree from it. The bound holds every shipped layout several times over.
+plat::ParsedFileCache<LayoutDocument>& parsedLayouts() {
+    static plat::ParsedFileCache<LayoutDocument> cache(8u << 20);
+    return cache;
+}
+
+eng::Ptr<Widget> load(const std::string& path, Form form) {
+    const auto bytes = plat::FileUtils::instance().getStringFromFile(path);
+    if (!bytes) {
+        PLOG_ERROR("layout") << path << ": layout file not found";
+        return nullptr;
+    }
+    static constexpr char kForm[] = {'*', 'j', 'c'};
+    const auto doc = parsedLayouts().get(kForm[static_cast<int>(form)] + path, *bytes, [&](std::string_view b) {
+        switch (form) {
+            case Form::Json: return parseLayoutJson(b, path);
+            case Form::Cbor: return parseLayoutCbor({reinterpret_cast<const uint8_t*>(b.data()), b.size()}, path);
+            case Form::Either: break;
+        }
+        return parseLayout(b, path);
+    });
+    return doc ? buildLayout(*doc, path) : nullptr;
 }
 
 }  // namespace
@@ -233,25 +256,9 @@ eng::Ptr<Widget> buildLayout(const LayoutDocument& doc, const std::string& path)
     return root;
 }
 
-eng::Ptr<Widget> loadLayout(const std::string& path) { return finish(readLayoutFile(path), path); }
-
-eng::Ptr<Widget> loadLayoutJson(const std::string& path) {
-    auto text = plat::FileUtils::instance().getStringFromFile(path);
-    if (!text) {
-        PLOG_ERROR("layout") << path << ": layout file not found";
-        return nullptr;
-    }
-    return finish(parseLayoutJson(*text, path), path);
-}
-
-eng::Ptr<Widget> loadLayoutBinary(const std::string& path) {
-    auto data = plat::FileUtils::instance().getDataFromFile(path);
-    if (!data) {
-        PLOG_ERROR("layout") << path << ": layout file not found";
-        return nullptr;
-    }
-    return finish(parseLayoutCbor(*data, path), path);
-}
+eng::Ptr<Widget> loadLayout(const std::string& path) { return load(path, Form::Either); }
+eng::Ptr<Widget> loadLayoutJson(const std::string& path) { return load(path, Form::Json); }
+eng::Ptr<Widget> loadLayoutBinary(const std::string& path) { return load(path, Form::Cbor); }
 
 bool playTimeline(Widget* root, const std::string& name, std::function<void()> done) {
     if (!root) return false;

@@ -16,7 +16,9 @@ struct LayoutTimelines {
     std::map<std::string, Timeline> timelines;
 };
 
-// Either form, told apart by content.
+// Either form, told apart by content. Each call builds a new tree; the parse of a file is kept
+// while its bytes stay the same (up to 8 MB of files, the least recently opened going first), so a
+// replaced file is parsed anew and a bad one is refused, with its log line, every time.
 eng::Ptr<Widget> loadLayout(const std::string& path);
 eng::Ptr<Widget> loadLayoutJson(const std::string& path);
 eng::Ptr<Widget> loadLayoutBinary(const std::string& path);

@@ -7,6 +7,7 @@
 #include "engine/Actions.h"
 #include "engine/Plist.h"
 #include "engine/Sprite.h"
+#include "platform/Log.h"
 #include "support/ManualLoop.h"
 
 using namespace eng;
@@ -180,4 +181,78 @@ TEST(SpriteFrames, SheetFramesAnimateAndMissingFramesArePlaceholders) {
 
     spriteFrameCache().removeSpriteFramesFromFile("fx/sheet.plist");
     EXPECT_EQ(spriteFrameCache().getSpriteFrameByName("f_001.png"), nullptr);
+}
+
+// A frame list is kept parsed between the sprites that add it, never past a change of its bytes: a
+// list rewritten in place gives its new frames, a malformed one in its place adds nothing (logged
+// each time), and a named image of the wrong kind is no image rather than an exception.
+TEST(SpriteFrames, AReplacedFrameListIsReadAgain) {
+    EngineFiles files;
+    files.png("fx/sheet.png", 8, 4, {255, 255, 255, 255});
+    auto list = [](const char* frame, const char* meta) {
+        return std::string("<plist><dict><key>frames</key><dict><key>f.png</key><dict><key>frame</key><string>") +
+               frame + "</string></dict></dict><key>metadata</key><dict>" + meta + "</dict></dict></plist>";
+    };
+    const char* named = "<key>textureFileName</key><string>sheet.png</string>";
+    files.text("fx/sheet.plist", list("{{0,0},{4,4}}", named));
+    ASSERT_TRUE(spriteFrameCache().addSpriteFramesWithFile("fx/sheet.plist"));
+    EXPECT_EQ(spriteFrameCache().getSpriteFrameByName("f.png")->rect(), Rect(0, 0, 4, 4));
+    EXPECT_EQ(spriteFrameCache().getSpriteFrameByName("f.png")->texture()->name(), "fx/sheet.png");
+    files.text("fx/sheet.plist", list("{{4,0},{4,4}}", named));
+    ASSERT_TRUE(spriteFrameCache().addSpriteFramesWithFile("fx/sheet.plist"));
+    EXPECT_EQ(spriteFrameCache().getSpriteFrameByName("f.png")->rect(), Rect(4, 0, 4, 4));
+
+    int warnings = 0;
+    const auto previous = plat::setLogSink([&](plat::LogLevel level, std::string_view, std::string_view) {
+        if (level >= plat::LogLevel::Warn) ++warnings;
+    });
+    files.text("fx/sheet.plist", "<plist><dict><key>frames</key><array/></dict></plist>");
+    EXPECT_FALSE(spriteFrameCache().addSpriteFramesWithFile("fx/sheet.plist"));
+    EXPECT_FALSE(spriteFrameCache().addSpriteFramesWithFile("fx/sheet.plist"));
+    EXPECT_EQ(warnings, 2);
+    plat::setLogSink(previous);
+    EXPECT_EQ(spriteFrameCache().getSpriteFrameByName("f.png")->rect(), Rect(4, 0, 4, 4));
+
+    files.text("fx/sheet.plist", list("{{0,0},{2,2}}", "<key>textureFileName</key><integer>7</integer>"));
+    ASSERT_TRUE(spriteFrameCache().addSpriteFramesWithFile("fx/sheet.plist"));
+    EXPECT_TRUE(spriteFrameCache().getSpriteFrameByName("f.png")->texture()->isPlaceholder());
+}
+
+// Decoding on demand (the headless run): a PNG has its size at once and its pixels when first
+// asked for; one whose header reads but whose data does not shows clear, logged; a file that is
+// no image is still a placeholder.
+TEST(Textures, OnDemandDecodingReadsTheSizeFirst) {
+    EngineFiles files;
+    files.png("a.png", 3, 2, {10, 20, 30, 255});
+    files.png("whole.png", 5, 4, {1, 2, 3, 255});
+    files.text("not.png", "not an image");
+    {
+        const auto whole = plat::FileUtils::instance().getStringFromFile("whole.png");
+        ASSERT_TRUE(whole);
+        files.text("cut.png", whole->substr(0, whole->size() - 20));  // into its pixel data
+    }
+    auto& cache = textureCache();
+    cache.setDecodeOnDemand(true);
+    auto a = cache.addImage("a.png");
+    EXPECT_EQ(a->size(), Size(3, 2));
+    EXPECT_FALSE(a->isPlaceholder());
+    EXPECT_FALSE(a->holdsPixels());
+    EXPECT_EQ(a->pixel(2, 1), Color4B(10, 20, 30, 255));
+    EXPECT_TRUE(a->holdsPixels());
+
+    int warnings = 0;
+    const auto previous = plat::setLogSink([&](plat::LogLevel level, std::string_view, std::string_view) {
+        if (level >= plat::LogLevel::Warn) ++warnings;
+    });
+    auto cut = cache.addImage("cut.png");
+    EXPECT_EQ(cut->size(), Size(5, 4));
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(cut->pixel(4, 3), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(cut->pixels().size(), 5u * 4 * 4);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(cache.addImage("not.png")->isPlaceholder());
+    plat::setLogSink(previous);
+    cache.setDecodeOnDemand(false);
+    cache.removeTexture("cut.png");
+    EXPECT_TRUE(cache.addImage("cut.png")->isPlaceholder());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "UiTestSupport.h"
@@ -11,6 +12,7 @@
 #include "framework/ui/Text.h"
 #include "framework/ui/TextField.h"
 #include "platform/FileUtils.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -105,6 +107,40 @@ TEST_F(LayoutLoaderTest, MissingOrBadFilesGiveNothingAndALogLine) {
     EXPECT_FALSE(loadLayoutBinary("ui/sample.json"));
     EXPECT_EQ(log.lines.size(), 3u) << log.all();
     EXPECT_FALSE(playLayoutAction("ui/never-loaded.json", "UIAniIn"));
+}
+
+// The parse of a file is kept between openings, never past a change of its bytes: a file rewritten
+// in place (same size, within the clock's granularity) builds the new tree, a bad one in its place
+// gives nothing and its log line on every opening, and the good one back builds again.
+TEST_F(LayoutLoaderTest, AReplacedFileIsReadAgainAndABadOneIsNeverKept) {
+    support::TempDir dir;
+    plat::FileUtils::instance().addSearchPath(dir.path() + "/", true);
+    auto write = [&](const std::string& text) { std::ofstream(dir.file("swap.json"), std::ios::trunc) << text; };
+    auto title = [](const eng::Ptr<Widget>& root) {
+        auto* t = root ? seekWidget<Text>(root.get(), "T") : nullptr;
+        return t ? t->getString() : std::string("(none)");
+    };
+    const std::string v1 = R"({"root": {"type": "Text", "name": "T", "text": "甲"}})";
+    const std::string v2 = R"({"root": {"type": "Text", "name": "T", "text": "乙"}})";
+    write(v1);
+    auto first = loadLayout("swap.json");
+    auto again = loadLayoutJson("swap.json");
+    EXPECT_EQ(title(first), "甲");
+    EXPECT_EQ(title(again), "甲");
+    EXPECT_NE(first.get(), again.get());  // each opening its own tree
+    write(v2);
+    EXPECT_EQ(title(loadLayout("swap.json")), "乙");
+    EXPECT_EQ(title(loadLayoutJson("swap.json")), "乙");
+    {
+        uitest::LogCapture log;
+        write(R"({"root": {"type": "Text", "name": "T", "text": 5}})");
+        EXPECT_FALSE(loadLayout("swap.json"));
+        EXPECT_FALSE(loadLayout("swap.json"));
+        EXPECT_FALSE(loadLayoutBinary("swap.json"));
+        EXPECT_EQ(log.lines.size(), 3u) << log.all();
+    }
+    write(v2);
+    EXPECT_EQ(title(loadLayout("swap.json")), "乙");
 }
 
 TEST_F(LayoutLoaderTest, ATimelinePlaysToItsEndAndCallsBackOnce) {
