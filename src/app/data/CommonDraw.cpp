@@ -103,6 +103,7 @@ eng::Ptr<eng::Node> Common::createIconByType(int kind, int64_t id, std::string_v
         border->setPosition(s.width / 2, s.height / 2);
         icon->addChild(border);
         auto label = createLabel(strField(row, "name"), s.width / 2, s.height / 2 - 30);
+        label->setName("nameLabel");
         icon->addChild(label);
         return icon;
     }
