@@ -10,26 +10,18 @@
 // times faster than real time it runs.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "GameMain.h"
 #include "LoginWorld.h"
-#include "../tools/testserver/LoginServer.h"
-#include "app/AppHooks.h"
+#include "TourRun.h"
 #include "app/MyApp.h"
-#include "app/ScreenRegistry.h"
-#include "support/ScreenDoubles.h"
 #include "app/layer/FundLayer.h"
 #include "app/layer/GameNoticeLayer.h"
 #include "app/layer/baselayer/MallLayer.h"
@@ -66,42 +58,13 @@
 #include "engine/SdlRenderer.h"
 #include "framework/ui/TextFloor.h"
 #include "framework/ui/Widget.h"
-#include "host/ScriptPlayer.h"
-#include "platform/Audio.h"
-#include "platform/FileUtils.h"
+#include "platform/Http.h"
 #include "platform/Json.h"
-#include "support/TempDir.h"
 
 namespace {
 
 // The login scene's world, as the end-to-end tests set it up.
-struct ScreenWorld {
-    e2e::LoginWorld world;
-    support::TempDir writable;
-
-    ScreenWorld() {
-        auto& fu = plat::FileUtils::instance();
-        fu.setWritablePath(writable.path());
-        fu.setSearchPaths({GAME_BUILD_RES_DIR, GAME_SOURCE_RES_DIR, std::string(GAME_SOURCE_RES_DIR) + "/Json"});
-        eng::director().reset();
-        eng::director().setDesignSize({640, 960});
-        plat::installAudio(std::make_shared<plat::RecordingAudio>());
-        screens::setDefaults(registerScreenDoubles);  // for what the bench does not install
-        resetApp();
-        gamemain::installSubsystems();
-        installAppHooks();
-        world.step = [this](double dt) {
-            world.loop.clock().advance(dt);
-            eng::director().mainLoop(dt);
-        };
-    }
-    ~ScreenWorld() {
-        eng::director().reset();
-        resetApp();
-        screens::resetRegistry();
-        plat::resetAudio();
-        plat::FileUtils::instance().setSearchPaths({});
-    }
+struct ScreenWorld : e2e::TourWorld {
     loginScene* login() const { return dynamic_cast<loginScene*>(eng::director().getRunningScene()); }
     fw::ui::Widget* w(const std::string& name, eng::Node* root = nullptr) const {
         return fw::ui::seekWidget(root ? root : eng::director().getRunningScene(), name);
@@ -428,14 +391,14 @@ enum class Target { Null, Sdl, SdlTriangles };
 
 // Frames of the screen on show, timed; the renderer (none: the null renderer) draws one frame
 // untimed first, as on a screen's first frame, where text images and textures are made.
-void timeFrames(benchmark::State& state, ScreenWorld& world, eng::SdlRenderer* r) {
+void timeFrames(benchmark::State& state, e2e::LoginWorld& world, eng::SdlRenderer* r) {
     eng::director().setRenderer(r);
     eng::director().mainLoop(1.0 / 60);
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (auto _ : state) {
         plat::pollHttp();
-        world.world.step(1.0 / 60);
+        world.step(1.0 / 60);
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     state.counters["ms_per_frame"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
@@ -457,265 +420,31 @@ void frames(benchmark::State& state, Screen screen, Target target) {
             r = eng::SdlRenderer::createOffscreen(640, 960);
             r->setFastPaths(target == Target::Sdl);
         }
-        timeFrames(state, *world, r.get());
+        timeFrames(state, world->world, r.get());
     }
     eng::setFontService(nullptr);
 }
 
-// The screen tour (tools/tour/game/*.tour): each group's script played in order in one in-process
-// world from a cold start, as the tour plays them in one client run; every shot of it is a screen
-// here. The login groups leave the client at the home and every later group starts and ends
-// there, so a run asked for a shot behind it starts a fresh world, plays the login groups and goes
-// on with the group it needs (as the tour's TOUR_GROUPS does); a group that fails is left for the
-// home, and the next one plays on from there. The world's servers answer as the desktop test
-// server does (DesktopServer).
-struct TourGroup {
-    std::string name;
-    std::vector<host::ScriptStep> steps;
-    std::vector<std::string> shots;
-    // A run of its own (after the login groups, in a fresh world) against a server started with
-    // these settings; none: a group of the main run.
-    std::optional<std::vector<std::pair<const char*, const char*>>> server;
-};
-
-std::optional<TourGroup> readGroup(const std::string& file, std::string name) {
-    std::string error;
-    auto steps = host::readInputScript(file, &error);
-    if (!steps) {
-        std::fprintf(stderr, "tour script not read: %s\n", error.c_str());
-        return std::nullopt;
+// The screen tour (tools/tour/game/*.tour, e2e::TourRun): every shot of it is a screen here. One
+// run for the program, ended before the program's statics go (the world's scenes use them).
+std::unique_ptr<e2e::TourRun>& tourRun() {
+    static std::unique_ptr<e2e::TourRun> run;
+    if (!run) {
+        run = std::make_unique<e2e::TourRun>();
+        // TOUR_TEXT_FLOOR=1: every shown text of the shot below the readable floor.
+        if (std::getenv("TOUR_TEXT_FLOOR"))
+            run->onShot = [](const std::string& path) {
+                if (auto* scene = eng::director().getRunningScene())
+                    for (const auto& t : fw::ui::textsBelowFloor(*scene))
+                        std::fprintf(stderr, "small text %s: %s '%s' %.1f\n", path.c_str(), t.path.c_str(), t.text.c_str(), t.height);
+            };
     }
-    TourGroup g{std::move(name), std::move(*steps), {}, std::nullopt};
-    for (const auto& st : g.steps)
-        if (st.action == host::ScriptStep::Action::Shot) g.shots.push_back(std::filesystem::path(st.text).stem().string());
-    return g;
+    return run;
 }
-
-const std::vector<TourGroup>& tourGroups() {
-    static const std::vector<TourGroup> groups = [] {
-        const std::string dir = std::string(GAME_SOURCE_DIR) + "/tools/tour/";
-        std::vector<std::string> files;
-        for (const auto& e : std::filesystem::directory_iterator(dir + "game"))
-            if (e.path().extension() == ".tour") files.push_back(e.path().string());
-        std::sort(files.begin(), files.end());
-        std::vector<TourGroup> all;
-        for (const auto& f : files)
-            if (auto g = readGroup(f, std::filesystem::path(f).stem().string())) all.push_back(std::move(*g));
-        // The dated runs, on the server clocks scripts/tour starts them with. (The world chat and
-        // the activity page, opened by developer entries, are BM_Screen entries.)
-        const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> dated[] = {
-            {"wheelwar", {{"TESTSERVER_CLOCK", "2018-07-20 10:00:00"}}},
-            {"altar", {{"TESTSERVER_CLOCK", "2018-07-16 10:00:00"}, {"TESTSERVER_REG_DAY", "37"}}},
-        };
-        for (const auto& [name, server] : dated)
-            if (auto g = readGroup(dir + name + ".tour", name)) {
-                g->server = server;
-                all.push_back(std::move(*g));
-            }
-        return all;
-    }();
-    return groups;
-}
-
-// The directory, auth and zone of a world answered from the desktop test server's own tables (its
-// configuration, fixtures and routing), on the loop's clock: the tour's scripts expect what a
-// desktop run sees. Its web services listen on ports of their own choosing, unused here.
-class DesktopServer {
-public:
-    explicit DesktopServer(e2e::LoginWorld& world) {
-        const std::string path = std::string(GAME_SOURCE_DIR) + "/tools/testserver/config.json";
-        nlohmann::json config;
-        if (auto text = plat::FileUtils::readFile(path)) config = nlohmann::json::parse(*text, nullptr, false);
-        if (!config.is_object()) {
-            std::fprintf(stderr, "%s does not read\n", path.c_str());
-            return;
-        }
-        config["auth"]["port"] = world.auth.port();
-        config["zone"]["port"] = world.zone.port();
-        config["login"]["webPort"] = 0;
-        config["comment"]["port"] = 0;
-        testserver::HandlerTable directory, auth, zone;
-        server_ = testserver::LoginServer::start(config, path, directory, auth, zone, [] { return plat::clock().unixTime(); });
-        if (!server_) return;
-        route(world.dir, std::move(directory));
-        route(world.auth, std::move(auth));
-        route(world.zone, std::move(zone));
-    }
-    bool running() const { return server_ != nullptr; }
-
-private:
-    static void route(support::FakeGameServer& to, testserver::HandlerTable table) {
-        to.clearHandlers();
-        for (auto& [id, handler] : table)
-            to.on(id, [handler = std::move(handler)](support::FakeGameServer& s, const support::FakeGameServer::Request& r) {
-                for (const auto& out : handler(r.body)) s.send(out.id, out.body, {}, r.connection);
-            });
-    }
-    std::unique_ptr<testserver::LoginServer> server_;
-};
-
-bool isLoginGroup(const TourGroup& g) { return g.name.rfind("10-", 0) == 0 || g.name.rfind("15-", 0) == 0; }
-
-class TourRun {
-public:
-    static TourRun& instance() {
-        if (!run_) run_.reset(new TourRun);
-        return *run_;
-    }
-    // Before the program's statics go: the world's scenes use them.
-    static void end() { run_.reset(); }
-    ~TourRun() {
-        stop();
-        eng::setFontService(nullptr);
-    }
-
-    // Plays on to shot `shot` of group `group` and holds there; false (and why) when it was not
-    // reached.
-    bool reach(size_t group, size_t shot, std::string* why) {
-        if (at_ && at_->first == group && at_->second == shot) return true;
-        const auto& groups = tourGroups();
-        for (size_t g : {size_t{0}, size_t{1}, group})  // a failed group fails again: not played twice
-            if (auto f = failed_.find(g); f != failed_.end() && (g == group || isLoginGroup(groups[g]))) {
-                *why = f->second;
-                return false;
-            }
-        if (!world_ || runOf(group) != playing_ || group < group_ || (group == group_ && at_ && at_->second > shot))
-            start(group);
-        for (long frame = 0; frame < kFrameBound; ++frame) {
-            if (at_) {
-                if (at_->first == group && at_->second == shot) return true;
-                releaseShot();
-            }
-            if (const auto done = player_->frame()) {
-                if (*done != 0) {
-                    const std::string error = groups[group_].name + ": " + player_->error();
-                    failed_[group_] = error;
-                    if (std::getenv("TOUR_DEBUG")) dump(eng::director().getRunningScene(), 0);
-                    if (isLoginGroup(groups[group_])) return fail(error, why);
-                    // The next group from the home, in the same world: later groups build on the
-                    // server's state (a legion joined), as in the tour.
-                    std::fprintf(stderr, "tour group failed, going on from the home: %s\n", error.c_str());
-                    const bool wanted = group_ == group;
-                    app().enterMainLayer();
-                    nextGroup();
-                    if (wanted) {
-                        *why = error;
-                        return false;
-                    }
-                    continue;
-                }
-                if (group_ == group) return fail(groups[group].name + ": shot " + std::to_string(shot) + " not reached", why);
-                nextGroup();
-                continue;
-            }
-            plat::pollHttp();
-            world_->world.step(1.0 / 60);
-        }
-        return fail(groups[group_].name + ": no shot within " + std::to_string(kFrameBound / 60) + " game seconds", why);
-    }
-    ScreenWorld& world() { return *world_; }
-    eng::SdlRenderer* renderer() { return renderer_.get(); }
-
-private:
-    static constexpr long kFrameBound = 60L * 60 * 20;
-    static constexpr size_t kMainRun = static_cast<size_t>(-1);
-    static inline std::unique_ptr<TourRun> run_;
-
-    TourRun() { eng::installTrueTypeFonts(); }
-    void stop() {
-        at_.reset();
-        release_ = nullptr;
-        player_.reset();
-        eng::director().setRenderer(nullptr);
-        world_.reset();  // its fake servers hold the desktop server's handlers
-        server_.reset();
-        renderer_.reset();
-    }
-    // The run a group plays in: the main one, or its own.
-    static size_t runOf(size_t group) { return tourGroups()[group].server ? group : kMainRun; }
-    // A fresh world at the login, the login groups first, then `group`.
-    void start(size_t group) {
-        stop();
-        world_ = std::make_unique<ScreenWorld>();
-        playing_ = runOf(group);
-        const auto& settings = tourGroups()[group].server;
-        if (settings)
-            for (const auto& [key, value] : *settings) ::setenv(key, value, 1);
-        server_ = std::make_unique<DesktopServer>(world_->world);
-        if (settings)
-            for (const auto& [key, value] : *settings) ::unsetenv(key);
-        renderer_ = eng::SdlRenderer::createOffscreen(640, 960);
-        app().enterLoginScene();
-        resume_ = group;
-        group_ = 0;
-        play(0);
-    }
-    void nextGroup() {
-        const auto& groups = tourGroups();
-        size_t next = group_ + 1;
-        if (next < groups.size() && isLoginGroup(groups[next])) return play(next);
-        next = std::max(next, resume_);
-        // The main run's groups, or a run's own one; past them the player has nothing to play.
-        if (next < groups.size() && runOf(next) != playing_ && next != resume_) next = groups.size();
-        play(next);
-    }
-    void play(size_t group) {
-        group_ = group;
-        at_.reset();
-        release_ = nullptr;
-        shotInGroup_ = 0;
-        if (group >= tourGroups().size()) {
-            player_ = std::make_unique<host::ScriptPlayer>(std::vector<host::ScriptStep>{}, "", nullptr);
-            return;
-        }
-        // TOUR_SHOTS=DIR: a PNG of each shot there too, to compare with the desktop tour's.
-        const char* shots = std::getenv("TOUR_SHOTS");
-        player_ = std::make_unique<host::ScriptPlayer>(
-            tourGroups()[group].steps, shots ? shots : "", [this, shots](const std::string& path, std::function<void(bool)> done) {
-                at_ = {group_, shotInGroup_++};
-                release_ = std::move(done);
-                // TOUR_TEXT_FLOOR=1: every shown text of the shot below the readable floor.
-                if (std::getenv("TOUR_TEXT_FLOOR"))
-                    if (auto* scene = eng::director().getRunningScene())
-                        for (const auto& t : fw::ui::textsBelowFloor(*scene))
-                            std::fprintf(stderr, "small text %s: %s '%s' %.1f\n", path.c_str(), t.path.c_str(), t.text.c_str(), t.height);
-                if (!shots) return;
-                eng::director().setRenderer(renderer_.get());
-                eng::director().mainLoop(0);
-                if (!renderer_->savePng(path)) std::fprintf(stderr, "tour shot not written: %s\n", path.c_str());
-                eng::director().setRenderer(nullptr);
-            });
-    }
-    void releaseShot() {
-        at_.reset();
-        if (auto done = std::exchange(release_, nullptr)) done(true);
-    }
-    // TOUR_DEBUG=1: the running scene's tree when a group fails, to see what the script missed.
-    static void dump(eng::Node* n, int depth) {
-        if (!n || depth > 8) return;
-        auto* wd = dynamic_cast<fw::ui::Widget*>(n);
-        std::fprintf(stderr, "%*s%s v%d o%d e%d\n", depth * 2, "", n->getName().c_str(), n->isVisible(), int(n->getDisplayedOpacity()), wd ? int(wd->isEnabled()) : -1);
-        for (const auto& c : n->getChildren()) dump(c.get(), depth + 1);
-    }
-    bool fail(const std::string& error, std::string* why) {
-        *why = error;
-        stop();
-        return false;
-    }
-
-    std::unique_ptr<ScreenWorld> world_;
-    std::unique_ptr<DesktopServer> server_;
-    std::unique_ptr<eng::SdlRenderer> renderer_;
-    std::unique_ptr<host::ScriptPlayer> player_;
-    size_t group_ = 0, resume_ = 0, shotInGroup_ = 0, playing_ = kMainRun;
-    std::optional<std::pair<size_t, size_t>> at_;  // the shot the script waits on: group, shot
-    std::function<void(bool)> release_;
-    std::map<size_t, std::string> failed_;  // group: why
-};
 
 void tourFrames(benchmark::State& state, size_t group, size_t shot, Target target) {
     std::string why;
-    auto& run = TourRun::instance();
+    auto& run = *tourRun();
     if (!run.reach(group, shot, &why)) {
         state.SkipWithError(why.c_str());
         return;
@@ -732,7 +461,7 @@ const bool registered = [] {
                                          [s, t = t](benchmark::State& st) { frames(st, s, t); })
                 ->Unit(benchmark::kMillisecond);
     // Two game seconds a screen and target: the tour's next step comes on its own time after a shot.
-    const auto& groups = tourGroups();
+    const auto& groups = e2e::tourGroups();
     for (size_t g = 0; g < groups.size(); ++g)
         for (size_t i = 0; i < groups[g].shots.size(); ++i)
             for (auto [t, name] : {targets[0], targets[1]})
@@ -749,7 +478,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    TourRun::end();
+    tourRun().reset();
     benchmark::Shutdown();
     return 0;
 }

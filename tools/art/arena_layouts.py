@@ -47,13 +47,13 @@ def team_slot(k, pos):
     icon = image("CardIcon", [48, 68], "Json/GameBaseLayer/default.png", size=[76, 76], visible=False, children=[
         image("CardBorder", [38, 38], "border/s_greenkuang.png", size=[82, 82]),
         image("LvBg", [12, 12], M + "lv_bg.png"),
-        bm("LvFNT", [12, 12], "1", LV, 16),
+        bm("LvFNT", [12, 12], "1", LV, 19),
         stars([38, -4]),
     ])
     return panel("Slot_%d" % k, pos, [96, 118], anchor=[0.5, 0.5], children=[
         image("editIcon", [48, 68], M + "slot_bg.png", size=[86, 86]),
         icon,
-        dict(text("Label_Name", [48, 8], "", 18), visible=False),
+        dict(text("Label_Name", [48, 8], "", 19), visible=False),
     ])
 
 
@@ -87,7 +87,7 @@ def main_ui():
         left(text("GloryTitle", [200, 772], "荣誉", 22)),
         image("GloryBarBg", [430, 772], M + "bar_bg.png", size=[330, 24], capInsets=[8, 8, 8, 8]),
         dict(bar("GloryBar", [430, 772], [324, 18], M + "bar_glory.png"), z=1),
-        dict(text("CurGloryNum", [430, 772], "0/800000", 18, "#ffffff"), z=2),
+        dict(text("CurGloryNum", [430, 772], "0/800000", 19, "#ffffff"), z=2),
     ]
     camps = []
     for k in range(1, 6):
@@ -188,7 +188,7 @@ def rank_cell():
         image("Icon", [170, 59], "Json/GameBaseLayer/default.png", size=[80, 80]),
         image("IconFrame", [170, 59], "border/s_greenkuang.png", size=[86, 86]),
         image("LvPic", [140, 28], M + "lv_bg.png"),
-        bm("LvFNT", [140, 28], "1", LV, 16),
+        bm("LvFNT", [140, 28], "1", LV, 19),
         image("medalPic", [300, 59], M + "pingjia/huizhang1.png", scale=0.55),
         left(text("roleName", [380, 59], "", 24)),
     ]))
@@ -199,7 +199,7 @@ def detail_slot(k, pos):
         image("Icon", [50, 72], "Json/GameBaseLayer/default.png", size=[80, 80]),
         image("border", [50, 72], "border/s_greenkuang.png", size=[86, 86]),
         image("LvPic", [20, 40], M + "lv_bg.png"),
-        bm("LvFNT", [20, 40], "1", LV, 16),
+        bm("LvFNT", [20, 40], "1", LV, 19),
     ] + [image("star_%d" % s, [14 + 18 * (s - 1), 14], M + "star.png", visible=False) for s in range(1, 6)])
 
 
@@ -210,12 +210,12 @@ def rank_detail():
         image("Icon", [80, 420], "Json/GameBaseLayer/default.png", size=[80, 80]),
         image("IconFrame", [80, 420], "border/s_greenkuang.png", size=[86, 86]),
         image("LvPic", [50, 390], M + "lv_bg.png"),
-        bm("LvFNT", [50, 390], "1", LV, 16),
+        bm("LvFNT", [50, 390], "1", LV, 19),
         left(text("Name", [140, 450], "", 26, GOLD)),
         left(text("RankTitle", [140, 410], "排名", 22)), left(text("Rank", [200, 410], "0", 22, "#ffffff")),
         left(text("WinTitle", [290, 410], "胜场", 22)), left(text("Win", [350, 410], "0", 22, "#ffffff")),
         left(text("TotalTitle", [140, 372], "总等级", 22)), left(text("TotalLv", [220, 372], "0", 22, "#ffffff")),
-        text("CloseTip", [250, 24], "点击任意处关闭", 18, "#c8b8a8"),
+        text("CloseTip", [250, 24], "点击任意处关闭", 19, "#c8b8a8"),
     ] + slots)
     return doc(panel("RankDetail", [0, 0], [640, 1136], [
         panel("Dim", [0, 0], [640, 1136], bgColor="#000000", bgOpacity=150), box]))
@@ -237,9 +237,9 @@ def goods():
         left(text("Name", [160, 98], "", 24)),
         image("GloryMark", [172, 62], G + "glory.png", scale=0.8),
         left(text("Info", [194, 62], "0", 22, GOLD)),
-        left(text("Hint", [160, 26], "", 18, GOLD)),
+        left(text("Hint", [160, 26], "", 19, GOLD)),
         button("exchangeBtn", [530, 65], [140, 60], "兑换", normal=G + "btn_exchange.png", pressed=G + "btn_exchange_p.png"),
-        text("Label_CostTips", [530, 20], "", 16),
+        text("Label_CostTips", [530, 20], "", 19),
         panel("mask", [0, 0], [620, 130], z=10, visible=False, bgColor="#000000", bgOpacity=130),
         dict(text("Label_LimitHit", [470, 65], "", 22, "#ff9c7a"), z=11),
     ]))

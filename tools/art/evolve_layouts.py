@@ -73,7 +73,7 @@ def base_info():
         x = seg_x(lv) + SEG_W + 3
         marks.append(image("ChgLock%d" % lv, [x, BAR_Y], D + "mark_lock.png", [30, 30], z=2))
         marks.append(image("ChgOpen%d" % lv, [x, BAR_Y], D + "mark_open.png", [30, 30], z=3, visible=False))
-        marks.append(text("MarkLv%d" % lv, [x, BAR_Y - 28], str(lv), 16, "#ffe27a"))
+        marks.append(text("MarkLv%d" % lv, [x, BAR_Y - 28], str(lv), 19, "#ffe27a"))
     return panel("BaseInfoLayer", [0, 0], [640, 960], [
         image("RolePicBig", CARD, "Json/GameBaseLayer/default.png", opacity=0, z=4),
         image("NamePic", [210, 745], "Json/GameBaseLayer/default.png", opacity=0, scale=0.9, z=5),

@@ -102,7 +102,7 @@ def sign_in():
         dict(text("CountTitle", [292, 590], "本月已签到", 22), anchor=[1, 0.5]),
         dict(text("Label_Count", [300, 590], "0", 24, "#7dff7a"), anchor=[0, 0.5]),
         dict(text("CountDays", [340, 590], "天", 22), anchor=[0, 0.5]),
-        text("Hint", [300, 20], "每日首次打开自动签到，VIP达到要求奖励翻倍", 18, "#fff2cc", outline=False),
+        text("Hint", [300, 20], "每日首次打开自动签到，VIP达到要求奖励翻倍", 19, "#fff2cc", outline=False),
     ])
     for s in slots:
         s["position"] = [s["position"][0] - 20, s["position"][1] - 150]

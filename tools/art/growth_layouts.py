@@ -180,7 +180,7 @@ def assist():
                      [text("ClosedText", [75, 75], "未激活", 22, "#cccccc")])),
             dict(box("ImgState_%d" % k, [-6, -6], [162, 8], "#ffd24a", 255), visible=False),
         ]))
-        skills.append(text("Label_%d" % k, [x, 205], "", 18, "#ffffff"))
+        skills.append(text("Label_%d" % k, [x, 205], "", 19, "#ffffff"))
     root = panel("AssistFight", [0, 0], [640, 960], [
         box("RoleBg", [170, 400], [300, 360], "#2b1a12", 150),
         panel("TouchPanel", [170, 400], [300, 360]),
@@ -269,7 +269,7 @@ def material():
          "font": {"file": FONT, "size": 20, "color": "#ffffff"}, "outline": {"color": [0, 0, 0, 255], "width": 2}},
     ] + stars + [
         {"type": "Text", "name": "RoleName", "position": [49, 40], "text": "",
-         "font": {"file": FONT, "size": 17, "color": "#ffffff"}},
+         "font": {"file": FONT, "size": 19, "color": "#ffffff"}},
     ])
     return {"version": 1, "designSize": [98, 260], "root": root}
 

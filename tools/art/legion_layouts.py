@@ -212,19 +212,19 @@ def member_row(name, apply=False):
         button("head_Btn", [55, 55], [90, 90], "", normal=L + "clear.png", pressed=L + "clear.png"),
         label("name_label", [110, 85], "", 24),
         # The member's own level and the total level of the member's team.
-        label("lvname_label", [110, 50], "等级", 18, "#d8c6a8"), label("lv_label", [160, 50], "", 18),
-        label("teamLvName_label", [240, 50], "队伍总等级", 18, "#d8c6a8"), label("teamLv_label", [340, 50], "", 18),
+        label("lvname_label", [110, 50], "等级", 19, "#d8c6a8"), label("lv_label", [160, 50], "", 19),
+        label("teamLvName_label", [240, 50], "队伍总等级", 19, "#d8c6a8"), label("teamLv_label", [340, 50], "", 19),
     ]
     if apply:
         kids += [small("consent_Btn", [470, 55], "同意", (100, 48)), small("repulse_Btn", [570, 55], "拒绝", (90, 48))]
     else:
         kids += [
             image("pos_Img", [250, 88], L + "hall/map_member1.png"),
-            label("allcontribute_label", [110, 18], "累计贡献", 18, "#d8c6a8"), label("allcon_label", [190, 18], "", 18),
-            label("contribute_label", [250, 18], "今日贡献", 18, "#d8c6a8"), label("con_label", [330, 18], "", 18),
-            label("rank_label", [420, 85], "排名", 18, "#d8c6a8"), label("rank_num", [500, 85], "", 18),
-            label("score_label", [420, 50], "积分", 18, "#d8c6a8"), label("score_num", [500, 50], "", 18),
-            label("online_label", [420, 18], "", 18),
+            label("allcontribute_label", [110, 18], "累计贡献", 19, "#d8c6a8"), label("allcon_label", [190, 18], "", 19),
+            label("contribute_label", [250, 18], "今日贡献", 19, "#d8c6a8"), label("con_label", [330, 18], "", 19),
+            label("rank_label", [420, 85], "排名", 19, "#d8c6a8"), label("rank_num", [500, 85], "", 19),
+            label("score_label", [420, 50], "积分", 19, "#d8c6a8"), label("score_num", [500, 50], "", 19),
+            label("online_label", [420, 18], "", 19),
             button("infos_Btn", [575, 55], [60, 90], "详情", normal=L + "clear.png", pressed=L + "clear.png"),
         ]
     return doc(panel(name, [0, 0], [620, 110], kids))

@@ -62,7 +62,7 @@ def donation():
     for i, need in ((1, 700), (2, 1350), (3, 2100)):
         x = BAR_X + BAR_W * need / 2300.0
         chests.append(image("box_%d" % i, [round(x), 655], D + "chesticon%02d_close.png" % i, touchEnabled=True))
-        chests.append(text("need_%d" % i, [round(x), 612], str(need), 18, "#ffe27a"))
+        chests.append(text("need_%d" % i, [round(x), 612], str(need), 19, "#ffe27a"))
     root = panel("Donation", [0, 0], [640, 960], [shade()] + lowered([
         image("bg", [320, 462], D + "bg.png", size=[620, 720]),
         text("title", [320, 792], "许愿池", 32),

@@ -148,7 +148,7 @@ def record_item():
     root = panel("RecordItem", [0, 0], [620, 110], [
         box("bg", [5, 2], [610, 106], "#3a2414", 220),
         label("stateTxt", [20, 85], "", 24, "#ffd27a"),
-        label("timeTxt", [420, 85], "", 18, "#d8c6a8"),
+        label("timeTxt", [408, 85], "", 19, "#d8c6a8"),
         label("recordTxt", [20, 55], "", 22),
     ])
     return doc(root)
@@ -181,8 +181,9 @@ def rank_item():
         image("LvPic", [130, 25], L + "hall/lv.png", visible=False),
         {"type": "TextBMFont", "name": "LvFNT", "position": [160, 25], "text": "", "font": {"file": "num/lvNum2.fnt"}, "visible": False},
         label("nameTxt", [230, 55], "", 24),
+        # Sized for the system font that stands for the unshipped bitmap font: readable at 0.7.
         {"type": "TextBMFont", "name": "creditFnt", "position": [520, 55], "text": "", "scale": 0.7,
-         "font": {"file": "num/rankNum.fnt"}},
+         "font": {"file": "num/rankNum.fnt", "size": 28}},
     ])
     return doc(root)
 
@@ -241,9 +242,10 @@ def reward_item():
     items = [panel("itemPnl_%d" % k, [110 + (k - 1) * 86, 18], [80, 80]) for k in range(1, 6)]
     root = panel("RewardItem_1", [0, 0], [620, 120], [
         image("bgImg", [310, 60], L + "warReward/itemScore.png"),
-        # Sized for the system font that stands for the unshipped bitmap font; the legion tab halves it.
+        # Sized for the system font that stands for the unshipped bitmap font; the legion tab halves it
+        # and the band stays readable.
         {"type": "TextBMFont", "name": "rankLabel", "position": [55, 60], "text": "",
-         "font": {"file": "num/warRewardNum.fnt", "size": 32}},
+         "font": {"file": "num/warRewardNum.fnt", "size": 38}},
         *items,
         small("getBtn", [555, 60], "领取", (100, 50)),
     ])

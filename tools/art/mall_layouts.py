@@ -41,7 +41,7 @@ def mall():
         {"type": "LoadingBar", "name": "ProgressBar", "position": [330, 58], "size": [360, 22], "percent": 0,
          "images": {"bar": M + "bar.png"}, "z": 1},
         image("ProgressBg", [330, 58], M + "bar_bg.png", size=[368, 30]),
-        dict(text("ProgressNum", [330, 58], "0/0", 18, "#ffffff"), z=2),
+        dict(text("ProgressNum", [330, 58], "0/0", 19, "#ffffff"), z=2),
         button("ViewPriviledgeBtn", [330, 20], [150, 40], "VIP特权", **BTN),
         button("BackToChargeBtn", [330, 20], [150, 40], "返回充值", visible=False, **BTN),
         image("Dialog", [180, 16], M + "zimu.png", visible=False, z=3),
@@ -182,11 +182,11 @@ def super_item():
     for k in range(1, 4):
         x = 90 + (k - 1) * 130
         slots += [image("Item_%d" % k, [x, 62], "photo/moneyIcon/money3.png"),
-                  text("Label_%d" % k, [x, 14], "", 18, "#ffffff")]
+                  text("Label_%d" % k, [x, 14], "", 19, "#ffffff")]
     return doc(panel("NewItem", [0, 0], [600, 150], children=[
         image("RowBg", [300, 75], N + "row_bg.png", size=[600, 150]),
         left(text("header_label", [20, 130], "", 22)),
-        left(text("blo_label", [330, 130], "", 18, "#ffe27a")),
+        left(text("blo_label", [330, 130], "", 19, "#ffe27a")),
     ] + slots + [
         image("Already", [520, 62], N + "yilingqu.png"),
         button("Button", [520, 62], [120, 56], "领取", normal=N + "button.png", pressed=N + "button-nor.png"),

@@ -102,7 +102,7 @@ def gift_item():
     cells = []
     for n in (1, 2):
         cells.append(image("Image_Item%d" % n, [56 + 190 * (n - 1), 50], R + "slot.png", size=[72, 72], children=[
-            left(text("Label_ItemName", [80, 48], "", 18, "#fff2cc")),
+            left(text("Label_ItemName", [80, 48], "", 19, "#fff2cc")),
             left(bm("BMLabel_Num", [80, 18], "X0"))]))
     return doc(panel("GiftItem", [0, 0], [600, 130], [
         image("RowBg", [300, 65], R + "row_bg.png"),
@@ -119,15 +119,15 @@ def shop_item():
         image("RowBg", [300, 65], R + "row_bg.png"),
         image("goods", [62, 65], R + "slot.png", size=[80, 80]),
         left(text("title", [120, 104], "", 22, "#ffe9a8")),
-        left(text("PriceTitle", [120, 64], "原价", 18)),
+        left(text("PriceTitle", [120, 64], "原价", 19)),
         image("moneyIcon", [180, 64], "photo/moneyIcon2/money3.png", scale=0.6),
         left(text("price", [198, 64], "0", 20, "#cccccc")),
         image("Strike", [222, 64], R + "strike.png", scale=0.5, z=2),
-        left(text("DiscountTitle", [270, 64], "现价", 18)),
+        left(text("DiscountTitle", [270, 64], "现价", 19)),
         image("moneyIcon2", [330, 64], "photo/moneyIcon2/money3.png", scale=0.6),
         left(text("discount", [348, 64], "0", 22, "#7dff7a")),
-        left(text("SurplusTitle", [120, 26], "剩余次数：", 18)),
-        left(text("surplus", [210, 26], "0", 18, "#7dff7a")),
+        left(text("SurplusTitle", [120, 26], "剩余次数：", 19)),
+        left(text("surplus", [210, 26], "0", 19, "#7dff7a")),
         button("buyBtn", [520, 60], [120, 56], "购买", normal=R + "buy_btn.png", pressed=R + "buy_btn_p.png"),
         image("soldOut", [520, 60], R + "buy_normal.png", visible=False, z=3),
     ]))
@@ -137,7 +137,7 @@ def charge_item():
     cells = []
     for n in (1, 2, 3):
         cells.append(image("Item%d" % n, [56 + 120 * (n - 1), 62], R + "slot.png", size=[72, 72], children=[
-            text("Name", [36, -12], "", 16, "#fff2cc"),
+            text("Name", [36, -12], "", 19, "#fff2cc"),
             right(bm("Num", [70, 12], "0", z=2))]))
     return doc(panel("ChargeItem", [0, 0], [600, 150], [
         image("RowBg", [300, 75], R + "row_bg.png", size=[600, 150]),
@@ -152,16 +152,16 @@ def cost_box(name, pos, size, icon=None):
     if icon:
         kids.append(image("Icon", [22, size[1] / 2], icon, scale=0.6))
         kids.append(left(text("costTxt", [42, size[1] / 2], "x 0", 20)))
-        kids.append(left(text("costNameTxt", [120, size[1] / 2], "", 18)))
+        kids.append(left(text("costNameTxt", [120, size[1] / 2], "", 19)))
     else:
-        kids.append(left(text("costNameTxt", [10, size[1] / 2], "", 18, "#ffe9a8")))
+        kids.append(left(text("costNameTxt", [10, size[1] / 2], "", 19, "#ffe9a8")))
         kids.append(right(text("costTxt", [size[0] - 10, size[1] / 2], "0", 20, "#ffffff")))
     return panel(name, [pos[0] - size[0] / 2, pos[1] - size[1] / 2], size, kids)
 
 
 def altar():
     board = panel("board", [0, 0], [640, 960], [
-        image("yuandian", [52, 300], A + "wyuandian.png", children=[text("cengLabel", [38, 38], "第1层", 18)]),
+        image("yuandian", [52, 300], A + "wyuandian.png", children=[text("cengLabel", [38, 38], "第1层", 19)]),
         image("RewardItem", [574, 300], A + "cell.png", size=[68, 68]),
     ] + [image("LineBar%d" % k, [330, 300 + LINE_GAP * (k - 1)], A + "line_bar.png", z=-1) for k in range(1, 7)])
     # The way in and out fades a panel under the root: a timeline holds its targets.
@@ -206,8 +206,8 @@ def rank_cell():
         {"type": "TextBMFont", "name": "LvFNT", "position": [150, 20], "text": "1",
          "font": {"file": "num/lvNum2.fnt"}, "z": 4},
         left(text("roleName", [190, 70], "", 22, "#ffe9a8")),
-        left(text("costTxt", [190, 32], "消耗", 18)),
-        left(text("costNumTxt", [240, 32], "0/0", 18, "#7dff7a")),
+        left(text("costTxt", [190, 32], "消耗", 19)),
+        left(text("costNumTxt", [240, 32], "0/0", 19, "#7dff7a")),
         panel("medalPic", [490, 10], [80, 80], z=2),
     ]))
 

@@ -52,8 +52,9 @@ def mail_row():
 
 
 def mail_goods():
+    # The count stands under the cell, clear of the icon and of a card's name on it.
     item = image("item", [0, 0], M + "item_bg.png", size=[90, 90], anchor=[0, 0], touchEnabled=True, children=[
-        dict(text("count_label", [86, 4], "X0", 20, "#ffffff"), anchor=[1, 0], z=5)])
+        dict(text("count_label", [45, -2], "X0", 20, "#ffffff"), anchor=[0.5, 1], z=5)])
     return doc(panel("MailRTemplate", [0, 0], [640, 960], [
         image("PanelBg", [320, 460], M + "panel_bg.png", size=[600, 440], touchEnabled=True),
         text("PanelTitle", [320, 648], "邮件内容", 28),
@@ -61,7 +62,7 @@ def mail_goods():
         dict(text("text", [50, 616], "", 22, "#5a2c14", outline=False), anchor=[0, 1], autoSize=False,
              size=[540, 170]),
         left(text("ItemTitle", [50, 424], "附件", 22)),
-        {"type": "ListView", "name": "Item_ListView", "position": [50, 300], "size": [540, 100],
+        {"type": "ListView", "name": "Item_ListView", "position": [50, 268], "size": [540, 142],
          "direction": "horizontal", "itemMargin": 14, "bounce": False, "children": [item]},
         button("close_btn", [588, 650], [52, 52], "X", normal=M + "close.png", pressed=M + "close.png"),
     ]))

@@ -129,7 +129,7 @@ def cure_slot():
         dict(text("Name", [132, 96], "", 22), anchor=[0, 0.5]),
         image("HpBg", [210, 68], T + "bar_bg.png", size=[160, 14], capInsets=[6, 6, 6, 6]),
         dict(bar("HpBar", [210, 68], [156, 10], T + "greenblood.png"), z=1),
-        dict(text("HpNum", [300, 68], "0/0", 18, "#ffffff"), anchor=[0, 0.5]),
+        dict(text("HpNum", [300, 68], "0/0", 19, "#ffffff"), anchor=[0, 0.5]),
         image("TimeIcon", [290, 96], T + "clock.png"),
         dict(text("Time", [308, 96], "00:00:00", 22, "#9cf0ff"), anchor=[0, 0.5]),
         image("CureBg", [358, 32], T + "bar_bg.png", size=[454, 22], capInsets=[6, 6, 6, 6]),

@@ -94,10 +94,10 @@ def guard_panel():
                 image("cardImg", [56, 56], [84, 84], "photo/smallicon/normal/1.png")]),
             button("Button_adddn", [70, 75], [90, 90], "", normal=ADD, pressed=ADD),
             left(text("label_name", [160, 126], "", 22)),
-            text("Attrsm", [390, 126], "", 18),
-            left(text("Attr_1", [160, 62], "", 18, "#ffffff")),
-            left(text("Attr_2", [310, 62], "", 18, "#ffffff")),
-            left(text("Attr_3", [160, 30], "", 18, "#ffffff")),
+            text("Attrsm", [390, 126], "", 19),
+            left(text("Attr_1", [160, 62], "", 19, "#ffffff")),
+            left(text("Attr_2", [310, 62], "", 19, "#ffffff")),
+            left(text("Attr_3", [160, 30], "", 19, "#ffffff")),
         ] + stars))
     return panel("Panel_hwdn", [160, 110], [470, 680], visible=False, children=[
         {"type": "ListView", "name": "hwdn_ListView", "position": [10, 64], "size": [450, 610], "direction": "vertical",

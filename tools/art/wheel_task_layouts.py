@@ -144,7 +144,7 @@ def task_bar():
         image("iconBg", [70, 71], T + "icon_frame.png"),
         image("icon", [70, 71], "photo/taskIcon/2.png", z=1),
         label("name", [135, 114], "", 26, "#ffe27a", anchor=[0, 0.5]),
-        label("details", [135, 80], "", 18, "#fff2cc", anchor=[0, 0.5]),
+        label("details", [135, 80], "", 20, "#fff2cc", anchor=[0, 0.5]),
         label("schedule", [540, 114], "", 20, "#9dff8a"),
         button("goBtn", [540, 58], [124, 58], "前往", normal=T + "go_btn.png", pressed=T + "go_btn_p.png"),
         button("finishBtn", [540, 58], [124, 58], "领取", normal=T + "finish_btn.png", pressed=T + "finish_btn_p.png",

@@ -51,13 +51,14 @@ def card_slot(name, pos, first_star_only=False):
     return panel(name, pos, [88, 150], anchor=[0.5, 0.5], children=[
         image("SlotBg", [44, 84], B + "slot.png"),
         button("ButtonAdd", [44, 84], [80, 100], "", normal=B + "add.png", pressed=B + "add.png"),
-        image("ImageCardInfo", [44, 84], B + "head.png", touchEnabled=False, children=[
+        # The portrait a little smaller than the slot: the level stands above it, clear of its frame
+        # and of the stars along its bottom edge.
+        image("ImageCardInfo", [44, 80], B + "head.png", touchEnabled=False, scale=0.88, children=[
             image("ImageCardBorder", [40, 40], B + "head_frame.png"),
-            # The level in the top corner, apart from the stars along the bottom edge.
-            bm("BitmapLabelLv", [10, 66], "1", anchor=[0, 0.5]),
+            bm("BitmapLabelLv", [40, 90], "1"),
             panel("Panel_Star", [6, -4], [76, 16], children=stars(8, 8, first_only=first_star_only)),
         ]),
-        dict(text("LabelName", [44, 14], "", 18, "#ffffff"), z=2),
+        dict(text("LabelName", [44, 14], "", 20, "#ffffff"), z=2),
     ])
 
 
@@ -140,9 +141,10 @@ def rank_item():
                children=[
                    bm("BitmapLabelRank", [60, 53], "4", font=RANK_FONT),
                    image("ImageHead", [170, 53], B + "head.png", children=[image("ImageBorder", [40, 40], B + "head_frame.png")]),
-                   bm("BitmapLabelLv", [136, 22], "1"),
-                   dict(text("LabelPlayName", [240, 70], "", 24, "#ffffff"), anchor=[0, 0.5]),
-                   dict(text("LabelClan", [240, 34], "", 20, "#ffe9b0"), anchor=[0, 0.5]),
+                   # The level beside the portrait's foot, not across its frame.
+                   bm("BitmapLabelLv", [214, 24], "1", anchor=[0, 0.5]),
+                   dict(text("LabelPlayName", [252, 70], "", 24, "#ffffff"), anchor=[0, 0.5]),
+                   dict(text("LabelClan", [252, 34], "", 20, "#ffe9b0"), anchor=[0, 0.5]),
                    dict(text("LabelSvr", [540, 53], "1服", 20, "#ffe27a"), anchor=[1, 0.5]),
                ]),
     ]))
@@ -153,7 +155,8 @@ def detail_team(name, y, title):
     for k in range(1, 7):
         cells.append(image("ImageCardInfo%d" % k, [50 + (k - 1) * 88, 50], B + "head.png", children=[
             image("ImageCardBorder", [40, 40], B + "head_frame.png"),
-            bm("BitmapLabelLv", [12, 66], "1", anchor=[0, 0.5]),
+            # The level under the stars, clear of the portrait's frame.
+            bm("BitmapLabelLv", [40, -24], "1"),
             *stars(10, -6, 0.7)]))
     return panel(name, [55, y], [530, 110], children=[text(name + "Title", [265, 118], title, 22, "#ffe27a")] + cells)
 
@@ -162,7 +165,7 @@ def rank_detail():
     return doc(panel("RankDetail", [0, 0], [640, 960], bgColor="#000000", bgOpacity=150, children=[
         image("Frame", [320, 500], B + "panel_bg.png", size=[580, 560], capInsets=[20, 20, 20, 20]),
         image("ImageHead", [140, 680], B + "head.png", children=[image("ImageBorder", [40, 40], B + "head_frame.png")]),
-        bm("BitmapLabelLv", [106, 650], "1", anchor=[0, 0.5]),
+        bm("BitmapLabelLv", [140, 624], "1"),  # under the portrait, clear of its frame
         dict(text("LabelName", [210, 710], "", 26, "#ffffff"), anchor=[0, 0.5]),
         text("RankTitle", [240, 670], "排名", 22), dict(text("LabelRank", [280, 670], "0", 22), anchor=[0, 0.5]),
         text("LvTitle", [380, 670], "总等级", 22), dict(text("LabelLv", [430, 670], "0", 22), anchor=[0, 0.5]),

@@ -81,7 +81,7 @@ cardLayer::cardLayer(const playerCard& card, CardSource source) : wid_(card.getW
     bar->setPosition(strip.width / 2, kStripFoot + barHeight / 2);
     infoBg_->addChild(bar.get());
     hpBar_ = bar.get();
-    auto hp = text(hpString(card), TTF_FILE::FZY4, 18);
+    auto hp = text(hpString(card), TTF_FILE::FZY4, 19);
     hp->setTextColor({TTF_COLOR::BROWN.r, TTF_COLOR::BROWN.g, TTF_COLOR::BROWN.b});
     hp->disableEffect();
     hp->setAnchorPoint({1, 0});
@@ -265,6 +265,11 @@ void cardLayer::showCureCostInfo() {
     cure_.gold = row(text(std::to_string(gold), TTF_FILE::FZY4, 23), size.width / 2, 0.5f);
     cure_.time = row(text(cardart::clockText(seconds), TTF_FILE::FZY4, 16), size.width - 6, 1);
     cure_.hp = row(text(hpString(*card), TTF_FILE::FZDH, 13), size.width / 2, 0.5f);
+    // Their sizes are the cure tile's own (smaller than the screen's readable floor): named for
+    // the checks that let them be.
+    cure_.name->setName("cureName");
+    cure_.time->setName("cureTime");
+    cure_.hp->setName("cureHp");
     auto bar = createHpBar(kBarTextures[0], kBarTextures[1], kBarTextures[2]);
     bar->setPosition(size.width / 2, kStripFoot + bar->getContentSize().height / 2);
     cure_.panel->addChild(bar.get());

@@ -185,7 +185,7 @@ void DimensionAltar::buildCells() {
                 w->addChild(icon);
             }
             if (!trap && type != CONFIG_ITEM_TYPE::TILI && (num > 1 || type == CONFIG_ITEM_TYPE::MONEY)) {
-                auto count = Common::createLabel("x" + Common::formatNum(num), size.width / 2, 6, 18);
+                auto count = Common::createLabel("x" + Common::formatNum(num), size.width / 2, 6, 19);
                 count->setName("count");
                 w->addChild(count, 2);
             }

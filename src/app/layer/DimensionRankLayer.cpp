@@ -136,7 +136,7 @@ void DimensionRankLayer::drawList() {
                 medal->addChild(icon);
             }
             if (type == CONFIG_ITEM_TYPE::MONEY) {
-                auto count = Common::createLabel("x" + Common::formatNum(num), medal->getContentSize().width / 2, 8, 18);
+                auto count = Common::createLabel("x" + Common::formatNum(num), medal->getContentSize().width / 2, 8, 19);
                 medal->addChild(count, 2);
             }
         }

@@ -31,6 +31,8 @@
 namespace sectionViews {
 
 namespace {
+
+constexpr float kDropStep = 88;  // the drop row: one item every 88 px
 constexpr const char* kRing = "xuanzhuan";
 constexpr const char* kBurst = "chuji";
 
@@ -54,8 +56,8 @@ void fillOne(fw::ui::Widget* item, int64_t type, int64_t id) {
     setImage(child(item, "icon"), card ? Common::getSmallIconPathById(row ? row->intOr("icon") : 0)
                                        : Common::getMoneyIconByType(id));
     setText(child(item, "name"), row ? std::string(row->strOr("name")) : std::string());
-    // A long name ("高级训练卷轴") shrinks to its tile rather than running into the next one.
-    if (auto* name = child(item, "name")) growthui::fitWidth(name, item->getContentSize().width - 4);
+    // A long name ("高级训练卷轴") shrinks to the tile's step rather than running into the next one.
+    if (auto* name = child(item, "name")) growthui::fitWidth(name, kDropStep - 6);
     for (const char* n : {"grade", "career", "frame"}) show(child(item, n), card);
     const int64_t stars = card && row ? row->intOr("star") : 0;
     if (card && row) {
@@ -80,7 +82,7 @@ std::vector<fw::ui::Widget*> createDropItems(fw::ui::Widget* drop, float y) {
     if (!proto) return items;
     for (int i = 0; i < 7; ++i) {
         auto item = i == 0 ? proto : proto->clone();
-        item->setPosition(static_cast<float>(i * 88), y);
+        item->setPosition(static_cast<float>(i) * kDropStep, y);
         item->setVisible(false);
         drop->addChild(item, i + 1);
         items.push_back(item.get());

@@ -17,6 +17,8 @@
 
 namespace {
 constexpr float kNumScale = 0.7f;
+// The system font that stands for the unshipped bitmap font, sized to stay readable at that scale.
+constexpr float kNumFontSize = 28;
 
 giftDataManager* gifts() {
     const auto& p = currentMainPlayer();
@@ -79,6 +81,7 @@ void firstChargeLayer::buildItems() {
         if (auto* num = dynamic_cast<fw::ui::Text*>(fw::ui::seekWidget(item, "Num"))) {
             num->setString("X" + std::to_string(gift.rewardNum));
             num->setScale(kNumScale);
+            num->setFontSize(kNumFontSize);
             num->setVisible(gift.rewardNum != 1);
         }
     }

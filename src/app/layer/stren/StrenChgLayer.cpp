@@ -472,6 +472,7 @@ void strenChgLayer::playAddExpAni(float x, float y) {
     slot->setLocalZOrder(10);
     auto label = fw::ui::TextBMFont::create("+1", kAddExpFont);
     label->setName("AddExp");
+    label->setFontSize(38);  // the system font that stands for the bitmap font: readable at half size
     label->setPosition(x, y + 30);
     slot->addChild(label);
     label->runAction(eng::sequence(eng::spawn(eng::moveTo(2, {x, y + 50}), eng::fadeOut(2), eng::scaleTo(0.1, 0.5f)),

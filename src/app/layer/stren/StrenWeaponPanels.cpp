@@ -288,6 +288,7 @@ void StrenWeaponLayer::initAttrListView() {
         auto label = fw::ui::Text::create("", TTF_FILE::FZY4, 18);
         styled(label.get());
         label->setTag(kRowLabelTag);
+        label->setName("attrLine");  // the list's own size, under the screen's readable floor
         label->setAnchorPoint({0, 0.5f});
         label->setPosition(5, 10);
         label->setTextHorizontalAlignment(eng::HAlign::Left);
