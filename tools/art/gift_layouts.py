@@ -78,7 +78,7 @@ def first_charge():
         items.append(panel("Item_%d" % k, [0, 0], [108, 120], children=[
             image("Frame", [54, 68], G + "slot.png", size=[90, 90], z=-2),
             bm("Num", [78, 32], "X1", "num/itemNum.fnt", z=2),
-            dict(text("Name", [54, 10], "", 18, "#fff2cc"), visible=False)]))
+            dict(text("Name", [54, 10], "", 19, "#fff2cc"), visible=False)]))
     return doc(panel("FirstChargeGiftLayer", [0, 0], [640, 650], [
         image("Banner", [320, 500], G + "firstCharge/banner.png"),
         image("ItemsBg", [320, 300], G + "row_bg.png", size=[610, 160], capInsets=[24, 24, 24, 24]),

@@ -201,6 +201,8 @@ void MonthFundLayer::buildGrid() {
             node->addChild(icon, 1);
             auto num = fw::ui::TextBMFont::create("X" + std::to_string(r.rewardNum), "Json/Manor/Font/manorFont.fnt");
             num->setName("num");
+            // Sized for the system font that stands in for the bitmap font: readable at 0.7.
+            num->setFontSize(28);
             num->setScale(0.7f);
             num->setPosition(c.width / 2, 14);
             node->addChild(num, 2);
