@@ -158,6 +158,13 @@ void tapThrough(e2e::LoginWorld& w, std::initializer_list<const char*> names) {
     }
 }
 
+// The legion scene, entered and settled; nothing when a hostile answer kept it from opening.
+legionScene* enterLegion(e2e::LoginWorld& w) {
+    app().enterLegionScene();
+    pass(w, 1.0);
+    return dynamic_cast<legionScene*>(app().rootScene());
+}
+
 // Every screen a program can open from the home, with the steps that open it, and the screen
 // tour's groups (tools/tour/game) whose screens it reaches: every group of the tour past the login
 // must be named by one. A new screen is one entry here.
@@ -195,9 +202,7 @@ const std::vector<ScreenOpener>& screenOpeners() {
         {"sign-in", [](auto&, auto&) { app().enterSignInLayer(); }, {"60-gift"}},
         {"legion",
          [](e2e::LoginWorld& w, Choices& c) {
-             app().enterLegionScene();
-             pass(w, 1.0);
-             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             auto* legion = enterLegion(w);
              if (!legion) return;
              switch (c.pick(4)) {
                  case 0: legion->showEnlistLayer(); break;
@@ -308,9 +313,7 @@ const std::vector<ScreenOpener>& screenOpeners() {
          {"62-explore"}},
         {"legion shop",
          [](e2e::LoginWorld& w, Choices& c) {
-             app().enterLegionScene();
-             pass(w, 1.0);
-             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             auto* legion = enterLegion(w);
              if (!legion) return;
              if (c.byte() % 2) legion->showDonationLayer();
              else legion->showLegionShop();
@@ -318,9 +321,7 @@ const std::vector<ScreenOpener>& screenOpeners() {
          {"62-legion-shop"}},
         {"legion war",
          [](e2e::LoginWorld& w, Choices& c) {
-             app().enterLegionScene();
-             pass(w, 1.0);
-             auto* legion = dynamic_cast<legionScene*>(app().rootScene());
+             auto* legion = enterLegion(w);
              if (!legion) return;
              // The war screens open whatever the model holds: the pushed answers fill it.
              switch (c.pick(6)) {
